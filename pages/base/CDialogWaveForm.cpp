@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
@@ -65,6 +66,7 @@ CDialogWaveForm::CDialogWaveForm(int nChannelCount, int nFirstChannel, int32_t n
   m_pCheck.assign(n, nullptr);
   m_pColorBox.assign(n, nullptr);
   m_pSeries.assign(n, nullptr);
+  m_pSegments.assign(n, {});
 }
 
 CDialogWaveForm::~CDialogWaveForm() = default;
@@ -102,6 +104,7 @@ bool CDialogWaveForm::OnInitDialog() {
     auto* s = new QLineSeries;
     s->setName(QStringLiteral("AI%1").arg(m_nLayout == 0 ? m_nFirstChannel : i));
     s->setPen(QPen(qc(m_crCurrent[i]), 1.5));
+    s->setMarkerSize(3);  // a lone sample between gaps
     m_pChart->addSeries(s);
     s->attachAxis(m_pAxisX);
     s->attachAxis(m_pAxisY);
@@ -258,6 +261,10 @@ void CDialogWaveForm::OnChannelColorClick(int nChannel) {
 void CDialogWaveForm::setSeriesColor(int nChannel, COLORREF color) {
   m_crCurrent[size_t(nChannel)] = color;
   if (QLineSeries* s = m_pSeries[size_t(nChannel)]) s->setPen(QPen(qc(color), 1.5));
+  for (QLineSeries* s : m_pSegments[size_t(nChannel)]) {
+    s->setPen(QPen(qc(color), 1.5));
+    s->setColor(qc(color));
+  }
 }
 
 // ---- samples (any thread) ----
@@ -342,8 +349,11 @@ void CDialogWaveForm::AddConvertedSamples(int nRawType, uint32_t nDeviceType, co
     else
       value = p.fCodeLower + (raw / p.fMultiplier - p.fDataLower) / (double(p.fDataUpper) - p.fDataLower) *
                                  (double(p.fCodeUpper) - p.fCodeLower);
-    // A record with a zero factor or span gives no number; such a sample is drawn at 0.
-    if (!std::isfinite(value)) value = 0;
+    // A record with a zero factor or span gives no number: no point, a gap in the line.
+    if (!std::isfinite(value)) {
+      codes[size_t(i)] = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
     float min = 0, max = 0;
     QString unit;
     GetRangeLimits(p.wRange, min, max, unit);
@@ -377,16 +387,60 @@ int CDialogWaveForm::ClearData() {
       m_nCount[size_t(i)] = 0;
     }
   }
-  for (QLineSeries* s : m_pSeries)
-    if (s) s->clear();
+  for (int i = 0; i < m_nChannelCount; ++i) {
+    if (QLineSeries* s = m_pSeries[size_t(i)]) s->clear();
+    for (QLineSeries* s : m_pSegments[size_t(i)]) s->clear();
+  }
   return m_nChannelCount;
 }
 
 // ---- drawing (UI thread) ----
 
+// A sample without a value (NaN) is a gap: each run of values between gaps is a line of its own,
+// the first in the channel's series, the others in segment series of the same colour and no
+// legend entry; a run of one sample between gaps shows as a dot.
 void CDialogWaveForm::drawSeries(const std::vector<QList<QPointF>>& points) {
-  for (int i = 0; i < m_nChannelCount; ++i)
-    if (QLineSeries* s = m_pSeries[size_t(i)]) s->replace(points[size_t(i)]);
+  const auto showRun = [](QLineSeries* s, const QList<QPointF>& run, bool dot) {
+    if (s->pointsVisible() != dot) s->setPointsVisible(dot);
+    s->replace(run);
+  };
+  for (int i = 0; i < m_nChannelCount; ++i) {
+    QLineSeries* main = m_pSeries[size_t(i)];
+    if (!main) continue;
+    const QList<QPointF>& pts = points[size_t(i)];
+    std::vector<QLineSeries*>& segments = m_pSegments[size_t(i)];
+    if (std::none_of(pts.begin(), pts.end(), [](const QPointF& p) { return std::isnan(p.y()); })) {
+      showRun(main, pts, false);
+      for (QLineSeries* s : segments) s->clear();
+      continue;
+    }
+    std::vector<QList<QPointF>> runs;
+    bool inRun = false;
+    for (const QPointF& p : pts) {
+      const bool value = !std::isnan(p.y());
+      if (value && !inRun) runs.emplace_back();
+      if (value) runs.back().append(p);
+      inRun = value;
+    }
+    while (segments.size() + 1 < runs.size()) {
+      auto* s = new QLineSeries;
+      s->setPen(QPen(qc(m_crCurrent[size_t(i)]), 1.5));
+      s->setColor(qc(m_crCurrent[size_t(i)]));
+      s->setMarkerSize(3);
+      m_pChart->addSeries(s);
+      s->attachAxis(m_pAxisX);
+      s->attachAxis(m_pAxisY);
+      for (QLegendMarker* marker : m_pChart->legend()->markers(s)) marker->setVisible(false);
+      segments.push_back(s);
+    }
+    for (size_t r = 0; r <= segments.size(); ++r) {
+      QLineSeries* s = r == 0 ? main : segments[r - 1];
+      if (r < runs.size())
+        showRun(s, runs[r], runs[r].size() == 1);
+      else
+        s->clear();
+    }
+  }
 }
 
 void CDialogWaveForm::RedrawSeries() {

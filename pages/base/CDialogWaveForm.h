@@ -145,4 +145,5 @@ class CDialogWaveForm : public CBaseDlgClass {
   QValueAxis* m_pAxisX = nullptr;
   QValueAxis* m_pAxisY = nullptr;
   std::vector<QLineSeries*> m_pSeries;
+  std::vector<std::vector<QLineSeries*>> m_pSegments;  // a channel's runs after its first gap
 };

@@ -1,4 +1,5 @@
 #include "widgets/CColorCustom.h"
+#include "widgets/Colors.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/ChannelParams.h"
 #include "platform/Controls.h"
@@ -12,6 +13,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QValueAxis>
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -191,10 +196,58 @@ TEST(WaveFormPanel, ConvertedSamplesFollowTheFirstRecordsConversion) {
   p[0].wConvertMode = 1;  // limits: 10 of 0..20 -> 5 V on both
   const float f[] = {1000.0f, 1000.0f};
   panel->AddConvertedSamples(4, 0, nullptr, nullptr, nullptr, nullptr, f, p);
-  p[0].fMultiplier = 0;  // no number: drawn at the range's bottom
+  p[0].fMultiplier = 0;  // no number: a sample without a value
   panel->AddConvertedSamples(4, 0, nullptr, nullptr, nullptr, nullptr, f, p);
-  EXPECT_EQ(panel->Samples(0), (std::vector<double>{32768, 32768, 0}));
+  const std::vector<double> first = panel->Samples(0);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0], 32768);
+  EXPECT_EQ(first[1], 32768);
+  EXPECT_TRUE(std::isnan(first[2])) << first[2];
   EXPECT_EQ(panel->Samples(1), (std::vector<double>{16384, 32768, 32768}));
+}
+
+// The lines of a channel: every series in its colour that holds points, in drawing order.
+std::vector<QList<QPointF>> Lines(CDialogWaveForm& panel, int channel) {
+  std::vector<QList<QPointF>> lines;
+  for (QAbstractSeries* a : panel.ChartView()->chart()->series()) {
+    auto* s = qobject_cast<QLineSeries*>(a);
+    if (s && s->pen().color() == ToQColor(panel.SeriesColor(channel)) && s->count() > 0)
+      lines.push_back(s->points());
+  }
+  return lines;
+}
+
+TEST(WaveFormPanel, ASampleWithoutAValueIsAGapInItsChannelsLineAlone) {
+  auto panel = MakePanel(2);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double ch0[] = {1, 2, nan, 4, nan, nan, 7, 8};
+  for (int k = 0; k < 8; ++k) {
+    const double row[] = {ch0[k], 10.0 + k};
+    panel->PushSamples(row);
+  }
+  panel->RedrawSeries();
+  const std::vector<QList<QPointF>> lines = Lines(*panel, 0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], (QList<QPointF>{{0, 1}, {1, 2}}));
+  EXPECT_EQ(lines[1], (QList<QPointF>{{3, 4}}));
+  EXPECT_EQ(lines[2], (QList<QPointF>{{6, 7}, {7, 8}}));
+  EXPECT_EQ(panel->Series(0)->points(), lines[0]);
+  ASSERT_EQ(Lines(*panel, 1).size(), 1u);
+  EXPECT_EQ(Lines(*panel, 1)[0].size(), 8) << "the other channel keeps its samples in step";
+  kiv::test::processEvents();  // lays the legend out
+  QStringList legend;
+  for (QLegendMarker* m : panel->ChartView()->chart()->legend()->markers())
+    if (m->isVisible()) legend << m->label();
+  EXPECT_EQ(legend.join(','), QStringLiteral("AI0,AI1")) << "one legend entry per channel";
+
+  const int32_t alarmed[] = {1, 0};
+  panel->ApplyAlarmColors(alarmed);  // no alarm colour chosen: the colour stays, redrawn alike
+  EXPECT_EQ(Lines(*panel, 0).size(), 3u);
+
+  PushRows(*panel, CDialogWaveForm::kDisplayWindow);  // the gaps scroll out of the window
+  panel->RedrawSeries();
+  ASSERT_EQ(Lines(*panel, 0).size(), 1u);
+  EXPECT_EQ(Lines(*panel, 0)[0].size(), CDialogWaveForm::kDisplayWindow);
 }
 
 TEST(WaveFormPanel, WindowOnlyVariantKeeps150AndDrawsAtOnce) {
