@@ -64,6 +64,7 @@ void ReadInputs(const SDataSnapshot& s, SDataReading& r, kiv::WorkerCycle& cycle
   if (s.status) {
     std::vector<uint8_t> status(static_cast<size_t>(n));
     if (QMR8642K_ReadDiscretes(s.handle, s.address, reg::kStatus, n, status.data())) r.status = status;
+    else cycle.fail(QStringLiteral("读取AI状态失败"));
   }
   for (int set = 0; set < (s.history ? kValueSets : 1); ++set) {
     if (set > 0 && cycle.stopping()) break;
@@ -259,7 +260,13 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   ++m_nReadings;
   ApplyReading(r);
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
-  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && DataKnown());
+  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && ValuesKnown(r));
+}
+
+// A channel's status decides whether its value is a reading or "8888.8": a status not read this
+// time leaves the values unknown too.
+bool CRegisterAIPage::ValuesKnown(const kiv::register_ai::SDataReading& r) const {
+  return DataKnown() && (!m_Model.statusInputs || r.status.has_value());
 }
 
 void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
@@ -271,7 +278,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
       m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
       m_pAIList->m_bAlarmRead[size_t(k)] = true;
     }
-  if (!DataKnown()) {  // no value, no sample
+  if (!ValuesKnown(r)) {  // no value, no sample
     m_pAIList->m_bValuesRead.fill(false);
     return;
   }

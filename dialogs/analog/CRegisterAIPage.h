@@ -65,7 +65,7 @@ enum ValueSet { kCurrent = 0, kHisMax = 1, kHisMin = 2, kValueSets = 3 };
 struct SDataReading {
   bool converting = false;
   uint16_t dataType = 0;
-  std::optional<std::vector<uint8_t>> status;  // a failed status read keeps the previous bytes
+  std::optional<std::vector<uint8_t>> status;  // none: the status read failed, the values are not shown
   std::array<std::optional<std::vector<uint16_t>>, kValueSets> codes;  // plain mode
   std::array<std::optional<reg::SConvertedData>, kValueSets> converted;
   bool inputs = true;
@@ -229,6 +229,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   // False while the module's data cannot be told: its conversion mode, or while converting its data
   // type or a 32-bit type's byte order, was never read.
   bool DataKnown() const;
+  // DataKnown, and on a model with status inputs the reading brought the channels' status.
+  bool ValuesKnown(const kiv::register_ai::SDataReading& r) const;
   uint16_t ByteOrder() const;
   void MakeUploadWorker();
   void TakeUpload(const kiv::register_ai::SUploadReading& reading);

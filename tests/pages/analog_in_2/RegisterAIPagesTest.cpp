@@ -306,6 +306,36 @@ TEST_F(RegisterAI, InvalidReadingShowsAndRecordsEightThousands) {
   }
 }
 
+// The status decides whether a channel shows its reading or "8888.8": a reading whose status read
+// was refused shows and records no value, and the refusal is a log row.
+TEST_F(RegisterAI, AReadingWithoutItsStatusShowsAndRecordsNoValue) {
+  for (const Module& m : {kPages[3], kPages[4]}) {
+    SCOPED_TRACE(m.model->caption);
+    SetValue(m.address, bAiBurnout, 1, 1);
+    HoldRaw(m.address, 0, 1000);
+    CRegisterAIPage* page = Open(m);
+    const QString path = Record(page);
+    ASSERT_TRUE(Acquire(page, 1));
+    ASSERT_EQ(ListValue(page, 1), QStringLiteral("8888.8"));
+    const QString good = ListValue(page, 0);
+    ASSERT_FALSE(good.isEmpty());
+    WithModule(m.address, [&](sim::SimModule& mod, sim::CallModule&) {
+      mod.attach(std::make_unique<kiv::test::FailReadsAt>(200, 1));
+      return 0;
+    });
+    HoldRaw(m.address, 0, 3000);  // read with no status: never shown nor recorded
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AI状态失败")) > 0; }));
+    ASSERT_TRUE(Acquire(page, 2));
+    EXPECT_EQ(ListValue(page, 0), QString());
+    EXPECT_EQ(ListValue(page, 1), QString());
+    ClosePage(page);
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_GE(lines.size(), 2);  // the header and the rows of code 1000
+    for (qsizetype k = 2; k < lines.size(); ++k)
+      EXPECT_EQ(Fields(lines[k]).value(1), Fields(lines[1]).value(1)) << lines[k].toStdString();
+  }
+}
+
 TEST_F(RegisterAI, RtdHeaderNamesTheRangeCaption) {
   SetValue(addr::k3914, bAiRange, 1, 68);  // in the window's table, not in the list's four rows
   CRegisterAIPage* page = Open(kPages[4]);
