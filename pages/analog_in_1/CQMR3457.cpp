@@ -79,7 +79,11 @@ SNtcReading ReadCodes(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
     cycle.fail(QStringLiteral("数据读取失败!"));
     return r;
   }
-  if (!QMR8642K_ReadDiscretes(s.handle, s.address, ntc_regs::kStatus, kNtcChannels, r.status.data())) r.status.fill(0);
+  // The status decides between a reading and "8888.88": without it the reading is not taken.
+  if (!QMR8642K_ReadDiscretes(s.handle, s.address, ntc_regs::kStatus, kNtcChannels, r.status.data())) {
+    cycle.fail(QStringLiteral("读取AI状态失败"));
+    r.ok = false;
+  }
   return r;
 }
 

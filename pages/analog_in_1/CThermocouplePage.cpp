@@ -103,6 +103,7 @@ STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   if (s.stateFirst) {
     r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
     if (!r.stateOk) r.broken.fill(0);
+    if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
   }
   r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
   if (!r.ok && s.readFailure && s.paced) cycle.fail(QString::fromUtf8(s.readFailure));
@@ -367,7 +368,9 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   }
   const bool recording = m_pRecorder->IsRecording();
   m_byBreak = r.broken;
-  if (r.ok) {
+  // The break flags decide between a reading and the break text: without them nothing is taken.
+  const bool breaksKnown = r.stateOk || (m_Model.breakRule == TcBreak::None && !m_Model.stateFirst);
+  if (r.ok && breaksKnown) {
     m_nRaw = r.raw;
     for (int c = 0; c < Channels(); ++c) {
       m_strText[size_t(c)] = ChannelOn(c) ? ChannelText(c, r) : QString();
@@ -391,7 +394,7 @@ void CThermocouplePage::TakeTick(const Tick& r) {
       GiveHeader();
     }
     if (recording && !m_bHeaderWaits) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
-  } else if (!Paced() && m_Model.readFailure) {
+  } else if (!r.ok && !Paced() && m_Model.readFailure) {
     Log(QString::fromUtf8(m_Model.readFailure));  // one entry per tick
   }
   m_bReady = 1;

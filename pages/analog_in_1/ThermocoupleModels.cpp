@@ -48,7 +48,7 @@ const SThermocoupleModel kModel3721 = {
     .valueText = TcValueText::Decimals, .kbReadAlways = true, .readSecondaryCal = false,
     .copyEnableButton = false, .intervalLabel = "数据刷新间隔", .intervalUnit = "mS", .recorderFrame = 2117,
     .waveFrame = 2190, .adjustRangeBox = "范围在12.7~-12.8", .readFailure = "数据读取失败!",
-    .address2Wait = TcAddress2Wait::AfterInfo, .copyTips = false, .stateFirst = true, .waveRangeOnly = true,
+    .stateFailure = "获取断偶状态失败!", .address2Wait = TcAddress2Wait::AfterInfo, .copyTips = false, .stateFirst = true, .waveRangeOnly = true,
     .headerUnitOfCode = true, .aiGroupOutside = true};
 
 }  // namespace kiv::analog_in_1

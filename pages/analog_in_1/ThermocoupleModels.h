@@ -53,7 +53,7 @@ struct SThermocoupleModel {
   bool adChannelEnable = false;
   TcBreak breakRule = TcBreak::ThermocoupleCodes;
   bool csvWholeText = false;            // else a CSV field is the text up to its first blank
-  const char* stateFailure = nullptr;   // a failed break read logged (its flags cleared); null: silent
+  const char* stateFailure = nullptr;   // a failed break read logged; null: silent (its reading is not taken)
   const char* safeTimeNote = nullptr;
   // One input type for every channel (combo 1206) instead of a range per channel; only channel 0's
   // is read at start-up, the module is not asked who it is.

@@ -141,6 +141,7 @@ bool CMeter3386Page::OnInitDialog() {
 
 void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+  TakeIdentity(pass);
   // A suffix of no variant leaves names and controls as the template has them.
   if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
@@ -149,6 +150,7 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   if (pass.precisionOk) ShowPrecision(pass.precision);
   m_DO = pass.outputs;
   m_bDORead = pass.outputsOk;  // not read: the unknown picture, and a click reads them first
+  if (!m_bDORead) Log(QStringLiteral("获取DO状态失败"));
   for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
   MakeRecorder();
   SetTimer(io::kDiTimer, io::kDiPeriodMs);

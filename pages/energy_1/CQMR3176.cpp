@@ -33,9 +33,10 @@ bool CQMR3176::OnInitDialog() {
 
 void CQMR3176::OnStartRead(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+  TakeIdentity(pass);
   const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
-  if (pass.ctAsked) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
+  if (pass.ctAsked || pass.ctUndecided) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
   if (pass.precisionOk) ShowPrecision(pass.precision);
   MakeRecorder();
   kiv::EndReading(this);

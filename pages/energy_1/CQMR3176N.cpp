@@ -34,6 +34,7 @@ bool CQMR3176N::OnInitDialog() {
 
 void CQMR3176N::OnStartRead(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+  TakeIdentity(pass);
   ApplySuffix(pass.suffix, k3176NSuffixes);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);

@@ -95,10 +95,10 @@ bool CLaterMeterPage::OnInitDialog() {
 
 void CLaterMeterPage::TakeStart(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));
-  m_nFirmware = pass.firmware;
+  TakeIdentity(pass, !m_Model.identityFailedBox);  // a box is its own row
   ApplyVariant(pass);
-  TakeRatio(pass.ctAsked, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
-  TakeRatio(pass.ptAsked, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
+  TakeRatio(pass.ctAsked || pass.ctUndecided, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
+  TakeRatio(pass.ptAsked || pass.ptUndecided, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   if (m_Model.recorder) MakeRecorder();
   kiv::EndReading(this);
@@ -132,6 +132,7 @@ void CLaterMeterPage::TakeRatio(bool asked, bool ok, uint16_t reg, uint16_t rati
 // ---- readings ----
 
 EnergyForm CLaterMeterPage::Form() const {
+  if (m_Model.firmware != 0 && !m_bFirmwareRead) return EnergyForm::Unknown;
   if (m_Model.firmware != 0 && m_nFirmware == m_Model.firmware) return EnergyForm::FullScale;
   return m_Model.energy;
 }

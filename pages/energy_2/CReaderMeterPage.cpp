@@ -85,17 +85,18 @@ bool CReaderMeterPage::OnInitDialog() {
   return true;
 }
 
-// A failed identity query leaves a zeroed record: no variant, no full-scale firmware. A ratio whose
-// read failed keeps its controls hidden and scales nothing.
+// A failed identity query leaves a zeroed record: no variant, and neither the energy form nor the
+// ratios that its firmware decides are known. A ratio whose read failed keeps its controls hidden
+// and scales nothing.
 void CReaderMeterPage::TakeStart(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, pass.current);
-  m_nFirmware = pass.firmware;
+  TakeIdentity(pass);
   ApplySuffix(pass.suffix, m_Model.variants);
   ShowEnvironmentGroup(m_bEnvironment != 0);
   // (a page's own start reads may ask for the same registers as something else)
-  if (m_Model.ctRead != RatioAt::Never && pass.ctAsked)
+  if (m_Model.ctRead != RatioAt::Never && (pass.ctAsked || pass.ctUndecided))
     ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
-  if (m_Model.ptRead != RatioAt::Never && pass.ptAsked)
+  if (m_Model.ptRead != RatioAt::Never && (pass.ptAsked || pass.ptUndecided))
     ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   TakeStartExtras(pass);
@@ -106,6 +107,7 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
 // ---- acquisition ----
 
 kiv::energy::EnergyForm CReaderMeterPage::Form() const {
+  if (m_Model.fullScaleFirmware != 0 && !m_bFirmwareRead) return kiv::energy::EnergyForm::Unknown;
   const bool fullScale = m_Model.fullScaleFirmware != 0 && m_nFirmware == m_Model.fullScaleFirmware;
   return fullScale ? kiv::energy::EnergyForm::FullScale : kiv::energy::EnergyForm::Counted;
 }

@@ -4,6 +4,7 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -116,6 +117,12 @@ kiv::energy::SRules CEnergyMeterPage::Rules() const {
 bool CEnergyMeterPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   return FindPort() != nullptr;
+}
+
+void CEnergyMeterPage::TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure) {
+  m_nFirmware = pass.firmware;
+  m_bFirmwareRead = pass.identityOk;
+  if (!pass.identityOk && logFailure) Log(QStringLiteral("获取设备信息失败"));
 }
 
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {

@@ -65,6 +65,7 @@ struct SSuffixRow {
 
 struct SMeterSnapshot;
 struct SMeterReading;
+struct SStartRead;
 // A page's own read step (worker thread), in place of the block, library and input paths.
 using MeterReadStep = void (*)(const SMeterSnapshot& s, SMeterReading& r, WorkerCycle& cycle);
 
@@ -241,6 +242,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_bReady = 1;           // no reading under way
   int m_bEnvironment = 0;     // temperature and humidity are read
   uint16_t m_nFirmware = 0;   // the identity record's firmware, 0 until read
+  bool m_bFirmwareRead = false;
   unsigned m_nPeriod = kiv::energy::kDefaultPeriodMs;
   CSaveDataDlg_csv* m_pRecorder = nullptr;
 
@@ -265,6 +267,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // row clears the flag and, unless told to keep them, hides the environment controls.
   const kiv::energy::SSuffixRow* ApplySuffix(uint16_t suffix, std::span<const kiv::energy::SSuffixRow> rows,
                                              bool hideWhenNone = true);
+  // The start-up pass's identity: its firmware, and a failed query as a log row unless the page
+  // tells it otherwise (its zeroed record names no variant and no firmware).
+  void TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure = true);
   // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
   // that they scale has a value.
   void ShowRanges(bool read, int32_t voltage, int32_t current);

@@ -100,6 +100,7 @@ QString HumidityText(double percent) { return QString::asprintf("%.2f %%R", perc
 
 QString QuantityText(int quantity, uint32_t code, const SRules& rules, bool total) {
   if (!q::IsEnergy(quantity)) return MeasurementText(quantity, Measurement(quantity, code, rules.scale, total));
+  if (rules.form == EnergyForm::Unknown) return QString();
   const int32_t value = EnergyValue(code);
   return EnergyText(rules.form == EnergyForm::Counted ? EnergyCounted(value, rules.energyDivisor, rules.scale.arithmetic)
                                                       : EnergyFullScale(value, rules.scale));

@@ -87,8 +87,9 @@ QString EnergyText(double kwh);
 QString TemperatureText(double celsius);
 QString HumidityText(double percent);
 
-// Which energy form a page uses.
-enum class EnergyForm { Counted, FullScale };
+// Which energy form a page uses; Unknown while the firmware that decides it was never read (no
+// energy has a value).
+enum class EnergyForm { Counted, FullScale, Unknown };
 
 // Everything one reading's conversion needs.
 struct SRules {

@@ -25,6 +25,8 @@ bool GateOpen(const SRatioGate& gate, const SStartRead& r) {
   return (gate.firmware == 0 || gate.firmware == r.firmware) && (gate.suffix == 0 || gate.suffix == r.suffix);
 }
 
+bool Gated(const SRatioGate& gate) { return gate.firmware != 0 || gate.suffix != 0; }
+
 bool RatiosForSuffix(const SStartJob& job, uint16_t suffix) {
   if (job.ratiosForSuffixes.empty()) return true;
   for (const SSuffixRow& row : job.ratiosForSuffixes)
@@ -57,9 +59,13 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
   }
   if (job.precisionFirst) ReadPrecision(job, r, cycle);
   const bool ratios = RatiosForSuffix(job, r.suffix);
-  r.ctAsked = job.ctRatio && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r);
+  const bool unknown = job.identity && !r.identityOk;
+  const bool bySuffix = !job.ratiosForSuffixes.empty();
+  r.ctUndecided = unknown && job.ctRatio && (bySuffix || !job.ctBySuffix.empty() || Gated(job.ctGate));
+  r.ptUndecided = unknown && job.ptRatio && (bySuffix || Gated(job.ptGate));
+  r.ctAsked = job.ctRatio && !r.ctUndecided && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r);
   if (r.ctAsked && !cycle.stopping()) r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
-  r.ptAsked = job.ptRatio && ratios && GateOpen(job.ptGate, r);
+  r.ptAsked = job.ptRatio && !r.ptUndecided && ratios && GateOpen(job.ptGate, r);
   if (r.ptAsked && !cycle.stopping()) r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
   if (job.rangePair && !cycle.stopping()) r.rangePairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg, r.rangePair);
   if (job.ratioPair && !cycle.stopping()) r.ratioPairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg, r.ratioPair);

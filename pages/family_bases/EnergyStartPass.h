@@ -46,6 +46,9 @@ struct SStartRead {
   uint16_t suffix = 0;    // 0 when the query failed
   uint16_t firmware = 0;  // 0 when the query failed
   bool ctAsked = false, ptAsked = false;  // the ratio's read was sent (its gates were open)
+  // The identity that opens the ratio's gates was not read: whether the ratio applies is unknown
+  // (nothing was sent for it).
+  bool ctUndecided = false, ptUndecided = false;
   bool ctOk = false, ptOk = false;
   uint16_t ct = 1, pt = 1;
   bool rangePairOk = false, ratioPairOk = false;

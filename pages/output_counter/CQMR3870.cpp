@@ -79,9 +79,12 @@ bool CQMR3870::OnInitDialog() {
   if (!FindPort()) return false;
   const int32_t h = Handle();
   const int a = m_nAddress;
-  m_FirstReads.start([this, h, a](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+  m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     int32_t position = -1;
-    if (!QMR8642K_GetDecimalPoint(h, a, &position)) position = -1;  // not reported: no entry selected
+    if (!QMR8642K_GetDecimalPoint(h, a, &position)) {
+      position = -1;  // not reported: no entry selected
+      cycle.log(QStringLiteral("读取小数点位置失败"));
+    }
     return [this, position] {
       m_nDecimalPoint = position;
       kiv::setComboSelection(kiv::comboItem(this, ids70::kDecimalPoint), position);

@@ -272,6 +272,39 @@ TEST_F(NtcPage, AcquisitionShowsRecordsAndPlotsTheCodes) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// The status decides between a reading and "8888.88": a reading whose status read was refused
+// (the codes answered) is neither shown, plotted nor recorded, and the refusal is a log row.
+TEST_F(NtcPage, AReadingWithoutItsStatusIsNeitherShownPlottedNorRecorded) {
+  SetScalar(kAddress, qmrmap::sAiTransformMode, 1);
+  HoldCodes(0xFF38);
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  const QString path = m_dir.filePath(QStringLiteral("status.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  page->show();
+  kiv::setItemText(page, CQMR3457::IDC_INTERVAL, QStringLiteral("5"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page->AIPanel(), kFirstValue) == QStringLiteral("-2.00"); }));
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(ntc_regs::kStatus, kNtcChannels));
+    return 0;
+  });
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AI状态失败")) > 0; }));
+  const auto readings = [&](int n) {
+    const int from = page->ReadingsDone();
+    return kiv::test::waitUntil([&] { return page->ReadingsDone() >= from + n; });
+  };
+  ASSERT_TRUE(readings(1));  // one on its way may still bring its status
+  const qsizetype rows = kiv::test::RecordedLines(path).size();
+  const int samples = page->WaveForm()->SampleCount(0);
+  HoldCodes(0xFF9C);
+  ASSERT_TRUE(readings(3));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+  EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QStringLiteral("-2.00"));
+  EXPECT_EQ(page->WaveForm()->SampleCount(0), samples);
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
+}
+
 class NtcDemoBus : public NtcPage {
  protected:
   NtcDemoBus() { m_demoBus = true; }

@@ -7,6 +7,7 @@
 #include "pages/base/AnalogRange.h"
 #include "tests/pages/analog_in_1/ThermocoupleFixture.h"
 #include "protocol/CallMap.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 
 using namespace tctest;
@@ -176,6 +177,64 @@ TEST_F(PacedThermocouple, AReadingAsksForTheBreakFlagsFirstAndTheHeaderFollowsTh
   const QStringList lines = kiv::test::RecordedLines(path);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The break flags decide between a reading and the break text: a reading whose flags were refused
+// (the codes answered) is neither shown nor recorded, and the refusal is a log row where the page
+// has a text for it. Paced and timer pages alike.
+TEST_F(PacedThermocouple, AReadingWithoutItsBreakFlagsIsNeitherShownNorRecorded) {
+  struct Case {
+    int address;
+    uint32_t code;
+    bool paced;
+    int channel;          // a closed channel
+    const char* failure;  // the log row of the refused flags, or none
+  };
+  const Case cases[] = {{kPaced621, 0x3721, true, 2, "获取断偶状态失败!"},
+                        {kSixC, 0x3374C, true, 0, "获取断偶状态失败!"},
+                        {kSixD, 0x3374D, false, 0, nullptr},
+                        {kFw614, 0x3444, false, 2, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    kiv::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("breaks.csv"));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    HoldRaw(c.address, c.channel, 20000);
+    const auto reading = [&] { return c.paced ? Readings(page, 2) : Tick(page); };
+    if (c.paced) {
+      kiv::setItemText(page, tc::kInterval, QStringLiteral("0"));
+      ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+    } else {
+      StartManual(page);
+    }
+    ASSERT_TRUE(reading());
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(page, tc::kValues[c.channel]).isEmpty(); }));
+    const QString shown = Text(page, tc::kValues[c.channel]);
+    ClearLog();
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(qmrmap::blockAddr(qmrmap::bAiBurnout, 0), 64));
+      return 0;
+    });
+    if (c.failure) {
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(c.failure)) > 0; }));
+    }
+    ASSERT_TRUE(reading());  // one on its way may still bring its flags
+    const qsizetype rows = kiv::test::RecordedLines(path).size();
+    HoldRaw(c.address, c.channel, 40000);
+    ASSERT_TRUE(reading());
+    ASSERT_TRUE(reading());
+    EXPECT_EQ(Text(page, tc::kValues[c.channel]), shown);
+    EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    ClosePage(page);
+  }
 }
 
 }  // namespace

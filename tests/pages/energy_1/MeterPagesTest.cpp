@@ -4,6 +4,7 @@
 #include "pages/energy_1/CQMR3176.h"
 #include "pages/energy_1/CQMR3176N.h"
 #include "pages/energy_1/Models.h"
+#include "pages/base/ReadingState.h"
 #include "platform/CodePage.h"
 
 #include <QComboBox>
@@ -74,6 +75,44 @@ TEST_F(EnergyMeters, FailedIdentityReadsThePlainModelsTenQuantities) {
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(EnergyQuantities(Requests()), (std::vector<int>{0, 1, 3, 2, 4, 9, 5, 7, 11, 10}));
+}
+
+// Each refused start-up read that the module answered around is one log row: the identity of the
+// timer and output meters, the outputs of the output meter.
+TEST_F(EnergyMeters, ARefusedIdentityOrOutputsReadIsALogRow) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int first;  // the refused read
+    const char* row;
+  };
+  const Case cases[] = {{k3176, addr::k3176A, 9000, "获取设备信息失败"},
+                        {k3176N, addr::k3176N, 9000, "获取设备信息失败"},
+                        {k3386A, addr::k3386A, 9000, "获取设备信息失败"},
+                        {k3386A, addr::k3386AT, blockAddr(qmrmap::bDoState, 0), "获取DO状态失败"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    FailReads(c.address, c.first, 1);
+    ClearLog();
+    CEnergyMeterPage* page = Page(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.row)});
+    ClosePage(page);
+  }
+}
+
+// Without the identity the CT ratio that only some variants have is unknown: what it scales has no
+// value, what it does not scale is shown.
+TEST_F(EnergyMeters, ACtRatioTheFailedIdentityLeavesUndecidedScalesNothing) {
+  WithModule(addr::k3176A, [](sim::SimModule& m, sim::CallModule&) { return m.holding[259] = 5; });
+  FailReads(addr::k3176A, 9000, 1);
+  CEnergyMeterPage* page = Page(k3176, addr::k3176A);
+  EXPECT_FALSE(page->m_Range.bCurrentRatio);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1401), "") << "current";
+  EXPECT_TRUE(Text(page, 1400).endsWith(" V"));
 }
 
 TEST_F(EnergyMeters, ClearAllMakesThreeCallsInOrderEvenWhenOneFails) {

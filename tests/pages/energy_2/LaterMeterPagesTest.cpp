@@ -248,6 +248,19 @@ TEST_F(LaterMeters, EachVariantReadsItsBlockAndRecordsRowsOfItsHeader) {
   }
 }
 
+// A refused identity is one log row, with or without the page's box.
+TEST_F(LaterMeters, ARefusedIdentityIsOneLogRow) {
+  const std::pair<uint32_t, int> pages[] = {{k3210N, addr::k3210N}, {k3210A, addr::k3210A}};
+  for (const auto& [code, address] : pages) {
+    SCOPED_TRACE(address);
+    FailReads(address, 9000, 1);
+    ClearLog();
+    CEnergyMeterPage* page = Open(code, address);
+    EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1) << LogTexts().join('|').toStdString();
+    ClosePage(page);
+  }
+}
+
 // A refused range or ratio keeps the scaling the module holds, with the page's box (the QMR-3210CT
 // tells no refused ratio).
 TEST_F(LaterMeters, RefusedRangesAndRatiosKeepTheScalingTheModuleHolds) {

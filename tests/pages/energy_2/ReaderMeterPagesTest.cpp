@@ -156,6 +156,42 @@ TEST_F(ReaderMeters, EnergiesAndRatiosFollowTheFirmware) {
   }
 }
 
+// A refused identity is a log row, and its zeroed record gives no firmware: the energy form and the
+// ratios that the firmware decides are unknown, so energies and what those ratios scale have no
+// value (a ratio the firmware does not decide still scales).
+TEST_F(ReaderMeters, ARefusedIdentityIsALogRowAndTheFirmwaresEnergiesAndRatiosHaveNoValue) {
+  const Code k3828Codes[] = {
+      {q::kForwardActiveEnergy, 0, 0x80000000u + 3600, 1219, ""}, {q::kCurrent, 0, kFull, 1401, ""},
+      {q::kPhaseVoltage, 0, kFull, 1557, ""},                      {q::kPowerFactor, 2, kFull, 1230, "1.000"},
+  };
+  const Code k3828ACodes[] = {
+      {q::kForwardActiveEnergy, 0, 0x80000000u + 3600, 1219, ""}, {q::kCurrent, 0, kFull, 1401, "100.00 A"},
+      {q::kPhaseVoltage, 0, kFull, 1557, ""},                      {q::kPowerFactor, 2, kFull, 1230, "1.000"},
+  };
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    std::span<const Code> codes;
+  };
+  const Case cases[] = {{"3828 of 0x642", k3828, addr::k3828Fw642, k3828Codes},
+                        {"3828A of 0x605", k3828A, addr::k3828AFw605, k3828ACodes}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRanges(c.address, 400, 50);
+    SetScalar(c.address, qmrmap::sEnergyPerLSB, 2);
+    SetHolding(c.address, qmrenergy::kCtRatioReg, 2);
+    SetCodes(c.address, c.codes);
+    FailReads(c.address, 9000, 1);
+    ClearLog();
+    CReaderMeterPage* page = Open(c.code, c.address);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取设备信息失败")) == 1; }));
+    ASSERT_TRUE(ReadOnce(page));
+    ExpectTexts(page, c.codes);
+    ClosePage(page);
+  }
+}
+
 // Each variant: its model text and caption, the block it reads (none: library calls), whether it
 // shows the environment, and rows with its header's fields. A failed identity query reads as an
 // unknown suffix.

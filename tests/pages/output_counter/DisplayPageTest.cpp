@@ -25,6 +25,17 @@ TEST_F(OutputPages, TheDisplayShowsItsDecimalPointAndWritesTheChosenOne) {
   EXPECT_EQ(page->DecimalPoint(), 1);
 }
 
+// A decimal point the module did not give selects no entry, and the refused read is a log row.
+TEST_F(OutputPages, ARefusedDecimalPointReadSelectsNoEntryAndIsALogRow) {
+  SetScalar(addr::k3870, sDecimalPoint, 2);
+  FailReads(addr::k3870, scalarAddr(sDecimalPoint), 1);
+  CQMR3870* page = Open3870();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取小数点位置失败")) == 1; }));
+  EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentIndex(), -1);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取小数点位置失败")});
+}
+
 TEST_F(OutputPages, TypedDisplayWordsAreSentOrRefusedWithTheirRange) {
   CQMR3870* page = Open3870();
   ASSERT_NE(page, nullptr);
