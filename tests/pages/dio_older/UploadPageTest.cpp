@@ -143,7 +143,7 @@ TEST_F(UploadPage, ReadingAndUploadExcludeEachOther) {
 
 TEST_F(UploadPage, FollowingChannelZeroStopsAtTheFirstCounterThatCannotBeCleared) {
   WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) {
-    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountClear, 5), kBlockStride));
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountClear, 5), 1));
   });
   P* p = Open();
   ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 2));  // falling-edge counter
