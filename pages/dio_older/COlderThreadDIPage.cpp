@@ -143,7 +143,7 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
       if (code >= 0 && job.initColumn) c.init = ReadInitValues(h, job.address, job.inputs);
       c.countRead = QMR8642K_GetCNTDI(h, job.address, &c.count, i, i) != 0;
     } else if (code >= 0 && IsLatchMode(code)) {
-      QMR8642K_StartLatch(h, job.address, i);
+      c.latchRefused = !QMR8642K_StartLatch(h, job.address, i);
     }
   }
   if (job.more && !cycle.stopping()) pass.more = job.more(h, job.address);
@@ -154,9 +154,10 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
 void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
   using namespace older_thread_di_page;
   if (!pass.complete) return;  // closing: nothing more to show
-  bool modeFailed = false, countFailed = false;
+  bool modeFailed = false, countFailed = false, latchFailed = false;
   for (int i = 0; i < m_nInputs; ++i) {
     const ChannelParams& c = pass.channels[size_t(i)];
+    latchFailed = latchFailed || c.latchRefused;
     if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value
       modeFailed = true;
       m_nModeCode[i] = -1;
@@ -167,6 +168,7 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
   }
   if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
   if (countFailed) Log(QStringLiteral("获取计数值失败"));
+  if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
   if (pass.more) pass.more();
   kiv::EndReading(this);
   AfterFirstPass();

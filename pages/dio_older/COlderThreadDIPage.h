@@ -100,7 +100,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   struct ChannelParams {
     int32_t mode = 0, edge = 0;
     uint32_t count = 0;
-    bool modeRead = false, countRead = false;
+    bool modeRead = false, countRead = false, latchRefused = false;
     InitValues init;
   };
   struct FirstPass {

@@ -139,9 +139,10 @@ bool COlderTimerDIPage::OnInitDialog() {
     const ChannelStarts starts = ReadChannelStarts(job);
     std::function<void()> showMore = more && !cycle.stopping() ? more(job.hDevice, job.address) : nullptr;
     return [this, starts, showMore] {
-      bool modeFailed = false, countFailed = false;
+      bool modeFailed = false, countFailed = false, latchFailed = false;
       for (int ch = 0; ch < m_nInputs; ++ch) {
         GreyLamp(ch);
+        latchFailed = latchFailed || starts.latchRefused[ch];
         if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
         if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel
           modeFailed = true;
@@ -153,6 +154,7 @@ bool COlderTimerDIPage::OnInitDialog() {
       }
       if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
       if (countFailed) Log(QStringLiteral("获取计数值失败"));
+      if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
       if (showMore) showMore();
     };
   });
@@ -174,7 +176,7 @@ COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const Star
     if (s.modes[ch] == kLibModeCounter)
       s.countRead[ch] = QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch) != 0;
     else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
-      QMR8642K_StartLatch(job.hDevice, job.address, ch);
+      s.latchRefused[ch] = !QMR8642K_StartLatch(job.hDevice, job.address, ch);
   }
   return s;
 }

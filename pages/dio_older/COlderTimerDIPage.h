@@ -81,7 +81,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   struct ChannelStarts {
     std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};
     std::array<uint32_t, kiv::dio::kMaxTimerInputs> counts{};
-    std::array<bool, kiv::dio::kMaxTimerInputs> modeRead{}, countRead{};
+    std::array<bool, kiv::dio::kMaxTimerInputs> modeRead{}, countRead{}, latchRefused{};
   };
   static ChannelStarts ReadChannelStarts(const StartJob& job);
   void InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count, bool countRead);

@@ -104,10 +104,15 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
   const int code = job.code;
   const DiModeRow& row = DiModeTable()[code];
   CQMR3958* page = job.page;
+  const QString mark = QString::fromUtf8(job.failureMark);
+  auto logIf = [&](bool failed, const char* text) {
+    if (failed) cycle.deliver([page, line = QString::fromUtf8(text) + mark] { page->Log(line); });
+  };
   for (int ch = 0; ch < job.inputs && !cycle.stopping(); ++ch) {
-    const bool wasCounter = IsCounterMode(job.oldCodes[ch]);
-    if (wasCounter) QMR8642K_StopDeviceDI(h, job.address, ch);
-    if (!IsLatchMode(code)) QMR8642K_StopLatch(h, job.address, ch);
+    // A counter the module did not stop still reads 停止计数.
+    const bool wasCounter = IsCounterMode(job.oldCodes[ch]) && QMR8642K_StopDeviceDI(h, job.address, ch);
+    logIf(IsCounterMode(job.oldCodes[ch]) && !wasCounter, "停止计数器失败");
+    if (!IsLatchMode(code)) logIf(!QMR8642K_StopLatch(h, job.address, ch), "停止锁存失败");
     // A mode the module refused is not shown as taken: the channel keeps its mode, row and
     // controls (a stopped counter's button still reads 开始计数), the failure is a log row.
     if (!QMR8642K_SetModeDI(h, job.address, row.libMode, row.edge, ch)) {
@@ -130,8 +135,10 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
         return false;  // the remaining channels keep their modes
       }
     } else {
-      if (IsLatchMode(code)) QMR8642K_StartLatch(h, job.address, ch);
-      if (IsLatchMode(code)) QMR8642K_ClearLatchStatus(h, job.address, ch);
+      if (IsLatchMode(code)) {
+        logIf(!QMR8642K_StartLatch(h, job.address, ch), "启动锁存失败");
+        logIf(!QMR8642K_ClearLatchStatus(h, job.address, ch), "清除锁存失败");
+      }
       cycle.deliver([page, ch, code, wasCounter] {
         page->TakeFollowedMode(ch, code, wasCounter);
         page->ApplyModeControls(code, ch);

@@ -69,7 +69,7 @@ class CQMR3958 : public COlderThreadDIPage {
     bool initColumn;
     std::array<int32_t, kMaxInputs> oldCodes;
     CQMR3958* page;  // for the deliveries (UI thread) only
-    const char* failureMark;  // after a refused mode write's log text
+    const char* failureMark;  // after the log text of a refused call
   };
   static bool Follow(const FollowJob& job, kiv::WorkerCycle& cycle);
   void TakeFollowedMode(int ch, int code, bool wasCounter);

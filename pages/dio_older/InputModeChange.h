@@ -18,9 +18,8 @@ struct SModeChangeRules {
   // and count stay; without this a failed input or counter write shows the new mode, a failed latch
   // write leaves the controls and description as they were.
   bool failedChangeShowsControls = false;
-  const char* modeFailureMark = "";   // after a failed mode write's log text
+  const char* modeFailureMark = "";   // after the log text of every failed call of a change
   bool changeShowsCount = true;       // a change to a counter mode shows the stored count
-  bool latchStartChecked = false;     // a failed latch start is logged
   bool changeClearsLatch = false;     // a change to a latch mode clears the newly started latch
   // A change to a counter mode clears the count; a failed clear is logged and leaves the lamp as it was.
   bool counterClearsOnEntry = false;

@@ -77,6 +77,9 @@ void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMa
                      const QString& statusFailure, const LogFn& log, const LogFn& logTrip) {
   if (start.statusOk) watchdog.SetStatus(start.status);
   else log(statusFailure);
+  if (!start.masks.powerOnRead) log(QStringLiteral("获取上电值失败"));
+  if (!start.masks.safeRead) log(QStringLiteral("获取安全值失败"));
+  if (!start.outputsOk) log(QStringLiteral("读取DO数字量输出失败"));
   masks.ShowModuleValues(start.masks);
   outputs.Init(start.outputsOk, start.states.data());
   if (watchdog.Tripped()) logTrip(watchdog.OverflowText());

@@ -69,8 +69,8 @@ class OlderOutputs;
 class OutputMasks;
 using LogFn = std::function<void(const QString& text)>;
 // What ReadOutputStart read, on the UI thread: the watchdog's status (a failed read logs
-// statusFailure), the module's masks, the outputs; a watchdog tripped at start gives its overflow
-// text to logTrip; then the watchdog's defaults.
+// statusFailure), the module's masks, the outputs (each failed read is a log row); a watchdog
+// tripped at start gives its overflow text to logTrip; then the watchdog's defaults.
 void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
                      const QString& statusFailure, const LogFn& log, const LogFn& logTrip);
 

@@ -5,6 +5,7 @@
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -346,7 +347,8 @@ TEST_F(DoPages, StartUpFindsATrippedModuleAndFailedReadsLog) {
                           Failed{kMembers[2], "取得看门狗状态失败"}, Failed{kMembers[3], "取得看门狗状态失败"}}) {
     SetSilent(f.member.address, true);
     COlderDOPage* p = Open(f.member);
-    QStringList rows{f.text};
+    QStringList rows{f.text, "获取上电值失败", "获取安全值失败", "读取DO数字量输出失败"};
+    if (f.member.code == 0x3401 || f.member.code == 0x3876) rows.prepend("获取设备信息失败");  // the pages with variants
     if (f.member.model == kMembers[0].model) rows << "读取安全通信时间失败";  // the page with the time
     EXPECT_EQ(LogTexts(), rows) << f.member.model;
     EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOUnknown);  // outputs not read: grey, no state
@@ -474,3 +476,62 @@ TEST_F(DoPages, ASilentTrippedModuleIsPolledOffTheUiThreadAndLoggedOncePerRun) {
 }
 
 }  // namespace
+
+// One refused read of the first pass, or a refused watchdog switch, while the module answers the
+// rest: a log row each, the field not read stays empty, the button keeps the state the module has
+// (the DO page and a combined input/output page).
+TEST_F(DoPages, OneRefusedStartReadOrWatchdogSwitchIsLogged) {
+  enum Kind { Read, Enable, Close };
+  struct Case {
+    const char* name;
+    uint32_t code;
+    int address;
+    Kind kind;
+    int reg;  // the request refused
+    const char* row;
+    int emptyId;  // 0: none
+  };
+  const Case cases[] = {
+      {"identity", 0x3401, addr::k3401D0, Read, 9000, "获取设备信息失败", 0},
+      {"power-on values", 0x3401, addr::k3401, Read, blockAddr(bDoPowerOn, 0), "获取上电值失败", ids::kPowerOnShown},
+      {"safe values", 0x3857, addr::k3857, Read, blockAddr(bDoSafe, 0), "获取安全值失败", ids::kSafeShown},
+      {"outputs", 0x3857, addr::k3857, Read, blockAddr(bDoState, 0), "读取DO数字量输出失败", ids::kSafeInput},
+      {"enable", 0x3401, addr::k3401, Enable, scalarAddr(sWdgEnable), "启动看门狗失败", 0},
+      {"close", 0x3857, addr::k3857, Close, scalarAddr(sWdgEnable), "停止看门狗失败", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refuse = [&] {
+      WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+        if (c.kind == Read)
+          m.attach(std::make_unique<kiv::test::FailReadsAt>(c.reg, 1));
+        else
+          m.attach(std::make_unique<kiv::test::FailWritesAt>(c.reg, 1));
+        return 0;
+      });
+    };
+    ClearLog();
+    if (c.kind == Read) refuse();
+    CBaseDlgClass* p = MakePage<CBaseDlgClass>(c.code, c.address);
+    ASSERT_NE(p, nullptr);
+    if (c.kind == Close) {
+      ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
+    }
+    if (c.kind != Read) {
+      refuse();
+      ClearLog();
+      ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
+      EXPECT_EQ(Text(p, ids::kStartWatchdog), c.kind == Enable ? "启动看门狗" : "停止看门狗");
+      EXPECT_EQ(Scalar(c.address, sWdgEnable), c.kind == Enable ? 0u : 1u);
+    }
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.row)});
+    if (c.emptyId) {
+      EXPECT_EQ(Text(p, c.emptyId), QString());
+    }
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(0, 0));
+      return 0;
+    });
+    ClosePage(p);
+  }
+}

@@ -145,7 +145,9 @@ TEST_F(TimerPages, AFailedModeWritePutsTheRowBackAndIsLogged) {
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, m.modeComboIds[0])), kModeInput);
     EXPECT_EQ(Periods(p), periods);
     EXPECT_FALSE(kiv::isItemEnabled(p, m.startIds[0]));
-    EXPECT_EQ(LogTexts(), QStringList({"设置上升沿计数模式失败"}));
+    QStringList rows{"设置上升沿计数模式失败"};
+    if (m.modeChange.leavingStopsLatch) rows.prepend("停止锁存失败");  // the latch stop is refused too
+    EXPECT_EQ(LogTexts(), rows);
     if (m.descriptionIds[0]) {
       EXPECT_EQ(Text(p, m.descriptionIds[0]), "数字量输入");
     }
@@ -537,3 +539,58 @@ TEST_F(TimerPages, RegisterHeartbeatPageReadsItsInputsOnItsTimer) {
 }
 
 }  // namespace
+
+// One refused latch or counter call while the module answers the rest: a log row each, and a
+// counter the module did not stop still reads 停止计数 (timer and thread pages alike).
+TEST_F(TimerPages, ARefusedLatchOrCounterCallOfAModeChangeIsLogged) {
+  enum Step { Open, StopCounter, StartLatch, ClearLatch };
+  struct Case {
+    const char* name;
+    uint32_t code;
+    int address;
+    Step step;
+    int block;  // the write refused, channel 0's
+    const char* row;
+  };
+  const Case cases[] = {{"timer, latch at open", 0x3857, addr::k3857, Open, bDiLatchRun, "启动锁存失败"},
+                        {"thread, latch at open", 0x3425, addr::kDI, Open, bDiLatchRun, "启动锁存失败"},
+                        {"timer, counter stop", 0x3857, addr::k3857, StopCounter, bDiCountRun, "停止计数器失败"},
+                        {"thread, counter stop", 0x3425, addr::kDI, StopCounter, bDiCountRun, "停止计数器失败"},
+                        {"timer, latch start", 0x3857, addr::k3857, StartLatch, bDiLatchRun, "启动锁存失败"},
+                        {"thread, latch start", 0x3425, addr::kDI, StartLatch, bDiLatchRun, "启动锁存失败"},
+                        {"timer, latch clear", 0x3857, addr::k3857, ClearLatch, bDiLatch, "清除锁存失败"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetModes(c.address, {{c.step == Open ? 2 : c.step == StopCounter ? 1 : 0, 1}});
+    auto refuse = [&] {
+      WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+        m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(c.block, 0), 1));
+        return 0;
+      });
+    };
+    if (c.step == Open) refuse();
+    CBaseDlgClass* p = c.code == 0x3425 ? static_cast<CBaseDlgClass*>(MakePage<COlderThreadDIPage>(c.code, c.address))
+                                        : MakePage<COlderTimerDIPage>(c.code, c.address);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+    const auto* timer = dynamic_cast<COlderTimerDIPage*>(p);
+    const auto* thread = dynamic_cast<COlderThreadDIPage*>(p);
+    const int combo = timer ? timer->DiModel().modeComboIds[0] : thread->DiModel().modeComboIds[0];
+    const int start = timer ? timer->DiModel().startIds[0] : thread->DiModel().startIds[0];
+    if (c.step == StopCounter) {
+      ASSERT_TRUE(kiv::test::click(p, start));
+      ASSERT_EQ(Text(p, start), "停止计数");
+    }
+    if (c.step != Open) {
+      refuse();
+      ClearLog();
+      ASSERT_TRUE(kiv::test::choose(p, combo, c.step == StopCounter ? kModeInput : kModeLatchRising));
+    }
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.row)});
+    if (c.step == StopCounter) {
+      EXPECT_EQ(Text(p, start), "停止计数") << "the module still counts";
+    }
+    ClosePage(p);
+    ClearLog();
+  }
+}

@@ -143,7 +143,7 @@ TEST_F(UploadPage, ReadingAndUploadExcludeEachOther) {
 
 TEST_F(UploadPage, FollowingChannelZeroStopsAtTheFirstCounterThatCannotBeCleared) {
   WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) {
-    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountClear, 5), kBlockStride));
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountClear, 5), 1));
   });
   P* p = Open();
   ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 2));  // falling-edge counter
@@ -253,3 +253,39 @@ TEST_F(UploadPage, ASafeTimeNotReadIsLoggedAndLeftEmpty) {
 }
 
 }  // namespace
+
+// One refused counter stop, latch start, stop or clear while following channel 0: a log row each,
+// and a counter the module did not stop keeps its 停止计数 button.
+TEST_F(UploadPage, FollowingChannelZeroLogsEachRefusedCounterOrLatchCall) {
+  struct Case {
+    const char* name;
+    int block;   // channel 2's write refused
+    int follow;  // channel 0's mode (0 input, 3 rising latch)
+    const char* row;
+  };
+  const Case cases[] = {{"counter stop", bDiCountRun, 0, "停止计数器失败"},
+                        {"latch stop", bDiLatchRun, 0, "停止锁存失败"},
+                        {"latch start", bDiLatchRun, 3, "启动锁存失败"},
+                        {"latch clear", bDiLatch, 3, "清除锁存失败"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int ch = 0; ch < 16; ++ch) SetModuleMode(addr::k3958, ch, ch == 2 ? 1 : 0, 1);
+    P* p = Open();
+    const int start = P::kModel.startIds[2];
+    ASSERT_TRUE(kiv::test::click(p, start));
+    ASSERT_EQ(Text(p, start), "停止计数");
+    WithModule(addr::k3958, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(c.block, 2), 1));
+    });
+    ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], c.follow));
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsFollowing(); }));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.row)});
+    EXPECT_EQ(Text(p, start), c.block == bDiCountRun ? "停止计数" : "开始计数");
+    WithModule(addr::k3958, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(0, 0));
+    });
+    ClosePage(p);
+  }
+}
