@@ -39,7 +39,8 @@ constexpr SInputRangeItem kInputTypes3578F[] = {
 const SThermocoupleModel kModel3444 = {
     .title = "%1(8 路热电偶模拟量输入)", .ranges = kRanges3444,
     .firmwareRange15mV = 0x613, .firmwareCalibration = 0x614, .breakShown = "8888.8 ",
-    .intervalMs = 1000, .timeFormat = "%d-%02d-%02d:%02d:%02d:%02d"};
+    .intervalMs = 1000, .readFailure = "数据读取失败!", .timeFormat = "%d-%02d-%02d:%02d:%02d:%02d",
+    .stateFailure = "获取断偶状态失败!"};
 
 const SThermocoupleModel kModel3721 = {
     .title = "%1(8 路热电偶模拟量输入)", .ranges = kRanges3721,
@@ -68,8 +69,9 @@ const SThermocoupleModel kModel3374C = {
 const SThermocoupleModel kModel3374D = {
     .title = "%1(6路热电偶输入)", .ranges = kRanges3374D,
     .firmwareRange15mV = 0, .firmwareCalibration = 0, .breakShown = "8888.8", .intervalMs = 1000,
-    .valueText = TcValueText::RangeWithUnit, .recorderFrame = 1726, .waveFrame = 2430, .adChannelEnable = true,
-    .breakRule = TcBreak::EveryChannelAtMaximum, .csvWholeText = true, .safeTimeNote = "范围:5~65535\n禁用:0",
+    .valueText = TcValueText::RangeWithUnit, .recorderFrame = 1726, .waveFrame = 2430,
+    .readFailure = "数据读取失败!", .adChannelEnable = true, .breakRule = TcBreak::EveryChannelAtMaximum, .csvWholeText = true,
+    .stateFailure = "获取断偶状态失败!", .safeTimeNote = "范围:5~65535\n禁用:0",
     .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
     .aiGroupOutside = true};
 

@@ -184,20 +184,20 @@ TEST_F(PacedThermocouple, AReadingAsksForTheBreakFlagsFirstAndTheHeaderFollowsTh
 namespace {
 
 // The break flags decide between a reading and the break text: a reading whose flags were refused
-// (the codes answered) is neither shown nor recorded, and the refusal is a log row where the page
-// has a text for it. Paced and timer pages alike.
+// (the codes answered) is neither shown nor recorded, and the refusal is a log row. Paced and timer
+// pages alike.
 TEST_F(PacedThermocouple, AReadingWithoutItsBreakFlagsIsNeitherShownNorRecorded) {
   struct Case {
     int address;
     uint32_t code;
     bool paced;
     int channel;          // a closed channel
-    const char* failure;  // the log row of the refused flags, or none
+    const char* failure;  // the log row of the refused flags
   };
   const Case cases[] = {{kPaced621, 0x3721, true, 2, "获取断偶状态失败!"},
                         {kSixC, 0x3374C, true, 0, "获取断偶状态失败!"},
-                        {kSixD, 0x3374D, false, 0, nullptr},
-                        {kFw614, 0x3444, false, 2, nullptr}};
+                        {kSixD, 0x3374D, false, 0, "获取断偶状态失败!"},
+                        {kFw614, 0x3444, false, 2, "获取断偶状态失败!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     CThermocouplePage* page = Open(c.address, c.code);
@@ -222,9 +222,10 @@ TEST_F(PacedThermocouple, AReadingWithoutItsBreakFlagsIsNeitherShownNorRecorded)
       m.attach(std::make_unique<kiv::test::FailReadsAt>(qmrmap::blockAddr(qmrmap::bAiBurnout, 0), 64));
       return 0;
     });
-    if (c.failure) {
-      ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(c.failure)) > 0; }));
+    if (!c.paced) {
+      ASSERT_TRUE(reading());  // a timer page reads at its tick
     }
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(c.failure)) > 0; }));
     ASSERT_TRUE(reading());  // one on its way may still bring its flags
     const qsizetype rows = kiv::test::RecordedLines(path).size();
     HoldRaw(c.address, c.channel, 40000);
