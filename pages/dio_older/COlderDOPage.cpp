@@ -96,10 +96,11 @@ bool COlderDOPage::OnInitDialog() {
   const bool identity = ReadsIdentity();
   const bool safeTime = m_Model.hasSafeTime;
   m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    bool identityRead = true;
     if (identity) {
       _QMR8642K_DEVICE_INFO info{};
-      const bool read = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
-      ChooseVariant(read, read ? info.nModelSuffix : 0);
+      identityRead = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+      ChooseVariant(identityRead, identityRead ? info.nModelSuffix : 0);
     }
     const kiv::dio::OutputStart start =
         kiv::dio::ReadOutputStart(h, *dio, address, channels, [this](uint8_t* states) { return ReadOutputs(states); });
@@ -107,6 +108,7 @@ bool COlderDOPage::OnInitDialog() {
     const bool timeRead = safeTime && kiv::ReadSafeTime(h, address, kSafeTime, &time);
     return [=, this] {
       ShowVariant();
+      if (!identityRead) Log(QStringLiteral("获取设备信息失败"));
       ShowStart(start);
       if (!safeTime) return;
       if (!timeRead) {  // the edit stays empty: no time 0 ("禁用") that was not read

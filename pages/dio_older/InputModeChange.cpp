@@ -16,7 +16,8 @@ namespace input_mode_change {
 
 void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
-  if (IsCounterMode(code) && rules.changeShowsCount) kiv::setItemText(c.page, c.valueId, QString::number(uint32_t(c.storedCount)));
+  if (IsCounterMode(code) && rules.changeShowsCount)
+    kiv::setItemText(c.page, c.valueId, c.storedCountKnown ? QString::number(uint32_t(c.storedCount)) : QString());
 }
 
 // The written mode started on the module: a latch started (and cleared), a counter cleared. False
@@ -24,10 +25,11 @@ void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rul
 bool StartChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   CBaseDlgClass* page = c.page;
   const int32_t h = page->Handle();
+  const QString mark = QString::fromUtf8(rules.modeFailureMark);
   if (IsLatchMode(code)) {
-    if (!QMR8642K_StartLatch(h, page->m_nAddress, c.ch) && rules.latchStartChecked)
-      page->Log(QStringLiteral("启动锁存失败！"));
-    if (rules.changeClearsLatch) QMR8642K_ClearLatchStatus(h, page->m_nAddress, c.ch);
+    if (!QMR8642K_StartLatch(h, page->m_nAddress, c.ch)) page->Log(QStringLiteral("启动锁存失败") + mark);
+    if (rules.changeClearsLatch && !QMR8642K_ClearLatchStatus(h, page->m_nAddress, c.ch))
+      page->Log(QStringLiteral("清除锁存失败") + mark);
   } else if (IsCounterMode(code) && rules.counterClearsOnEntry && !QMR8642K_ClearCNTVal(h, page->m_nAddress, c.ch)) {
     page->Log(QStringLiteral("清除计数值失败"));
     return false;
@@ -48,11 +50,16 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   const int code = kiv::comboSelection(combo);
   if (code < 0 || code >= kDiModeCount) return;
   c.modeCode = code;
-  if (IsCounterMode(oldCode)) {  // the counting flag stays: back in a counter mode the count shows again
-    QMR8642K_StopDeviceDI(h, page->m_nAddress, ch);
-    kiv::form::toggleItem(page, c.startId)->setOn(false);
+  // The counting flag stays: back in a counter mode the count shows again. A counter the module
+  // did not stop keeps its button "停止计数".
+  if (IsCounterMode(oldCode)) {
+    if (QMR8642K_StopDeviceDI(h, page->m_nAddress, ch))
+      kiv::form::toggleItem(page, c.startId)->setOn(false);
+    else
+      page->Log(QStringLiteral("停止计数器失败"));
   }
-  if (rules.leavingStopsLatch && !IsLatchMode(code)) QMR8642K_StopLatch(h, page->m_nAddress, ch);
+  if (rules.leavingStopsLatch && !IsLatchMode(code) && !QMR8642K_StopLatch(h, page->m_nAddress, ch))
+    page->Log(QStringLiteral("停止锁存失败"));
   const DiModeRow& row = DiModeTable()[code];
   const bool done = QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch) != 0;
   if (!done) {

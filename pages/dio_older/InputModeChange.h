@@ -18,9 +18,8 @@ struct SModeChangeRules {
   // and count stay; without this a failed input or counter write shows the new mode, a failed latch
   // write leaves the controls and description as they were.
   bool failedChangeShowsControls = false;
-  const char* modeFailureMark = "";   // after a failed mode write's log text
+  const char* modeFailureMark = "";   // after the log text of a failed mode write, latch start or clear
   bool changeShowsCount = true;       // a change to a counter mode shows the stored count
-  bool latchStartChecked = false;     // a failed latch start is logged
   bool changeClearsLatch = false;     // a change to a latch mode clears the newly started latch
   // A change to a counter mode clears the count; a failed clear is logged and leaves the lamp as it was.
   bool counterClearsOnEntry = false;
@@ -42,6 +41,7 @@ struct SModeChannel {
   int lampId;
   int32_t& modeCode;
   int32_t storedCount;
+  bool storedCountKnown = true;  // false: never read nor written, the count edit stays empty
 };
 
 // The steps in which the page bases differ.

@@ -78,7 +78,7 @@ inline constexpr SThreadDIModel kThread3758 = {
     .latchGapMs = 0, .cyclePauseMs = 100, .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！",
     .latchFailure = "获取DI锁存状态失败！",
     .modeChange = {.failedChangeShowsControls = true, .modeFailureMark = "！", .changeShowsCount = false,
-                   .latchStartChecked = true, .changeGreysLamp = true},
+                   .changeGreysLamp = true},
     .startWritesInitial = true};
 
 // The DI and relay page: eight inputs without initial-value column, three relays.

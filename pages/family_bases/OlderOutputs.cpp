@@ -78,7 +78,8 @@ void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMa
   if (start.statusOk) watchdog.SetStatus(start.status);
   else log(statusFailure);
   masks.ShowModuleValues(start.masks);
-  outputs.Init(start.outputsOk, start.states.data());
+  outputs.Init(start.outputsOk, start.states.data());  // not read: grey, no states
+  if (!start.outputsOk) log(QStringLiteral("读取DO数字量输出失败"));
   if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
   watchdog.ShowDefaults();
 }

@@ -346,7 +346,8 @@ TEST_F(DoPages, StartUpFindsATrippedModuleAndFailedReadsLog) {
                           Failed{kMembers[2], "取得看门狗状态失败"}, Failed{kMembers[3], "取得看门狗状态失败"}}) {
     SetSilent(f.member.address, true);
     COlderDOPage* p = Open(f.member);
-    QStringList rows{f.text};
+    QStringList rows{f.text, "读取DO数字量输出失败"};
+    if (f.member.code == 0x3401 || f.member.code == 0x3876) rows.prepend("获取设备信息失败");  // the pages that read it
     if (f.member.model == kMembers[0].model) rows << "读取安全通信时间失败";  // the page with the time
     EXPECT_EQ(LogTexts(), rows) << f.member.model;
     EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOUnknown);  // outputs not read: grey, no state

@@ -200,16 +200,15 @@ TEST_F(RecordingPage, EachStepOfACounterStartHasItsOwnFailure) {
   }
 }
 
-// The fourteen-input page and the relay page derived from it differ in what a mode change shows
-// and logs; a failed write shows both only the new mode's controls, the description stays.
+// The fourteen-input page and the relay page derived from it differ in what a mode change shows;
+// a failed write shows both only the new mode's controls, the description stays.
 TEST_F(RecordingPage, AModeChangeFollowsEachModelsRules) {
   struct Case {
     uint32_t code;
     int address;
-    const char* count;         // a counter row shown again, holding 42
-    QStringList latchStarted;  // log of a latch row whose start the module refuses
+    const char* count;  // a counter row shown again, holding 42
   };
-  const Case cases[] = {{0x3758, addr::k3758, "", {"启动锁存失败！"}}, {0x3749, addr::k3749, "42", {}}};
+  const Case cases[] = {{0x3758, addr::k3758, ""}, {0x3749, addr::k3749, "42"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     OlderDio::SetModuleMode(c.address, 1, 1, 1);
@@ -227,7 +226,7 @@ TEST_F(RecordingPage, AModeChangeFollowsEachModelsRules) {
     });
     ClearLog();
     ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[2], kiv::dio::kModeLatchRising));
-    EXPECT_EQ(LogTexts(), c.latchStarted);
+    EXPECT_EQ(LogTexts(), QStringList{"启动锁存失败！"});  // a latch row whose start the module refuses
     EXPECT_EQ(Text(p, m.descriptionIds[2]), "上升沿锁存");
 
     SetSilent(c.address, true);
