@@ -199,7 +199,10 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
     SetDescription(ch, code);
   }
   if (mode == kLibModeCounter) {
-    m_nStoredCount[ch] = int32_t(count);
+    if (countRead) {  // a count not read is not kept: the channel has no stored count
+      m_nStoredCount[ch] = int32_t(count);
+      m_bStoredCountKnown[ch] = true;
+    }
     kiv::setItemText(this, m_DiModel.valueIds[ch], countRead ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
     SetTimer(TimerOfKind(kKindCounters), m_DiModel.initPeriodMs[kKindCounters]);
   } else if (mode == kLibModeLatch) {
@@ -263,7 +266,7 @@ void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_nStoredCount[ch]},
+                   m_nModeCode[ch], m_nStoredCount[ch], m_bStoredCountKnown[ch]},
                   m.modeChange, *this);
 }
 
@@ -280,7 +283,8 @@ void COlderTimerDIPage::SwitchTimers(int code) {
 
 void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
   using namespace older_timer_di_page;
-  ToggleCount({this, ch, m_DiModel.startIds[ch], m_DiModel.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch]},
+  ToggleCount({this, ch, m_DiModel.startIds[ch], m_DiModel.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch],
+               &m_bStoredCountKnown[ch]},
               {.takesInitial = m_DiModel.startWritesInitial});
 }
 
@@ -306,7 +310,8 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   const std::optional<int32_t> typed = kiv::TypedInteger(kiv::itemText(this, m.initValueIds[ch]));
   if (m.refuseNegativeInitial && typed && *typed < 0) {
     kiv::appMessageBox(this, QStringLiteral("计数值不能为负数"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(m_nStoredCount[ch])));
+    kiv::setItemText(this, m.initValueIds[ch],
+                     m_bStoredCountKnown[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
     return;
   }
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m.initValueIds[ch]);
@@ -317,6 +322,7 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
     return;
   }
   m_nStoredCount[ch] = *value;
+  m_bStoredCountKnown[ch] = true;
   if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
@@ -377,20 +383,25 @@ COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, k
 
 void COlderTimerDIPage::OnKindRead(const KindReading& r) {
   using namespace older_timer_di_page;
-  // A failed read keeps the last values on the screen.
+  // Only what this read brought is shown: after a failed read the screen stays as it was, and a
+  // channel that entered its mode since the last good read stays empty.
   switch (r.kind) {
     case kKindInputs:
-      if (r.firstRead) m_InputStates = r.first;
-      ShowInputStates();
+      if (r.firstRead) {
+        m_InputStates = r.first;
+        ShowInputStates();
+      }
       break;
     case kKindLatches:
       if (r.firstRead) m_FallingLatch = r.first;
       if (r.secondRead) m_RisingLatch = r.second;
-      ShowLatchStates();
+      ShowLatchStates(r.firstRead, r.secondRead);
       break;
     default:
-      if (r.countersRead) m_CounterValues = r.counters;
-      ShowCounterValues();
+      if (r.countersRead) {
+        m_CounterValues = r.counters;
+        ShowCounterValues();
+      }
   }
   m_bGuard[r.kind] = 1;
 }
@@ -404,12 +415,12 @@ void COlderTimerDIPage::ShowInputStates() {
   }
 }
 
-void COlderTimerDIPage::ShowLatchStates() {
+void COlderTimerDIPage::ShowLatchStates(bool falling, bool rising) {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    if (m_nModeCode[ch] == kModeLatchRising)
+    if (m_nModeCode[ch] == kModeLatchRising && rising)
       kiv::setItemText(this, m_DiModel.valueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
-    else if (m_nModeCode[ch] == kModeLatchFalling)
+    else if (m_nModeCode[ch] == kModeLatchFalling && falling)
       kiv::setItemText(this, m_DiModel.valueIds[ch], m_FallingLatch[ch] ? QStringLiteral("下降沿") : QStringLiteral("无锁存"));
   }
 }

@@ -96,7 +96,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   static KindReading ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle);
   void OnKindRead(const KindReading& reading);
   void ShowInputStates();
-  void ShowLatchStates();
+  void ShowLatchStates(bool falling, bool rising);  // the kinds this read brought
   void ShowCounterValues();
 
   const kiv::dio::STimerDIModel& m_DiModel;
@@ -104,6 +104,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nModeCode{};  // -1: the module's mode has no row
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nStoredCount{};
+  std::array<bool, kiv::dio::kMaxTimerInputs> m_bStoredCountKnown{};  // read or written
   std::array<uint32_t, kiv::dio::kMaxTimerInputs> m_CounterValues{};
   InputBytes m_InputStates{}, m_FallingLatch{}, m_RisingLatch{};
   int32_t m_bReading = 0;

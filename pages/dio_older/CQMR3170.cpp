@@ -18,8 +18,8 @@ namespace qmr3170 {
 namespace form = kiv::form;
 constexpr int kNumberWidth = 40;  // dialog units of the watchdog's number edits
 
-void WriteHeartbeat(int32_t h, int address) {
-  QMR8642K_WriteMultiRegs(h, address, CQMR3170::kHeartbeatRegister, 1, CQMR3170::kHeartbeatBytes);  // not logged
+int WriteHeartbeat(int32_t h, int address) {
+  return QMR8642K_WriteMultiRegs(h, address, CQMR3170::kHeartbeatRegister, 1, CQMR3170::kHeartbeatBytes);
 }
 }  // namespace qmr3170
 }  // namespace
@@ -81,6 +81,8 @@ bool CQMR3170::OnInitDialog() {
       if (inputs.read) {
         m_InputStates = inputs.states;
         ShowInputs();
+      } else {
+        Log(QStringLiteral("获取数字量失败"));
       }
       if (statusRead) m_Watchdog.SetStatus(status);
       else Log(QStringLiteral("取得看门狗状态失败"));

@@ -26,6 +26,7 @@ bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
     return false;
   }
   c.storedCount = initial;
+  if (c.storedCountKnown) *c.storedCountKnown = true;
   if (!QMR8642K_ClearCNTVal(h, page->m_nAddress, c.ch)) {
     page->Log(checked ? QStringLiteral("清除计数值失败") : QStringLiteral("设置计数初始值失败"));
     return false;

@@ -29,6 +29,7 @@ struct SCounterChannel {
   int valueId;
   int32_t& storedCount;
   int32_t& countingStarted;
+  bool* storedCountKnown = nullptr;  // set once the module took an initial value
 };
 
 // A counter's typed initial value, signed or unsigned (the 32 bits of its register pair), or

@@ -16,7 +16,8 @@ namespace input_mode_change {
 
 void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
-  if (IsCounterMode(code) && rules.changeShowsCount) kiv::setItemText(c.page, c.valueId, QString::number(uint32_t(c.storedCount)));
+  if (IsCounterMode(code) && rules.changeShowsCount)
+    kiv::setItemText(c.page, c.valueId, c.storedCountKnown ? QString::number(uint32_t(c.storedCount)) : QString());
 }
 
 // The written mode started on the module: a latch started (and cleared), a counter cleared. False

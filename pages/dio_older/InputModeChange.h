@@ -41,6 +41,7 @@ struct SModeChannel {
   int lampId;
   int32_t& modeCode;
   int32_t storedCount;
+  bool storedCountKnown = true;  // false: never read nor written, the count edit stays empty
 };
 
 // The steps in which the page bases differ.

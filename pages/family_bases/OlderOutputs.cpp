@@ -81,7 +81,7 @@ void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMa
   if (!start.masks.safeRead) log(QStringLiteral("获取安全值失败"));
   if (!start.outputsOk) log(QStringLiteral("读取DO数字量输出失败"));
   masks.ShowModuleValues(start.masks);
-  outputs.Init(start.outputsOk, start.states.data());
+  outputs.Init(start.outputsOk, start.states.data());  // not read: grey, no states
   if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
   watchdog.ShowDefaults();
 }

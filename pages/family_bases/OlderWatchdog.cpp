@@ -120,13 +120,12 @@ void OlderWatchdog::Heartbeat() {
   m_Heartbeat.request(HeartbeatJob{m_Page.Handle(), m_Page.m_nAddress, m_Setup.heartbeat});
 }
 
-// Worker thread: one heartbeat; its result is not looked at, the next tick beats again.
-bool OlderWatchdog::Beat(const HeartbeatJob& job, kiv::WorkerCycle&) {
-  if (job.heartbeat)
-    job.heartbeat(job.hDevice, job.address);
-  else
-    QMR8642K_HostIsOK(job.hDevice);
-  return true;
+// Worker thread: one heartbeat; a failed one is a log row (a run of them one row), the next tick
+// beats again.
+bool OlderWatchdog::Beat(const HeartbeatJob& job, kiv::WorkerCycle& cycle) {
+  const bool done = job.heartbeat ? job.heartbeat(job.hDevice, job.address) != 0 : QMR8642K_HostIsOK(job.hDevice) != 0;
+  if (!done) cycle.fail(QStringLiteral("发送Host is OK失败"));
+  return done;
 }
 
 bool OlderWatchdog::OnTimer(unsigned id) {
@@ -276,7 +275,8 @@ void OlderWatchdog::SwitchOff() {
   m_bHeartbeatGuard = 1;
   if (m_Setup.statusTimerPolls) m_Timers.KillTimer(m_Setup.statusTimer);
   m_StatusPoller.stop();
-  if (m_Page.Port()) QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress);
+  if (m_Page.Port() && !QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress))
+    m_Page.Log(QStringLiteral("停止看门狗失败"));
 }
 
 }  // namespace kiv

@@ -55,8 +55,8 @@ class OlderWatchdog {
     // Worker thread, when a poll found the module tripped: the outputs it switched to (nonzero =
     // read); null: no outputs are read.
     std::function<int(uint8_t*)> readOutputs = {};
-    // The heartbeat call; null: QMR8642K_HostIsOK.
-    std::function<void(int32_t handle, int address)> heartbeat = {};
+    // The heartbeat call (nonzero = done); null: QMR8642K_HostIsOK.
+    std::function<int(int32_t handle, int address)> heartbeat = {};
     bool pollShowsEveryStatus = false;  // a poll shows "0" for every status but 1
     bool statusTimerPolls = true;       // false: no status timer; the page polls the status itself
     int timeoutDivisor = 100;           // the typed time-out over this is sent (1: as typed)
@@ -135,7 +135,7 @@ class OlderWatchdog {
   struct HeartbeatJob {  // taken on the UI thread at the tick
     int32_t hDevice;
     int address;
-    std::function<void(int32_t handle, int address)> heartbeat;
+    std::function<int(int32_t handle, int address)> heartbeat;
   };
   static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
   static bool Beat(const HeartbeatJob& job, kiv::WorkerCycle& cycle);

@@ -200,8 +200,8 @@ TEST_F(RecordingPage, EachStepOfACounterStartHasItsOwnFailure) {
   }
 }
 
-// The fourteen-input page and the relay page derived from it differ in what a mode change shows
-// and logs; a failed write shows both only the new mode's controls, the description stays.
+// The fourteen-input page and the relay page derived from it differ in what a mode change shows;
+// a failed write shows both only the new mode's controls, the description stays.
 TEST_F(RecordingPage, AModeChangeFollowsEachModelsRules) {
   struct Case {
     uint32_t code;

@@ -4,6 +4,7 @@
 #include "pages/dio_older/COlderDOPage.h"
 #include "pages/dio_older/CQMR3170.h"
 #include "pages/dio_older/CQMR3647.h"
+#include "pages/dio_older/CQMR3876.h"
 #include "pages/dio_older/CQMR3958.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -62,6 +63,10 @@ class TimerPages : public OlderDio {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->ReadPending(kind); }));
   }
   static QString Text(QWidget* p, int id) { return kiv::itemText(p, id); }
+  // The module answers every request again (the last behaviour attached decides).
+  void Answer(int address) {
+    WithModule(address, [](sim::SimModule& s, sim::CallModule&) { s.attach(std::make_unique<kiv::test::FailReadsAt>(0, 0)); });
+  }
   static std::vector<int> Periods(COlderTimerDIPage* p) {
     return {p->timerInterval(1), p->timerInterval(2), p->timerInterval(3)};
   }
@@ -213,6 +218,140 @@ TEST_F(TimerPages, FailedTimerReadsKeepTheDisplayAndEachIsLogged) {
     EXPECT_EQ(Text(p, m.valueIds[1]), "上升沿");
     EXPECT_EQ(LogTexts(), c.logged);
     SetSilent(c.member.address, false);
+  }
+}
+
+// A tick whose read the module refuses, while it answers the others, shows nothing of it: a
+// channel never read stays empty (not "关", "无锁存" or 0), a running count keeps its text.
+TEST_F(TimerPages, ARefusedTickShowsNothingOfItsKind) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::pair<int, int> mode;  // of channel 0
+    int block;                 // whose reads are refused
+    const char* shown;         // channel 0's count/state edit afterwards
+    QStringList logged;
+  };
+  const Case cases[] = {
+      {"inputs", kKindInputs, {0, 0}, bDiState, "", {"获取数字量失败"}},
+      {"latches", kKindLatches, {2, 1}, bDiLatch, "", {"获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
+      {"counters", kKindCounters, {1, 1}, bDiCount, "77", {"获取数字量失败"}},
+  };
+  const Member& member = kInputPages[4];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetModes(member.address, {c.mode});
+    SetValue(member.address, bDiCount, 0, 77);
+    SetInput(member.address, 0, true);
+    COlderTimerDIPage* p = Open(member);
+    const STimerDIModel& m = p->DiModel();
+    ASSERT_TRUE(kiv::test::click(p, ids::kReadInputs));
+    if (c.kind == kKindCounters) {
+      ASSERT_TRUE(kiv::test::click(p, m.startIds[0]));  // counts from the 77 shown
+    }
+    WithModule(member.address, [&](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(c.block, 0), kBlockStride));
+    });
+    ClearLog();
+    Tick(p, c.kind);
+    EXPECT_EQ(Text(p, m.valueIds[0]), QString::fromUtf8(c.shown));
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->state(), kiv::PictureState::Unknown);
+    EXPECT_EQ(LogTexts(), c.logged);
+    ClosePage(p);
+    Answer(member.address);
+  }
+}
+
+// A count the module did not give at opening is no stored count: choosing a counter mode again,
+// or refusing a negative initial value, shows an empty edit, not 0.
+TEST_F(TimerPages, ACountNotReadAtOpeningIsNotShownLater) {
+  for (const Member& member : {kInputPages[1], kInputPages[4]}) {
+    SCOPED_TRACE(member.model);
+    SetModes(member.address, {{1, 1}});
+    WithModule(member.address, [&](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiCount, 0), kBlockStride));
+    });
+    COlderTimerDIPage* p = Open(member);
+    const STimerDIModel& m = p->DiModel();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+    ASSERT_EQ(Text(p, m.valueIds[0]), "");
+    Answer(member.address);
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeLatchRising));
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeCountRising));
+    EXPECT_EQ(Text(p, m.valueIds[0]), "");
+    if (m.refuseNegativeInitial) {
+      kiv::setItemText(p, m.initValueIds[0], "-3");
+      ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+      EXPECT_EQ(Text(p, m.initValueIds[0]), "");
+    }
+    ClosePage(p);
+  }
+}
+
+// One refused call of a mode change while the module answers the others: a counter not stopped,
+// a latch not stopped, started or cleared is a log row, and a counter the module did not stop is
+// not shown stopped. Timer-polled and thread-read pages alike.
+TEST_F(TimerPages, ARefusedStepOfAModeChangeIsLogged) {
+  struct Step {
+    const char* name;
+    std::pair<int, int> from;  // channel 0's mode at opening
+    int to;                    // the row chosen
+    int block;                 // whose writes are refused
+    const char* logged;        // without the model's mark, which follows
+  };
+  const Step steps[] = {{"counter stop", {1, 1}, kModeInput, bDiCountRun, "停止计数器失败"},
+                        {"latch start", {0, 0}, kModeLatchRising, bDiLatchRun, "启动锁存失败"},
+                        {"latch clear", {0, 0}, kModeLatchRising, bDiLatch, "清除锁存失败"},
+                        {"latch stop", {2, 1}, kModeInput, bDiLatchRun, "停止锁存失败"}};
+  struct Page {
+    uint32_t code;
+    int address;
+    const char* mark;
+    bool stopsLatch;  // leaving a latch stops it
+  };
+  const Page pages[] = {{0x3187, addr::k3187, "", true}, {0x3647, addr::k3647, "", false}, {0x3749, addr::k3749, "！", false}};
+  for (const Page& page : pages)
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << page.code << " " << step.name);
+      if (step.block == bDiLatchRun && step.to == kModeInput && !page.stopsLatch) continue;
+      SetModes(page.address, {step.from});
+      CBaseDlgClass* p = MakePage(page.code, page.address);
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+      int combo = 0, start = 0;
+      if (auto* t = dynamic_cast<COlderTimerDIPage*>(p)) combo = t->DiModel().modeComboIds[0], start = t->DiModel().startIds[0];
+      if (auto* t = dynamic_cast<COlderThreadDIPage*>(p)) combo = t->DiModel().modeComboIds[0], start = t->DiModel().startIds[0];
+      if (step.block == bDiCountRun) {
+        ASSERT_TRUE(kiv::test::click(p, start));
+        ASSERT_EQ(Text(p, start), "停止计数");
+      }
+      WithModule(page.address, [&](sim::SimModule& s, sim::CallModule&) {
+        s.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(step.block, 0), 2));
+      });
+      ClearLog();
+      ASSERT_TRUE(kiv::test::choose(p, combo, step.to));
+      EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(step.logged) + QString::fromUtf8(page.mark)});
+      if (step.block == bDiCountRun) {
+        EXPECT_EQ(Text(p, start), "停止计数");
+        EXPECT_EQ(Value(page.address, bDiCountRun, 0), 1u);
+      }
+      ClosePage(p);
+      Answer(page.address);
+    }
+}
+
+// Closing a page whose module refuses to switch its watchdog off is a log row.
+TEST_F(TimerPages, AWatchdogLeftOnAtClosingIsLogged) {
+  for (auto [code, address] : {std::pair{0x3857u, addr::k3857}, {0x3170u, addr::k3170}, {0x3647u, addr::k3647},
+                               {0x3403u, addr::k3403}, {0x3749u, addr::k3749}}) {
+    SCOPED_TRACE(code);
+    CBaseDlgClass* p = MakePage(code, address);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+    WithModule(address, [](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailWritesAt>(scalarAddr(sWdgEnable), 2));
+    });
+    ClearLog();
+    ClosePage(p);
+    EXPECT_EQ(LogTexts(), QStringList{"停止看门狗失败"});
   }
 }
 
@@ -443,21 +582,23 @@ TEST_F(TimerPages, RegisterHeartbeatWritesOnlyTheWordAtItsRegister) {
     EXPECT_EQ(frames[0].left(write.size()), write) << second;
   }
   EXPECT_EQ(WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203]; }), 0x55AAu);
-  // A write that fails does not stop the next one.
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  // A write that fails is a log row and does not stop the next one.
   SetSilent(addr::k3170, true);
   EXPECT_EQ(beat().size(), 1u);
   SetSilent(addr::k3170, false);
   WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203] = 0; });
   EXPECT_EQ(beat().size(), 1u);
   EXPECT_EQ(WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203]; }), 0x55AAu);
-  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogTexts(), QStringList{"发送Host is OK失败"});
 }
 
 // The heartbeat at its shortest typed period to a silent module: the tick hands the call to the
 // page's worker and returns at once, a tick while it times out beats nothing more, and the beats go
-// on once it has ended. The register write of the QMR-3170 and the broadcast of an output page.
+// on once it has ended. The register write of the QMR-3170 (its failures one row for the run) and
+// the broadcast of an output page (no reply awaited).
 TEST_F(TimerPages, AHeartbeatToASilentModuleNeverHoldsTheWindow) {
-  auto check = [&](auto* p, int address, unsigned timer) {
+  auto check = [&](auto* p, int address, unsigned timer, const QStringList& logged) {
     ASSERT_NE(p, nullptr);
     kiv::setItemText(p, ids::kHeartbeatMs, "10");
     ASSERT_TRUE(kiv::test::click(p, ids::kHostIsOk));
@@ -474,16 +615,17 @@ TEST_F(TimerPages, AHeartbeatToASilentModuleNeverHoldsTheWindow) {
     }
     EXPECT_EQ(SentFrames().size(), 3u);
     SetSilent(address, false);
-    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogTexts(), logged);
     ClosePage(p);
+    ClearLog();
   };
   {
     SCOPED_TRACE("QMR-3170");
-    check(MakePage<CQMR3170>(0x3170, addr::k3170), addr::k3170, CQMR3170::kHeartbeatTimer);
+    check(MakePage<CQMR3170>(0x3170, addr::k3170), addr::k3170, CQMR3170::kHeartbeatTimer, {"发送Host is OK失败"});
   }
   {
     SCOPED_TRACE("QMR-3401");
-    check(MakePage<COlderDOPage>(0x3401, addr::k3401), addr::k3401, kiv::dio::kHeartbeatTimer);
+    check(MakePage<COlderDOPage>(0x3401, addr::k3401), addr::k3401, kiv::dio::kHeartbeatTimer, {});
   }
 }
 
@@ -513,6 +655,43 @@ TEST_F(TimerPages, RegisterHeartbeatPageKeepsItsWatchdogAliveAndPollsEveryStatus
   poll();
   EXPECT_EQ(Text(p, ids::kStatus), "1");
   EXPECT_EQ(LogModel(QString::fromUtf8(kHostLostText)), "QMR-3170");
+}
+
+// One first read the module refuses while it answers the others is a log row and shows nothing:
+// the eight-input page's inputs, the relay page's identity (the plain variant serves) and its DY
+// variant's relays.
+TEST_F(TimerPages, OneRefusedFirstReadIsLoggedAndShowsNothing) {
+  struct Case {
+    const char* name;
+    uint32_t code;
+    int address;
+    int first, count;  // the registers whose reads are refused
+    const char* logged;
+  };
+  const Case cases[] = {{"inputs", 0x3170, addr::k3170, blockAddr(bDiState, 0), kBlockStride, "获取数字量失败"},
+                        {"identity", 0x3876, addr::k3876DY, 9000, 8, "获取设备信息失败"},
+                        {"relays", 0x3876, addr::k3876DY, CQMR3876::kRelayRegister, 8, "读取DO数字量输出失败"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WithModule(c.address, [&](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailReadsAt>(c.first, c.count));
+    });
+    ClearLog();
+    CBaseDlgClass* p = MakePage(c.code, c.address);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.logged)});
+    if (dynamic_cast<CQMR3170*>(p)) {
+      EXPECT_EQ(Text(p, CQMR3170::kStateIds[0]), "");
+      EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, CQMR3170::kLampIds[0])->state(), kiv::PictureState::Unknown);
+    } else {
+      auto* relays = dynamic_cast<COlderDOPage*>(p);
+      ASSERT_NE(relays, nullptr);
+      EXPECT_EQ(relays->m_strModel, c.first == 9000 ? "QMR-3876D" : "QMR-3876DY");
+      EXPECT_EQ(Text(p, relays->Model().stateIds[0]), c.first == 9000 ? "0" : "");
+    }
+    ClosePage(p);
+    Answer(c.address);
+  }
 }
 
 TEST_F(TimerPages, RegisterHeartbeatPageReadsItsInputsOnItsTimer) {
