@@ -305,6 +305,7 @@ void COneTemplatePage::ShowStartPass(const StartRead& r) {
 void COneTemplatePage::TakeIdentity(const kiv::one_template::SStartRead& r) {
   using namespace one_template_page;
   const SIdentityRow& id = m_Model.identity;
+  if (!r.identityRead) Log(QStringLiteral("获取设备信息失败"));  // the plain variant, as for suffix 0
   if (id.suffix) {
     if (!r.identityRead && id.failureBox) kiv::appMessageBox(this, Utf8(id.failureBox), kiv::MB_OK);
     if (r.identityRead && r.modelSuffix == id.suffix) {

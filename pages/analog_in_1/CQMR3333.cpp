@@ -58,8 +58,8 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
   if (!r.inputTypeOk) cycle.log(QStringLiteral("获取DA量程失败"));
   // The identity only names the caption; a module that does not answer keeps the default.
   _QMR8642K_DEVICE_INFO info{};
-  QMR8642K_GetDeviceInfo(s.handle, s.address, &info);
-  r.suffix = uint16_t(info.nModelSuffix);
+  if (QMR8642K_GetDeviceInfo(s.handle, s.address, &info)) r.suffix = uint16_t(info.nModelSuffix);
+  else cycle.log(QStringLiteral("获取设备信息失败"));
   return r;
 }
 

@@ -133,7 +133,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   else
     r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   if (!m.rangesOneByOne) r.rangeRead.fill(r.rangesOk ? 1 : 0);
-  if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
+  if (!r.rangesOk) note(m.enableOwner == EnableOwner::Module ? "获取AI量程状态失败" : "获取AD量程失败");
   if (m.rangesBeforeEnables) enables();
   if (m.convertModeRegister >= 0) {
     uint8_t bytes[2] = {};
@@ -168,14 +168,19 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
     return r;
   }
   if (!s.breakFlags) return r;
+  // The flags decide between a value and "8888.8": rows that drop a reading without them.
   if (s.breakCoils >= 0) {
-    // The coils' result is not examined: a failed read leaves the flags as it found them.
-    QMR8642K_ReadCoils(s.handle, s.address, s.breakCoils, s.channels, r.open.data());
+    if (QMR8642K_ReadCoils(s.handle, s.address, s.breakCoils, s.channels, r.open.data()) != 0) return r;
+    r.ok = false;
+    cycle.fail(QStringLiteral("获取断偶状态失败!"));
     return r;
   }
   const bool flagsOk = s.words ? QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kValueRegister, r.open.data(), 0, last) != 0
                                : QMR8642K_GetDeviceDI(s.handle, s.address, r.open.data(), s.channels) != 0;
-  if (!flagsOk && !s.quietBreaks) {
+  if (!flagsOk && s.breakFailureDrops) {
+    r.ok = false;
+    cycle.fail(QStringLiteral("获取断偶状态失败!"));
+  } else if (!flagsOk) {
     r.open.fill(0);
     cycle.fail(QStringLiteral("获取断偶状态失败!"));
   }
@@ -445,7 +450,7 @@ void CEightChannelAIPage::StartAcquisition() {
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
                            .namedWords = m_Model.namedWordRead, .channels = ChannelCount(),
                            .breakFlags = m_Model.conversion == Conversion::Temperature,
-                           .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
+                           .averaging = m_Model.averagingRead, .breakFailureDrops = m_Model.breakFailureDrops,
                            .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1,
                            .sampling = m_Model.sampling, .readFailure = m_Model.readFailure});
 }

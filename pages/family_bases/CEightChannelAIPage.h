@@ -65,7 +65,7 @@ struct SAcquireSnapshot {
   int channels = kEightChannels;
   bool breakFlags = false;
   bool averaging = false;    // 32-bit codes through the averaging-meter read
-  bool quietBreaks = false;  // a failed break-flag read is not reported
+  bool breakFailureDrops = false;  // a failed break-flag read drops the reading (else the flags are cleared)
   int breakCoils = -1;       // the break flags as coils from here (-1: the named calls)
   const SSamplingRow* sampling = nullptr;  // the sampling modules' value read
   const char* readFailure = "";            // the row of a failed reading

@@ -259,12 +259,14 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
   // Variants without per-channel combos: every channel takes one code.
   int32_t code = variant->currentCode;
   bool ok = true;
+  bool written = true;
   if (kind == VariantRanges::Channel0)
     ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
   else if (variant->writeCurrentCode)
-    QMR8642K_SetModeAD(h, address, code, 0);  // not tested
-  return [this, combos, code, ok] {
+    ok = written = QMR8642K_SetModeAD(h, address, code, 0) != 0;  // a refused code converts nothing
+  return [this, combos, code, ok, written] {
     for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
+    if (!written) Log(Utf8(m_Model.setRangeFailure));
     if (!ok) return;
     for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
     MarkRangesRead(0, kMaxChannels, true);
@@ -461,6 +463,7 @@ void CTimerAIPage::ShowResult(const Result& result) {
     std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
     ShowDiLamps();
   } else if (m_bHasDI) {
+    Log(QStringLiteral("读取开关量DI失败"));
     ShowDiUnknown();
   }
   m_bReady = 1;

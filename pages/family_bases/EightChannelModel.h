@@ -151,7 +151,7 @@ struct SEightChannelModel {
   const SChannelRegisters* registers = nullptr;  // the channel settings through these registers
   int rangeReadRegister = -1;           // the start-up read takes the ranges at this register (-1: as written)
   bool averagingRead = false;           // 32-bit codes and the enables through the averaging-meter reads
-  bool quietBreakRead = false;          // a failed break-flag read is not reported; the flags stay as it left them
+  bool breakFailureDrops = false;       // a failed break-flag read leaves the reading untaken (else: flags cleared)
   const char* directModeCaption = "温度直传(*0.1℃）";
   const char* openText = "8888.88";     // Temperature: the text of an open sensor
   const char* customFormat = "%0.3f";   // the text of a custom-limits value

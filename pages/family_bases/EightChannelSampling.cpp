@@ -32,8 +32,8 @@ void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParam
     if (mode) p.safeMode = *mode;
   }
   r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &r.safeTime);
-  // An unread time leaves the edit empty (0 would read as "disabled"); rows that log it say so.
-  if (!r.safeTimeOk && row.safeTimeLogged) r.logs << QStringLiteral("获取安全通信时间失败!");
+  // An unread time leaves the edit empty (0 would read as "disabled").
+  if (!r.safeTimeOk) r.logs << QStringLiteral("获取安全通信时间失败!");
   if (row.sampleRateCombo) p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
 }
 

@@ -27,7 +27,6 @@ struct SSamplingRow {
   double customSpan;        // display type 2: min + (max - min) * raw / customSpan
   const char* valueFormat;  // the text of display types 0 and 2
   const kiv::SafeTimeRow* safeTime;
-  bool safeTimeLogged;      // an unread time is logged (it leaves the edit empty either way)
   int safeModeCombo = 0;    // 0 reset after the time-out, 1 outputs to their safe state; 0: none
   int sampleRateCombo = 0;  // "10Hz", "100Hz" = rate codes 4, 5; 0: none
   const char* copyEnableDone = nullptr;  // logged when every channel took AI0's enable

@@ -44,9 +44,11 @@ SWeighParams ReadWeighParams(const SWeighParamSnapshot& s, kiv::WorkerCycle& cyc
   SWeighParams r;
   uint16_t safeTime = 0;
   if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kSafeTimeReg, 1, &safeTime)) r.safeTime = safeTime;
+  else cycle.fail(QStringLiteral("获取安全通信时间失败!"));
   if (cycle.stopping()) return r;
   Bridges<uint16_t> upper{};
   if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kUpperReg, s.channels, upper.data())) r.upper = upper;
+  else cycle.fail(QStringLiteral("获取量程失败!"));
   if (cycle.stopping()) return r;
   uint16_t filter = 0;
   if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, weigh::kFilterReg, 1, &filter)) r.filter = filter;

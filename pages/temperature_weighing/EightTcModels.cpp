@@ -69,7 +69,7 @@ const kiv::eight_channel::SEightChannelModel kModel3481H{
     .importCalls = kiv::eight_channel::ChannelCalls::InputRange, .convertModeRegister = 135, .valueFormat = "%0.1f",
     .rangeWritePauseMs = 50, .waveDeviceType = 0x2481, .intervalLabel = "读数间隔", .dataFormatNamesModel = true,
     .directAxis = kiv::eight_channel::DirectAxis::YRange, .dataFormat = eight_tc_models::OpenEightTcFormat,
-    .rangeReadRegister = 200, .averagingRead = true, .quietBreakRead = true, .directModeCaption = "数据直传",
+    .rangeReadRegister = 200, .averagingRead = true, .breakFailureDrops = true, .directModeCaption = "数据直传",
     .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H, .convertModeLocked = true,
     .readFailure = "数据读取失败!", .channelFrame = "", .interval = {kiv::IntervalText::BoxKeeps, 0}};
 

@@ -29,7 +29,7 @@ constexpr kiv::SafeTimeRow kSafeTime3908HD{.call = kiv::SafeTimeCall::Watchdog, 
 constexpr ec::SSamplingRow kSampling3908HD{
     .read = ec::SamplingRead::Values, .altRanges = false, .waveRawMin = -kHalfSpan3908HD,
     .waveRawMax = kHalfSpan3908HD, .engineering = SignedTenthMillivolts, .customSpan = 2.0 * kHalfSpan3908HD,
-    .valueFormat = "%0.4f", .safeTime = &kSafeTime3908HD, .safeTimeLogged = true, .safeModeCombo = 2449};
+    .valueFormat = "%0.4f", .safeTime = &kSafeTime3908HD, .safeModeCombo = 2449};
 
 // ---- QMR-3908HE: AIGetVal_Addr / AMM_AD ranges, thirteen voltage and current ranges, the sample rate ----
 
@@ -40,7 +40,7 @@ constexpr kiv::SafeTimeRow kSafeTime3908HE{.hint = "范围:5~65535\n不使能:0"
 constexpr ec::SSamplingRow kSampling3908HE{
     .read = ec::SamplingRead::ValueRegisters, .altRanges = true, .waveRawMin = 0, .waveRawMax = int32_t(kFullScale3908HE),
     .engineering = AltRange24BitValue, .customSpan = kFullScale3908HE, .valueFormat = "%0.3f",
-    .safeTime = &kSafeTime3908HE, .safeTimeLogged = false, .sampleRateCombo = 2554,
+    .safeTime = &kSafeTime3908HE, .sampleRateCombo = 2554,
     .copyEnableDone = "设置通道使能成功!"};
 
 }  // namespace sampling_channel_models

@@ -6,8 +6,10 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "protocol/CallMap.h"
+#include "protocol/SystemRegisters.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -69,7 +71,7 @@ TEST_F(QMR3333Page, ParameterPassSelectsTheInputTypeAndTheSuffixNamesTheCaption)
       {kF, false, "QMR-3333(12路模拟量输入)", 1, {"进行界面参数初始化......", "结束界面初始化......"}},
       {kR, false, "QMR-3333R (8路电压模拟量输入)", 1, {"进行界面参数初始化......", "结束界面初始化......"}},
       {kF, true, "QMR-3333(12路模拟量输入)", -1,
-       {"进行界面参数初始化......", "获取DA量程失败", "结束界面初始化......"}},
+       {"进行界面参数初始化......", "获取DA量程失败", "获取设备信息失败", "结束界面初始化......"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.address << (c.refused ? " refused" : ""));
@@ -84,6 +86,17 @@ TEST_F(QMR3333Page, ParameterPassSelectsTheInputTypeAndTheSuffixNamesTheCaption)
     EXPECT_TRUE(kiv::isItemEnabled(p, ids::kStart));
     EXPECT_FALSE(kiv::isItemEnabled(p, ids::kStop));
   }
+}
+
+// Only the identity refused: a row, and the R module keeps the plain caption.
+TEST_F(QMR3333Page, AnIdentityNotReadIsLoggedAndNamesNoVariant) {
+  WithModule(kR, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(qmr::reg::kInfoTypeHigh, 1));
+  });
+  CQMR3333* p = Open(kR);
+  EXPECT_EQ(Caption(p), QStringLiteral("QMR-3333(12路模拟量输入)"));
+  EXPECT_EQ(InputTypeRow(p), 1);
+  EXPECT_EQ(LogTexts(), (QStringList{"进行界面参数初始化......", "获取设备信息失败", "结束界面初始化......"}));
 }
 
 TEST_F(QMR3333Page, DisplayStepsAtMostEveryTwoHundredMsWhileEveryReadingGivesASampleAndARow) {

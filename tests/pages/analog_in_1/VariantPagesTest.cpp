@@ -258,6 +258,7 @@ TEST_F(Variants, DiLampsAreReadOnEveryTickEvenWhenTheAnalogReadFails) {
     });
     ASSERT_TRUE(Tick(page));
     EXPECT_EQ(FileLines(path).size(), 3) << "the analog read still succeeds";
+    EXPECT_EQ(LogCount(QStringLiteral("读取开关量DI失败")), 1);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(Text(page, 1568 + i), QString()) << i;
       EXPECT_EQ(Lamp(page, i), kiv::PictureState::Unknown) << i;
@@ -367,6 +368,32 @@ TEST_F(Variants, TheTwelveChannelInputPageHidesItsTypeAndConvertsByChannelKind) 
   EXPECT_EQ(Text(page, 1140), current);
   EXPECT_EQ(Text(page, 1141), voltage);
   EXPECT_NE(current, voltage);
+}
+
+// The S variant writes its current range to channel 0 at start: refused, the current channels
+// convert nothing until a tick's write is taken; the voltage channels keep their fixed range.
+TEST_F(Variants, TheSVariantsRefusedRangeWriteIsLoggedAndConvertsNoCurrentChannel) {
+  for (int ch = 0; ch < 12; ++ch) HoldRaw(addr::k3362S, ch, 65535);
+  const auto refuse = [&](int count) {
+    WithModule(addr::k3362S, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bAiRange, 0), count));
+    });
+  };
+  refuse(2);
+  auto* page = MakePage<CTimerAIPage>(0x3362, addr::k3362S);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("修改通道量程失败")), 1);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  QString current, voltage;
+  FormatRangeValue(11, 65535, current);
+  FormatRangeValue(14, 65535, voltage);
+  EXPECT_EQ(Text(page, 1133), QString());
+  EXPECT_EQ(Text(page, 1141), voltage);
+  refuse(0);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1133), current);
+  EXPECT_EQ(LogCount(QStringLiteral("修改通道量程失败")), 2) << "one row per refused write";
 }
 
 // ---- grounding-mode page ----

@@ -4,6 +4,8 @@
 
 #include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
+#include "protocol/SystemRegisters.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,6 +34,20 @@ TEST_F(OneTemplate, TheSuffixChoosesModelCaptionAndRanges) {
     ExpectSafeTimeFailureLogged(page, c.address, c.model);
     ClosePage(page);
   }
+}
+
+// The identity refused while the module answers the rest: a row, and the plain model's caption and ranges.
+TEST_F(OneTemplate, AnIdentityNotReadIsLoggedAndTakesThePlainModel) {
+  WithModule(addr::k3449v20, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(qmr::reg::kInfoTypeHigh, 1));
+  });
+  COneTemplatePage* page = Make(0x3449, addr::k3449v20);
+  ASSERT_NE(page, nullptr);
+  ExpectCaptionAndRanges(page, "QMR-3449(8路模拟量采集)", 5, "0 ～ 20mA");
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1);
+  EXPECT_EQ(LogModel(QStringLiteral("获取设备信息失败")), QStringLiteral("QMR-3449"));
+  EXPECT_EQ(LogCount(QStringLiteral("获取安全通信时间失败")), 0) << "the other reads were answered";
+  ClosePage(page);
 }
 
 // The value text of a held code: its precision by the model's format and the channel's range.

@@ -147,6 +147,40 @@ TEST_F(Temperature, ThermocouplePage3627ReadsItsRegistersAndRecordsBreakMarks) {
   ClosePage(page);
 }
 
+// The break flags decide between a temperature and the open mark: refused while the values are
+// answered, the failure is logged and no reading is shown or recorded.
+TEST_F(Temperature, ThermocouplePagesTakeNoReadingWithoutItsBreakFlags) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int first, count;  // the refused break-flag read
+  };
+  const Case cases[] = {{0x2481, kAddr3481H, blockAddr(bAiBurnout, 0), kBlockStride}, {0xF2950E60, kAddr3627, 200, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.code);
+    ClearLog();
+    for (int ch = 0; ch < 8; ++ch) HoldRaw(c.address, ch, 30000);
+    auto* page = MakePage<CEightChannelAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(c.first, c.count));
+    });
+    const QString path = m_dir.filePath(QStringLiteral("breaks.csv"));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    page->show();
+    kiv::setItemText(page, 1282, QStringLiteral("5"));
+    ASSERT_TRUE(kiv::test::click(page, kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= 3; }));
+    EXPECT_GE(LogCount(QStringLiteral("获取断偶状态失败!")), 1);
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+    EXPECT_EQ(Text(page, page->ModelRow().ids.valueIds[0]).trimmed(), QString());
+    EXPECT_LE(kiv::test::RecordedLines(path).size(), 1) << "no row beside the header";
+    ClosePage(page);
+    QFile::remove(path);
+  }
+}
+
 TEST_F(Temperature, ThermocouplePage3481HCalibrationKeepsToItsEightBits) {
   auto* page = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H);
   ASSERT_NE(page, nullptr);

@@ -185,6 +185,32 @@ TEST_F(FixedRange, UnreadEnablesShowNoStateAndEveryChannelIsShown) {
   }
 }
 
+// One channel's range refused while the rest is answered: a row, and that channel has no unit and
+// shows no value.
+TEST_F(FixedRange, ARefusedRangeReadIsLoggedAndItsChannelConvertsNothing) {
+  for (const ChannelVariantMember* m : {&kC4, &kV4}) {
+    SCOPED_TRACE(m->model);
+    SetEnables(m->address, {0, 1, 2, 3, 4, 5, 6, 7});
+    WithModule(m->address, [](sim::SimModule& sm, sim::CallModule&) {
+      sm.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bAiRange, 3), 2));
+      return 0;
+    });
+    ClearLog();
+    auto* page = Open(*m);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogCount(QStringLiteral("获取AD量程失败")), 1);
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")).size(), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(Text(page, kFirstUnit + 3), QString());
+    EXPECT_FALSE(Text(page, kFirstUnit).isEmpty());
+    StartFast(page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 1; }));
+    EXPECT_EQ(Text(page, kValueIds[3]).trimmed(), QString());
+    EXPECT_FALSE(Text(page, kValueIds[0]).trimmed().isEmpty());
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+    ClosePage(page);
+  }
+}
+
 // A module that stops answering: each page logs its own text for the failed reading.
 TEST_F(FixedRange, AnUnansweredReadingIsLogged) {
   for (const ChannelVariantMember* m : {&kC4, &kV4}) {

@@ -7,6 +7,7 @@
 #include "pages/family_bases/EightChannelSampling.h"
 #include "pages/temperature_weighing/SamplingChannelModels.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 using namespace twtest;
 using namespace qmrmap;
@@ -232,6 +233,20 @@ TEST_F(SamplingChannels, Page3908HEReadsTwentyFourBitCodes) {
   ASSERT_TRUE(kiv::test::click(page, kStop));
   EXPECT_EQ(Text(page, kFirstValue), QStringLiteral("10.000"));
   EXPECT_EQ(Text(page, kFirstValue + 1), QStringLiteral("-10.000"));
+  ClosePage(page);
+}
+
+// Only the safe time refused: a row, the edit empty, the other settings read.
+TEST_F(SamplingChannels, Page3908HELogsARefusedSafeTimeRead) {
+  SetScalar(kAddr3908HE, sSafeTime, 40);
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSafeTime), 2));
+  });
+  auto* page = Open(kCode3908HE, kAddr3908HE);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取安全通信时间失败!")), 1);
+  EXPECT_EQ(Text(page, 1283), QString());
+  EXPECT_EQ(kiv::comboItem(page, kSampleRate)->currentText(), QStringLiteral("10Hz"));
   ClosePage(page);
 }
 

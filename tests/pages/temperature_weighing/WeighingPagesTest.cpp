@@ -4,6 +4,7 @@
 #include "platform/Profile.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -90,7 +91,33 @@ TEST_F(Temperature, WeighingPagesOpenIdleInTheTemplatesGroups) {
   }
 }
 
-// A module that does not answer: zeros, the two logged reads, and a page that still runs.
+// One start-up read refused while the others are answered: a row, and only its edits left empty.
+TEST_F(Temperature, ARefusedSafeTimeOrUpperValueReadIsLoggedAndLeavesItsEditsEmpty) {
+  struct Case {
+    int reg;
+    const char* failure;
+  };
+  const Case cases[] = {{weigh::kSafeTimeReg, "获取安全通信时间失败!"}, {weigh::kUpperReg, "获取量程失败!"}};
+  for (const WeighMember& m : kWeighMembers)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << m.model << " " << c.failure);
+      ClearLog();
+      SetScalar(m.address, sSafeTime, 50);
+      for (int ch = 0; ch < m.channels; ++ch) SetValue(m.address, bAiAlmValHi, ch, 1000 + ch);
+      WithModule(m.address, [&](sim::SimModule& s, sim::CallModule&) {
+        s.attach(std::make_unique<kiv::test::FailReadsAt>(c.reg, 1));
+      });
+      CWeighingPage* page = OpenWeighing(m);
+      const bool safeTimeRefused = c.reg == weigh::kSafeTimeReg;
+      EXPECT_EQ(Text(page, weigh::kSafeTime), safeTimeRefused ? QString() : QStringLiteral("50"));
+      for (int ch = 0; ch < m.channels; ++ch)
+        EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), safeTimeRefused ? QString::number(1000 + ch) : QString()) << ch;
+      EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.failure)});
+      ClosePage(page);
+    }
+}
+
+// A module that does not answer: zeros, the logged reads, and a page that still runs.
 TEST_F(Temperature, SilentWeighingModuleLeavesAUsablePage) {
   for (const WeighMember& m : kWeighMembers) {
     SCOPED_TRACE(m.model);
@@ -100,6 +127,8 @@ TEST_F(Temperature, SilentWeighingModuleLeavesAUsablePage) {
     EXPECT_EQ(Text(page, weigh::kSafeTime), QString());
     for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QString());
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, weigh::kFilter)), -1);
+    EXPECT_EQ(LogCount(QStringLiteral("获取安全通信时间失败!")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("获取量程失败!")), 1);
     EXPECT_EQ(LogCount(QStringLiteral("获取滤波次数失败!")), 1);
     EXPECT_EQ(LogCount(QStringLiteral("获取DO输出状态失败!")), m.relays ? 1 : 0);
     // A refused upper value leaves the edit empty, a tare or zero that goes unanswered is logged.
