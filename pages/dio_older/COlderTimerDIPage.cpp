@@ -49,7 +49,6 @@ COlderTimerDIPage::COlderTimerDIPage(const kiv::dio::STimerDIModel& model, const
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
     reader->setFailurePause(0);  // the window timer paces the reads
-    if (!model.logReadFailures) reader->setLog(nullptr);  // rows go to the page's log otherwise
     reader->onResult([this](const KindReading& r) { OnKindRead(r); });
   }
 }

@@ -85,8 +85,7 @@ const SDIDOModel kModel3163 = {
 const SDIDOModel kModel3811 = {
     .di = {.caption = "QMR-3811D(4路数字量输入,5路继电器输出)",
            .labelIds = older_timer_models::kLabels4, .modeComboIds = older_timer_models::Run(1090, 4), .descriptionIds = older_timer_models::kDescriptions4, .valueIds = older_timer_models::kValues4,
-           .lampIds = older_timer_models::Run(2310, 4), .startIds = older_timer_models::kStarts4, .clearIds = older_timer_models::kClears4, .startWritesInitial = true,
-           .logReadFailures = false},
+           .lampIds = older_timer_models::Run(2310, 4), .startIds = older_timer_models::kStarts4, .clearIds = older_timer_models::kClears4, .startWritesInitial = true},
     .out = {.hexDigits = 2, .labelIds = older_timer_models::kOut3811Labels, .descriptionIds = older_timer_models::kOut3811Descriptions,
             .stateIds = older_timer_models::kOut3811States, .switchIds = std::span(older_timer_models::kOut3857Switches).first(5), .labelFormat = "DO[%1]",
             .description = "继电器输出", .blockRows = 5, .descriptionWidth = 56}};

@@ -43,7 +43,6 @@ struct STimerDIModel {
   bool refuseNegativeInitial = false;  // "设置" refuses a negative initial value
   bool initReadBack = true;          // "设置" shows the module's initial value after writing it
   bool logInitValueRead = false;     // a failed initial-value read in the counter controls is logged
-  bool logReadFailures = true;       // failed timer reads are logged
   SModeChangeRules modeChange = kTimerModeChange;
 };
 

@@ -194,7 +194,7 @@ TEST_F(TimerPages, FailedTimerReadsKeepTheDisplayAndEachIsLogged) {
   };
   const Case cases[] = {
       {kInputPages[0], {"获取数字量失败", "获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
-      {kInputPages[2], {}},  // this page does not report its timer reads
+      {kInputPages[2], {"获取数字量失败", "获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
       {kInputPages[4], {"获取数字量失败", "获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
   };
   for (const Case& c : cases) {
