@@ -177,8 +177,10 @@ bool CThermocouplePage::OnInitDialog() {
 void CThermocouplePage::OnInitRead(const Init& r) {
   using namespace thermocouple_page;
   if (m_Model.adChannelEnable) TakeAdEnables(r);
-  if (!r.infoOk)
+  if (!r.infoOk) {
+    Log(QStringLiteral("获取设备信息失败"));
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
+  }
   m_bW = r.suffix == kSuffixW ? 1 : 0;
   m_strModel = Utf8(Row()->model) + (m_bW ? QStringLiteral("W") : QString());
   kiv::setItemText(this, tc::kTitle, TitleText());

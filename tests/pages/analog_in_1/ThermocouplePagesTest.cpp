@@ -6,6 +6,8 @@
 
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "protocol/SystemRegisters.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 #include "tests/support/ReplyFaults.h"
 
@@ -76,6 +78,18 @@ TEST_F(Thermocouple, AnOpenThermocoupleShowsTheMarkerAndRecordsItWithoutTheBlank
   const QString fields = kiv::test::CsvFields({"8888.8"}) + PadCsvField(millivolts.section(' ', 0, 0));
   EXPECT_TRUE(lines[1].endsWith(fields)) << lines[1].toStdString();
   EXPECT_EQ(lines[1].size(), 3 * 20);  // time and two fields of 19 bytes and a comma
+}
+
+// A refused identity read is a log row beside its box.
+TEST_F(Thermocouple, ARefusedIdentityIsALogRowBesideItsBox) {
+  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(qmr::reg::kInfoTypeHigh, 1));
+    return 0;
+  });
+  CThermocouplePage* page = Open(kFw614, 0x3444);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().contains(QStringLiteral("获取设备信息失败，或将引起不可预计问题。")));
 }
 
 TEST_F(Thermocouple, TheWVariantShowsItsColdJunctionFortyDegreesLower) {
