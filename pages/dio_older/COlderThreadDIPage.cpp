@@ -181,7 +181,10 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
     return;
   }
   auto showCount = [&] {
-    m_nStoredCount[i] = int32_t(c.count);
+    if (c.countRead) {
+      m_nStoredCount[i] = int32_t(c.count);
+      m_bStoredCountKnown[i] = true;
+    }
     kiv::setItemText(this, m_DiModel.valueIds[i], c.countRead ? QString::number(c.count) : QString());
   };
   const int code = DiModeCodeOf(c.mode, c.edge);
@@ -241,7 +244,8 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
 
 void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
   using namespace older_thread_di_page;
-  kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(uint32_t(m_nStoredCount[ch])));
+  kiv::setItemText(this, m_DiModel.valueIds[ch],
+                   m_bStoredCountKnown[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
   ApplyModeControls(kModeCountRising, ch, given);
 }
 
@@ -249,7 +253,7 @@ void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_nStoredCount[ch]},
+                   m_nModeCode[ch], m_nStoredCount[ch], m_bStoredCountKnown[ch]},
                   m.modeChange, *this);
 }
 
@@ -257,7 +261,8 @@ void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   const bool lockInit = HasInitColumn() && m.startLocksInitEdit;
-  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch]},
+  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch],
+               &m_bStoredCountKnown[ch]},
               {.takesInitial = m.startWritesInitial, .eachStepChecked = true, .editFollowsStart = m.startWritesInitial,
                .lockedEditId = lockInit ? m.initValueIds[ch] : 0});
 }
@@ -285,7 +290,10 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   if (!value) return;
   // Stored once the module took it: a refused value is not kept as the channel's initial value.
   const bool taken = QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) != 0;
-  if (taken) m_nStoredCount[ch] = *value;
+  if (taken) {
+    m_nStoredCount[ch] = *value;
+    m_bStoredCountKnown[ch] = true;
+  }
   if (!taken || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;

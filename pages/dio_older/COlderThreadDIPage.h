@@ -142,6 +142,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   std::array<int32_t, kMaxInputs> m_nModeCode{};
   std::array<int32_t, kMaxInputs> m_bCountingStarted{};
   std::array<int32_t, kMaxInputs> m_nStoredCount{};
+  std::array<bool, kMaxInputs> m_bStoredCountKnown{};  // read or written
   std::array<uint8_t, kMaxInputs> m_InputStates{};
   std::array<uint32_t, kMaxInputs> m_CounterValues{};
   std::array<uint8_t, kMaxInputs> m_FallingLatch{};

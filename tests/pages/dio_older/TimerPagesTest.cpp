@@ -288,6 +288,28 @@ TEST_F(TimerPages, ACountNotReadAtOpeningIsNotShownLater) {
   }
 }
 
+// The thread-read pages alike: a count refused at opening is not shown when a counter mode is
+// chosen again.
+TEST_F(TimerPages, AThreadPagesCountNotReadAtOpeningIsNotShownLater) {
+  for (const auto& [code, address] : {std::pair{0x3647u, addr::k3647}, std::pair{0x3749u, addr::k3749}}) {
+    SCOPED_TRACE(code);
+    SetModes(address, {{1, 1}});
+    WithModule(address, [&](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiCount, 0), kBlockStride));
+    });
+    auto* p = dynamic_cast<COlderThreadDIPage*>(MakePage(code, address));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+    const auto& m = p->DiModel();
+    ASSERT_EQ(Text(p, m.valueIds[0]), "");
+    Answer(address);
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeLatchRising));
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeCountRising));
+    EXPECT_EQ(Text(p, m.valueIds[0]), "");
+    ClosePage(p);
+  }
+}
+
 // One refused call of a mode change while the module answers the others: a counter not stopped,
 // a latch not stopped, started or cleared is a log row, and a counter the module did not stop is
 // not shown stopped. Timer-polled and thread-read pages alike.
