@@ -112,7 +112,10 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
   using namespace qmr3758;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    if (r.countRead[ch]) m_nStoredCount[ch] = r.counts[ch];
+    if (r.countRead[ch]) {
+      m_nStoredCount[ch] = r.counts[ch];
+      m_bStoredCountKnown[ch] = true;
+    }
     const int code = r.codes[ch];
     m_nModeCode[ch] = code;
     GreyLamp(ch);
