@@ -90,6 +90,7 @@ bool CReaderMeterPage::OnInitDialog() {
 // and scales nothing.
 void CReaderMeterPage::TakeStart(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
   TakeIdentity(pass);
   ApplySuffix(pass.suffix, m_Model.variants);
   ShowEnvironmentGroup(m_bEnvironment != 0);
@@ -98,7 +99,10 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
     ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
   if (m_Model.ptRead != RatioAt::Never && (pass.ptAsked || pass.ptUndecided))
     ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
-  if (pass.precisionOk) ShowPrecision(pass.precision);
+  if (pass.precisionOk)
+    ShowPrecision(pass.precision);
+  else
+    Log(QStringLiteral("获取电度精度单位失败"));
   TakeStartExtras(pass);
   MakeRecorder();
   kiv::EndReading(this);

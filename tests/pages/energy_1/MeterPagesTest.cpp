@@ -77,9 +77,9 @@ TEST_F(EnergyMeters, FailedIdentityReadsThePlainModelsTenQuantities) {
   EXPECT_EQ(EnergyQuantities(Requests()), (std::vector<int>{0, 1, 3, 2, 4, 9, 5, 7, 11, 10}));
 }
 
-// Each refused start-up read that the module answered around is one log row: the identity of the
-// timer and output meters, the outputs of the output meter.
-TEST_F(EnergyMeters, ARefusedIdentityOrOutputsReadIsALogRow) {
+// Each refused start-up read that the module answered around is one log row: the identity, the
+// ranges and the energy precision of the timer and output meters, the outputs of the output meter.
+TEST_F(EnergyMeters, ARefusedStartReadIsALogRow) {
   struct Case {
     uint32_t code;
     int address;
@@ -89,7 +89,10 @@ TEST_F(EnergyMeters, ARefusedIdentityOrOutputsReadIsALogRow) {
   const Case cases[] = {{k3176, addr::k3176A, 9000, "获取设备信息失败"},
                         {k3176N, addr::k3176N, 9000, "获取设备信息失败"},
                         {k3386A, addr::k3386A, 9000, "获取设备信息失败"},
-                        {k3386A, addr::k3386AT, blockAddr(qmrmap::bDoState, 0), "获取DO状态失败"}};
+                        {k3386A, addr::k3386AT, blockAddr(qmrmap::bDoState, 0), "获取DO状态失败"},
+                        {k3176, addr::k3176A, scalarAddr(qmrmap::sVoltRange), "获取量程失败"},
+                        {k3176N, addr::k3176N, scalarAddr(qmrmap::sEnergyPerLSB), "获取电度精度单位失败"},
+                        {k3386A, addr::k3386A, scalarAddr(qmrmap::sEnergyPerLSB), "获取电度精度单位失败"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     FailReads(c.address, c.first, 1);
