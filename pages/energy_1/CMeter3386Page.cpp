@@ -140,18 +140,14 @@ bool CMeter3386Page::OnInitDialog() {
 }
 
 void CMeter3386Page::OnStartRead(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  TakeStartRanges(pass);
   TakeIdentity(pass);
   // A suffix of no variant leaves names and controls as the template has them.
   if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
   if (pass.ctAsked) ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
   if (pass.ptAsked) ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
-  if (pass.precisionOk)
-    ShowPrecision(pass.precision);
-  else
-    Log(QStringLiteral("获取电度精度单位失败"));
+  TakeStartPrecision(pass);
   m_DO = pass.outputs;
   m_bDORead = pass.outputsOk;  // not read: the unknown picture, and a click reads them first
   if (!m_bDORead) Log(QStringLiteral("获取DO状态失败"));

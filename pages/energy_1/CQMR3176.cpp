@@ -32,16 +32,12 @@ bool CQMR3176::OnInitDialog() {
 }
 
 void CQMR3176::OnStartRead(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  TakeStartRanges(pass);
   TakeIdentity(pass);
   const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
   if (pass.ctAsked || pass.ctUndecided) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
-  if (pass.precisionOk)
-    ShowPrecision(pass.precision);
-  else
-    Log(QStringLiteral("获取电度精度单位失败"));
+  TakeStartPrecision(pass);
   MakeRecorder();
   kiv::EndReading(this);
 }

@@ -33,14 +33,10 @@ bool CQMR3176N::OnInitDialog() {
 }
 
 void CQMR3176N::OnStartRead(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  TakeStartRanges(pass);
   TakeIdentity(pass);
   ApplySuffix(pass.suffix, k3176NSuffixes);
-  if (pass.precisionOk)
-    ShowPrecision(pass.precision);
-  else
-    Log(QStringLiteral("获取电度精度单位失败"));
+  TakeStartPrecision(pass);
   ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
   if (!pass.ctOk)
     for (int id : {ids::kCtRatio, ids::kCtLabel}) kiv::showItem(this, id, false);

@@ -89,8 +89,7 @@ bool CReaderMeterPage::OnInitDialog() {
 // ratios that its firmware decides are known. A ratio whose read failed keeps its controls hidden
 // and scales nothing.
 void CReaderMeterPage::TakeStart(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  TakeStartRanges(pass);
   TakeIdentity(pass);
   ApplySuffix(pass.suffix, m_Model.variants);
   ShowEnvironmentGroup(m_bEnvironment != 0);
@@ -99,10 +98,7 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
     ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
   if (m_Model.ptRead != RatioAt::Never && (pass.ptAsked || pass.ptUndecided))
     ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
-  if (pass.precisionOk)
-    ShowPrecision(pass.precision);
-  else
-    Log(QStringLiteral("获取电度精度单位失败"));
+  TakeStartPrecision(pass);
   TakeStartExtras(pass);
   MakeRecorder();
   kiv::EndReading(this);

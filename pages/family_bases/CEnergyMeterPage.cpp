@@ -125,6 +125,18 @@ void CEnergyMeterPage::TakeIdentity(const kiv::energy::SStartRead& pass, bool lo
   if (!pass.identityOk && logFailure) Log(QStringLiteral("获取设备信息失败"));
 }
 
+void CEnergyMeterPage::TakeStartRanges(const kiv::energy::SStartRead& pass) {
+  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+}
+
+void CEnergyMeterPage::TakeStartPrecision(const kiv::energy::SStartRead& pass) {
+  if (pass.precisionOk)
+    ShowPrecision(pass.precision);
+  else
+    Log(QStringLiteral("获取电度精度单位失败"));
+}
+
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   using namespace energy_meter_page;
   if (read) {

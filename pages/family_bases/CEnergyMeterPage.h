@@ -270,6 +270,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The start-up pass's identity: its firmware, and a failed query as a log row unless the page
   // tells it otherwise (its zeroed record names no variant and no firmware).
   void TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure = true);
+  // The start-up pass's ranges and energy precision: shown, or a refused read a log row.
+  void TakeStartRanges(const kiv::energy::SStartRead& pass);
+  void TakeStartPrecision(const kiv::energy::SStartRead& pass);
   // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
   // that they scale has a value.
   void ShowRanges(bool read, int32_t voltage, int32_t current);
