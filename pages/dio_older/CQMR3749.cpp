@@ -43,7 +43,7 @@ CQMR3749::~CQMR3749() = default;
 kiv::dio::OlderWatchdog::Setup CQMR3749::WatchdogSetup() {
   using namespace qmr3749;
   return {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kHeartbeatTimer, .statusTimerPolls = false,
-          .timeoutDivisor = 1, .timeoutUnit = "*0.1s", .startStopChecked = true,
+          .timeoutDivisor = 1, .timeoutUnit = "*0.1s",
           .controls = kWatchdogControls};
 }
 

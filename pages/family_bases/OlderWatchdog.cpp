@@ -206,7 +206,7 @@ void OlderWatchdog::StartWatchdog() {
   }
   if (written && steps * divisor != *typed)
     kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QString::number(steps * divisor));
-  if (!QMR8642K_EnableWatchdog(h, address) && m_Setup.startStopChecked) {
+  if (!QMR8642K_EnableWatchdog(h, address)) {
     m_Page.Log(QStringLiteral("启动看门狗失败"));
     return;
   }
@@ -219,7 +219,7 @@ void OlderWatchdog::StartWatchdog() {
 void OlderWatchdog::StopWatchdog() {
   const int32_t h = m_Page.Handle();
   const int address = m_Page.m_nAddress;
-  if (m_Setup.startStopChecked && !QMR8642K_CloseWatchdog(h, address)) {
+  if (!QMR8642K_CloseWatchdog(h, address)) {
     m_Page.Log(QStringLiteral("停止看门狗失败"));  // still running: the status is polled on
     return;
   }
@@ -228,7 +228,6 @@ void OlderWatchdog::StopWatchdog() {
     m_StatusPoller.stop();  // a poll under way is shown first
   }
   kiv::enableItem(&m_Page, m_Setup.controls.timeoutMs, true);
-  if (!m_Setup.startStopChecked) QMR8642K_CloseWatchdog(h, address);
   if (afterStopped) afterStopped();
   SetStatusText(QStringLiteral("0"));
   form::toggleItem(&m_Page, m_Setup.controls.startStop)->setOn(false);

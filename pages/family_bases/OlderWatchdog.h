@@ -61,7 +61,6 @@ class OlderWatchdog {
     bool statusTimerPolls = true;       // false: no status timer; the page polls the status itself
     int timeoutDivisor = 100;           // the typed time-out over this is sent (1: as typed)
     const char* timeoutUnit = "mS";
-    bool startStopChecked = true;       // a failed enable or close is logged and keeps the state
     bool timeoutWriteChecked = true;    // a failed time-out write is logged and the start ends there
     bool timeoutRangeChecked = false;   // a typed time-out that is no number or past what one register
                                         // holds (0..65535 times the divisor) is refused

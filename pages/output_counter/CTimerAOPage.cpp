@@ -34,7 +34,6 @@ kiv::OlderWatchdog::Setup TimerAoWatchdog(const CTimerAOPage::Model& model) {
           .statusTimer = kStatusTimer,
           .pollShowsEveryStatus = true,
           .timeoutDivisor = 100,
-          .startStopChecked = true,
           .timeoutWriteChecked = false,
           .timeoutRangeChecked = true,
           .resetReadsStatus = false,

@@ -41,7 +41,6 @@ kiv::OlderWatchdog::Setup WorkerAoWatchdog(const CWorkerAOPage::Model& model) {
           .statusTimerPolls = false,  // the read-back worker reads the status
           .timeoutDivisor = 1,        // typed in 0.1 s, sent as typed
           .timeoutUnit = "*0.1s",
-          .startStopChecked = true,
           .timeoutWriteChecked = true,
           .timeoutRangeChecked = true,
           .resetReadsStatus = false,
