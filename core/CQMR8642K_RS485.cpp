@@ -22,7 +22,24 @@ kiv::MessageTarget* packetSink(const CQMR8642K_RS485* port) {
   return registry && registry->packetSink ? registry->packetSink() : nullptr;
 }
 
+// Each late reply the library noted is one row of the port's: the user learns to raise the time-out.
+void reportLateReplies(const CQMR8642K_RS485* port, int32_t h) {
+  int32_t address = 0, afterMs = 0;
+  while (h != -1 && QMR8642K_GetLateReply(h, &address, &afterMs))
+    kiv::LogThroughPort(port, QStringLiteral("串口"), port->m_nComPort,
+                        kiv::LateReplyText(address, afterMs, port->m_nTimeout));
+}
+
 }  // namespace
+
+namespace kiv {
+QString LateReplyText(int address, int afterMs, int timeoutMs) {
+  return QStringLiteral("地址%1的模块在请求后%2 ms才应答，晚于应答超时（%3 ms），该应答未被采用；请加大串口的应答超时")
+      .arg(address)
+      .arg(afterMs)
+      .arg(timeoutMs);
+}
+}  // namespace kiv
 
 unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port) {
   SPacketMonitor& mon = port->m_PacketMonitor;
@@ -31,6 +48,7 @@ unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port) {
   while (mon.m_bRunning.load()) {
     const bool woken = mon.m_pEvent->wait(-1);
     if (mustEnd()) break;
+    if (woken) reportLateReplies(port, *mon.m_phDevice);
     if (!woken || !mon.m_bShowPackets.load()) continue;
     int32_t count = 0;
     QMR8642K_GetPackage(*mon.m_phDevice, &count, records.data());
@@ -92,6 +110,7 @@ CQMR8642K_RS485::~CQMR8642K_RS485() {
 void CQMR8642K_RS485::Close() {
   if (m_hDevice == -1) return;
   QMR8642K_InitPackageEvent(m_hDevice, -1);
+  QMR8642K_InitLateReplyEvent(m_hDevice, -1);
   QMR8642K_ReleaseDevice(m_hDevice);
   m_hDevice = -1;
 }
@@ -99,6 +118,8 @@ void CQMR8642K_RS485::Close() {
 void CQMR8642K_RS485::ArmPacketEvent(int show) {
   QMR8642K_InitPackageEvent(m_hDevice, show ? m_PacketMonitor.eventFd() : -1);
 }
+
+void CQMR8642K_RS485::ArmLateReplies() { QMR8642K_InitLateReplyEvent(m_hDevice, m_PacketMonitor.eventFd()); }
 
 void CQMR8642K_RS485::StopMonitor() { m_PacketMonitor.Stop(); }
 

@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 
 #include <QList>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -102,6 +103,8 @@ class CQMR8642K_RS485 : public kiv::LineSettings {
   void Close();
   // Arms (show != 0) or disarms the library's packet recording on the monitor's event.
   void ArmPacketEvent(int show);
+  // Has the library's notes of late replies wake the monitor, which logs each as a row of the port.
+  void ArmLateReplies();
   // Stops the packet monitor thread (UI thread; dispatches events while it waits).
   void StopMonitor();
 
@@ -128,6 +131,11 @@ class CQMR8642K_RS485 : public kiv::LineSettings {
   // The registry that lists the port (set when it is listed); its packet sink gets the monitor's rows.
   std::atomic<kiv::PortRegistry*> m_pRegistry{nullptr};
 };
+
+namespace kiv {
+// The row a late reply of the module at `address` is: when it came, and the time-out it missed.
+QString LateReplyText(int address, int afterMs, int timeoutMs);
+}
 
 // Body of the monitor thread (exposed for tests).
 unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port);

@@ -55,6 +55,7 @@ PortRegistry::Opened PortRegistry::OpenOrTakeOver(const LineSettings& line, Reco
       r.error = OpenError::CreateFailed;
       return r;
     }
+    port->ArmLateReplies();
   } else if (reconfigure == Reconfigure::Never || !port->m_DeviceInfoList.empty()) {
     r.port = port;
     return r;

@@ -137,6 +137,28 @@ int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records) 
   return *count;
 }
 
+int32_t QMR8642K_InitLateReplyEvent(int32_t h, int32_t eventFd) {
+  using namespace api_port;
+  auto p = findPort(h);
+  if (!p) return 0;
+  if (eventFd >= 0 && ::fcntl(eventFd, F_GETFD) < 0) {
+    p->setError(Error::BadArgument);
+    return 0;
+  }
+  p->armLate(eventFd);
+  return 1;
+}
+
+int32_t QMR8642K_GetLateReply(int32_t h, int32_t* address, int32_t* afterMs) {
+  using namespace api_port;
+  auto p = findPort(h);
+  LineStep::LateReply late;
+  if (!p || !address || !afterMs || !p->takeLate(&late)) return 0;
+  *address = late.address;
+  *afterMs = late.afterMs;
+  return 1;
+}
+
 int32_t QMR8642K_GetPackageDropCount(int32_t h) {
   using namespace api_port;
   auto p = findPort(h);

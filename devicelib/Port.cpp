@@ -1,6 +1,7 @@
 #include "devicelib/Port.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,8 +128,9 @@ void Port::holdForCutRest() {
 
 // Bytes that answer no request of this call: an uploading module's frames go to its reader, anything
 // else to the packet list, so that the monitor shows what the line carried.
-void Port::putAside(const std::vector<uint8_t>& bytes) {
+void Port::putAside(const std::vector<uint8_t>& bytes, int64_t atNs, int except) {
   if (bytes.empty()) return;
+  step_.passedOver(bytes, atNs ? atNs : nowNs(), except);
   if (uploadSink) uploadSink->feed(bytes.data(), bytes.size());
   else packets.record(1, bytes.data(), bytes.size());
 }
@@ -159,7 +161,8 @@ bool startsReply(const uint8_t* b, size_t n, const std::vector<uint8_t>& request
 }
 
 bool isWholeReply(const std::vector<uint8_t>& b, const std::vector<uint8_t>& request) {
-  return startsReply(b.data(), b.size(), request) && crcOk(b.data(), b.size());
+  return startsReply(b.data(), b.size(), request) && crcOk(b.data(), b.size()) &&
+         LineStep::fits(request, b.data(), b.size());
 }
 
 constexpr size_t kNone = SIZE_MAX;
@@ -175,7 +178,7 @@ size_t replyInside(const std::vector<uint8_t>& b, const std::vector<uint8_t>& re
     const size_t len = frameLength(&b[i], b.size() - i);
     if (len == SIZE_MAX) continue;
     if (len != 0 && i + len <= b.size()) {
-      if (crcOk(&b[i], len)) {
+      if (crcOk(&b[i], len) && LineStep::fits(request, &b[i], len)) {
         *partial = false;
         return i;
       }
@@ -306,25 +309,31 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
       const size_t at = replyInside(got, request, &partial);
       if (at == kNone) {
         packets.record(1, got.data(), got.size());
-        if (startsReply(got.data(), got.size(), request)) {
+        const bool whole = crcOk(got.data(), got.size());
+        if (startsReply(got.data(), got.size(), request) && !whole) {
           r.answered = true;
           return Error::BadCrc;
         }
-        const bool whole = crcOk(got.data(), got.size());
         // A frame the uploading module sent of its own before our reply: it belongs to the upload.
         if (whole && uploadSink && got[0] == uploadSink->address()) {
           uploadSink->feedFrame(got);
           continue;
         }
-        // A whole frame of another address or function (a late reply to a request given up on), or
-        // bytes that form no frame: the reply to this one may still follow.
+        // A whole frame of another address or function, or one of this module that does not fit
+        // the request (a late reply to a request given up on), or bytes that form no frame: the
+        // reply to this one may still follow.
         r.before = r.before || !othersOnly(got.data(), got.size(), request);
-        foreign = !whole ? Error::BadCrc : got[0] != request[0] ? Error::WrongAddress : Error::WrongFunction;
+        step_.passedOver(got, nowNs());
+        foreign = !whole                   ? Error::BadCrc
+                  : got[0] != request[0]   ? Error::WrongAddress
+                  : got[1] != request[1]   ? Error::WrongFunction
+                                           : Error::Garbled;
         continue;
       }
       if (at > 0) {
         packets.record(1, got.data(), at);
         r.before = r.before || !othersOnly(got.data(), at, request);
+        step_.passedOver(std::vector<uint8_t>(got.begin(), got.begin() + long(at)), nowNs());
         got.erase(got.begin(), got.begin() + long(at));
       }
       e = Error::None;
@@ -347,80 +356,120 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
   }
 }
 
-// Reads the line until untilNs (behind: bytes already read after the reply) and records what came;
-// true when it holds a whole frame of `address`, or begins with that address.
-bool Port::watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs) {
+// Reads the line until untilNs (behind: bytes already read after the reply), or until a frame of
+// `address` came and the line fell quiet, and records what came; true when it holds a whole frame
+// of `address`, or begins with that address. That frame is for the step to judge; others' frames go
+// to it as passed over.
+bool Port::watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs, int64_t* ofAtNs) {
+  auto ofModule = [&] {
+    if (behind.empty()) return false;
+    bool of = behind[0] == address;
+    for (size_t i = 0; !of && i + 4 < behind.size(); ++i) {
+      const size_t len = frameLength(&behind[i], behind.size() - i);
+      of = behind[i] == address && len != 0 && len != SIZE_MAX && i + len <= behind.size() &&
+           crcOk(&behind[i], len);
+    }
+    return of;
+  };
   uint8_t chunk[256];
-  while (behind.size() <= 4 * kMaxFrame && nowNs() < untilNs) {
+  int64_t lastNs = nowNs();
+  bool of = ofModule();
+  while (!of && behind.size() <= 4 * kMaxFrame && nowNs() < untilNs) {
     const int r = line_->read(chunk, sizeof chunk, msUntil(untilNs));
     if (r < 0) break;
     if (r > 0) {
       behind.insert(behind.end(), chunk, chunk + r);
       noteLineActivity();
+      lastNs = nowNs();
+      of = ofModule();
     }
   }
-  if (behind.empty()) return false;
-  bool of = behind[0] == address;
-  for (size_t i = 0; !of && i + 4 < behind.size(); ++i) {
-    const size_t len = frameLength(&behind[i], behind.size() - i);
-    of = behind[i] == address && len != 0 && len != SIZE_MAX && i + len <= behind.size() && crcOk(&behind[i], len);
-  }
-  putAside(behind);
+  *ofAtNs = lastNs;
+  if (of) readUntilQuiet(behind, nowNs() + frameWireNs(), 4 * kMaxFrame);
+  putAside(behind, lastNs, address);
   return of;
 }
 
-// Send, read, judge. What shows the line out of step: bytes of this module in front of the reply
-// while a cut reply's rest or a reply of this module was awaited; while the module owes a reply, one
-// whole sooner than this request's could have crossed the line, or a second reply behind the first.
+// Send, read, and carry out what the line's step judges of what came (LineStep.h): take the reply,
+// watch the line behind it, ask once more, or fail the call out of step.
 Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
   std::vector<uint8_t> frame = request;
   appendCrc(frame);
   const uint8_t address = request[0], function = request[1];
-  const int64_t owedUntil = step_.owedUntil(address, function, nowNs());
-  const bool hadCut = step_.cutPending(nowNs());
-  Error e = send(frame.data(), frame.size());
-  if (e != Error::None) return e;
-  if (address == 0) return Error::None;  // broadcast: nobody answers
+  for (bool asked = false;; asked = true) {
+    const LineStep::Before b = step_.before(address, function, nowNs());
+    Error e = send(frame.data(), frame.size());
+    if (e != Error::None) return e;
+    if (address == 0) return Error::None;  // broadcast: nobody answers
 
-  Reading r;
-  e = readReply(request, r);
-  const double charNs = settings_.charSeconds() * 1e9;
-  const bool timed = line_->timed();
-  bool early = false, second = false;
-  if (e == Error::None && owedUntil && timed)
-    early = step_.tooEarly(r.wholeAtNs, sentNs_, frame.size(), r.got.size(), charNs);
-  if (e == Error::None && !owedUntil && !hadCut && !r.before && r.behind.empty() && timed)
-    step_.learn(r.wholeAtNs, sentNs_, frame.size(), r.got.size(), charNs);
-  if (e == Error::None && (owedUntil || early)) {
-    // The owed reply may come behind this one: the line is watched until it no longer could.
-    second = watch(address, std::move(r.behind), std::max(r.firstByNs, owedUntil));
-  } else if (!r.behind.empty()) {
+    Reading r;
+    e = readReply(request, r);
+    LineStep::Seen s;
+    s.sentNs = sentNs_;
+    s.timeoutEndNs = r.firstByNs;
+    s.wholeAtNs = r.wholeAtNs;
+    s.requestLen = frame.size();
+    s.replyLen = r.got.size();
+    s.charNs = settings_.charSeconds() * 1e9;
+    s.timed = line_->timed();
+    s.before = r.before;
+    s.behind = !r.behind.empty();
+    if (e != Error::None) {
+      // What the failed call leaves the next one: the start of its cut reply, or a request whose
+      // reply may still come.
+      step_.failed(b, s, r.answered, e == Error::ShortReply && r.answered ? r.got : std::vector<uint8_t>{},
+                   timeoutMs_, nowNs());
+      noteLate();
+      return e;
+    }
     bool partial = false;
-    second = replyInside(r.behind, request, &partial) != kNone && !partial;
-    packets.record(1, r.behind.data(), r.behind.size());
-  }
-  if (early && !second) step_.earlyAlone(address);
-  else step_.endedOtherwise(address);
-  if (early || second || (e == Error::None && r.before && (owedUntil || hadCut))) {
-    // A reply proven early leaves this request's own to come: it was watched for above; nothing of
-    // the module there, and it still owes.
-    if (early && !second) step_.owe(address, function, sentNs_ + int64_t(timeoutMs_) * 1000000 + LineStep::kLateBoundNs);
-    else step_.settle(address);
-    return Error::OutOfStep;
-  }
-  if (e == Error::None) {
+    s.secondBehind = s.behind && replyInside(r.behind, request, &partial) != kNone && !partial;
+    const LineStep::Judgement j = step_.judge(b, s, asked);
+    LineStep::Verdict v = j.verdict;
+    if (v == LineStep::Verdict::Watch) {
+      int64_t secondAtNs = 0;
+      const bool second = watch(address, std::move(r.behind), j.watchUntilNs, &secondAtNs);
+      v = step_.watched(b, s, second, secondAtNs);
+    } else {
+      putAside(r.behind);
+    }
+    noteLate();
+    if (v == LineStep::Verdict::AskAgain) continue;
+    if (v == LineStep::Verdict::OutOfStep) return Error::OutOfStep;
     stale_ = false;  // the reply came whole
-    step_.settle(address);
     if (r.got[1] & 0x80) return Error::Exception;
     reply.assign(r.got.begin(), r.got.end() - 2);
     return Error::None;
   }
-  // What the failed call leaves the next one: the start of its cut reply, or a request whose reply
-  // may still come.
-  const int64_t now = nowNs(), timeoutNs = int64_t(timeoutMs_) * 1000000;
-  if (e == Error::ShortReply && r.answered) step_.cut(r.got, now + timeoutNs, now + timeoutNs + LineStep::kLateBoundNs);
-  if (!r.answered) step_.owe(address, function, sentNs_ + timeoutNs + LineStep::kLateBoundNs);
-  return e;
+}
+
+// Late replies the step noted go to the port's owner, which an armed event tells.
+void Port::noteLate() {
+  LineStep::LateReply late;
+  bool any = false;
+  std::lock_guard lock(lateMutex_);
+  while (step_.takeLate(&late)) {
+    if (late_.size() >= LineStep::kNoticesKept) late_.pop_front();
+    late_.push_back(late);
+    any = true;
+  }
+  if (any && lateEventFd_ >= 0) {
+    const uint64_t one = 1;
+    (void)!::write(lateEventFd_, &one, sizeof one);
+  }
+}
+
+void Port::armLate(int eventFd) {
+  std::lock_guard lock(lateMutex_);
+  lateEventFd_ = eventFd;
+}
+
+bool Port::takeLate(LineStep::LateReply* out) {
+  std::lock_guard lock(lateMutex_);
+  if (late_.empty()) return false;
+  *out = late_.front();
+  late_.pop_front();
+  return true;
 }
 
 }  // namespace qmr

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,9 +47,14 @@ class Port {
   void noteLineActivity();
 
   // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped): send,
-  // read, then judge by what the line's step says of the frames that came (LineStep.h); where they may
-  // answer an earlier request the call fails OutOfStep.
+  // read, then do what the line's step judges of the frames that came (LineStep.h): take the reply,
+  // watch behind it, ask once more, or fail OutOfStep where it may answer an earlier request.
   Error exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply);
+
+  // Late replies the line saw, one per run of a module's (any thread); eventFd >= 0 is signalled
+  // when one is added, -1 none.
+  void armLate(int eventFd);
+  bool takeLate(LineStep::LateReply* out);
 
   // Records the result of a call; failures also go to the debug log (stderr when QMR8642K_LOG is set).
   void setError(Error e);
@@ -70,7 +76,8 @@ class Port {
   void waitSilence();
   void drainStale();
   void holdForCutRest();
-  void putAside(const std::vector<uint8_t>& bytes);
+  // atNs: when they came (0: now); except: a module whose frames the step judges itself.
+  void putAside(const std::vector<uint8_t>& bytes, int64_t atNs = 0, int except = -1);
   // What came for one request: the reply (or what stood in its place) and what the step judges by.
   struct Reading {
     std::vector<uint8_t> got;
@@ -81,7 +88,8 @@ class Port {
     int64_t firstByNs = 0;        // the end of the request's time-out (later when a cut reply's rest held it up)
   };
   Error readReply(const std::vector<uint8_t>& request, Reading& r);
-  bool watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs);
+  bool watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs, int64_t* ofAtNs);
+  void noteLate();
   std::unique_ptr<Line> line_;
   LineSettings settings_;
   int timeoutMs_ = 200;
@@ -91,6 +99,9 @@ class Port {
   bool stale_ = false;  // the last read failed on bytes that came: more of them may follow
   int64_t sentNs_ = 0;  // when the last request began to leave
   LineStep step_;  // guarded by exchangeMutex
+  std::mutex lateMutex_;  // guards late_ and lateEventFd_
+  std::deque<LineStep::LateReply> late_;
+  int lateEventFd_ = -1;
   std::atomic<Error> lastError_{Error::None};
 };
 

@@ -85,6 +85,16 @@ int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records);
 /* Records dropped because the monitor did not fetch them in time (since the port was opened). */
 int32_t QMR8642K_GetPackageDropCount(int32_t h);
 
+/* ---- Late replies ---- */
+
+/* A reply that came after its request's time-out and was not taken for another request's. One note
+ * per run of a module's late replies (a reply in time ends the run); the newest 64 are kept.
+ * eventFd: an eventfd signalled when a note is added; -1 none. */
+int32_t QMR8642K_InitLateReplyEvent(int32_t h, int32_t eventFd);
+/* Takes the oldest note: the module's address and the milliseconds from the request it answered to
+ * its arrival. Returns 1 when a note was taken, 0 when none waits or the handle is not open. */
+int32_t QMR8642K_GetLateReply(int32_t h, int32_t* address, int32_t* afterMs);
+
 /* ---- Raw frames ---- */
 
 /* Modbus RTU CRC-16 with the first wire byte in bits 8..15 (01 03 00 00 00 0A -> 0xC5CD). */

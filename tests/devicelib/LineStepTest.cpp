@@ -16,27 +16,19 @@
 #include <thread>
 #include <vector>
 
+#include "ScriptedModules.h"
 #include "SimBusFixture.h"
 #include "devicelib/Errors.h"
 #include "protocol/Crc.h"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using kivtest::kTimeoutMs;
+using kivtest::openScripted;
+using kivtest::readBlock;
+using kivtest::ScriptedModules;
+using kivtest::valueAt;
 using qmr::Error;
-
-constexpr int kTimeoutMs = 200;
-
-uint16_t valueAt(int reg) { return uint16_t(1000 + reg); }
-
-// Reads ten registers from reg: their first value, nullopt when the read failed; a block that is
-// not the one asked for fails the test.
-std::optional<uint16_t> readBlock(int32_t h, int address, int reg) {
-  uint16_t v[10] = {};
-  if (!QMR8642K_ReadMultiRegsUInt16(h, address, reg, 10, v)) return std::nullopt;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(v[i], valueAt(reg + i)) << "register " << reg + i << " of module " << address;
-  return v[0];
-}
 
 std::string oneModuleBus(int baud, bool paced) {
   return "[Line]\nBaud=" + std::to_string(baud) + "\nPacing=" + (paced ? "1" : "0") +
@@ -105,91 +97,16 @@ TEST(LineStep, TheRestOfACutReplyFailsNoOtherModulesRead) {
   }
 }
 
-// A module of the test's own on a terminal: each request to it gets what the script says, at the
-// times it says; genuine replies come once the request and the reply could have crossed the line.
-class ScriptedModules {
- public:
-  struct Send {
-    int afterMs;  // from the request's arrival
-    std::vector<uint8_t> bytes;
-  };
-  // For the n-th request (address, first register): what to send.
-  using Script = std::function<std::vector<Send>(int n, int address, int reg)>;
-
-  ScriptedModules(int baud, Script script) : baud_(baud), script_(std::move(script)) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    thread_ = std::thread([this] { run(); });
-  }
-  ~ScriptedModules() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (master_ >= 0) ::close(master_);
-  }
-  const std::string& path() const { return path_; }
-
-  // The reply to a read of ten registers from reg, delayed as a module on the wire would send it.
-  Send reply(int address, int reg) const {
-    std::vector<uint8_t> r{uint8_t(address), 0x03, 20};
-    for (int i = 0; i < 10; ++i) {
-      r.push_back(uint8_t(valueAt(reg + i) >> 8));
-      r.push_back(uint8_t(valueAt(reg + i)));
-    }
-    qmr::appendCrc(r);
-    return {wireMs(8 + 25) + 1, r};
-  }
-  int wireMs(int chars) const { return chars * 10 * 1000 / baud_ + 1; }
-
- private:
-  void run() {
-    std::vector<uint8_t> in;
-    std::vector<std::pair<Steady::time_point, std::vector<uint8_t>>> out;
-    int n = 0;
-    while (!stop_) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
-        uint8_t b[256];
-        const ssize_t got = ::read(master_, b, sizeof b);
-        if (got > 0) in.insert(in.end(), b, b + got);
-      }
-      while (in.size() >= 8) {
-        const int address = in[0], reg = in[2] << 8 | in[3];
-        const auto at = Steady::now();
-        for (Send& s : script_(n++, address, reg)) out.emplace_back(at + std::chrono::milliseconds(s.afterMs), s.bytes);
-        in.erase(in.begin(), in.begin() + 8);
-      }
-      const auto now = Steady::now();
-      for (auto it = out.begin(); it != out.end();) {
-        if (it->first <= now) {
-          (void)!::write(master_, it->second.data(), it->second.size());
-          it = out.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
-  }
-  int baud_;
-  Script script_;
-  int master_ = -1;
-  std::string path_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-int32_t openScripted(int com, const ScriptedModules& m, int baudIndex) {
-  return kivtest::openTty(com, m.path(), baudIndex, kTimeoutMs);
-}
-
 // Module 5 misses a read; its reply to it comes only when it is read again, after a read of module 6
-// came between, and it comes whole before a reply to the new read could have crossed the line (with
-// and without the module's own reply behind it). That read fails; the next one is good.
+// came between, and it comes whole before a reply to the new read could have crossed the line. The
+// read is asked once more: with no reply of the module's own behind the early one, the second asking
+// gets its own block; with the module's own reply to the first asking coming too, the read fails.
+// Either way the next read is good.
 TEST(LineStep, AnOwedReplyWholeBeforeTheRequestsCouldHaveCrossedIsNotTaken) {
   for (bool ownBehind : {false, true}) {
     SCOPED_TRACE(ownBehind ? "its own reply behind it" : "no reply of its own");
     ScriptedModules* self = nullptr;
-    ScriptedModules modules(9600, [&](int n, int address, int reg) -> std::vector<ScriptedModules::Send> {
+    ScriptedModules modules(9600, [&](int n, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
       if (n == 0) return {};                           // module 5, registers 100: no reply yet
       if (n == 2) {                                    // module 5, registers 200
         std::vector<ScriptedModules::Send> s{{0, self->reply(5, 100).bytes}};
@@ -204,8 +121,12 @@ TEST(LineStep, AnOwedReplyWholeBeforeTheRequestsCouldHaveCrossedIsNotTaken) {
     ASSERT_GE(h, 0);
     EXPECT_EQ(readBlock(h, 5, 100), std::nullopt);
     EXPECT_EQ(readBlock(h, 6, 0), std::optional<uint16_t>(valueAt(0)));
-    EXPECT_EQ(readBlock(h, 5, 200), std::nullopt);
-    EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(Error::OutOfStep));
+    if (ownBehind) {
+      EXPECT_EQ(readBlock(h, 5, 200), std::nullopt);
+      EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(Error::OutOfStep));
+    } else {
+      EXPECT_EQ(readBlock(h, 5, 200), std::optional<uint16_t>(valueAt(200)));
+    }
     EXPECT_EQ(readBlock(h, 5, 300), std::optional<uint16_t>(valueAt(300)));
     QMR8642K_ReleaseDevice(h);
     QMR8642K_SetPortPath(93, nullptr);
@@ -219,7 +140,7 @@ TEST(LineStep, ASecondReplyInsideTheTimeOutFailsTheReadItFollows) {
   for (int baud : {9600, 115200}) {
     SCOPED_TRACE(baud);
     ScriptedModules* self = nullptr;
-    ScriptedModules modules(baud, [&](int n, int address, int reg) -> std::vector<ScriptedModules::Send> {
+    ScriptedModules modules(baud, [&](int n, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
       if (n == 0) return {};
       if (n == 1) {
         ScriptedModules::Send late = self->reply(5, 100), own = self->reply(5, reg);
@@ -246,7 +167,7 @@ TEST(LineStep, ASecondReplyInsideTheTimeOutFailsTheReadItFollows) {
 // reads fail; from then on the line's timing proves nothing and every read is good (it was locked out).
 TEST(LineStep, AFastPeerThatLooksWiredIsReadAgainAfterAMissedReply) {
   ScriptedModules* self = nullptr;
-  ScriptedModules modules(9600, [&](int n, int address, int reg) -> std::vector<ScriptedModules::Send> {
+  ScriptedModules modules(9600, [&](int n, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
     if (n == 1) return {};  // missed
     ScriptedModules::Send s = self->reply(address, reg);
     if (n > 1) s.afterMs = 0;  // at once, faster than the wire
@@ -277,7 +198,7 @@ TEST(LineStep, AModuleThatAlwaysAnswersLateNeverPassesOneReplyForAnother) {
   for (int lateMs : {250, 450, 700}) {
     SCOPED_TRACE(lateMs);
     ScriptedModules* self = nullptr;
-    ScriptedModules modules(115200, [&](int, int address, int reg) -> std::vector<ScriptedModules::Send> {
+    ScriptedModules modules(115200, [&](int, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
       ScriptedModules::Send s = self->reply(address, reg);
       s.afterMs = lateMs;
       return {s};
