@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AIFamily.h"
 #include "dialogs/analog/CDialogAIAMM.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
@@ -406,7 +407,7 @@ bool COneTemplatePage::InColumns(int n) const {
 QString COneTemplatePage::RangeUnit(int32_t code) const {
   float mn = 0, mx = 0;
   QString unit;
-  GetRangeLimits(uint32_t(code), mn, mx, unit);
+  if (!kiv::analog::RangeLimits(m_pDialogAI->Family().unitLimits, uint32_t(code), mn, mx, unit)) return {};
   return unit;
 }
 

@@ -112,6 +112,7 @@ TEST_F(Sampling, ValuesAndColumnsFollowTheMembersTableAndFormat) {
       {"HB 0~20mA", "HB", 4, 77, 65535, "20.000", "AI4(mA)"},
       {"HB 0~5V", "HB", 5, 73, 65535, "5.0000", "AI5(V)"},
       {"HF 0~+2.5V", "HF", 6, 69, 65535, "2.5000", "AI6(V)"},
+      {"HF -15~15V: code 21 of the second table", "HF", 7, 21, 65535, "15.0000", "AI7(V)"},
   };
   for (const HeldValue& c : cases) {
     SCOPED_TRACE(c.name);
