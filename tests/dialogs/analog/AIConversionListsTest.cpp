@@ -13,6 +13,8 @@
 #include "platform/Profile.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include <bit>
 
@@ -473,6 +475,30 @@ TEST_F(ConversionListsTest, ShowingTheLineResistanceListDoesNotReReadTheRecords)
   EXPECT_EQ(kiv::itemText(list->Row(1), CDlgResistanceCompensation::IDC_VALUE), "12");
   ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
   EXPECT_EQ(kiv::itemText(list->Row(1), CDlgResistanceCompensation::IDC_VALUE), "0");
+}
+
+// Esc in a row of the four lists does nothing, as their rows' cancel is empty: the list stays;
+// only Esc on the list's own controls hides it, as a list's default cancel does.
+TEST_F(ConversionListsTest, EscInARowLeavesTheListShown) {
+  Mode(2);
+  const std::pair<const char*, CBatchList*> lists[] = {
+      {"K/B", MakeBatch<CDlgKBList>(Args())},
+      {"limits", MakeBatch<CDlgConvertUpDownList>(Args())},
+      {"unit", MakeBatch<CDlgAIConvertUnitList>(Args())},
+      {"line resistance", MakeBatch<CDlgResistanceCompensationList>(Args())},
+  };
+  for (const auto& [name, list] : lists) {
+    SCOPED_TRACE(name);
+    list->show();
+    QLineEdit* edit = list->Row(1)->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(kiv::item(list, IDC_GET_ALL), Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+  }
 }
 
 TEST_F(ConversionListsTest, PicturesOfTheFourLists) {
