@@ -477,6 +477,50 @@ TEST_F(ConversionListsTest, ShowingTheLineResistanceListDoesNotReReadTheRecords)
   EXPECT_EQ(kiv::itemText(list->Row(1), CDlgResistanceCompensation::IDC_VALUE), "0");
 }
 
+// A key the file lacks leaves the row as it shows the module's value (set-all would otherwise write
+// a 0 or an empty unit nobody gave); the keys the file holds, an empty unit among them, are shown.
+TEST_F(ConversionListsTest, AnImportKeepsTheRowOfAKeyTheFileLacks) {
+  Mode(1);
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.fK = 1.5f, p.fDataUpper = 80, p.strUnit = "kPa", p.nUnitBytes = 8, p.wLineResistance = 12;
+  });
+  struct Case {
+    const char* name;
+    CBatchList* list;
+    const char* key;
+    int edit;
+    const char* shown;  // row 1's text, kept
+    const char* taken;  // row 2's value in the file, shown as the row shows it
+  };
+  const Case cases[] = {
+      {"K/B", MakeBatch<CDlgKBList>(Args()), "KValue", CDlgKB::IDC_K, "1.50", "2.50"},
+      {"limits", MakeBatch<CDlgConvertUpDownList>(Args()), "DataUpVal", CDlgConvertUpDown::IDC_DATA_UPPER, "80.00",
+       "90.00"},
+      {"unit", MakeBatch<CDlgAIConvertUnitList>(Args()), "Unit", CDlgAIConvertUnit::IDC_UNIT, "kPa", ""},
+      {"line resistance", MakeBatch<CDlgResistanceCompensationList>(Args()), "ResistanceCompensation",
+       CDlgResistanceCompensation::IDC_VALUE, "12", "-7"},
+  };
+  kiv::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.file(QStringLiteral("%1.ini").arg(c.key));
+    m_boxes.answerPath(file);
+    ASSERT_TRUE(kiv::test::click(c.list, IDC_EXPORT));
+    kiv::Profile ini(file);
+    ASSERT_TRUE(ini.deleteKey("1", c.key));
+    ASSERT_TRUE(ini.writeString("2", c.key, QString::fromUtf8(c.taken)));
+    ASSERT_EQ(kiv::itemText(c.list->Row(1), c.edit), QString::fromUtf8(c.shown));
+    m_boxes.clear();
+    Sent();
+    m_boxes.answerPath(file);
+    ASSERT_TRUE(kiv::test::click(c.list, IDC_IMPORT));
+    EXPECT_EQ(kiv::itemText(c.list->Row(1), c.edit), QString::fromUtf8(c.shown));
+    EXPECT_EQ(kiv::itemText(c.list->Row(2), c.edit), QString::fromUtf8(c.taken));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入配置文件完成")}) << "nothing refused";
+    EXPECT_TRUE(Sent().empty());
+  }
+}
+
 // Esc in a row of the four lists does nothing, as their rows' cancel is empty: the list stays;
 // only Esc on the list's own controls hides it, as a list's default cancel does.
 TEST_F(ConversionListsTest, EscInARowLeavesTheListShown) {
