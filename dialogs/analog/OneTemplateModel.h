@@ -68,7 +68,6 @@ struct SOneTemplateModel {
   bool curveFollowsChannel = false;  // WM_CHANNEL_SHOW switches the channel's curve
   bool columnsByChannelShown = false;  // CSV columns: channels the AI panel reported switched on
   bool columnsByEnable = false;        // CSV columns: the AI panel's enables, not its check boxes
-  bool showOnShow = false;           // shown while acquiring: the last reading at once
   bool lockEnableAll = false;        // acquiring also locks the panel's "enable all" box
   const char* intervalUnit = "mS";
   const char* safeTimeRange = "范围:5~65535\n不使能:0";
