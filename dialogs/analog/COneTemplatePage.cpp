@@ -158,6 +158,10 @@ void COneTemplatePage::CreateControls(unsigned) {
 // Read interval with start and stop; the safe-communication time with its button and range.
 void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
   using namespace one_template_page;
+  if (m_Model.rowFrames) {
+    BuildFramedRows(parent, grid);
+    return;
+  }
   const SOneTemplateIds& id = m_Model.ids;
   auto* reading = new QHBoxLayout;
   if (m_Model.intervalHint) {  // two lines, as the template's static

@@ -163,6 +163,8 @@ class COneTemplatePage : public CBaseDlgClass {
   QString RangeUnit(int32_t code) const;
   virtual void LockChannelControls(bool locked);
   void BuildSettings(QWidget* parent, QGridLayout* grid);
+  // The settings with each row in an untitled frame, the start and stop buttons beside the first.
+  void BuildFramedRows(QWidget* parent, QGridLayout* grid);
   void PlaceInFrame(QWidget* panel, int frameId);
   void BuildPanels();
   void StartPass();

@@ -76,6 +76,7 @@ struct SOneTemplateModel {
   bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
   bool safeTime = true;              // the safe-communication time row (read at initialisation)
   int settingsFrame = 0;             // a numbered frame around the interval row (0: none)
+  bool rowFrames = false;            // the interval row and the safe-time row each in a frame of its own
   // In this range a code above cappedCode is taken as cappedCode before anything sees it (-1: none).
   int32_t cappedRange = -1;
   int32_t cappedCode = 0;

@@ -27,7 +27,8 @@ constexpr S3449Variant kVariants[] = {
 }  // namespace one_template_models
 }  // namespace
 
-const SOneTemplateModel kModel3449 = {.caption = "QMR-3449(8路模拟量采集)", .ranges = one_template_models::kCurrentVoltage};
+const SOneTemplateModel kModel3449 = {
+    .caption = "QMR-3449(8路模拟量采集)", .ranges = one_template_models::kCurrentVoltage, .rowFrames = true};
 const SOneTemplateModel kModel3449_30 = {.caption = "QMR-3449-30(8路模拟量采集)",
                                          .shownCaption = "QMR-3449-30（8路模拟量采集）",
                                          .format = ValueFormat::Three, .ranges = one_template_models::k30V};

@@ -91,6 +91,24 @@ TEST_F(TemplateFrames, PagesHaveTheirTemplatesFramesHeadingsAndLegends) {
     if (qEnvironmentVariableIsSet("KIV_FIT_SCREENS"))
       kiv::test::grabToPng(m_host, kiv::test::screenFile(QStringLiteral("frames-%1.png").arg(c.className)));
   }
+  // Template 230 frames the interval row and the safe-time row each on its own, untitled; the start
+  // and stop buttons stand beside the first frame.
+  QWidget* q3449 = Show("CQMR3449");
+  ASSERT_NE(q3449, nullptr);
+  const auto frameOf = [&](int id) -> QGroupBox* {
+    QWidget* w = Control<QWidget>(q3449, id);
+    return w ? qobject_cast<QGroupBox*>(w->parentWidget()) : nullptr;
+  };
+  QGroupBox* interval = frameOf(1282);
+  QGroupBox* safeTime = frameOf(1283);
+  ASSERT_NE(interval, nullptr);
+  ASSERT_NE(safeTime, nullptr);
+  EXPECT_NE(interval, safeTime);
+  EXPECT_TRUE(interval->title().isEmpty());
+  EXPECT_TRUE(safeTime->title().isEmpty());
+  EXPECT_EQ(kiv::controlId(interval), 0);
+  EXPECT_EQ(frameOf(1351), safeTime);
+  for (int button : {1584, 1585}) EXPECT_NE(frameOf(button), interval) << button;
   // The one environment group a meter template of the family has.
   QWidget* n = Show("CQMR3386N");
   ASSERT_NE(n, nullptr);
