@@ -563,5 +563,13 @@ TEST_F(ConversionListsTest, PicturesOfTheFourLists) {
     list->resize(list->sizeHint().expandedTo(QSize(560, 0)));
     list->show();
     EXPECT_TRUE(kiv::test::grabToPng(list, kiv::test::screenFile(name)));
+    // The five batch buttons in one row, in their order.
+    int x = -1;
+    for (int id : {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT}) {
+      const QRect r = kiv::item(list, id)->geometry();
+      EXPECT_EQ(r.y(), kiv::item(list, IDC_APPLY_ALL)->geometry().y()) << name << " " << id;
+      EXPECT_GT(r.x(), x) << name << " " << id;
+      x = r.x();
+    }
   }
 }

@@ -27,7 +27,7 @@ class ParamWindowLists : public BatchLists {
     m_page->m_nComPort = kCom;
     ASSERT_TRUE(m_page->Create(0, nullptr));
     ASSERT_EQ(m_page->Port(), m_port);
-    m_page->resize(560, 420);
+    m_page->resize(760, 420);  // a page of the host: the list and its row of buttons fit
     for (auto& d : m_di) d.bHasModeFilter = 1;
     for (auto& d : m_do) {
       d.bHasMode = d.bHasExtendedModes = 1;
