@@ -76,6 +76,7 @@ class CAIFloatRow : public CAIBatchRow {
   // A float the check refuses (its box) stops set-all before any channel is written.
   bool CheckTyped() override;
   kiv::batch::RowValues Values() const override { return {}; }
+  bool KeepsEsc() const override { return true; }
 
  protected:
   CAIFloatList& m_floatList;

@@ -1,9 +1,9 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 
 #include "core/CQMR8642K_RS485.h"
-#include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/PostRecord.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <cfloat>
 
 namespace {
 namespace dialog_self_unit {
@@ -144,22 +146,23 @@ bool CDialogSelfUnit::AllChannelsEqual() const {
 }
 
 void CDialogSelfUnit::OnBnClickedApply() {
-  // A custom scale that is no number is refused (the range box); the other formats leave the edits empty: 0.
+  // The limits are doubles as the record holds them; a custom scale that is no number (or past
+  // what the panels' float limits hold) is refused with the limits' own box. The other formats
+  // leave the edits empty: 0.
   const bool custom = kiv::comboSelection(m_pFormat) == 2;
-  const std::optional<float> typedMax = custom ? kiv::analog::CheckStoredFloat(this, m_pMax->text()) : 0.0f;
-  if (!typedMax) return;
-  const std::optional<float> typedMin = custom ? kiv::analog::CheckStoredFloat(this, m_pMin->text()) : 0.0f;
-  if (!typedMin) return;
-  const double dMax = *typedMax, dMin = *typedMin;
-  if (dMin > dMax) {
+  const auto typed = [custom](const QLineEdit* e) {
+    return custom ? kiv::ParseStoredNumber(e->text(), -FLT_MAX, FLT_MAX) : std::optional<double>(0);
+  };
+  const std::optional<double> typedMax = typed(m_pMax), typedMin = typed(m_pMin);
+  if (!typedMax || !typedMin || *typedMin > *typedMax) {
     kiv::messageBox(this, QStringLiteral("设置的最大、最小值不合规范，请重试。"), QString());
     return;
   }
   const SChannelFormat format{.nFormat = std::max(0, kiv::comboSelection(m_pFormat)),
                               .nChannel = std::max(0, kiv::comboSelection(m_pChannel)),
                               .strUnit = m_pUnit->text(),
-                              .dMax = dMax,
-                              .dMin = dMin};
+                              .dMax = *typedMax,
+                              .dMin = *typedMin};
   const auto take = [&](int n) {
     SChannelFormat& e = m_pDataUnit->Channels[n];
     e.nFormat = format.nFormat;

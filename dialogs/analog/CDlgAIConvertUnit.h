@@ -17,6 +17,7 @@ class CDlgAIConvertUnit : public CAIBatchRow {
   void ShowRecordValues(const QString& unit);
   QString Text() const;
   void OnBnClickedSet() override;
+  bool KeepsEsc() const override { return true; }
 
  private:
   QLineEdit* m_pUnit = nullptr;

@@ -62,9 +62,12 @@ CBatchList::BlockWork CDlgAIConvertUnitList::Blocks(Run run) {
   };
 }
 
+// A channel the file has no unit for keeps what its row shows (an empty "Unit=" is taken).
 void CDlgAIConvertUnitList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&,
                                           kiv::batch::ImportRefusals&) {
-  UnitRow(ch)->ShowRecordValues(ini.getString(QString::number(ch), QStringLiteral("Unit")));
+  const QString section = QString::number(ch), key = QStringLiteral("Unit");
+  if (!ini.keys(section).contains(key, Qt::CaseInsensitive)) return;
+  UnitRow(ch)->ShowRecordValues(ini.getString(section, key));
 }
 
 bool CDlgAIConvertUnitList::ChannelKnown(int ch) const { return kiv::known::Is<&SAnalogChannelParam::strUnit>(Record(ch)); }

@@ -30,7 +30,7 @@ CBatchRow* CDlgKBList::MakeRow(int ch) { return new CDlgKB(*this, ch); }
 
 kiv::analog::Floats CDlgKBList::FloatsToSet(int ch) {
   using namespace dlg_kb_list;
-  // A row whose text the check refuses is named in the range box and written with its stored factors.
+  // Set-all has checked every row first (a refused one is named and nothing written): numbers here.
   R scratch = Record(ch);
   CDlgKB::ReadKBValues(scratch, Row(ch));
   return {scratch.fK, scratch.fB};

@@ -41,6 +41,7 @@ class CDlgResistanceCompensation : public CBatchRow {
   // The refusal box of an out-of-range value.
   void Refuse() const;
   void OnBnClickedSet();
+  bool KeepsEsc() const override { return true; }
 
  private:
   bool Unentered() const;

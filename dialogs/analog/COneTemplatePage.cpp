@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AIFamily.h"
 #include "dialogs/analog/CDialogAIAMM.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
@@ -157,6 +158,10 @@ void COneTemplatePage::CreateControls(unsigned) {
 // Read interval with start and stop; the safe-communication time with its button and range.
 void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
   using namespace one_template_page;
+  if (m_Model.rowFrames) {
+    BuildFramedRows(parent, grid);
+    return;
+  }
   const SOneTemplateIds& id = m_Model.ids;
   auto* reading = new QHBoxLayout;
   if (m_Model.intervalHint) {  // two lines, as the template's static
@@ -406,7 +411,7 @@ bool COneTemplatePage::InColumns(int n) const {
 QString COneTemplatePage::RangeUnit(int32_t code) const {
   float mn = 0, mx = 0;
   QString unit;
-  GetRangeLimits(uint32_t(code), mn, mx, unit);
+  if (!kiv::analog::RangeLimits(m_pDialogAI->Family().unitLimits, uint32_t(code), mn, mx, unit)) return {};
   return unit;
 }
 

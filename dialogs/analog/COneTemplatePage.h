@@ -158,10 +158,13 @@ class COneTemplatePage : public CBaseDlgClass {
   bool InColumns(int n) const;
   QString CsvHeader() const;
   QString RangeText(int32_t code) const;  // the text of a range code in m_Ranges; empty when none
-  // The unit of a range code in the CSV header (the main range table by default).
-  virtual QString RangeUnit(int32_t code) const;
+  // The unit of a range code in the CSV header: the channel panel's own table gives it, as it does
+  // the panel's unit labels; empty for a code that table has not.
+  QString RangeUnit(int32_t code) const;
   virtual void LockChannelControls(bool locked);
   void BuildSettings(QWidget* parent, QGridLayout* grid);
+  // The settings with each row in an untitled frame, the start and stop buttons beside the first.
+  void BuildFramedRows(QWidget* parent, QGridLayout* grid);
   void PlaceInFrame(QWidget* panel, int frameId);
   void BuildPanels();
   void StartPass();

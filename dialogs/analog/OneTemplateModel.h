@@ -68,7 +68,6 @@ struct SOneTemplateModel {
   bool curveFollowsChannel = false;  // WM_CHANNEL_SHOW switches the channel's curve
   bool columnsByChannelShown = false;  // CSV columns: channels the AI panel reported switched on
   bool columnsByEnable = false;        // CSV columns: the AI panel's enables, not its check boxes
-  bool showOnShow = false;           // shown while acquiring: the last reading at once
   bool lockEnableAll = false;        // acquiring also locks the panel's "enable all" box
   const char* intervalUnit = "mS";
   const char* safeTimeRange = "范围:5~65535\n不使能:0";
@@ -77,6 +76,7 @@ struct SOneTemplateModel {
   bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
   bool safeTime = true;              // the safe-communication time row (read at initialisation)
   int settingsFrame = 0;             // a numbered frame around the interval row (0: none)
+  bool rowFrames = false;            // the interval row and the safe-time row each in a frame of its own
   // In this range a code above cappedCode is taken as cappedCode before anything sees it (-1: none).
   int32_t cappedRange = -1;
   int32_t cappedCode = 0;

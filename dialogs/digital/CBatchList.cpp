@@ -94,10 +94,9 @@ bool CBatchList::Create(unsigned, QWidget* parent) {
   using namespace batch_list;
   if (parent) setParent(parent);
   auto* layout = new QVBoxLayout(this);
-  auto* buttons = new QGridLayout;  // the three worker buttons, then the two file buttons
-  for (int i = 0; i < 5; ++i)
-    buttons->addWidget(kiv::form::button(kButtonIds[i], QString::fromUtf8(kButtonTexts[i]), this), i / 3, i % 3);
-  buttons->setColumnStretch(3, 1);
+  auto* buttons = new QHBoxLayout;  // one row: the three worker buttons, then the two file buttons
+  for (int i = 0; i < 5; ++i) buttons->addWidget(kiv::form::button(kButtonIds[i], QString::fromUtf8(kButtonTexts[i]), this));
+  buttons->addStretch(1);
   layout->addLayout(buttons);
   m_Frame = kiv::makeControl<QGroupBox>(IDC_FRAME, this);
   auto* rows = new QVBoxLayout(m_Frame);

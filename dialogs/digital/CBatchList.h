@@ -98,6 +98,8 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
 
   // Builds the buttons and the frame, then the rows (OnInitDialog). Hidden until shown.
   bool Create(unsigned nIDTemplate, QWidget* parent);
+  // The list is the whole body of a dialog: Enter and Esc go on to that dialog.
+  virtual bool KeysGoToWindow() const { return false; }
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnValuesRead(WPARAM, LPARAM);
@@ -147,8 +149,6 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
  protected:
   virtual CBatchRow* MakeRow(int ch) = 0;
   void keyPressEvent(QKeyEvent* event) override;
-  // The list is the whole body of a dialog: Enter and Esc go on to that dialog.
-  virtual bool KeysGoToWindow() const { return false; }
 
   // First register of parameter k when it has no calls of its own (channel ch: reg + ch).
   void SetRegister(int k, int reg) { m_nRegister[k] = reg; }

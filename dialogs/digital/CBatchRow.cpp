@@ -41,8 +41,13 @@ QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, in
   return grid;
 }
 
-// Enter and Esc are the list's to keep or pass on.
+// Enter and Esc are the list's to keep or pass on, but Esc in a row that keeps it does nothing
+// (unless the list is the body of a window whose key it is).
 void CBatchRow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && KeepsEsc() && !m_list.KeysGoToWindow()) {
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->ignore();
     return;

@@ -1,7 +1,7 @@
 #pragma once
 // One channel's row of a batch list: a group box with the channel's controls and, in most lists,
-// a button that writes that channel at once. Row 0 shows the column captions. Enter and Esc do
-// nothing in a row.
+// a button that writes that channel at once. Row 0 shows the column captions. Enter and Esc go on
+// to the list (Esc stays in a row that keeps it).
 #include "dialogs/digital/CBatchList.h"
 
 #include <QStringList>
@@ -39,6 +39,8 @@ class CBatchRow : public QWidget {
   // Whether `index` is an entry of `combo`; a combo without entries (a model without the set)
   // shows none of them, and refuses none.
   static bool HasEntry(const QComboBox* combo, int index);
+  // Esc in the row does nothing (its cancel is empty) instead of going on to the list.
+  virtual bool KeepsEsc() const { return false; }
 
   int m_nChannel;
 

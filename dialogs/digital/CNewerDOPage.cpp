@@ -168,7 +168,7 @@ bool CNewerDOPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on this page. Without a port it stays empty.
   if (!FindPort()) return false;
   kiv::setCheck(this, m_Model.autoReadId, kiv::BST_CHECKED);
-  m_pTabs->SetBkgndColor(kNoColor);  // the 3-D face colour
+  m_pTabs->SetBkgndColor(Pictures().m_crButtonFace);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
   CreateChannelTabs();

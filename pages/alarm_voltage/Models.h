@@ -11,7 +11,7 @@ extern const history_ai::SAlarmAIModel kModel3874V3;
 extern const history_ai::SAlarmAIModel kModel3874V4;
 
 // Volts and "%.3f" text of a raw code 0..65535 over one of the member's ranges (a code of no range
-// of the member: 8888.8 and "8888.8 ℃"); deviceType is the member's factory row code.
+// of the member: 0 and no text, a reading not shown); deviceType is the member's factory row code.
 float CodeToVolts(const history_ai::SAlarmAIModel& member, uint32_t deviceType, int32_t range, int32_t raw,
                   QString& text);
 

@@ -27,7 +27,8 @@ constexpr S3449Variant kVariants[] = {
 }  // namespace one_template_models
 }  // namespace
 
-const SOneTemplateModel kModel3449 = {.caption = "QMR-3449(8路模拟量采集)", .ranges = one_template_models::kCurrentVoltage};
+const SOneTemplateModel kModel3449 = {
+    .caption = "QMR-3449(8路模拟量采集)", .ranges = one_template_models::kCurrentVoltage, .rowFrames = true};
 const SOneTemplateModel kModel3449_30 = {.caption = "QMR-3449-30(8路模拟量采集)",
                                          .shownCaption = "QMR-3449-30（8路模拟量采集）",
                                          .format = ValueFormat::Three, .ranges = one_template_models::k30V};
@@ -36,7 +37,7 @@ const SOneTemplateModel kModel3874_3 = {
     .ranges = one_template_models::k35V, .intervalUnit = "ms",
     .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
 const SOneTemplateModel kModel3577 = {.caption = "QMR-3577(8路模拟量采集)", .read = ReadCall::WordAtRegister0,
-                                      .ranges = one_template_models::kCurrentVoltage, .showOnShow = true,
+                                      .ranges = one_template_models::kCurrentVoltage,
                                       .intervalHint = false};
 const SOneTemplateModel kModel3977 = {
     .caption = "QMR-3977(2路模拟量采集)", .ids = {2048, 2046, 2047, 2050, 2049, 2051, 2052, 2045, 2053},
@@ -44,14 +45,14 @@ const SOneTemplateModel kModel3977 = {
 const SOneTemplateModel kModel38F5 = {
     .caption = "QMR38F5(12路模拟量输入)", .ids = {2060, 2061, 2062, 2064, 2063, 2057, 2058, 2059, 2065},
     .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = one_template_models::kVoltageFirst,
-    .readFailure = "获取模拟量输入值失败！", .noPortBox = false, .curveFollowsChannel = true, .showOnShow = true,
+    .readFailure = "获取模拟量输入值失败！", .noPortBox = false, .curveFollowsChannel = true,
     .intervalHint = false};
 const SOneTemplateModel kModel3874_2 = {
     .caption = "QMR-3874-2(8路模拟量采集)",
     .ids = {.interval = 1282, .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748,
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 1463},
     .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::One, .ranges = one_template_models::k500mA,
-    .logSafeTimeSetSuccess = true, .curveFollowsChannel = true, .columnsByChannelShown = true, .showOnShow = true,
+    .logSafeTimeSetSuccess = true, .curveFollowsChannel = true, .columnsByChannelShown = true,
     .lockEnableAll = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
 
 const S3449Variant* Find3449Variant(int32_t suffix) {

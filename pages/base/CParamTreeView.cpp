@@ -12,6 +12,10 @@ CParamTreeView::CParamTreeView(QWidget* parent) : QTreeWidget(parent) {
   setRootIsDecorated(true);
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelChanged(current); });
+  // A click on the category already chosen shows its list again (one Esc hid).
+  connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    if (item == currentItem()) OnSelChanged(item);
+  });
 }
 
 void CParamTreeView::OnInitialUpdate(kiv::MessageTarget* frame) {

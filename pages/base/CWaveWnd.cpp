@@ -3,17 +3,20 @@
 #include "platform/DialogBuilder.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QPolygon>
 
 #include <algorithm>
 
-CWaveWnd::CWaveWnd(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CWaveWnd::CWaveWnd(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Client area = the rectangle less the static and client edges (1 + 2 pixels a side).
+  setContentsMargins(kEdge, kEdge, kEdge, kEdge);
+}
 
 bool CWaveWnd::Create(unsigned, const QRect& rect, QWidget* parent, int nID) {
   if (parent) setParent(parent);
-  // Client area = the rectangle less the static and client edges (1 + 2 pixels a side).
   setGeometry(rect);
-  setContentsMargins(0, 0, 0, 0);
   kiv::setControlId(this, nID);
   show();
   return true;
@@ -34,15 +37,21 @@ void CWaveWnd::appendPoint(int w, int h) {
 
 void CWaveWnd::PushValue(uint16_t value) {
   m_wValue = value;
-  if (m_bActive) appendPoint(width(), height() - 1);
+  if (m_bActive) appendPoint(contentsRect().width(), contentsRect().height() - 1);
   update();
 }
 
 void CWaveWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int w = width();
-  const int h = height() - 1;
-  p.fillRect(rect(), Qt::black);
+  // The sunken edges: a one-pixel static edge round a two-pixel client edge.
+  qDrawShadePanel(&p, rect(), palette(), true, 1);
+  qDrawWinPanel(&p, rect().adjusted(1, 1, -1, -1), palette(), true);
+  const QRect client = contentsRect();
+  p.translate(client.topLeft());
+  p.setClipRect(0, 0, client.width(), client.height());
+  const int w = client.width();
+  const int h = client.height() - 1;
+  p.fillRect(0, 0, client.width(), client.height(), Qt::black);
 
   // Dotted grid: 1-pixel dashes every 5 pixels.
   p.setPen(QColor(200, 200, 200));

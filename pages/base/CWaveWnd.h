@@ -1,7 +1,7 @@
 #pragma once
 // Tiny oscilloscope trace of one 16-bit value: every paint appends the current value as a point
-// and draws the trace, scrolling once the window's width is filled. In push mode a point is added
-// only by PushValue, so a repaint (uncovering, resizing) draws the same trace again.
+// and draws the trace, scrolling once the client area's width is filled. In push mode a point is
+// added only by PushValue, so a repaint (uncovering, resizing) draws the same trace again.
 #include <QPoint>
 #include <QWidget>
 
@@ -10,6 +10,7 @@
 class CWaveWnd : public QWidget {
  public:
   static constexpr int kMaxPoints = 1024;
+  static constexpr int kEdge = 3;  // the sunken edges round the client area, pixels a side
 
   explicit CWaveWnd(QWidget* parent = nullptr);
   // Places the window (child of parent) with its sunken frame; the style is the page's visible child.

@@ -109,7 +109,7 @@ bool CNewerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used. Without a port the page stays empty.
   if (!FindPort()) return false;
   if (m_Model.ownSettings) kiv::setCheck(this, pageids::kAutoRead, kiv::BST_CHECKED);
-  m_pTabs->SetBkgndColor(kNoColor);
+  m_pTabs->SetBkgndColor(Pictures().m_crButtonFace);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
   for (int ch = 0; ch < m_nChannels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);

@@ -9,7 +9,6 @@
 #include "platform/Form.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,15 +60,12 @@ CCalibratel_Energy::CCalibratel_Energy(CQMR8642K_RS485* pPort, int nAddress, con
   auto* enter = kiv::makeControl<QPushButton>(IDC_ENTER_CALIBRATION, QStringLiteral("进入校准模式"), this);
   top->addWidget(enter);
   connect(enter, &QPushButton::clicked, this, &CCalibratel_Energy::OnBnClickedEnterCalibration);
-  auto* steps = new QGroupBox(this);
-  auto* stepLayout = new QVBoxLayout(steps);
-  for (const Step& s : kSteps) {
-    auto* b = kiv::makeControl<QPushButton>(s.id, QString::fromUtf8(s.text), steps);
-    stepLayout->addWidget(b);
+  for (const Step& s : kSteps) {  // the step buttons stand in the dialog itself, under no frame
+    auto* b = kiv::makeControl<QPushButton>(s.id, QString::fromUtf8(s.text), this);
+    top->addWidget(b);
     const int id = s.id;
     connect(b, &QPushButton::clicked, this, [this, id] { OnBnClickedStep(id); });
   }
-  top->addWidget(steps);
   auto* shares = new QGridLayout;
   int row = 0;
   for (const Share& s : kShares) {

@@ -454,5 +454,6 @@ bool CHistoryAIPage::DestroyWindow() {
   if (m_pParamThread) m_pParamThread->finish();
   if (!m_Model.recordingOffFirst) recordingOff();
   if (m_pAcquireThread) m_pAcquireThread->stop();
+  if (m_pCalibrate) m_pCalibrate->DestroyWindow();  // a calibration step under way ends its channels
   return CBaseDlgClass::DestroyWindow();
 }

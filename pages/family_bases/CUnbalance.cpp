@@ -51,27 +51,42 @@ QString CUnbalance::PercentText(uint16_t value) {
 }
 
 void CUnbalance::OnBnClickedStart() {
-  if (m_Poller.isRunning()) return;
   kiv::enableItem(this, IDC_START, false);
   kiv::enableItem(this, IDC_STOP, true);
-  m_Poller.start(PollJob{m_pPort ? m_pPort->m_hDevice : -1, m_nAddress});
+  EndPoll();  // a stopped poll's last cycle, if still reading
+  m_pState = std::make_shared<std::atomic<int>>(kBetween);
+  m_Poller.start(PollJob{m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, m_pState});
 }
 
 void CUnbalance::OnBnClickedStop() {
   kiv::enableItem(this, IDC_START, true);
   kiv::enableItem(this, IDC_STOP, false);
-  m_Poller.stop();
+  // Between two cycles the worker goes now; in one, once ShowValues has it.
+  if (m_pState && m_pState->exchange(kStopped) != kInCycle) EndPoll();
 }
 
-// Worker thread: the four registers, a pause between two reads.
+// The worker joined, its results shown; not again from a result shown meanwhile.
+void CUnbalance::EndPoll() {
+  if (m_bEnding) return;
+  m_bEnding = true;
+  m_Poller.stop();
+  m_bEnding = false;
+}
+
+// Worker thread: the four registers, a pause between two reads. "停止采集" lets a cycle once begun
+// end, so what is shown is one cycle's; only the view's close cuts it short.
 CUnbalance::Factors CUnbalance::Poll(const PollJob& job, kiv::WorkerCycle& cycle) {
   Factors f;
+  int between = kBetween;
+  if (!job.state->compare_exchange_strong(between, kInCycle)) return f;  // stopped
   for (int i = 0; i < kValues; ++i) {
     f.failed[i] = QMR8642K_ReadInputRegsUInt16(job.hDevice, job.address, kRegisters[i], 1, &f.values[i]) == 0;
     f.count = i + 1;
     if (f.failed[i]) cycle.fail(QStringLiteral("读取") + QString::fromUtf8(kLabels[i]) + QStringLiteral("失败"));
     if (i + 1 < kValues && !cycle.pause(kPauseMs)) break;
   }
+  int reading = kInCycle;
+  job.state->compare_exchange_strong(reading, kBetween);
   return f;
 }
 
@@ -82,14 +97,17 @@ void CUnbalance::ShowValues(const Factors& f) {
   }
   for (int i = 0; i < kValues; ++i)
     kiv::setItemText(this, kEdits[i], m_bFailed[i] ? QStringLiteral("读取失败") : PercentText(m_wValues[i]));
+  // Stopped: the last cycle is in, the worker goes.
+  if (m_pState && *m_pState == kStopped) EndPoll();
 }
 
 void CUnbalance::OnDestroy() {
   if (m_bDestroyed) return;
   m_bDestroyed = true;
-  m_Poller.stop();
+  EndPoll();
   const uint16_t zero = 0;
-  QMR8642K_WriteMultiRegsUInt16(m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, kModeRegister, 1, &zero);
+  if (!QMR8642K_WriteMultiRegsUInt16(m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, kModeRegister, 1, &zero))
+    kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QStringLiteral("关闭不平衡度显示失败"));
 }
 
 void CUnbalance::done(int result) {

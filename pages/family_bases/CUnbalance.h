@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 class CQMR8642K_RS485;
 
@@ -24,8 +26,9 @@ class CUnbalance : public QDialog {
   ~CUnbalance() override;
 
   void OnBnClickedStart();
+  // Polling ends once the cycle in progress is read and shown (none starts after it).
   void OnBnClickedStop();
-  // Stops polling, then writes 0 to the mode register (also on close). Once.
+  // Stops polling, then writes 0 to the mode register (also on close; a refusal is a log row). Once.
   void OnDestroy();
   void done(int result) override;
 
@@ -52,10 +55,16 @@ class CUnbalance : public QDialog {
   struct PollJob {
     int32_t hDevice;
     int address;
+    std::shared_ptr<std::atomic<int>> state;  // PollState
   };
   kiv::PageWorker<PollJob, Factors> m_Poller;
 
  private:
+  // Between cycles, reading one, or stopped ("停止采集": no cycle starts any more).
+  enum PollState : int { kBetween = 0, kInCycle = 1, kStopped = 2 };
   static Factors Poll(const PollJob& job, kiv::WorkerCycle& cycle);
+  void EndPoll();
+  std::shared_ptr<std::atomic<int>> m_pState;  // of the polling in progress
+  bool m_bEnding = false;  // ShowValues is stopping the worker
   bool m_bDestroyed = false;
 };

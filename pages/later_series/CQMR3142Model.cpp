@@ -92,9 +92,11 @@ std::optional<int32_t> AOValueCode(uint32_t range, double value) {
   float min = 0, max = 0;
   QString unit;
   if (!GetRangeLimits(range, min, max, unit) || !(max > min)) return std::nullopt;
-  if (!(value >= min && value <= max)) return std::nullopt;
-  const double code = range == kHalfScaleRange ? value * kFullScale / 5.0 : (value - min) * kFullScale / (max - min);
-  return int32_t(std::trunc(code));
+  if (!(value >= min)) return std::nullopt;
+  // The span is the slider's: on 0~2.5 V its end, code 2048, reads "2.501" and is taken back.
+  const double code = std::trunc(range == kHalfScaleRange ? value * kFullScale / 5.0 : (value - min) * kFullScale / (max - min));
+  if (!(code <= AOSliderMax(range))) return std::nullopt;
+  return int32_t(code);
 }
 
 int AOSliderMax(uint32_t range) { return range == qmr3142_model::kHalfScaleRange ? qmr3142_model::kHalfScaleSliderEnd : kFullScale; }

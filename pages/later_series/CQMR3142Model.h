@@ -79,7 +79,8 @@ std::optional<int32_t> LimitCode(const LimitScale& s, const QString& text);
 // Output codes. A range's text of a code: FormatRangeValue12 with the full-range flag (every code
 // but 15, whose 0~2.5 V is coded on a 0..5 V scale).
 QString AOCodeText(uint32_t range, int32_t code);
-// The code of a typed output value; nothing outside the range's limits or for an unknown range.
+// The code of a typed output value; nothing below the range's minimum, past the slider's end or
+// for an unknown range.
 std::optional<int32_t> AOValueCode(uint32_t range, double value);
 // The slider's end: 2048 for range 15, else 4095.
 int AOSliderMax(uint32_t range);

@@ -73,7 +73,7 @@ const kiv::one_template::SOneTemplateModel kModel339D{
     .ids = {2095, 2094, 2093, 2111, 2110, 2090, 2091, 2092, 2089}, .waveRawMax = 4095,
     .fullScale = 4095, .read = kiv::one_template::ReadCall::AveragingInt,
     .format = kiv::one_template::ValueFormat::TwoForCurrent, .ranges = models::kRanges339D, .curveFollowsChannel = true,
-    .showOnShow = true, .lockEnableAll = true,
+    .lockEnableAll = true,
     .intervalHint = false, .startPassOnWorker = true};
 const kiv::dio::OutputRows kRelays339D = {
     .hexDigits = 4, .labelIds = models::kRelayLabels339D, .descriptionIds = models::kRelayDescriptions339D,

@@ -1,5 +1,6 @@
 #include "pages/output_counter/CQMR3437.h"
 
+#include "core/StatePictures.h"
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/output_counter/CQMR3437AI.h"
 #include "pages/output_counter/CQMR3437DIO.h"
@@ -46,7 +47,7 @@ bool CQMR3437::OnInitDialog() {
     kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;  // no tabs: the page stays an empty frame
   }
-  m_pTabs->SetBkgndColor(kNoColor);
+  m_pTabs->SetBkgndColor(Pictures().m_crButtonFace);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
 

@@ -366,7 +366,7 @@ const kiv::one_template::SOneTemplateModel kModel3437AI = {
     .ids = {.interval = 1349, .start = 1352, .stop = 1353, .safeTime = 0, .setSafeTime = 0, .aiFrame = 1745,
             .waveFrame = 1746, .recorderFrame = 1765, .caption = 1763},
     .read = models::ReadCall::AveragingInt, .format = models::ValueFormat::Three, .ranges = models::k3437Ranges,
-    .readFailure = nullptr, .noPortBox = false, .showOnShow = true, .intervalHint = false, .joinOnStop = true,
+    .readFailure = nullptr, .noPortBox = false, .intervalHint = false, .joinOnStop = true,
     .safeTime = false, .settingsFrame = 1764, .cappedRange = 15, .cappedCode = 2047, .panelReadsLater = true,
     .firstIntervalMs = 1000, .stopAlwaysEnabled = true};
 

@@ -1,6 +1,5 @@
 #include "pages/temperature_weighing/CQMR3769.h"
 
-#include "pages/base/AnalogRange.h"
 #include "platform/DialogBuilder.h"
 
 using namespace kiv::temperature_weighing;
@@ -22,13 +21,4 @@ void CQMR3769::TakeSuffix(int32_t modelSuffix) {
 
 CAIPanel* CQMR3769::MakeAIPanel() {
   return m_pVariant->averaging ? MakeMeterPanel() : COneTemplatePage::MakeAIPanel();
-}
-
-// The second table gives the unit of its own codes 21 and 85, and of every code of the Y variant.
-QString CQMR3769::RangeUnit(int32_t code) const {
-  if (!m_pVariant->averaging && code != 21 && code != 85) return COneTemplatePage::RangeUnit(code);
-  float mn = 0, mx = 0;
-  QString unit;
-  GetRangeLimitsAlt(uint32_t(code), mn, mx, unit);
-  return unit;
 }

@@ -14,7 +14,6 @@ class CQMR3769 : public COneTemplatePage {
   bool ReadsSuffix() const override { return true; }
   void TakeSuffix(int32_t modelSuffix) override;
   CAIPanel* MakeAIPanel() override;
-  QString RangeUnit(int32_t code) const override;
 
  private:
   const kiv::temperature_weighing::S3769Variant* m_pVariant;

@@ -12,6 +12,12 @@ CQMR3908C1::CQMR3908C1(const kiv::pages::PageRow& row, int nComPort, int nAddres
 
 CQMR3908C1::~CQMR3908C1() { delete m_pCalibDlg.data(); }
 
+// A calibration step under way ends its channels, paced, before the page goes.
+bool CQMR3908C1::DestroyWindow() {
+  if (m_pCalibDlg) m_pCalibDlg->DestroyWindow();
+  return CSamplingAIPage::DestroyWindow();
+}
+
 void CQMR3908C1::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   row->addWidget(kiv::form::button(IDC_CALIBRATE, QStringLiteral("数据校准"), outer));
   row->addStretch(1);

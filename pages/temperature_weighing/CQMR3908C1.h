@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3908C1: eight current inputs with the sample rate and the calibration dialog ("数据校准"),
-// which first ends acquisition; a new press replaces an open dialog.
+// which first ends acquisition; a new press replaces an open dialog, and the page's end lets a
+// calibration step under way finish.
 #include "pages/family_bases/CCalibratel_AI.h"
 #include "pages/temperature_weighing/CSamplingAIPage.h"
 
@@ -14,6 +15,7 @@ class CQMR3908C1 : public CSamplingAIPage {
   ~CQMR3908C1() override;
 
   void OnBnClickedCalibrate();
+  bool DestroyWindow() override;
   CCalibratel_AI* Calibration() const { return m_pCalibDlg; }
 
  protected:

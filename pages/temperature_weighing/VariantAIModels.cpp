@@ -35,7 +35,7 @@ constexpr SOneTemplateModel kCommon = {
     .ids = {.interval = 1282, .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748,
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 1463},
     .waveRawMax = 65535, .fullScale = 65536, .read = ReadCall::Word, .logSafeTimeSetSuccess = true,
-    .curveFollowsChannel = true, .columnsByChannelShown = true, .showOnShow = true, .lockEnableAll = true,
+    .curveFollowsChannel = true, .columnsByChannelShown = true, .lockEnableAll = true,
     .joinOnStop = true, .startPassOnWorker = true};
 
 SOneTemplateModel With(SOneTemplateModel m, const char* caption) {

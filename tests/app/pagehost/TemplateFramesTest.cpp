@@ -1,6 +1,9 @@
 // Frames, headings and legends of pages held against their templates, after the start-up reads:
 // no group box that a template does not have, the column headings it gives, and the lamp legend
 // of the per-channel DI/DO pages. Set KIV_FIT_SCREENS to keep a PNG of each page in the host.
+#include "core/StatePictures.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CBaseTabCtrl.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/app/pagehost/AllPagesHost.h"
@@ -90,6 +93,37 @@ TEST_F(TemplateFrames, PagesHaveTheirTemplatesFramesHeadingsAndLegends) {
     }
     if (qEnvironmentVariableIsSet("KIV_FIT_SCREENS"))
       kiv::test::grabToPng(m_host, kiv::test::screenFile(QStringLiteral("frames-%1.png").arg(c.className)));
+  }
+  // Template 230 frames the interval row and the safe-time row each on its own, untitled; the start
+  // and stop buttons stand beside the first frame.
+  QWidget* q3449 = Show("CQMR3449");
+  ASSERT_NE(q3449, nullptr);
+  const auto frameOf = [&](int id) -> QGroupBox* {
+    QWidget* w = Control<QWidget>(q3449, id);
+    return w ? qobject_cast<QGroupBox*>(w->parentWidget()) : nullptr;
+  };
+  QGroupBox* interval = frameOf(1282);
+  QGroupBox* safeTime = frameOf(1283);
+  ASSERT_NE(interval, nullptr);
+  ASSERT_NE(safeTime, nullptr);
+  EXPECT_NE(interval, safeTime);
+  EXPECT_TRUE(interval->title().isEmpty());
+  EXPECT_TRUE(safeTime->title().isEmpty());
+  EXPECT_EQ(kiv::controlId(interval), 0);
+  EXPECT_EQ(frameOf(1351), safeTime);
+  for (int button : {1584, 1585}) EXPECT_NE(frameOf(button), interval) << button;
+  // The tab pages give their tab controls the button face, as the shading's base.
+  for (const char* className : {"CQMR3876AA", "CQMR3958N", "CQMR3437"}) {
+    SCOPED_TRACE(className);
+    auto* page = dynamic_cast<CBaseDlgClass*>(Show(className));
+    ASSERT_NE(page, nullptr);
+    int tabs = 0;
+    for (QTabWidget* w : page->findChildren<QTabWidget*>())
+      if (auto* tab = dynamic_cast<CBaseTabCtrl*>(w)) {
+        ++tabs;
+        EXPECT_EQ(tab->GetBkgndColor(), page->Pictures().m_crButtonFace);
+      }
+    EXPECT_GT(tabs, 0);
   }
   // The one environment group a meter template of the family has.
   QWidget* n = Show("CQMR3386N");

@@ -13,6 +13,8 @@
 #include "platform/Profile.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include <bit>
 
@@ -475,6 +477,74 @@ TEST_F(ConversionListsTest, ShowingTheLineResistanceListDoesNotReReadTheRecords)
   EXPECT_EQ(kiv::itemText(list->Row(1), CDlgResistanceCompensation::IDC_VALUE), "0");
 }
 
+// A key the file lacks leaves the row as it shows the module's value (set-all would otherwise write
+// a 0 or an empty unit nobody gave); the keys the file holds, an empty unit among them, are shown.
+TEST_F(ConversionListsTest, AnImportKeepsTheRowOfAKeyTheFileLacks) {
+  Mode(1);
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.fK = 1.5f, p.fDataUpper = 80, p.strUnit = "kPa", p.nUnitBytes = 8, p.wLineResistance = 12;
+  });
+  struct Case {
+    const char* name;
+    CBatchList* list;
+    const char* key;
+    int edit;
+    const char* shown;  // row 1's text, kept
+    const char* taken;  // row 2's value in the file, shown as the row shows it
+  };
+  const Case cases[] = {
+      {"K/B", MakeBatch<CDlgKBList>(Args()), "KValue", CDlgKB::IDC_K, "1.50", "2.50"},
+      {"limits", MakeBatch<CDlgConvertUpDownList>(Args()), "DataUpVal", CDlgConvertUpDown::IDC_DATA_UPPER, "80.00",
+       "90.00"},
+      {"unit", MakeBatch<CDlgAIConvertUnitList>(Args()), "Unit", CDlgAIConvertUnit::IDC_UNIT, "kPa", ""},
+      {"line resistance", MakeBatch<CDlgResistanceCompensationList>(Args()), "ResistanceCompensation",
+       CDlgResistanceCompensation::IDC_VALUE, "12", "-7"},
+  };
+  kiv::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.file(QStringLiteral("%1.ini").arg(c.key));
+    m_boxes.answerPath(file);
+    ASSERT_TRUE(kiv::test::click(c.list, IDC_EXPORT));
+    kiv::Profile ini(file);
+    ASSERT_TRUE(ini.deleteKey("1", c.key));
+    ASSERT_TRUE(ini.writeString("2", c.key, QString::fromUtf8(c.taken)));
+    ASSERT_EQ(kiv::itemText(c.list->Row(1), c.edit), QString::fromUtf8(c.shown));
+    m_boxes.clear();
+    Sent();
+    m_boxes.answerPath(file);
+    ASSERT_TRUE(kiv::test::click(c.list, IDC_IMPORT));
+    EXPECT_EQ(kiv::itemText(c.list->Row(1), c.edit), QString::fromUtf8(c.shown));
+    EXPECT_EQ(kiv::itemText(c.list->Row(2), c.edit), QString::fromUtf8(c.taken));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入配置文件完成")}) << "nothing refused";
+    EXPECT_TRUE(Sent().empty());
+  }
+}
+
+// Esc in a row of the four lists does nothing, as their rows' cancel is empty: the list stays;
+// only Esc on the list's own controls hides it, as a list's default cancel does.
+TEST_F(ConversionListsTest, EscInARowLeavesTheListShown) {
+  Mode(2);
+  const std::pair<const char*, CBatchList*> lists[] = {
+      {"K/B", MakeBatch<CDlgKBList>(Args())},
+      {"limits", MakeBatch<CDlgConvertUpDownList>(Args())},
+      {"unit", MakeBatch<CDlgAIConvertUnitList>(Args())},
+      {"line resistance", MakeBatch<CDlgResistanceCompensationList>(Args())},
+  };
+  for (const auto& [name, list] : lists) {
+    SCOPED_TRACE(name);
+    list->show();
+    QLineEdit* edit = list->Row(1)->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(kiv::item(list, IDC_GET_ALL), Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+  }
+}
+
 TEST_F(ConversionListsTest, PicturesOfTheFourLists) {
   Mode(1);
   ForEachRecord([](SAnalogChannelParam& p) {
@@ -493,5 +563,13 @@ TEST_F(ConversionListsTest, PicturesOfTheFourLists) {
     list->resize(list->sizeHint().expandedTo(QSize(560, 0)));
     list->show();
     EXPECT_TRUE(kiv::test::grabToPng(list, kiv::test::screenFile(name)));
+    // The five batch buttons in one row, in their order.
+    int x = -1;
+    for (int id : {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT}) {
+      const QRect r = kiv::item(list, id)->geometry();
+      EXPECT_EQ(r.y(), kiv::item(list, IDC_APPLY_ALL)->geometry().y()) << name << " " << id;
+      EXPECT_GT(r.x(), x) << name << " " << id;
+      x = r.x();
+    }
   }
 }

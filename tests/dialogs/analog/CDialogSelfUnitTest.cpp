@@ -91,18 +91,20 @@ TEST_F(SelfUnit, MinimumAboveMaximumIsRefusedEqualLimitsPass) {
   EXPECT_EQ(m_ai->m_bCustom[1], 1);
 }
 
-// A custom scale that is no number is refused with the range box and nothing is taken or posted;
-// the other formats leave the edits empty and take 0, 0.
+// A custom scale that is no number (or past a float) is refused with the limits' own box and
+// nothing is taken or posted; a good one is taken as typed, as a double; the other formats leave
+// the edits empty and take 0, 0.
 TEST_F(SelfUnit, ACustomScaleThatIsNoNumberIsRefusedAndAGoodOneIsTakenAsTyped) {
   struct Case {
     int format;
     const char* max;
     const char* min;
     bool refused;
-    float takenMax;
+    double takenMax;
   };
-  const Case cases[] = {{2, "abc", "-3", true, 0},    {2, "10", "", true, 0},      {2, "1e39", "0", true, 0},
-                        {2, "+25.5", "-3", false, 25.5f}, {2, "7mV", "0", false, 7}, {1, "", "", false, 0}};
+  const Case cases[] = {{2, "abc", "-3", true, 0},      {2, "10", "", true, 0},      {2, "1e39", "0", true, 0},
+                        {2, "+25.5", "-3", false, 25.5}, {2, "7mV", "0", false, 7}, {2, "99.99", "0", false, 99.99},
+                        {1, "", "", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.max) + " / " + c.min);
     D d(m_ai, 4, QString());
@@ -110,16 +112,16 @@ TEST_F(SelfUnit, ACustomScaleThatIsNoNumberIsRefusedAndAGoodOneIsTakenAsTyped) {
     m_boxes.clear();
     Apply(d, 1, c.format, "mV", c.max, c.min);
     if (c.refused) {
-      EXPECT_EQ(m_boxes.messages(), QStringList{kiv::StoredRangeText(-FLT_MAX, FLT_MAX)});
+      EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("设置的最大、最小值不合规范，请重试。")});
       EXPECT_EQ(m_ai->m_nShowType[1], 0);
       EXPECT_EQ(d.Record().Channels[1].nFormat, 0);
       continue;
     }
     EXPECT_TRUE(m_boxes.messages().isEmpty());
     EXPECT_EQ(m_ai->m_nShowType[1], c.format);
-    EXPECT_EQ(d.Record().Channels[1].dMax, c.takenMax);
+    EXPECT_EQ(d.Record().Channels[1].dMax, c.takenMax) << "the record's double, not a float's";
     if (c.format == 2) {
-      EXPECT_EQ(m_ai->m_fMax[1], c.takenMax);
+      EXPECT_EQ(m_ai->m_fMax[1], float(c.takenMax));
     }
   }
 }

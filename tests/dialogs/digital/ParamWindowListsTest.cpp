@@ -27,7 +27,7 @@ class ParamWindowLists : public BatchLists {
     m_page->m_nComPort = kCom;
     ASSERT_TRUE(m_page->Create(0, nullptr));
     ASSERT_EQ(m_page->Port(), m_port);
-    m_page->resize(560, 420);
+    m_page->resize(760, 420);  // a page of the host: the list and its row of buttons fit
     for (auto& d : m_di) d.bHasModeFilter = 1;
     for (auto& d : m_do) {
       d.bHasMode = d.bHasExtendedModes = 1;
@@ -99,7 +99,8 @@ TEST_F(ParamWindowLists, ClosingTheWindowDuringAWorkerWaitsForIt) {
   EXPECT_EQ(m_do[1].nMode, 7);
 }
 
-// Esc in a list hides it, Enter does nothing; selecting its category shows it again. The keys
+// Esc in a list hides it, Enter does nothing; a click on its category, or choosing it again, shows
+// it again. The keys
 // reach the list from a row's control, as a user presses them.
 TEST_F(ParamWindowLists, EscHidesAListAndItsCategoryShowsItAgain) {
   m_window->show();
@@ -118,6 +119,14 @@ TEST_F(ParamWindowLists, EscHidesAListAndItsCategoryShowsItAgain) {
     QTest::keyClick(control, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(m_window->isVisible()) << "the window stays";
+    // A click on the category still chosen shows the list again.
+    CParamTreeView* tree = m_window->Frame()->m_pTreeView;
+    QTreeWidgetItem* chosen = tree->FindItem(QString::fromUtf8(item));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chosen).center());
+    kiv::test::processEvents();
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(control, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
     Select(QString::fromUtf8(item) == "DI模式" ? "DO模式" : "DI模式");
     Select(item);
     kiv::test::processEvents();

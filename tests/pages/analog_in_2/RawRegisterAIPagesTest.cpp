@@ -125,6 +125,21 @@ TEST_F(RawRegisterAI, PlainCodesShowFourDecimalsWithHistoryFromItsRegisters) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A custom display scales the code from its minimum up to its maximum: the full code is the
+// maximum, code 0 the minimum (never the other way round).
+TEST_F(RawRegisterAI, ACustomDisplayRisesFromItsMinimumToItsMaximum) {
+  HoldRaw(addr::k3362P, 0, 65535);
+  HoldRaw(addr::k3362P, 1, 0);
+  CRegisterAIPage* page = OpenAt(addr::k3362P);
+  for (int ch : {0, 1}) {
+    SChannelFormat& f = page->m_ChannelFormat[size_t(ch)];
+    f.nFormat = 2, f.dMin = -50, f.dMax = 150, f.strUnit = QStringLiteral("kPa");
+  }
+  ASSERT_TRUE(Acquire(page, 1));
+  EXPECT_TRUE(page->ValueText(0).startsWith(QStringLiteral("150."))) << page->ValueText(0).toStdString();
+  EXPECT_TRUE(page->ValueText(1).startsWith(QStringLiteral("-50."))) << page->ValueText(1).toStdString();
+}
+
 // Rows of converted data by model; byte order 7 reads as 1 on the history page and keeps the
 // previous values on the twelve-bit ones (the module lays out an unknown order as order 0).
 TEST_F(RawRegisterAI, ConvertedRowsFollowEachModelsPrecisionAndByteOrder) {

@@ -1,6 +1,7 @@
 // The QMR-3142 page and its tabs: the codes' texts and limits, the AI tab's CSV file and its
 // worker, the settings window's writes, the AO tab's values, the DI and DO tabs' reads and the
 // lock of an output whose input has an alarm mode.
+#include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
@@ -96,6 +97,26 @@ TEST(MixedCodes, OutputCodesRefuseValuesOutsideTheRange) {
   }
   EXPECT_EQ(mixed::AOSliderMax(15), 2048);
   EXPECT_EQ(mixed::AOSliderMax(12), 4095);
+}
+
+// What a slider offers is taken back: the text of either end of every output range is typed back
+// as that end's code ("2.501" at the 0~2.5 V slider's end), one step past the end is refused.
+TEST(MixedCodes, EverySlidersEndsAreTakenBackAsTheirCodes) {
+  for (const mixed::RangeEntry& r : mixed::kAORanges) {
+    SCOPED_TRACE(r.text);
+    for (int end : {0, mixed::AOSliderMax(r.code)}) {
+      const QString text = mixed::AOCodeText(r.code, end);
+      const std::optional<double> typed = kiv::TypedNumber(text);
+      ASSERT_TRUE(typed) << text.toStdString();
+      EXPECT_EQ(mixed::AOValueCode(r.code, *typed), end) << text.toStdString();
+    }
+    float min = 0, max = 0;
+    QString unit;
+    ASSERT_TRUE(GetRangeLimits(r.code, min, max, unit));
+    const double step = r.code == 15 ? 5.0 / mixed::kFullScale : (max - min) / double(mixed::kFullScale);
+    const double pastEnd = r.code == 15 ? 2049.5 * step : double(max) + 1.5 * step;
+    EXPECT_EQ(mixed::AOValueCode(r.code, pastEnd), std::nullopt);
+  }
 }
 
 class MixedPage : public LaterSeries {
@@ -420,6 +441,13 @@ TEST_F(MixedPage, OutputValuesAreCodesOverTheirRange) {
     }
   }
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), mixed::AOCodeText(12, 2047));
+  // The 0~2.5 V slider moved to its end: "设置" writes that end's code.
+  m_boxes.clear();
+  ao->Slider(1)->setValue(2048);
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[1]), QStringLiteral("2.501"));
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_OUTPUT[1]));
+  EXPECT_EQ(m_boxes.messages(), QStringList{});
+  EXPECT_EQ(Value(kAddress, bAoValue, 1), 2048u);
   // Every safe value is checked before the one write of all four.
   ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[0], QStringLiteral("20")));
   ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[2], QStringLiteral("21")));

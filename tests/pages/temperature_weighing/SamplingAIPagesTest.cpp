@@ -7,6 +7,9 @@
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/temperature_weighing/CQMR3908C1.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
+
 using namespace twtest;
 
 namespace {
@@ -112,6 +115,7 @@ TEST_F(Sampling, ValuesAndColumnsFollowTheMembersTableAndFormat) {
       {"HB 0~20mA", "HB", 4, 77, 65535, "20.000", "AI4(mA)"},
       {"HB 0~5V", "HB", 5, 73, 65535, "5.0000", "AI5(V)"},
       {"HF 0~+2.5V", "HF", 6, 69, 65535, "2.5000", "AI6(V)"},
+      {"HF -15~15V: code 21 of the second table", "HF", 7, 21, 65535, "15.0000", "AI7(V)"},
   };
   for (const HeldValue& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +241,29 @@ TEST_F(Sampling, CalibrationEndsAcquisitionAndKeepsOneDialog) {
   EXPECT_NE(page->Calibration(), nullptr);
   EXPECT_EQ(page->findChildren<CCalibratel_AI*>().size(), 1);
   ClosePage(page);
+}
+
+// A calibration step of every channel still running when the page goes ends paced: each
+// channel's frame and row, 200 ms apart, then the step's last row, before the page is gone.
+TEST_F(Sampling, ClosingThePageLetsACalibrationStepEndPaced) {
+  auto* page = dynamic_cast<CQMR3908C1*>(Open(Member("C1")));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::click(page, CQMR3908C1::IDC_CALIBRATE));
+  CCalibratel_AI* dlg = page->Calibration();
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(kiv::test::click(dlg, CCalibratel_AI::IDC_ENTER_CALIBRATION));
+  ASSERT_TRUE(kiv::isItemEnabled(dlg, CCalibratel_AI::IDC_SET_RANGE)) << LogTexts().join('|').toStdString();
+  ASSERT_TRUE(kiv::test::choose(dlg, CCalibratel_AI::IDC_CHANNEL, 8));  // "All"
+  ASSERT_TRUE(kiv::test::click(dlg, CCalibratel_AI::IDC_SET_CHANNEL));
+  ClearLog();
+  QElapsedTimer since;
+  since.start();
+  ASSERT_TRUE(kiv::test::click(dlg, CCalibratel_AI::IDC_SET_RANGE));
+  ClosePage(page);
+  EXPECT_GE(since.elapsed(), 7 * CCalibratel_AI::kPaceMs) << "the pauses between the channels were kept";
+  const QStringList log = LogTexts();
+  EXPECT_EQ(log.filter(QStringLiteral("成功设置通道")).size(), 8) << log.join('|').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("**退出设置量程功能，请继续其它操作**"))) << log.join('|').toStdString();
 }
 
 class SamplingDemoBus : public Temperature {

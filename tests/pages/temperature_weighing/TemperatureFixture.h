@@ -303,6 +303,10 @@ class Temperature : public kiv::test::SimulatedPort {
     ASSERT_GE(column, 1) << header.join('|').toStdString();
     ASSERT_EQ(row.size(), header.size());
     EXPECT_EQ(row[column], QString::fromUtf8(c.value));
+    // The column names the unit the panel shows beside the channel: one table gives both.
+    const QString unit = kiv::itemText(page->AIPanel(), CAIPanel::IDC_FIRST_UNIT + c.channel);
+    EXPECT_TRUE(header[column].startsWith(QStringLiteral("AI%1(%2)").arg(c.channel).arg(unit)))
+        << header[column].toStdString() << " / " << unit.toStdString();
     ASSERT_TRUE(kiv::test::waitUntil([&] {
       return kiv::itemText(page->AIPanel(), CAIPanel::IDC_FIRST_VALUE + c.channel) == QString::fromUtf8(c.value);
     }));

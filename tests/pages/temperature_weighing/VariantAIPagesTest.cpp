@@ -70,6 +70,8 @@ TEST_F(Temperature, ValuesAndColumnsFollowTheVariantsTableAndConversion) {
   const HeldValue cases[] = {
       {"plain 1~5V", "QMR-3769", 3, 130, 65535, "5.000", "AI3(V)(1 ～ 5V)"},
       {"plain code in no table row", "QMR-3769", 4, 15, 65535, "2.500", "AI4(V)()"},
+      // Code 21 of the main table, as every page reads it: a temperature, not the second table's volts.
+      {"plain code 21", "QMR-3769", 5, 21, 65535, "1768.000", "AI5(℃)()"},
       // -10~+10 V in the second table: 5 V, not the 2.5 V of the main table's code 8.
       {"Y -10~+10V", "QMR-3769Y", 0, 8, 49152, "5.000", "AI0(V)(-10 ～ +10V)"},
       {"Y 4~20mA", "QMR-3769Y", 1, 7, 65535, "20.000", "AI1(mA)(4 ～ 20mA)"},

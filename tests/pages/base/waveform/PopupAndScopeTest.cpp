@@ -84,7 +84,7 @@ void Paint(CWaveWnd& scope) {
 TEST(WaveScope, FillsItsWidthThenScrollsOnePointPerPaint) {
   kiv::test::app();
   CWaveWnd scope;
-  scope.resize(200, 101);  // h = 100
+  scope.resize(200 + 2 * CWaveWnd::kEdge, 101 + 2 * CWaveWnd::kEdge);  // client 200 x 101: h = 100
   scope.m_wValue = 65535;
   Paint(scope);
   EXPECT_EQ(scope.m_nPoints, 0) << "inactive scope only draws its scale";
@@ -101,6 +101,26 @@ TEST(WaveScope, FillsItsWidthThenScrollsOnePointPerPaint) {
   EXPECT_EQ(scope.m_nPoints, 201);
   EXPECT_EQ(scope.m_Points[199], QPoint(199, 100)) << "the older points moved one place down";
   EXPECT_EQ(scope.m_Points[200], QPoint(200, 49));
+}
+
+// The trace lies inside sunken edges, three pixels a side: dark above and to the left, light below
+// and to the right, the black client area within.
+TEST(WaveScope, TheClientAreaLiesInsideSunkenEdges) {
+  kiv::test::app();
+  CWaveWnd scope;
+  scope.resize(60, 40);
+  QImage img(scope.size(), QImage::Format_RGB32);
+  scope.render(&img);
+  const int e = CWaveWnd::kEdge;
+  EXPECT_EQ(scope.contentsRect(), QRect(e, e, 60 - 2 * e, 40 - 2 * e));
+  const auto grey = [&](int x, int y) { return qGray(img.pixel(x, y)); };
+  for (int k = 0; k < e; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NE(img.pixelColor(k, 20), QColor(Qt::black));
+    EXPECT_LT(grey(k, 20), grey(59 - k, 20) - 40) << "left darker than right";
+    EXPECT_LT(grey(30, k), grey(30, 39 - k) - 40) << "top darker than bottom";
+  }
+  EXPECT_EQ(img.pixelColor(e + 20, e + 2), QColor(Qt::black));
 }
 
 TEST(WaveScope, WideWindowStaysInsideItsPointList) {

@@ -99,7 +99,7 @@ TEST(WaveFormScreen, PopupAndScopeRender) {
     scope.render(&img);
   }
   ASSERT_TRUE(img.save(dir + "/scope.png"));
-  EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 0, 0));
+  EXPECT_EQ(img.pixelColor(CWaveWnd::kEdge, CWaveWnd::kEdge), QColor(0, 0, 0));
 }
 
 // The colour dialog as a channel's colour box opens it: the channel's colour in the normal box, the

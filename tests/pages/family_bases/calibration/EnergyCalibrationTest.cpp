@@ -7,6 +7,7 @@
 #include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 
 namespace calib_test {
 namespace {
@@ -85,6 +86,13 @@ TEST_F(EnergyCalibration, NeutralStepsAreHiddenForTheModelWithoutNeutral) {
   EXPECT_TRUE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_NEUTRAL_ZERO)->isHidden());
   EXPECT_TRUE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_NEUTRAL_FULL)->isHidden());
   EXPECT_FALSE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_POWER)->isHidden());
+}
+
+// The template has no frame: its step buttons stand in the dialog itself.
+TEST_F(EnergyCalibration, TheStepButtonsStandUnderNoFrame) {
+  CCalibratel_Energy dlg(m_port, 5, "QMR-3453");
+  EXPECT_TRUE(dlg.findChildren<QGroupBox*>().isEmpty());
+  for (int id : {1003, 1004, 1005, 1006, 1007}) EXPECT_EQ(kiv::item(&dlg, id)->parentWidget(), &dlg) << id;
 }
 
 TEST_F(EnergyCalibration, EveryFailureIsLogged) {
