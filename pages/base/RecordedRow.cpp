@@ -36,6 +36,9 @@ CRecordRow::CRecordRow(const QString& timeField) : m_strLine(PadCsvField(timeFie
 
 CRecordRow& CRecordRow::Field(const QString& text)
 {
+    // A value that gave no text (a code no range converts) is not a reading.
+    if (text.isEmpty())
+        return Unread();
     m_strLine += PadCsvField(text);
     ++m_nFields;
     ++m_nRead;

@@ -32,7 +32,7 @@ public:
     explicit CRecordRow(const QDateTime& time);   // CsvRowTime
     explicit CRecordRow(const QString& timeField);  // a page's own time text (padded here)
 
-    CRecordRow& Field(const QString& text);  // a value read for this row
+    CRecordRow& Field(const QString& text);  // a value read for this row; an empty text is none
     CRecordRow& Field(const std::optional<QString>& text);
     CRecordRow& Unread();                    // an empty field: the read failed or the channel is off
     // One field per column: field(ch) when it has a value, else an empty one.

@@ -196,7 +196,13 @@ void CCalibratel_AI::OnBnClickedSetChannel() {
     log(QString::asprintf("选中校准通道%d", m_nChannel));
 }
 
+// A step's frames get no reply: the module first confirms it is still in calibration mode (the
+// switch has one), or no frame goes and no row tells of a step done.
 bool CCalibratel_AI::RunChannels(const SChannelStep& step, kiv::WorkerCycle& cycle) {
+  if (!calibration::EnterCalibrationMode(step.hDevice, step.address)) {
+    cycle.log(QStringLiteral("进入校准模式失败"));
+    return false;
+  }
   cycle.log(step.strEnter);
   for (int ch : step.channels) {
     const bool ok = calibration::SendFrame(step.hDevice, step.frameOf(ch));
@@ -213,7 +219,7 @@ void CCalibratel_AI::OnBnClickedSetRange() {
   if (sel < 0 || sel >= int(m_Ranges.size())) return;
   const SCalibrationRange range = m_Ranges[size_t(sel)];
   const uint8_t addr = uint8_t(m_nAddress);
-  m_RangeStep.start({handle(), SelectedChannels(), QStringLiteral("**进入设置量程功能，在完成前请勿进行其它操作**"),
+  m_RangeStep.start({handle(), addr, SelectedChannels(), QStringLiteral("**进入设置量程功能，在完成前请勿进行其它操作**"),
                      QStringLiteral("**退出设置量程功能，请继续其它操作**"),
                      [addr, code = uint8_t(range.nRangeCode & 0xFF)](int ch) {
                        return std::vector<uint8_t>{calibration::kStart, addr, 0x08, 0x69, uint8_t(ch),
@@ -273,7 +279,7 @@ void CCalibratel_AI::OnBnClickedZero() {
   log(QStringLiteral("零点校准中..."));
   const uint8_t addr = uint8_t(m_nAddress), hi = m_byZeroHi, lo = m_byZeroLo;
   const bool withValue = m_nZeroForm == 1;
-  m_ZeroStep.start({handle(), SelectedChannels(), QStringLiteral("---进入校准零点功能，在完成前请勿进行其它操作---"),
+  m_ZeroStep.start({handle(), addr, SelectedChannels(), QStringLiteral("---进入校准零点功能，在完成前请勿进行其它操作---"),
                     QStringLiteral("---退出校准零点功能，请继续其它操作---"),
                     [addr, hi, lo, withValue](int ch) {
                       if (withValue)
@@ -304,7 +310,7 @@ void CCalibratel_AI::OnBnClickedFull() {
   m_byFullHi = uint8_t((v >> 8) & 0xFF);
   m_byFullLo = uint8_t(v & 0xFF);
   const uint8_t addr = uint8_t(m_nAddress), hi = m_byFullHi, lo = m_byFullLo;
-  m_FullStep.start({handle(), SelectedChannels(), QStringLiteral("===进入校准满度功能，在完成前请勿进行其它操作==="),
+  m_FullStep.start({handle(), addr, SelectedChannels(), QStringLiteral("===进入校准满度功能，在完成前请勿进行其它操作==="),
                     QStringLiteral("===退出校准满度功能，请继续其它操作==="),
                     [addr, hi, lo](int ch) {
                       return std::vector<uint8_t>{calibration::kStart, addr, 0x09, 0xF2, uint8_t(ch), lo, hi, 0x00,

@@ -90,6 +90,7 @@ class CCalibratel_AI : public QDialog {
   // One step over the chosen channels, taken on the UI thread when the button is pressed.
   struct SChannelStep {
     int32_t hDevice;
+    uint8_t address;
     std::vector<int> channels;
     QString strEnter, strLeave;  // log rows before and after
     std::function<std::vector<uint8_t>(int ch)> frameOf;

@@ -360,7 +360,8 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "four outputs placing each range at codes of its own", .prefixes = {"QMR-3928"},
        .aoRanges = {11}, .aoCodeSpans = {{9, 1, 4095, 2048}, {11, 2048, 4095, 2048}, {12, 2457, 4094, 2457}}},
       {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
-       .map = {{Table::Holding, 272, 4, B, bAoRange}}},
+       .map = {{Table::Holding, 272, 4, B, bAoRange}}, .aoRanges = {9, 8, 14, 13}},
+      {.name = "four current outputs 0..20 mA", .prefixes = {"QMR-3353C"}, .aoRanges = {11}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
        .map = powerModuleSettingsMap(), .aiChannels = 21},
 

@@ -42,6 +42,9 @@ TEST(RecordedRow, FieldsInTheHeadersColumnsAndNoLineForAFailedPass)
         {"channel 2 off since Start", {"1.0", "9.9", std::nullopt, "4.0"}, Fields({"T", "1.0", "", "4.0"})},
         {"channel 1 on since Start", {"1.0", "9.9", "3.0", "4.0"}, Fields({"T", "1.0", "3.0", "4.0"})},
         {"every read failed", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, QString()},
+        // A code no range converts gives no text: no reading, so a row of such values alone is none.
+        {"no value gave a text", {"", "9.9", "", ""}, QString()},
+        {"one value gave a text", {"", "9.9", "3.0", ""}, Fields({"T", "", "3.0", ""})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

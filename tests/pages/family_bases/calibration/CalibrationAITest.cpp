@@ -205,19 +205,30 @@ TEST_F(CalibrationAI, AZeroWithAValueRefusesTextThatIsNoNumber) {
   EXPECT_TRUE(NewLog().isEmpty());
 }
 
-TEST_F(CalibrationAI, EveryFailedWriteIsLoggedPerChannel) {
-  Enter();
-  QMR8642K_ReleaseDevice(m_port->m_hDevice);  // the handle is gone: every write fails
-  ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 1));
-  Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_RangeStep);
-  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
-  kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "1");
-  Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_FullStep);
-  const QStringList log = NewLog();
-  EXPECT_TRUE(log.contains("通道1设置量程失败 "));
-  EXPECT_TRUE(log.contains("通道1校准零点失败 "));
-  EXPECT_TRUE(log.contains("通道1校准满度失败 "));
-  EXPECT_FALSE(log.join('|').contains("成功"));
+// Each step first has the module confirm calibration mode: a module that fell silent, or a handle
+// gone, gets no step frame, and each step is a failure row with no success after it.
+TEST_F(CalibrationAI, AStepRunsOnlyWhileTheModuleStillTakesCalibrationMode) {
+  struct Case {
+    const char* name;
+    bool releaseHandle;
+  };
+  for (const Case c : {Case{"module silent", false}, Case{"handle gone", true}}) {
+    SCOPED_TRACE(c.name);
+    WithModule(3, [](sim::SimModule& m) { m.faults.silent = false; });
+    Enter();
+    if (c.releaseHandle) QMR8642K_ReleaseDevice(m_port->m_hDevice);
+    else WithModule(3, [](sim::SimModule& m) { m.faults.silent = true; });
+    ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 1));
+    Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_RangeStep);
+    Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
+    kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "1");
+    Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_FullStep);
+    const QStringList log = NewLog();
+    EXPECT_EQ(log.count("进入校准模式失败"), 3) << log.join('|').toStdString();
+    EXPECT_FALSE(log.join('|').contains("成功"));
+    EXPECT_EQ(FrameCount(3), 0u);
+    if (c.releaseHandle) break;  // the last case: the port is gone
+  }
 }
 
 TEST_F(CalibrationAI, ClosingWaitsForARunningStep) {
