@@ -10,7 +10,12 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
+#include "platform/TextUtil.h"
+
 #include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -55,6 +60,7 @@ class AllPagesHost : public kiv::test::SimulatedPort {
         m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = SweepModuleKeys()});
         m_rows.push_back({address++, &row});
       }
+    m_filesBefore = PageFiles();
     SimulatedPort::SetUp();
     m_ports.m_PortList.removeAll(m_port);
     theApp.m_Ports.Append(m_port);
@@ -71,6 +77,11 @@ class AllPagesHost : public kiv::test::SimulatedPort {
   void TearDown() override {
     if (m_host) m_host->DestroyAllPages();
     delete m_host;
+    // The files the pages wrote beside the program (the AI panels' default display on "恢复默认显示")
+    // go again; those there before stay.
+    const QDir dir(kiv::GetAppDirectory());
+    for (const QString& f : PageFiles())
+      if (!m_filesBefore.contains(f)) QFile::remove(dir.filePath(f));
     m_doc.m_pErrorList = nullptr;
     theApp.m_pDoc = nullptr;
     if (m_port) {
@@ -96,11 +107,20 @@ class AllPagesHost : public kiv::test::SimulatedPort {
     return m_doc.m_pCurPage;
   }
 
+  // The files beside the program named after one of the bus's modules ("<model>-<COM>-<address>.ini").
+  QStringList PageFiles() const {
+    QStringList names;
+    for (const Made& m : m_rows)
+      names << QDir(kiv::GetAppDirectory()).entryList({QStringLiteral("*-%1-%2.ini").arg(kCom).arg(m.address)}, QDir::Files);
+    return names;
+  }
+
   struct Made {
     int address;
     const kiv::pages::PageRow* row;
   };
   std::vector<Made> m_rows;
+  QStringList m_filesBefore;
   QSize m_viewport;
   CRS485Doc m_doc;
   std::unique_ptr<CErrorList> m_errorList;
