@@ -154,9 +154,11 @@ void TabulistEngine::reportIssues(const std::vector<IndexIssue>& issues) {
     QStringList lines;
     for (uint64_t line : issue.firstLines) lines << QString::number(line + 1);
     const QString more = issue.count > issue.firstLines.size() ? QStringLiteral(" …") : QString();
+    const bool limit = issue.text == text(kTextTooManyChannels);
     m_listener->log(QStringLiteral("%1：共 %2 行（第 %3 行%4）").arg(issue.text).arg(issue.count)
-                        .arg(lines.join(QStringLiteral(", ")), more));
-    m_listener->messageBox(issue.text);
+                        .arg(lines.join(QStringLiteral(", ")), more) +
+                    (limit ? QStringLiteral("，") + text(kTextChannelLimit) : QString()));
+    m_listener->messageBox(limit ? issue.text + QLatin1Char('\n') + text(kTextChannelLimit) : issue.text);
   }
 }
 

@@ -369,7 +369,7 @@ TEST_F(ViewTest, ARefusedOrEmptyFileShowsNothingOfTheFileBefore) {
   const Case cases[] = {
       {"missing.csv", {}, kTextOpenFailed, "总数据量:0", {}},
       {"energy.csv", fixture::headerLine({QString::fromUtf8("电流A")}) + fixture::rowLine(fixture::timeText(0), {"1"}),
-       kTextNotConforming, "总数据量:1", {}},
+       kTextNotConforming, "总数据量:0", {}},  // a refused file shows no row count
       {"cut.csv", header, kTextNoData, "总数据量:0", {"Time", "AI4(V)"}, "1/1", "0/0"},
       {"cut-in-header.csv", header.left(25), kTextNoData, "总数据量:0", {}},
   };
