@@ -325,6 +325,9 @@ QString TabulistEngine::applyPointsPerPage(const QString& editText) {
     const uint32_t points =
         static_cast<uint32_t>(std::clamp<uint64_t>(editNumber(editText), kMinPointsPerPage, kMaxPointsPerPage));
     shown = QString::number(points);
+    // A number outside the range, or no number, is not taken as typed: the log says what was.
+    if (editText.trimmed() != shown)
+      out.emplace_back(QStringLiteral("页数据点数取值范围[%1,%2]，已取%3").arg(kMinPointsPerPage).arg(kMaxPointsPerPage).arg(points));
     if (points != m_nPointsPerPage) {
       m_nPointsPerPage = points;
       LoadSegmentPage(m_pCurSegment, 0, points, out);
