@@ -60,7 +60,6 @@ class AllPagesHost : public kiv::test::SimulatedPort {
         m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = SweepModuleKeys()});
         m_rows.push_back({address++, &row});
       }
-    m_filesBefore = PageFiles();
     SimulatedPort::SetUp();
     m_ports.m_PortList.removeAll(m_port);
     theApp.m_Ports.Append(m_port);
@@ -78,10 +77,10 @@ class AllPagesHost : public kiv::test::SimulatedPort {
     if (m_host) m_host->DestroyAllPages();
     delete m_host;
     // The files the pages wrote beside the program (the AI panels' default display on "恢复默认显示")
-    // go again; those there before stay.
+    // go again. Every sweep on this bus removes them all: one that ran beside it may have written
+    // them again after its own end.
     const QDir dir(kiv::GetAppDirectory());
-    for (const QString& f : PageFiles())
-      if (!m_filesBefore.contains(f)) QFile::remove(dir.filePath(f));
+    for (const QString& f : PageFiles()) QFile::remove(dir.filePath(f));
     m_doc.m_pErrorList = nullptr;
     theApp.m_pDoc = nullptr;
     if (m_port) {
@@ -120,7 +119,6 @@ class AllPagesHost : public kiv::test::SimulatedPort {
     const kiv::pages::PageRow* row;
   };
   std::vector<Made> m_rows;
-  QStringList m_filesBefore;
   QSize m_viewport;
   CRS485Doc m_doc;
   std::unique_ptr<CErrorList> m_errorList;
