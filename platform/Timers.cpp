@@ -4,8 +4,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace kiv {
+
+namespace {
+namespace timers {
+thread_local TimerTick t_tick;
+}  // namespace timers
+}  // namespace
 
 TimerHost::TimerHost() = default;
 TimerHost::~TimerHost() = default;
@@ -14,7 +21,11 @@ unsigned TimerHost::SetTimer(unsigned id, unsigned ms) {
   auto& timer = m_timers[id];
   if (!timer) {
     timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, id] { OnTimer(id); });
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, id] {
+      const TimerTick previous = std::exchange(timers::t_tick, TimerTick{this, id});
+      OnTimer(id);
+      timers::t_tick = previous;
+    });
   }
   timer->start(ms == 0 ? 10 : static_cast<int>(std::min<unsigned>(ms, std::numeric_limits<int>::max())));
   return id;
@@ -27,8 +38,11 @@ bool TimerHost::KillTimer(unsigned id) {
   it->second->stop();
   it->second.release()->deleteLater();
   m_timers.erase(it);
+  if (auto* listener = dynamic_cast<TimerStopListener*>(this)) listener->OnTimerStopped(*this, id);
   return true;
 }
+
+TimerTick TimerHost::current() { return timers::t_tick; }
 
 bool TimerHost::hasTimer(unsigned id) const { return m_timers.count(id) != 0; }
 

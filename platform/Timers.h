@@ -9,6 +9,24 @@ class QTimer;
 
 namespace kiv {
 
+class TimerHost;
+
+// The timer whose OnTimer runs on this thread now (host null: none).
+struct TimerTick {
+  const TimerHost* host = nullptr;
+  unsigned id = 0;
+  bool operator==(const TimerTick&) const = default;
+};
+
+// A window with numbered timers that is also one of these hears of each running timer KillTimer stops.
+class TimerStopListener {
+ public:
+  virtual void OnTimerStopped(const TimerHost& host, unsigned id) = 0;
+
+ protected:
+  ~TimerStopListener() = default;
+};
+
 class TimerHost {
  public:
   TimerHost();
@@ -22,6 +40,8 @@ class TimerHost {
   // The period timer `id` runs at (ms), or -1 when it does not run.
   int timerInterval(unsigned id) const;
   void killAllTimers();
+  // The tick being handled on the calling thread.
+  static TimerTick current();
 
   virtual void OnTimer(unsigned id) = 0;
 

@@ -275,7 +275,8 @@ bool readFile(const std::string& file, std::vector<Section>& sections, std::stri
   constexpr uintmax_t kMostBytes = 4u << 20;
   const uintmax_t size = std::filesystem::file_size(file, ec);
   if (!ec && size > kMostBytes)
-    return fail(file + " is " + std::to_string((size + (1u << 20) - 1) >> 20) + " MB: a bus file is at most 4 MB");
+    return fail(file + " is " + std::to_string(size) + " bytes: a bus file is at most " + std::to_string(kMostBytes) +
+                " bytes (4 MB)");
   std::ifstream f(file, std::ios::binary);
   if (!f) return fail("cannot read " + file);
   std::stringstream ss;

@@ -165,7 +165,6 @@ void CDialogWaveForm::LayoutControls() {
 }
 
 void CDialogWaveForm::SetBottomRange(int last) {
-  m_pAxisX->setRange(0, std::max(last, 1));
   // Ticks on whole round numbers from 0 (1, 2, 2.5 or 5 times a power of ten), about six of them.
   const double raw = std::max(1.0, last / 6.0);
   const double unit = std::pow(10.0, std::floor(std::log10(raw)));
@@ -175,6 +174,11 @@ void CDialogWaveForm::SetBottomRange(int last) {
       step = f * unit;
       break;
     }
+  // The interval first when the range grows, the range first when it shrinks: in between the axis
+  // never holds the old interval over the new range (150 to 10,000 points: 400 tick labels made).
+  const double top = std::max(last, 1);
+  if (top > m_pAxisX->max()) m_pAxisX->setTickInterval(step);
+  m_pAxisX->setRange(0, top);
   m_pAxisX->setTickInterval(step);
 }
 

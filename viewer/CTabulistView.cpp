@@ -282,8 +282,22 @@ void CTabulistView::onUiThread(std::function<void()> f) {
 void CTabulistView::messageBox(const QString& text) {
   // Always queued: a box must not stop the indexing thread, nor run inside an engine call.
   QMetaObject::invokeMethod(
-      this, [this, text] { kiv::messageBox(this, text, QStringLiteral("Tabulist"), kiv::MB_OK); },
+      this,
+      [this, text] {
+        m_pendingBoxes << text;
+        ShowPendingBoxes();
+      },
       Qt::QueuedConnection);
+}
+
+void CTabulistView::ShowPendingBoxes() {
+  // A box's own event loop runs the next queued call: that one only joins the list, so the boxes
+  // come in the order they were asked for instead of each new one over the last.
+  if (m_bShowingBox) return;
+  m_bShowingBox = true;
+  while (!m_pendingBoxes.isEmpty())
+    kiv::messageBox(this, m_pendingBoxes.takeFirst(), QStringLiteral("Tabulist"), kiv::MB_OK);
+  m_bShowingBox = false;
 }
 
 void CTabulistView::log(const QString& text) { AppendLog(text); }

@@ -5,6 +5,7 @@
 #include "viewer/TabulistEngine.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -96,9 +97,13 @@ class CTabulistView : public QWidget, public TabulistListener {
   void SetAnalysisBusy(bool busy, const IndexTotals& totals);
   void SetNavigationEnabled(bool enabled);
   void onUiThread(std::function<void()> f);
+  // Shows the boxes asked for one after another, each once the one before is closed.
+  void ShowPendingBoxes();
 
   QString m_strFilePath;
   bool m_bBusy = false;
+  QStringList m_pendingBoxes;  // asked for, not yet shown (UI thread)
+  bool m_bShowingBox = false;
   SegmentPage m_page;  // the page shown; assigned in place so its buffers are reused
 
   CLogEdit* m_LogEdit = nullptr;

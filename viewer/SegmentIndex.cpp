@@ -171,6 +171,7 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
   std::string header;
   bool headerTooLong = false;
   _FILE_SEGMENT_INFO* current = nullptr;  // segment that takes the rows; none after a rejected header
+  bool refused = false;                    // the last header was rejected: its rows are not counted
   uint64_t line = 0;
   int64_t nextProgress = kProgressStep;
   std::vector<QString> messages;
@@ -179,7 +180,8 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
   auto finishLine = [&](int64_t lineEnd) {
     switch (kind) {
       case Kind::Row:
-        ++result.totalRows;
+        // Rows of a refused header are nothing the viewer opens: no total counts them.
+        if (!refused) ++result.totalRows;
         if (current) {
           if (current->nRowCount % kRowsPerCheckpoint == 0) current->rowCheckpoints.push_back(lineStart);
           ++current->nRowCount;
@@ -196,6 +198,7 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
         }
         for (const QString& m : messages) noteIssue(result.issues, m, line);
         current = nullptr;
+        refused = !accepted;
         if (accepted) {
           record.nHeaderLine = line;
           record.nSegmentIndex = result.segments.size();

@@ -14,6 +14,7 @@
 inline constexpr const char* kTextOpenFailed = "数据文件打开失败，退出操作";
 inline constexpr const char* kTextBadLine = "数据格式错误";
 inline constexpr const char* kTextTooManyChannels = "数据文件的通道数超限";
+inline constexpr const char* kTextChannelLimit = "只打开每段至多98个通道的数据文件";  // said with the above
 inline constexpr const char* kTextNotConforming = "数据文件不合规范";
 inline constexpr const char* kTextFormatCheckFailed = "数据文件格式检查未通过";
 inline constexpr const char* kTextNoData = "数据文件中没有数据";
@@ -102,7 +103,7 @@ inline constexpr size_t kIssueLinesKept = 10;
 
 struct SegmentIndexResult {
   std::vector<_FILE_SEGMENT_INFO> segments;
-  uint64_t totalRows = 0;   // every data row, those outside any segment included
+  uint64_t totalRows = 0;   // the rows of the segments and those before the first header; none after a refused one
   uint64_t lineCount = 0;   // complete lines read (ended by CR LF, LF or CR)
   int64_t indexedBytes = 0; // bytes up to the end of the last complete line
   FileEncoding encoding = FileEncoding::Cp936;

@@ -154,9 +154,11 @@ void TabulistEngine::reportIssues(const std::vector<IndexIssue>& issues) {
     QStringList lines;
     for (uint64_t line : issue.firstLines) lines << QString::number(line + 1);
     const QString more = issue.count > issue.firstLines.size() ? QStringLiteral(" …") : QString();
+    const bool limit = issue.text == text(kTextTooManyChannels);
     m_listener->log(QStringLiteral("%1：共 %2 行（第 %3 行%4）").arg(issue.text).arg(issue.count)
-                        .arg(lines.join(QStringLiteral(", ")), more));
-    m_listener->messageBox(issue.text);
+                        .arg(lines.join(QStringLiteral(", ")), more) +
+                    (limit ? QStringLiteral("，") + text(kTextChannelLimit) : QString()));
+    m_listener->messageBox(limit ? issue.text + QLatin1Char('\n') + text(kTextChannelLimit) : issue.text);
   }
 }
 
@@ -323,6 +325,9 @@ QString TabulistEngine::applyPointsPerPage(const QString& editText) {
     const uint32_t points =
         static_cast<uint32_t>(std::clamp<uint64_t>(editNumber(editText), kMinPointsPerPage, kMaxPointsPerPage));
     shown = QString::number(points);
+    // A number outside the range, or no number, is not taken as typed: the log says what was.
+    if (editText.trimmed() != shown)
+      out.emplace_back(QStringLiteral("页数据点数取值范围[%1,%2]，已取%3").arg(kMinPointsPerPage).arg(kMaxPointsPerPage).arg(points));
     if (points != m_nPointsPerPage) {
       m_nPointsPerPage = points;
       LoadSegmentPage(m_pCurSegment, 0, points, out);

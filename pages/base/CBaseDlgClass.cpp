@@ -107,6 +107,10 @@ void CBaseDlgClass::RegisterWorker(kiv::PageWorkerBase* worker) {
 
 void CBaseDlgClass::UnregisterWorker(kiv::PageWorkerBase* worker) { m_Workers.removeAll(worker); }
 
+void CBaseDlgClass::OnTimerStopped(const kiv::TimerHost& host, unsigned id) {
+  for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers)) worker->timerStopped(host, id);
+}
+
 void CBaseDlgClass::RequestStopWorkers() {
   for (kiv::PageWorkerBase* worker : m_Workers) worker->requestStop();
 }

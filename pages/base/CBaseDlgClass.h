@@ -16,6 +16,7 @@
 #include "pages/base/ReadInterval.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/Timers.h"
 #include "platform/WinTypes.h"
 
 class CDialogWaveForm;
@@ -48,7 +49,7 @@ class CToolTipCtrl {
   QList<QPointer<QWidget>> m_Tools;
 };
 
-class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::BoxOwner {
+class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::BoxOwner, public kiv::TimerStopListener {
   Q_OBJECT
 
  public:
@@ -105,6 +106,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // Asks every registered worker to stop and waits for none (the program's close asks every page
   // first, so that the waits of the pages' DestroyWindow overlap).
   void RequestStopWorkers();
+  // A page's timer stopped (its acquisition's Stop): the failure runs of the readings it asked for end.
+  void OnTimerStopped(const kiv::TimerHost& host, unsigned id) override;
 
   // The title of every box about one module, e.g. "QMR-3275NT 地址3 (COM5)".
   static QString ModuleTitle(const QString& model, int nComPort, int nAddress);

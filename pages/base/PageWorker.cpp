@@ -122,6 +122,7 @@ void PageWorkerBase::armThread(bool continuous) {
   if (continuous) {
     m_armed = true;
   } else {
+    m_requestedBy = TimerHost::current();
     m_requestOpen = true;
     m_requested = true;
   }
@@ -152,6 +153,20 @@ void PageWorkerBase::disarm() {
   m_armed = false;
   m_disarmed = true;
   m_clock->wake();
+}
+
+void PageWorkerBase::endRun() {
+  QStringList rows;
+  {
+    std::lock_guard lock(m_runMutex);
+    takeRunRow(rows);
+    m_runEndedInCycle = m_inCycle;
+  }
+  for (const QString& row : rows) writeLog(row);
+}
+
+void PageWorkerBase::timerStopped(const TimerHost& host, unsigned id) {
+  if (m_mode == WorkerMode::Armed && m_requestedBy == TimerTick{&host, id}) endRun();
 }
 
 void PageWorkerBase::requestStop() {
@@ -209,9 +224,9 @@ unsigned PageWorkerBase::threadProc() {
     start = m_clock->now();
     WorkerCycle cycle(*this);
     m_cycleLogged = 0;
+    beginCycle();
     const std::function<void(bool)> deliver = readStep(cycle);
-    // A stop may have cut the cycle's calls short: what it lacks is no failure of the module.
-    if (!m_stop) endCycle(cycle.m_failures);
+    endCycle(cycle.m_failures);
     const bool shown = decideShown();
     post([this, deliver, shown, requested] {
       deliver(shown);
@@ -267,14 +282,23 @@ bool PageWorkerBase::decideShown() {
 // A failure is logged when it happens, unless the cycle so far repeats the run of cycles before
 // it (then the run's row says how often, once the run ends). Rows are written outside the lock: a
 // page's log row waits for the UI thread, which may be ending the run itself (requestStop).
+void PageWorkerBase::beginCycle() {
+  std::lock_guard lock(m_runMutex);
+  m_inCycle = true;
+  m_runEndedInCycle = false;
+}
+
 void PageWorkerBase::noteFailure(const QStringList& failures) {
   if (m_stop) return;
   QStringList rows;
-  if (m_cycleLogged == 0) {
+  {
     std::lock_guard lock(m_runMutex);
+    if (m_runEndedInCycle) return;
     const qsizetype n = failures.size();
-    if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
-    takeRunRow(rows);
+    if (m_cycleLogged == 0) {
+      if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
+      takeRunRow(rows);
+    }
   }
   rows += failures.mid(m_cycleLogged);
   m_cycleLogged = failures.size();
@@ -285,6 +309,10 @@ void PageWorkerBase::endCycle(const QStringList& failures) {
   QStringList rows;
   {
     std::lock_guard lock(m_runMutex);
+    m_inCycle = false;
+    // A stop may have cut the cycle's calls short: what it lacks is no failure of the module. A
+    // run ended while it ran has had its row.
+    if (std::exchange(m_runEndedInCycle, false) || m_stop) return;
     if (failures.isEmpty()) {
       takeRunRow(rows);
     } else if (m_cycleLogged == 0 && failures == m_runFailures) {

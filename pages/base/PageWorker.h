@@ -25,7 +25,9 @@
 //   not logged (its calls may have been cut short for the stop). A cycle whose failures equal
 //   those of the cycle before logs nothing; when such a run of more than one cycle ends (a good
 //   cycle, other failures, a disarm or a stop) one row gives the texts with the run's length. So
-//   a module that has gone floods neither the bus nor the log.
+//   a module that has gone floods neither the bus nor the log. Cycles asked for by a page's timer
+//   (request() inside its OnTimer) end their run when that timer is killed (the page's Stop):
+//   the row comes then, and the cycle still in hand logs no failure after it (endRun()).
 // - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
 // - stop(): clears the run flag, wakes the worker, waits while serving the UI thread's events (so a
 //   step blocked on the UI thread can finish), then delivers what is still queued. Harmless before
@@ -41,6 +43,7 @@
 // - The message boxes its steps and deliveries raise are the page's (kiv::BoxScope): they name its
 //   module, and a page the user has left keeps them until it is shown again.
 #include "platform/Clock.h"
+#include "platform/Timers.h"
 
 #include <QObject>
 #include <QString>
@@ -134,6 +137,11 @@ class PageWorkerBase {
   void finish();
   // Armed: acquisition off; the thread waits for the next arm() or request().
   void disarm();
+  // The requests that made a run of failures are over (UI thread): its row now; the cycle in hand,
+  // if any, logs no failure.
+  void endRun();
+  // A timer was killed: the run ends when it was the one that asked for the last cycle.
+  void timerStopped(const TimerHost& host, unsigned id);
 
  protected:
   bool startThread();
@@ -151,6 +159,7 @@ class PageWorkerBase {
   bool waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced);
   bool waitUntil(Clock::time_point deadline);
   bool decideShown();
+  void beginCycle();
   void noteFailure(const QStringList& failures);
   void endCycle(const QStringList& failures);
   void closeRun();
@@ -189,6 +198,9 @@ class PageWorkerBase {
   std::mutex m_runMutex;
   QStringList m_runFailures;
   int m_runCount = 0;
+  bool m_inCycle = false;           // a step runs
+  bool m_runEndedInCycle = false;   // endRun() came while it ran: its failures are not logged
+  TimerTick m_requestedBy;          // UI thread: the timer tick of the last request()
   // Worker thread only.
   qsizetype m_cycleLogged = 0;  // failures of the cycle in progress already logged
   std::optional<Clock::time_point> m_lastShown;

@@ -69,11 +69,12 @@ void ReadOutputParams(const SParamSnapshot& s, SOutputParams& o, kiv::WorkerCycl
 SParams ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
   const SCurrentModel& m = *s.model;
   SParams p;
-  cycle.log(QStringLiteral("进行界面参数初始化......"));
+  // The acquisition option is read at set-up, before the parameter pass begins.
   if (m.frequencies) {
     p.optionOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, kOptionReg, 1, &p.option);
     if (!p.optionOk) cycle.fail(QStringLiteral("获取采集功能选项失败"));
   }
+  cycle.log(QStringLiteral("进行界面参数初始化......"));
   p.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, s.safeTime, &p.safeTime);
   if (!p.safeTimeOk) cycle.fail(QString::fromUtf8(m.outputs ? "读取安全通信时间失败" : "获取安全通信时间失败"));
   if (cycle.stopping()) return p;

@@ -226,7 +226,8 @@ void CACCurrentPage::ConfigureWaveform() {
   // No engineering axis from a range or transform mode never read.
   if (!m_pWaveForm || !Conversion().Scales()) return;
   m_WaveRange = {.nMode = DisplayFormat() == kEngineering ? 2 : 1, .nReserved1 = 0,
-                 .nReserved2 = int32_t(Row()->code), .fMax = WaveMaximum(Conversion()), .fMin = 0};
+                 .nReserved2 = int32_t(m_Model.waveRecordCode ? m_Model.waveRecordCode : Row()->code),
+                 .fMax = WaveMaximum(Conversion()), .fMin = 0};
   kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 

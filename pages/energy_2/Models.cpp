@@ -14,7 +14,7 @@ using kiv::SafeTimeCall;
 const SCurrentModel kCurrent3407{
     .caption = "QMR-3407(16路交流电流采集)", .currentReg = 60, .linear = LinearScale::Over65535,
     .range = RangeCall::NamedAt, .rangeReg = 257, .transform = TransformCall::Word, .transformReg = 200,
-    .safeTime = SafeTimeCall::Watchdog, .frequencies = true};
+    .safeTime = SafeTimeCall::Watchdog, .frequencies = true, .waveRecordCode = 0x3407};
 const SCurrentModel kCurrent3107{.caption = "QMR-3107(3路交流电流采集)"};
 const SCurrentModel kCurrent3107C{
     .caption = "QMR-3107C(3路交流电流采集)", .read = CurrentRead::InputRegs, .range = RangeCall::Holding,

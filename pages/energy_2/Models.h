@@ -86,6 +86,7 @@ struct SCurrentModel {
   bool rangeEditKeepsTyped = false;  // a failed range write leaves the typed text (else the range again)
   bool outputs = false;              // two alarm-linked outputs with their lamps and the parameter window
   const char* valuesTitle = "";  // the group of the channels' values (untitled: a frame)
+  uint32_t waveRecordCode = 0;   // the waveform range record's code (0: the page's type code)
 };
 
 constexpr int kFrequencyReg = 600;

@@ -37,6 +37,7 @@ namespace kiv::energy {
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
   SMeterReading r;
   r.run = s.run;
+  r.time = QDateTime::currentDateTime();
   if (s.read) {
     s.read(s, r, cycle);
   } else if (s.block) {
@@ -330,7 +331,7 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
     ShowFailedReading(reading);
     return;
   }
-  CsvRow row(QDateTime::currentDateTime());
+  CsvRow row(reading.time);
   const bool record = ShowReading(reading, row);
   ++m_nShown;
   if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);

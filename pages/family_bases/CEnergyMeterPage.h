@@ -11,6 +11,8 @@
 #include "pages/base/PageWorker.h"
 #include "platform/Timers.h"
 
+#include <QDateTime>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -86,6 +88,7 @@ struct SMeterSnapshot {
 // One reading as the module gave it; decoded on the UI thread.
 struct SMeterReading {
   int run = 0;
+  QDateTime time;  // when the read began: the row's time stamp
   bool ok = false;
   std::vector<uint8_t> block;
   std::array<std::array<uint32_t, kPhases>, q::kLineVoltage + 1> codes{};

@@ -140,12 +140,29 @@ TEST_F(LineFile, BusFilesThatServeNoModuleOrBreakAreRefusedNamingFileAndLine) {
     EXPECT_EQ(bus, nullptr);
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
   }
-  // A file far past any bus file's size is refused by its size, unread.
-  std::string big = "[Line]\nBaud=9600\n[A]\nAddress=1\n";
-  big.resize(5u << 20, ';');
-  std::string err;
-  EXPECT_EQ(sim::Bus::load(write("big.ini", big), &err), nullptr);
-  EXPECT_NE(err.find("big.ini is 5 MB: a bus file is at most 4 MB"), std::string::npos) << err;
+  // A file past the bound is refused by its size, unread, and the message gives both sizes exactly:
+  // one byte over is not rounded up to a figure that reads as far past it.
+  const struct {
+    size_t bytes;
+    const char* said;  // null: read
+  } sizes[] = {
+      {4u << 20, nullptr},
+      {(4u << 20) + 1, "big.ini is 4194305 bytes: a bus file is at most 4194304 bytes (4 MB)"},
+      {5u << 20, "big.ini is 5242880 bytes: a bus file is at most 4194304 bytes (4 MB)"},
+  };
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(s.bytes);
+    std::string big = "[Line]\nBaud=9600\n[A]\nAddress=1\n";
+    big.resize(s.bytes, ';');
+    std::string err;
+    const auto bus = sim::Bus::load(write("big.ini", big), &err);
+    if (!s.said) {
+      EXPECT_NE(bus, nullptr) << err;
+      continue;
+    }
+    EXPECT_EQ(bus, nullptr);
+    EXPECT_NE(err.find(s.said), std::string::npos) << err;
+  }
 }
 
 // Every module of the demo bus is on exactly one demo line, numbered from 1 there, each line at

@@ -106,15 +106,20 @@ TEST_F(EngineFixture, PointsPerPageEditClampsAndReloadsOnChange) {
     const char* text;
     const char* shown;
     bool reloads;
+    bool said;  // not taken as typed: the log says what was
   } const cases[] = {
-      {"150", "150", false},  // the value in use reloads nothing
-      {"5", "10", true},      {"20000", "10000", true}, {"", "10", true},
-      {"abc", "10", false},   {"300", "300", true},     {" 300", "300", false},
+      {"150", "150", false, false},  // the value in use reloads nothing
+      {"5", "10", true, true},       {"20000", "10000", true, true}, {"", "10", true, true},
+      {"abc", "10", false, true},    {"50000", "10000", true, true}, {"300", "300", true, false},
+      {" 300", "300", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const size_t before = listener.pages.size();
+    listener.logs.clear();
     EXPECT_EQ(engine.applyPointsPerPage(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown));
+    const QString said = QString::fromUtf8("页数据点数取值范围[10,10000]，已取") + QString::fromUtf8(c.shown);
+    EXPECT_EQ(listener.logs.contains(said), c.said) << listener.logs.join('|').toStdString();
     EXPECT_EQ(engine.pointsPerPage(), QString::fromUtf8(c.shown).toUInt());
     ASSERT_EQ(listener.pages.size(), before + (c.reloads ? 1 : 0));
     if (c.reloads) {

@@ -143,8 +143,9 @@ TEST_F(EngineFixture, RejectedHeadersReportOnceAndTheirRowsJoinNoSegment) {
   const auto segs = engine.segments();
   ASSERT_EQ(segs.size(), 1u);
   EXPECT_EQ(segs[0].nRowCount, 4u);  // not the rows after the rejected headers
-  EXPECT_EQ(engine.totalRows(), 21u);
-  EXPECT_EQ(listener.boxes, QStringList({kNotConforming, kTooMany}));
+  EXPECT_EQ(engine.totalRows(), 4u) << "the rows of a refused header are counted nowhere";
+  // The channel limit's box says what is not opened.
+  EXPECT_EQ(listener.boxes, QStringList({kNotConforming, kTooMany + "\n" + QString::fromUtf8(kTextChannelLimit)}));
 }
 
 TEST_F(EngineFixture, LowerCaseTStartsASegmentForIndexAndPages) {

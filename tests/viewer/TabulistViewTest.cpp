@@ -369,7 +369,7 @@ TEST_F(ViewTest, ARefusedOrEmptyFileShowsNothingOfTheFileBefore) {
   const Case cases[] = {
       {"missing.csv", {}, kTextOpenFailed, "总数据量:0", {}},
       {"energy.csv", fixture::headerLine({QString::fromUtf8("电流A")}) + fixture::rowLine(fixture::timeText(0), {"1"}),
-       kTextNotConforming, "总数据量:1", {}},
+       kTextNotConforming, "总数据量:0", {}},  // a refused file shows no row count
       {"cut.csv", header, kTextNoData, "总数据量:0", {"Time", "AI4(V)"}, "1/1", "0/0"},
       {"cut-in-header.csv", header.left(25), kTextNoData, "总数据量:0", {}},
   };
@@ -402,6 +402,40 @@ TEST_F(ViewTest, ARefusedOrEmptyFileShowsNothingOfTheFileBefore) {
                                                           .filePath(QStringLiteral("tabulist_after_%1.png")
                                                                         .arg(QString::fromLatin1(c.name)))));
   }
+}
+
+// A file of more channels than Tabulist opens (the 128 sensors of a 129-column recording): its two
+// boxes come one after the other in the order they are told, the first saying what is not opened
+// (each box runs its own event loop, as a shown one does), and no row count is shown for it.
+TEST_F(ViewTest, AFileOfTooManyChannelsGetsItsBoxesInTurnAndNoRowCount) {
+  QStringList titles;
+  for (int i = 0; i < 128; ++i) titles << QStringLiteral("CH%1").arg(i);
+  const QString path = dir.file(QStringLiteral("COM3_1_QMR-3574.csv"));
+  {
+    fixture::DataFileWriter w(path);
+    w.header(titles);
+    w.rows(5, 128);
+  }
+  QStringList events;
+  const kiv::DialogHandler previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
+    const QString first = r.text.section(QLatin1Char('\n'), 0, 0);
+    events << QStringLiteral("open ") + first;
+    // While it is up, what was queued meanwhile runs: the indexing has told every box by its end.
+    kiv::test::waitUntil([&] { return !view->engine().isBusy(); });
+    kiv::test::processEvents();
+    events << QStringLiteral("close ") + first;
+    return kiv::DialogAnswer{};
+  });
+  view->OpenDataFile(path);
+  const bool done = kiv::test::waitUntil([&] { return events.size() == 4 && !view->engine().isBusy() && enabled(V::IDC_BROWSE); });
+  kiv::setDialogHandler(previous);
+  ASSERT_TRUE(done) << events.join(QLatin1Char('|')).toStdString();
+  const QString tooMany = QString::fromUtf8(kTextTooManyChannels), refused = QString::fromUtf8(kTextNotConforming);
+  EXPECT_EQ(events.join(QLatin1Char('|')).toStdString(),
+            QStringList({"open " + tooMany, "close " + tooMany, "open " + refused, "close " + refused}).join(QLatin1Char('|')).toStdString());
+  EXPECT_TRUE(logHas(tooMany + QString::fromUtf8("：共 1 行（第 1 行），") + QString::fromUtf8(kTextChannelLimit))) << log().toStdString();
+  EXPECT_EQ(text(V::IDC_TOTAL_ROWS), QString::fromUtf8("总数据量:0"));
+  EXPECT_EQ(text(V::IDC_SEGMENT_COUNT), QString::fromUtf8("总段数:0"));
 }
 
 // Every window of Tabulist's menus, of its buttons and of a waveform colour box fits the usable

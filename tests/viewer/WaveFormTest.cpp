@@ -293,3 +293,21 @@ TEST_F(WaveFormTest, WidePageKeepsEveryPeakWithFewerPoints) {
   wave->show();
   EXPECT_EQ(wave->series(0)->count(), 150);
 }
+
+// The bottom axis keeps about six ticks while a page size changes: between setting the new range and
+// the new interval the old interval never spans the new range (150 to 10,000 points would make
+// 400 tick labels at once, a stall of the window).
+TEST_F(WaveFormTest, ThePointsAxisKeepsAFewTicksWhileThePageSizeChanges) {
+  QValueAxis* axis = wave->bottomAxis();
+  double mostTicks = 0;
+  const auto ticks = [&] { mostTicks = std::max(mostTicks, (axis->max() - axis->min()) / axis->tickInterval()); };
+  QObject::connect(axis, &QValueAxis::rangeChanged, wave.get(), ticks);
+  QObject::connect(axis, &QValueAxis::tickIntervalChanged, wave.get(), ticks);
+  for (int points : {150, 10000, 10, 10000, 150}) {
+    SCOPED_TRACE(points);
+    mostTicks = 0;
+    wave->SetChannels(8, numbers(8), points);
+    EXPECT_EQ(axis->max(), points - 1);
+    EXPECT_LE(mostTicks, 12);
+  }
+}

@@ -10,7 +10,12 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
+#include "platform/TextUtil.h"
+
 #include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -71,6 +76,11 @@ class AllPagesHost : public kiv::test::SimulatedPort {
   void TearDown() override {
     if (m_host) m_host->DestroyAllPages();
     delete m_host;
+    // The files the pages wrote beside the program (the AI panels' default display on "恢复默认显示")
+    // go again. Every sweep on this bus removes them all: one that ran beside it may have written
+    // them again after its own end.
+    const QDir dir(kiv::GetAppDirectory());
+    for (const QString& f : PageFiles()) QFile::remove(dir.filePath(f));
     m_doc.m_pErrorList = nullptr;
     theApp.m_pDoc = nullptr;
     if (m_port) {
@@ -94,6 +104,14 @@ class AllPagesHost : public kiv::test::SimulatedPort {
     });
     kiv::test::processEvents();
     return m_doc.m_pCurPage;
+  }
+
+  // The files beside the program named after one of the bus's modules ("<model>-<COM>-<address>.ini").
+  QStringList PageFiles() const {
+    QStringList names;
+    for (const Made& m : m_rows)
+      names << QDir(kiv::GetAppDirectory()).entryList({QStringLiteral("*-%1-%2.ini").arg(kCom).arg(m.address)}, QDir::Files);
+    return names;
   }
 
   struct Made {

@@ -65,11 +65,12 @@ TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
     int first, count;  // the current read (function 4)
     const char* full;  // code 65535 at range 1000
     const char* unit;
+    uint32_t record;   // the waveform range record's code
   };
   const Case cases[] = {
-      {k3407, "QMR-3407", 257, 60, 16, "1000.00", "A"},    {k3107, "QMR-3107", 0, 0, 3, "999.98", "A"},
-      {k3107C, "QMR-3107C", 256, 0, 3, "999.98", "mA"},    {k3107N, "QMR-3107N", 257, 60, 3, "1000.00", "A"},
-      {k3735, "QMR-3735", 0, 0, 8, "999.98", "A"},         {k3650N, "QMR-3650N", 257, 0, 8, "999.98", "A"},
+      {k3407, "QMR-3407", 257, 60, 16, "1000.00", "A", 0x3407},   {k3107, "QMR-3107", 0, 0, 3, "999.98", "A", k3107},
+      {k3107C, "QMR-3107C", 256, 0, 3, "999.98", "mA", k3107C},   {k3107N, "QMR-3107N", 257, 60, 3, "1000.00", "A", k3107N},
+      {k3735, "QMR-3735", 0, 0, 8, "999.98", "A", k3735},         {k3650N, "QMR-3650N", 257, 0, 8, "999.98", "A", k3650N},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -95,7 +96,7 @@ TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
     EXPECT_EQ(Text(page, ids::kFirstCurrent), c.full);
     EXPECT_EQ(Text(page, ids::kFirstCurrent + c.count - 1), c.full);
     EXPECT_FLOAT_EQ(page->WaveForm()->RangeRecord().fMax, 1000.f);
-    EXPECT_EQ(page->WaveForm()->RangeRecord().nReserved2, int32_t(c.code)) << "the record code";
+    EXPECT_EQ(page->WaveForm()->RangeRecord().nReserved2, int32_t(c.record)) << "the record code";
   }
   EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
   EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
@@ -118,6 +119,11 @@ TEST_F(Energy2Pages, UnreadSettingsShowNothingAndScaleNothing) {
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kTransform)), -1);
     if (code == k3407) {
       EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kOption)), -1);
+      // The option is read at set-up, before the parameter pass logs its start.
+      const QStringList logs = LogTexts();
+      const qsizetype option = logs.indexOf(QStringLiteral("获取采集功能选项失败"));
+      ASSERT_GE(option, 0) << logs.join('|').toStdString();
+      EXPECT_LT(option, logs.indexOf(QStringLiteral("进行界面参数初始化......"))) << logs.join('|').toStdString();
     }
     if (code == k3650N) {
       EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kSafeMode)), -1);

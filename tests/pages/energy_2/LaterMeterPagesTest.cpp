@@ -404,6 +404,36 @@ TEST_F(LaterMeters, StopEndsTheReaderBetweenReads) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// Replies that come seconds late on a line that waits for them.
+class LaterMetersSlowLine : public LaterMeters {
+ protected:
+  void SetUp() override {
+    m_timeoutMs = 5000;
+    LaterMeters::SetUp();
+  }
+};
+
+// A row's time stamp is the time its read began, not the time the reading came back.
+TEST_F(LaterMetersSlowLine, ARowIsStampedWhenItsReadBegins) {
+  kiv::test::TempDir dir;
+  CEnergyMeterPage* page = Open(k3210TS, addr::k3210TS);
+  ASSERT_NE(page, nullptr);
+  const QString path = dir.file("late.csv");
+  Record(page, path);
+  StartManual(page);
+  WithModule(addr::k3210TS, [](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = 2100; });
+  ASSERT_TRUE(Tick(page));
+  const QDateTime arrived = QDateTime::currentDateTime();
+  Stop(page);
+  const QStringList lines = Lines(path);
+  ASSERT_EQ(lines.size(), 2);
+  const QDateTime stamp = QDateTime::fromString(Fields(lines[1]).value(0), QStringLiteral("yyyy-MM-dd:HH-mm-ss"));
+  ASSERT_TRUE(stamp.isValid()) << lines[1].toStdString();
+  // The read began at least 2.1 s before the reading came back; the stamp has whole seconds.
+  EXPECT_GE(stamp.secsTo(arrived), 2) << Fields(lines[1]).value(0).toStdString() << " arrived "
+                                      << arrived.toString(Qt::ISODateWithMs).toStdString();
+}
+
 // A module that does not answer: one log row for the run of failed reads (the reader pauses after
 // each), no CSV row, and Stop returns with a read under way.
 TEST_F(LaterMeters, SilentModuleFloodsNeitherTheBusNorTheLog) {

@@ -3,6 +3,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Event.h"
+#include "platform/Timers.h"
 #include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -325,6 +326,47 @@ TEST_F(PageWorkerTest, ReadingSwitchedOffEndsARunOfFailuresAtOnce) {
   EXPECT_EQ(Log(), (QStringList{"读取DO状态失败", "读取DO状态失败（连续3次）"}));
   paced->stop();
   EXPECT_EQ(Log().size(), 2);
+}
+
+// A page that asks its worker for one reading a timer tick: the Stop that kills the timer ends a
+// run of failures with its row at once, not at the next reading after a new start; the reading then
+// in hand adds no row after it, and the end of another timer ends nothing.
+TEST_F(PageWorkerTest, ATimerStoppedEndsTheRunOfTheReadingsItAskedForAtOnce) {
+  enum : unsigned { kRead = 1, kOther = 2 };
+  struct Page : CBaseDlgClass, TimerHost {
+    std::function<Reading(const Snap&, WorkerCycle&)> step;
+    Worker reader{this, WorkerMode::Armed, [this](const Snap& s, WorkerCycle& c) { return step(s, c); }};
+    void OnTimer(unsigned id) override {
+      if (id == kRead && !reader.isRequestPending()) reader.request({});
+    }
+  };
+  Page page;
+  page.step = [this](const Snap&, WorkerCycle& c) {
+    const int n = m_steps++;
+    if (n == 3) c.pause(1000);  // the reading in hand at the Stop waits on the line
+    c.fail("读取数据失败!");
+    return Reading{n, NowMs()};
+  };
+  page.reader.setClock(m_clock);
+  page.reader.setLog([this](const QString& text) {
+    std::lock_guard lock(m_logMutex);
+    m_log << text;
+  });
+  page.Create(0, nullptr);
+  page.SetTimer(kOther, 100000);
+  page.SetTimer(kRead, 1);
+  ASSERT_TRUE(test::waitUntil([&] { return m_steps == 4; }));
+  ASSERT_TRUE(Blocked());
+  page.KillTimer(kOther);
+  EXPECT_EQ(Log(), QStringList{"读取数据失败!"}) << "another timer's end ends no run";
+  page.KillTimer(kRead);
+  EXPECT_EQ(Log(), (QStringList{"读取数据失败!", "读取数据失败!（连续3次）"}));
+  m_clock.advance(ms(1000));
+  ASSERT_TRUE(test::waitUntil([&] { return !page.reader.isRequestPending(); }));
+  test::processEvents();
+  EXPECT_EQ(Log().size(), 2) << Log().join('|').toStdString();
+  EXPECT_EQ(m_steps, 4);
+  page.DestroyWindow();
 }
 
 // Without a pause of its own a failed cycle keeps the interval: an extra read that fails slows
