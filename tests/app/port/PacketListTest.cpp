@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -268,6 +269,52 @@ TEST_F(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
     }
     c.view->hide();
   }
+}
+
+// A list that follows its newest rows keeps following when the splitter above it moves, either way:
+// the newest row stays wholly in view as rows come.
+TEST_F(BottomListsTest, TheListsKeepFollowingWhenTheSplitterAboveThemMoves) {
+  CPackageList* packets = m_packets.release();
+  CErrorList* log = m_log.release();
+  QSplitter splitter(Qt::Vertical);
+  auto* top = new QWidget(&splitter);
+  auto* bottom = new QSplitter(Qt::Horizontal, &splitter);
+  bottom->addWidget(log);
+  bottom->addWidget(packets);
+  splitter.resize(800, 600);
+  splitter.setSizes({400, 200});
+  splitter.show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return packets->isVisible(); }));
+  const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
+  auto addRows = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      packets->OnAddPacketRow(4 * 256 + 1, hex);
+      kiv::sendMessage(log, WM_ADD_LOG_ROW, 0, [] {
+        auto* r = new SLogRecord;
+        r->strModuleType = QStringLiteral("QMR-3425D");
+        r->nAddress = 1;
+        r->strMessage = QStringLiteral("设置DO状态失败!");
+        return reinterpret_cast<LPARAM>(r);
+      }());
+    }
+    packets->RowCount();  // rows still to be shown are shown
+    kiv::test::processEvents();
+  };
+  const auto newestInView = [](QTableView* view) {
+    const QRect r = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+    return r.isValid() && r.top() >= 0 && r.bottom() < view->viewport()->height();
+  };
+  addRows(60);
+  struct Step { const char* name; int top; };
+  for (const Step& step : {Step{"lists made shorter", 520}, Step{"lists made taller", 150}, Step{"shorter again", 480}}) {
+    SCOPED_TRACE(step.name);
+    splitter.setSizes({step.top, 600 - step.top});
+    kiv::test::processEvents();
+    addRows(5);
+    EXPECT_TRUE(newestInView(packets));
+    EXPECT_TRUE(newestInView(log));
+  }
+  delete top;
 }
 
 }  // namespace
