@@ -3,6 +3,7 @@
 #include "app/CKivApp.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "app/KeptLineSettings.h"
 #include "app/LineSettingsControls.h"
 #include "platform/Dialogs.h"
 
@@ -161,8 +162,10 @@ void CCOMInfoDlg::OnInitDialog() {
     d->line() = kiv::LineSettings{};
     d->m_nComPort = m_nComPort;
   }
+  m_bShowing = true;
   m_edTimeout->setText(QStringLiteral("200"));
   m_edGap->setText(QStringLiteral("10"));
+  m_bShowing = false;
   SelectFromDocument();
   EnableSettings(true);
   SetShowRadio(0);
@@ -201,9 +204,20 @@ void CCOMInfoDlg::SetLegend() {
     if (pictures[i]) m_legend[i]->setPixmap(*pictures[i]);
 }
 
+void CCOMInfoDlg::KeepChoices() {
+  CRS485Doc* d = doc();
+  if (d && !m_bShowing && m_nComPort > 0) KeepLineSettings(m_nComPort, d->line(), m_bShowPackets);
+}
+
 void CCOMInfoDlg::ShowPort() {
   CRS485Doc* d = doc();
   if (!d) return;
+  m_bShowing = true;
+  ShowPortSettings(d);
+  m_bShowing = false;
+}
+
+void CCOMInfoDlg::ShowPortSettings(CRS485Doc* d) {
   m_nComPort = d->m_nCurComPort;
   m_edPort->setText(QStringLiteral("COM%1").arg(m_nComPort));
   d->m_nComPort = m_nComPort;
@@ -219,6 +233,13 @@ void CCOMInfoDlg::ShowPort() {
     m_edTimeout->setText(QString::number(port->m_nTimeout));
     SetShowRadio(port->m_PacketMonitor.m_bShowPackets.load());
     m_edGap->setText(QString::number(port->m_nPacketGap));
+  } else if (const std::optional<SKeptLine> kept = KeptLineSettings(m_nComPort)) {
+    // What the user chose for this port, at this start or an earlier one.
+    d->line() = kept->line;
+    SelectFromDocument();
+    m_edTimeout->setText(QString::number(kept->line.m_nTimeout));
+    m_edGap->setText(QString::number(kept->line.m_nPacketGap));
+    SetShowRadio(kept->showPackets);
   } else {
     // A simulated line not yet open: its modules answer only at the line's own settings.
     int32_t baud = 0, dataBits = 0, stopBits = 0, parity = 0;
@@ -239,6 +260,7 @@ void CCOMInfoDlg::OnSelChangeBaud(int index) {
   const int timeout = TimeoutForBaud(index);
   m_edTimeout->setText(QString::number(timeout));
   d->m_nTimeout = timeout;
+  KeepChoices();
 }
 
 // Each number typed is taken at once; a text that is no number is not (the time-out in force
@@ -246,8 +268,10 @@ void CCOMInfoDlg::OnSelChangeBaud(int index) {
 void CCOMInfoDlg::OnChangeTimeout() {
   CRS485Doc* d = doc();
   if (!d) return;
-  if (const std::optional<int64_t> v = kiv::ParseStoredValue(m_edTimeout->text(), linebox::kMsRange))
+  if (const std::optional<int64_t> v = kiv::ParseStoredValue(m_edTimeout->text(), linebox::kMsRange)) {
     d->m_nTimeout = int(*v);
+    KeepChoices();
+  }
 }
 
 bool CCOMInfoDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -274,6 +298,7 @@ void CCOMInfoDlg::OnSelChangeDataBits(int index) {
     return;
   }
   d->m_nDataBitsIndex = index;
+  KeepChoices();
 }
 
 void CCOMInfoDlg::OnSelChangeStopBits(int index) {
@@ -291,14 +316,17 @@ void CCOMInfoDlg::OnSelChangeStopBits(int index) {
     return;
   }
   d->m_nStopBitsIndex = index;
+  KeepChoices();
 }
 
 void CCOMInfoDlg::OnSelChangeParity(int index) {
   if (CRS485Doc* d = doc()) d->m_nParityIndex = index;
+  KeepChoices();
 }
 
 void CCOMInfoDlg::OnSelChangeFlow(int index) {
   if (CRS485Doc* d = doc()) d->m_nFlowControlIndex = index;
+  KeepChoices();
 }
 
 void CCOMInfoDlg::OnShowPacketsClicked() {
@@ -307,6 +335,7 @@ void CCOMInfoDlg::OnShowPacketsClicked() {
     port->m_PacketMonitor.m_bShowPackets = m_bShowPackets;
     port->ArmPacketEvent(m_bShowPackets);
   }
+  KeepChoices();
 }
 
 void CCOMInfoDlg::OnSetGap() {
@@ -319,4 +348,5 @@ void CCOMInfoDlg::OnSetGap() {
     QMR8642K_EnablePacketsGap(port->m_hDevice, gap != 0 ? 1 : 0, gap);
     port->m_nPacketGap = gap;
   }
+  KeepChoices();
 }

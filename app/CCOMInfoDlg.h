@@ -4,6 +4,7 @@
 // of the state pictures. One instance for all ports.
 #include <QWidget>
 
+class CRS485Doc;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -69,6 +70,10 @@ class CCOMInfoDlg : public QWidget {
 
  private:
   void CreateControls();
+  void ShowPortSettings(CRS485Doc* d);
+  // The choices shown for the port go into the settings file (not while the page fills itself).
+  void KeepChoices();
+  bool m_bShowing = false;
   void SelectFromDocument();
   void EnableSettings(bool enable);
   void SetShowRadio(int show);

@@ -128,6 +128,13 @@ void CModuleGUIView::ShowPage(QWidget* page) {
   if (other) ScrollToOrigin();
 }
 
+bool CModuleGUIView::focusNextPrevChild(bool next) {
+  const QWidget* from = window()->focusWidget();
+  if (from && m_pCanvas->isAncestorOf(from) && (!from->isEnabled() || !from->isVisible()))
+    return QWidget::focusNextPrevChild(next);
+  return QScrollArea::focusNextPrevChild(next);
+}
+
 void CModuleGUIView::ScrollToOrigin() {
   // Another page opens at its top left, not where the page before it was scrolled to.
   horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());

@@ -53,6 +53,9 @@ class CModuleGUIView : public QScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A Tab brings the control it reaches into view; a control that goes (disabled or hidden) hands
+  // the focus on and the page stays where it is.
+  bool focusNextPrevChild(bool next) override;
   void wheelEvent(QWheelEvent* event) override;
   // A shown page whose own size grows later (panels made when its first reads are in) is sized
   // again, and the scrolled area with it.

@@ -97,6 +97,27 @@ CModuleView::CModuleView(CRS485Doc* pDoc, QWidget* parent) : QTreeWidget(parent)
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblClk(); });
 }
 
+void CModuleView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+  const int indent = indentation();
+  int level = 0;
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) ++level;
+  // The branch area holds one column per level, the node's own one last.
+  const int left = rect.right() + 1 - (level + 1) * indent;
+  auto middle = [&](int column) { return left + column * indent + indent / 2; };
+  auto hasNext = [](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
+  const int midY = rect.top() + rect.height() / 2;
+  painter->save();
+  painter->setPen(QPen(palette().color(QPalette::Dark), 0, Qt::DotLine));
+  const bool first = level == 0 && index.row() == 0;
+  painter->drawLine(middle(level), first ? midY : rect.top(), middle(level), hasNext(index) ? rect.bottom() : midY);
+  painter->drawLine(middle(level), midY, left + (level + 1) * indent - 2, midY);
+  QModelIndex up = index.parent();
+  for (int column = level - 1; column >= 0; --column, up = up.parent())
+    if (hasNext(up)) painter->drawLine(middle(column), rect.top(), middle(column), rect.bottom());
+  painter->restore();
+  QTreeWidget::drawBranches(painter, rect, index);
+}
+
 CModuleView::~CModuleView() { kiv::SerialPorts::instance().removeListener(this); }
 
 int CModuleView::PortNumberOfName(const QString& name) {
@@ -305,6 +326,9 @@ LRESULT CModuleView::OnModuleFound(WPARAM address, LPARAM com) {
 void CModuleView::OnSelChanged() {
   QTreeWidgetItem* node = currentItem();
   if (!node) return;
+  // A click makes the node current before it selects it: marked first, so a box its page raises
+  // comes over the node it belongs to.
+  if (!node->isSelected()) selectionModel()->select(indexFromItem(node), QItemSelectionModel::ClearAndSelect);
   const QString text = node->text(0);
   const NodeKind kind = KindOf(node);
   CModuleGUIView* host = m_pDoc ? m_pDoc->m_pGUIView : nullptr;

@@ -64,6 +64,8 @@ signals:
   void moduleInfoDialogOpened(CModuleInfoDlg* dlg);
 
 protected:
+  // Dotted lines joining every node to its parent and its siblings, under the style's expand marks.
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

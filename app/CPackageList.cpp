@@ -52,6 +52,9 @@ CPackageList::CPackageList(CRS485Doc* doc, QWidget* parent) : CReportListView(pa
   setItemDelegate(new CPacketRowDelegate(this));
   // Selecting a row above the first selected one moves the highlight off a row the change leaves alone.
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+  m_flushTimer.setSingleShot(true);
+  m_flushTimer.setInterval(kFrameMs);
+  connect(&m_flushTimer, &QTimer::timeout, this, &CPackageList::FlushPending);
 }
 
 int CPackageList::FirstSelectedRow() const {
@@ -85,22 +88,31 @@ LRESULT CPackageList::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 void CPackageList::OnAddPacketRow(WPARAM wParam, const QString& hexText) {
   if (m_bClearing || m_bDestroying) return;
   m_bAdding = 1;
-  std::vector<SListRow> rows(1);
-  rows[0].text[0] = QString::number((wParam >> 8) & 0xFF);
-  rows[0].text[1] = (wParam & 0xFF) ? QStringLiteral("R") : QStringLiteral("S");
-  rows[0].text[2] = hexText;
-  rows[0].tag = (wParam & 0xFF) ? 1 : 0;
+  SListRow& row = m_pending.emplace_back();
+  row.text[0] = QString::number((wParam >> 8) & 0xFF);
+  row.text[1] = (wParam & 0xFF) ? QStringLiteral("R") : QStringLiteral("S");
+  row.text[2] = hexText;
+  row.tag = (wParam & 0xFF) ? 1 : 0;
+  if (!m_flushTimer.isActive()) m_flushTimer.start();
+  m_bAdding = 0;
+}
+
+void CPackageList::FlushPending() {
+  m_flushTimer.stop();
+  if (m_pending.empty() || m_bDestroying) return;
+  std::vector<SListRow> rows;
+  rows.swap(m_pending);
   // The list follows new frames while it shows the newest; scrolled back, it stays where it is.
-  executeDelayedItemsLayout();
   const bool follow = AtNewestRow();
   m_model.appendRows(std::move(rows));
   m_nRows = m_model.rowCount();
   if (follow) scrollTo(m_model.index(m_nRows - 1, 0));
-  m_bAdding = 0;
 }
 
 void CPackageList::OnClearList() {
   m_bClearing = 1;
+  m_flushTimer.stop();
+  m_pending.clear();
   m_model.clear();
   m_nRows = 0;
   ScrollToLineStart();
@@ -108,6 +120,7 @@ void CPackageList::OnClearList() {
 }
 
 bool CPackageList::SaveToFile(const QString& path) {
+  FlushPending();
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   m_bSaving = 1;
@@ -155,6 +168,7 @@ void CPackageList::OnCopyRow() {
 }
 
 QMenu* CPackageList::CreateContextMenu(QWidget* parent) {
+  FlushPending();
   QMenu* menu = NewListMenu(parent, m_nRows > 0, this, [this] { OnClearList(); }, [this] { OnSaveList(); });
   QAction* copy = menu->addAction(QStringLiteral("复制"));
   copy->setData(ID_COPY_ROW);

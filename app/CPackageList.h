@@ -5,6 +5,9 @@
 #include "platform/Messages.h"
 
 #include <QTableView>
+#include <QTimer>
+
+#include <vector>
 
 class QMenu;
 
@@ -35,7 +38,12 @@ class CPackageList : public CReportListView, public kiv::MessageTarget {
 
   // WM_ADD_PACKET_ROW: wParam = port * 256 + direction, lParam = const QString* hex text.
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  // Takes the frame's row; the rows of one frame's time go in together at its end (a whole wire's
+  // traffic comes a row at a time, hundreds a second).
   void OnAddPacketRow(WPARAM wParam, const QString& hexText);
+  // Shows the rows taken and not yet shown (UI thread).
+  void FlushPending();
+  static constexpr int kFrameMs = 16;
 
   void OnClearList();
   void OnSaveList();
@@ -45,8 +53,15 @@ class CPackageList : public CReportListView, public kiv::MessageTarget {
   // UTF-16 text, no byte-order mark; rows separated by an empty line.
   bool SaveToFile(const QString& path);
 
-  int RowCount() const { return m_nRows; }
-  QString ItemText(int row, int column) const { return m_model.cellText(row, column); }
+  // Rows taken so far, shown first.
+  int RowCount() {
+    FlushPending();
+    return m_nRows;
+  }
+  QString ItemText(int row, int column) {
+    FlushPending();
+    return m_model.cellText(row, column);
+  }
 
   CPackageListModel m_model;
   int m_nRows = 0;
@@ -63,4 +78,6 @@ class CPackageList : public CReportListView, public kiv::MessageTarget {
 
  private:
   CRS485Doc* m_pDoc;
+  std::vector<SListRow> m_pending;
+  QTimer m_flushTimer;
 };

@@ -90,9 +90,16 @@ void CReportListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   bar->setValue(x);
 }
 
-bool CReportListView::AtNewestRow() const {
-  const QScrollBar* bar = verticalScrollBar();
-  return bar->value() >= bar->maximum();
+CReportListView::CReportListView(QWidget* parent) : QTableView(parent) {
+  // Only a move of the list decides: new rows and a new pane height widen the range and leave it.
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_bFollow = value >= bar->maximum(); });
+}
+
+void CReportListView::resizeEvent(QResizeEvent* event) {
+  const bool follow = m_bFollow;
+  QTableView::resizeEvent(event);
+  if (follow) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void CReportListView::ScrollToLineStart() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }

@@ -52,14 +52,19 @@ void SetUpListView(QTableView* view, QAbstractItemModel* model);
 // that their first columns leave the pane.
 class CReportListView : public QTableView {
  public:
-  using QTableView::QTableView;
+  explicit CReportListView(QWidget* parent = nullptr);
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  protected:
-  // The view shows the last row (or all rows fit).
-  bool AtNewestRow() const;
+  // The list follows its newest rows: it showed the last row when the user last scrolled it (or all
+  // rows fit). A pane made shorter or taller (the splitter above it) keeps this as it was.
+  bool AtNewestRow() const { return m_bFollow; }
+  void resizeEvent(QResizeEvent* event) override;
   // After a clear the next rows start at their first column.
   void ScrollToLineStart();
+
+ private:
+  bool m_bFollow = true;
 };
 
 // Item numbers of the bottom lists' menu.

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,11 +41,17 @@ speed_t standardSpeed(int baud) {
   }
 }
 
+// The far end of a pseudo-terminal (Unix 98 slaves have majors 136..143).
+bool isPseudoTerminal(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+}
+
 class TtyLine : public Line {
  public:
-  explicit TtyLine(int fd) : fd_(fd) {}
+  TtyLine(int fd, bool exclusive) : fd_(fd), exclusive_(exclusive) {}
   ~TtyLine() override {
-    ::ioctl(fd_, TIOCNXCL);
+    if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
   }
 
@@ -73,6 +81,9 @@ class TtyLine : public Line {
     if (sp) {
       ::cfsetispeed(&t, sp);
       ::cfsetospeed(&t, sp);
+      // A rate of its own left an input speed of its own in the terminal (BOTHER there): the input
+      // takes the output's speed again.
+      t.c_cflag &= ~CIBAUD;
     }
     if (::tcsetattr(fd_, TCSANOW, &t) != 0) return Error::BadSettings;
     if (!sp && !setBaudOther(fd_, s.baud)) return Error::BadSettings;
@@ -122,6 +133,7 @@ class TtyLine : public Line {
 
  private:
   int fd_;
+  bool exclusive_;
 };
 
 }  // namespace
@@ -147,12 +159,16 @@ std::unique_ptr<Line> openTtyLine(const std::string& path, Error* error) {
     *error = Error::PortInUse;
     return nullptr;
   }
-  ::ioctl(fd, TIOCEXCL);
+  // A serial device ends its exclusive mode with its last handle, however the program ended. A
+  // pseudo-terminal keeps it for as long as its serving program holds the other end: a program
+  // killed there would leave the port barred to the next, so the lock above alone keeps it.
+  const bool exclusive = !isPseudoTerminal(fd);
+  if (exclusive) ::ioctl(fd, TIOCEXCL);
   ::cfmakeraw(&t);
   t.c_cflag |= CLOCAL | CREAD;
   ::tcsetattr(fd, TCSANOW, &t);
   *error = Error::None;
-  return std::make_unique<TtyLine>(fd);
+  return std::make_unique<TtyLine>(fd, exclusive);
 }
 
 }  // namespace qmr

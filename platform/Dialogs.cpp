@@ -76,7 +76,8 @@ DialogAnswer showReal(QWidget* parent, const DialogRequest& r) {
     }
     QMessageBox box(parent);
     box.setText(r.text);
-    box.setWindowTitle(r.caption);
+    // The window system names a window of no title after the program: a blank keeps it empty.
+    box.setWindowTitle(r.caption.isEmpty() ? QStringLiteral(" ") : r.caption);
     switch (r.flags & 0xF0) {
       case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
       case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 
 #include "SimBusFixture.h"
 #include "devicelib/Errors.h"
+#include "devicelib/Line.h"
 #include "sim/PtyServer.h"
 
 using kivtest::SimProcess;
@@ -149,6 +152,49 @@ TEST(Pty, PortIsExclusive) {
   QMR8642K_SetPortPath(53, nullptr);
 }
 
+// A program that ends without releasing the port (a signal) frees it for the next, as a real port
+// is free once its last handle has gone: the simulator's own hold on the terminal keeps it alive,
+// so nothing of the first program may stay on it.
+TEST(Pty, APortLeftByAKilledProgramOpensInTheNext) {
+  SimProcess simProc("[Line]\nBaud=115200\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n");
+  ASSERT_TRUE(simProc.ok());
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only system calls here: the line opened as the library opens it, then held until killed.
+    qmr::Error e = qmr::Error::None;
+    std::unique_ptr<qmr::Line> line = qmr::openTtyLine(simProc.path, &e);
+    const char opened = line ? '1' : '0';
+    (void)!::write(ready[1], &opened, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char opened = 0;
+  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(opened, '1');
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  // The exclusive mode bars everyone but the superuser, so it is read, not only tried.
+  const int fd = ::open(simProc.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0) << "the killed program's exclusive mode stayed on the terminal";
+  ::close(fd);
+  const int32_t h = kivtest::openTty(56, simProc.path);
+  ASSERT_GE(h, 0);
+  _QMR8642K_DEVICE_INFO info{};
+  EXPECT_NE(QMR8642K_GetDeviceInfo(h, 1, &info), 0);
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(56, nullptr);
+}
+
 TEST(Pty, LineSettingsReachTheTerminal) {
   auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
   sim::PtyServer srv(bus);
@@ -208,8 +254,8 @@ TEST(Pty, SearchAtAnotherSpeedFindsNoModule) {
   SimProcess simProc("[Line]\nBaud=9600\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n");
   ASSERT_TRUE(simProc.ok());
   // The search asks every address for its identity; 1 and 2 are enough here.
-  auto search = [&](int baudIndex) {
-    int32_t h = kivtest::openTty(55, simProc.path, baudIndex);
+  auto search = [&](int baudIndex, int timeoutMs = 1000) {
+    int32_t h = kivtest::openTty(55, simProc.path, baudIndex, timeoutMs);
     EXPECT_GE(h, 0);
     std::vector<int> found;
     for (int a = 1; a <= 2; ++a) {
@@ -222,6 +268,13 @@ TEST(Pty, SearchAtAnotherSpeedFindsNoModule) {
   };
   EXPECT_EQ(search(7), std::vector<int>{}) << "115200 on a 9600 bus";
   EXPECT_EQ(search(3), std::vector<int>{0x3874});
+  // A rate of its own (128000, 750000) set the terminal's input speed apart from its output speed;
+  // the next session at a standard rate takes both, as it does after a standard one.
+  for (int wrong : {8, 16}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EQ(search(wrong, 200), std::vector<int>{});
+    EXPECT_EQ(search(3), std::vector<int>{0x3874});
+  }
   QMR8642K_SetPortPath(55, nullptr);
 }
 

@@ -115,6 +115,26 @@ TEST_F(DialogsTest, RealBoxMapsTheUsersButtonToItsAnswer) {
   EXPECT_EQ(shown[5], QString::fromUtf8("删除?|Kiv|1"));
 }
 
+// A box given no caption shows an empty title bar: a window of no title the window system names
+// after the program ("Kiv"), so the box carries a blank instead.
+TEST_F(DialogsTest, RealBoxOfNoCaptionKeepsItsTitleBarEmpty) {
+  setRealDialogsOffscreen(true);
+  QStringList titles;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    titles << box->windowTitle();
+    box->button(QMessageBox::Ok)->click();
+  });
+  user.start(5);
+  messageBox(nullptr, QString::fromUtf8("未选中行"), QString(), MB_OK);
+  setRealDialogsOffscreen(false);
+  ASSERT_EQ(titles.size(), 1);
+  EXPECT_FALSE(titles[0].isEmpty()) << "an empty title is shown as the program's name";
+  EXPECT_TRUE(titles[0].trimmed().isEmpty()) << titles[0].toStdString();
+}
+
 // A box with a short text is still wide enough for its whole caption beside the title bar's icon
 // and buttons (a window manager cuts the caption to "Tab..." otherwise).
 TEST_F(DialogsTest, RealBoxIsWideEnoughForItsCaption) {

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
@@ -282,6 +283,40 @@ TEST_F(PageHost, PagesGrowWithTheHostAndReturnToTheirOwnSize) {
 
 // A page whose contents grow after it was shown (panels made when its first reads come in) is
 // fitted again: nothing in it is squeezed and the view scrolls over all of it.
+// A page's button that disables itself when pressed ("开始采集") hands the focus on to the next
+// control: the page stays where the user sees it, however far that control lies. A Tab still brings
+// the control it reaches into view.
+TEST_F(PageHost, AControlThatGoesHandsTheFocusOnWithoutScrollingThePage) {
+  QWidget* page = Show(1, 3, kCodeA);
+  if (!page->layout()) new QVBoxLayout(page);
+  auto* start = new QPushButton(QStringLiteral("开始采集"), page);
+  auto* gap = new QWidget(page);
+  gap->setMinimumHeight(3 * m_host->viewport()->height());
+  auto* far = new QPushButton(QStringLiteral("停止采集"), page);
+  page->layout()->addWidget(start);
+  page->layout()->addWidget(gap);
+  page->layout()->addWidget(far);
+  m_host->activateWindow();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return m_host->verticalScrollBar()->maximum() > 0; }));
+  QScrollBar* bar = m_host->verticalScrollBar();
+  const int y = start->mapTo(m_host->widget(), QPoint(0, 0)).y();
+  bar->setValue(std::min(bar->maximum(), std::max(0, y - 20)));
+  const int before = bar->value();
+  start->setFocus();
+  ASSERT_TRUE(start->hasFocus());
+  start->setEnabled(false);
+  kiv::test::processEvents();
+  EXPECT_TRUE(far->hasFocus());
+  EXPECT_EQ(bar->value(), before);
+
+  start->setEnabled(true);
+  start->setFocus();
+  QTest::keyClick(start, Qt::Key_Tab);
+  kiv::test::processEvents();
+  ASSERT_TRUE(far->hasFocus());
+  EXPECT_GT(bar->value(), before) << "the control the Tab reached is brought into view";
+}
+
 TEST_F(PageHost, APageThatGrowsAfterItIsShownIsFittedAgain) {
   QWidget* page = Show(1, 3, kCodeA);
   m_host->resize(600, 400);

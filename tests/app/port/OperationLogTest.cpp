@@ -207,6 +207,7 @@ TEST(BottomListTooltips, ShowTheWholeTextOfACutCell) {
   AddOperationLog(&doc, QStringLiteral("QMR-3425D"), 1, message);
   log.FlushPending();
   kiv::sendMessage(&packets, WM_ADD_PACKET_ROW, WPARAM(3 * 256 + 1), reinterpret_cast<LPARAM>(&frame));
+  packets.FlushPending();
   struct Case {
     const char* list;
     QTableView* view;

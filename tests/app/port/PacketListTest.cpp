@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +34,7 @@ class PacketListTest : public ::testing::Test {
   void add(int port, int direction, const QString& hex) {
     kiv::sendMessage(list.get(), WM_ADD_PACKET_ROW, static_cast<WPARAM>(port * 256 + direction),
                      reinterpret_cast<LPARAM>(&hex));
+    list->FlushPending();  // as the frame's end does
   }
   QColor background(int row) const {
     return list->model()->data(list->model()->index(row, 2), Qt::BackgroundRole).value<QColor>();
@@ -186,7 +189,8 @@ TEST_F(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
   };
   const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
   const Case cases[] = {
-      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); }, [&] { packets.OnClearList(); }, 2},
+      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); packets.FlushPending(); },
+       [&] { packets.OnClearList(); }, 2},
       {"log",
        &log,
        [&] {
@@ -233,7 +237,7 @@ TEST_F(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
     bool staysWhenScrolledBack;
   };
   const Case cases[] = {
-      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); }, true},
+      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); packets.FlushPending(); }, true},
       {"log", &log, [&] { kiv::sendMessage(&log, WM_ADD_LOG_ROW, 0, [] {
                       auto* r = new SLogRecord;
                       r->strModuleType = QStringLiteral("QMR-3425D");
@@ -268,6 +272,76 @@ TEST_F(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
     }
     c.view->hide();
   }
+}
+
+// Frames come a row at a time, hundreds a second: the rows of one frame's time go into the list
+// together at its end, in order, and the list follows them once.
+TEST_F(PacketListTest, RowsOfOneFrameGoInTogether) {
+  list->resize(360, 160);
+  list->show();
+  QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+  for (int i = 0; i < 200; ++i) {
+    const QString hex = QString::number(i);
+    kiv::sendMessage(list.get(), WM_ADD_PACKET_ROW, WPARAM(5 * 256 + (i % 2)), reinterpret_cast<LPARAM>(&hex));
+  }
+  EXPECT_EQ(list->model()->rowCount(), 0) << "shown at the frame's end";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return list->model()->rowCount() == 200; }));
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(list->ItemText(199, 2), QStringLiteral("199"));
+  EXPECT_EQ(list->ItemText(199, 1), QStringLiteral("R"));
+  const QRect last = list->visualRect(list->model()->index(199, 0));
+  EXPECT_TRUE(last.isValid() && last.bottom() < list->viewport()->height());
+  // A clear drops what has not been shown yet.
+  const QString late = QStringLiteral("late");
+  kiv::sendMessage(list.get(), WM_ADD_PACKET_ROW, WPARAM(5 * 256), reinterpret_cast<LPARAM>(&late));
+  list->OnClearList();
+  EXPECT_EQ(list->RowCount(), 0) << "the row not yet shown came after the clear";
+}
+
+// A list that follows its newest rows keeps following when the splitter above it moves, either way:
+// the newest row stays wholly in view as rows come.
+TEST_F(BottomListsTest, TheListsKeepFollowingWhenTheSplitterAboveThemMoves) {
+  CPackageList* packets = m_packets.release();
+  CErrorList* log = m_log.release();
+  QSplitter splitter(Qt::Vertical);
+  auto* top = new QWidget(&splitter);
+  auto* bottom = new QSplitter(Qt::Horizontal, &splitter);
+  bottom->addWidget(log);
+  bottom->addWidget(packets);
+  splitter.resize(800, 600);
+  splitter.setSizes({400, 200});
+  splitter.show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return packets->isVisible(); }));
+  const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
+  auto addRows = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      packets->OnAddPacketRow(4 * 256 + 1, hex);
+      kiv::sendMessage(log, WM_ADD_LOG_ROW, 0, [] {
+        auto* r = new SLogRecord;
+        r->strModuleType = QStringLiteral("QMR-3425D");
+        r->nAddress = 1;
+        r->strMessage = QStringLiteral("设置DO状态失败!");
+        return reinterpret_cast<LPARAM>(r);
+      }());
+    }
+    packets->RowCount();  // rows still to be shown are shown
+    kiv::test::processEvents();
+  };
+  const auto newestInView = [](QTableView* view) {
+    const QRect r = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+    return r.isValid() && r.top() >= 0 && r.bottom() < view->viewport()->height();
+  };
+  addRows(60);
+  struct Step { const char* name; int top; };
+  for (const Step& step : {Step{"lists made shorter", 520}, Step{"lists made taller", 150}, Step{"shorter again", 480}}) {
+    SCOPED_TRACE(step.name);
+    splitter.setSizes({step.top, 600 - step.top});
+    kiv::test::processEvents();
+    addRows(5);
+    EXPECT_TRUE(newestInView(packets));
+    EXPECT_TRUE(newestInView(log));
+  }
+  delete top;
 }
 
 }  // namespace

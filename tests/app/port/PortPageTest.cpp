@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,14 @@ class PortPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kiv::test::app();
+    // The page keeps its choices in the settings file: one of this test program, emptied per test.
+    static const bool isolated = [] {
+      QCoreApplication::setOrganizationName(QStringLiteral("kiv-port-tests"));
+      QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kiv::test::processTempDir());
+      return true;
+    }();
+    (void)isolated;
+    QSettings().remove(QStringLiteral("PortSettings"));
     theApp.m_pDoc = &doc;
     doc.m_nCurComPort = 4;
     page = std::make_unique<CCOMInfoDlg>();
@@ -205,6 +214,59 @@ TEST_F(PortPageTest, OpenPortWithModulesIsShownLockedOtherPortsEditable) {
   EXPECT_EQ(page->m_cbBaud->currentText(), QStringLiteral("115.2 kbps"));
   EXPECT_TRUE(page->m_cbBaud->isEnabled());
   EXPECT_TRUE(page->m_edTimeout->isEnabled());
+}
+
+// What the user chose for a port (speed, data bits, time-out, gap, packet display) is shown for it
+// at the next start; a port nothing was chosen for shows the previous port's settings, and a kept
+// set the page could not have chosen is not taken.
+TEST_F(PortPageTest, ChoicesForAPortAreShownAgainAtTheNextStart) {
+  page->m_cbBaud->setCurrentIndex(7);
+  page->OnSelChangeBaud(7);
+  chooseData(2);
+  page->m_cbParity->setCurrentIndex(1);
+  page->OnSelChangeParity(1);
+  page->m_edTimeout->setText(QStringLiteral("350"));
+  page->m_edGap->setText(QStringLiteral("4"));
+  page->OnSetGap();
+  page->m_rbShow->click();
+  ASSERT_TRUE(page->m_rbShow->isChecked());
+
+  // The next start: a new document and page, the default settings first.
+  CRS485Doc next;
+  theApp.m_pDoc = &next;
+  next.m_nCurComPort = 4;
+  auto again = std::make_unique<CCOMInfoDlg>();
+  again->OnInitDialog();
+  again->ShowPort();
+  EXPECT_EQ(again->m_cbBaud->currentText(), QStringLiteral("115.2 kbps"));
+  EXPECT_EQ(again->m_cbDataBits->currentText(), QStringLiteral("7"));
+  EXPECT_EQ(again->m_cbParity->currentText(), QStringLiteral("偶校验"));
+  EXPECT_EQ(again->m_edTimeout->text(), QStringLiteral("350"));
+  EXPECT_EQ(again->m_edGap->text(), QStringLiteral("4"));
+  EXPECT_TRUE(again->m_rbShow->isChecked());
+  EXPECT_EQ(again->m_bShowPackets, 1);
+  EXPECT_EQ(next.m_nBaudIndex, 7);
+  EXPECT_EQ(next.m_nDataBitsIndex, 2);
+  EXPECT_EQ(next.m_nTimeout, 350);
+  EXPECT_EQ(next.m_nPacketGap, 4);
+
+  // Another port: the settings shown before, packets off; showing it keeps nothing for it.
+  next.m_nCurComPort = 5;
+  again->ShowPort();
+  EXPECT_EQ(again->m_cbBaud->currentText(), QStringLiteral("115.2 kbps"));
+  EXPECT_TRUE(again->m_rbHide->isChecked());
+  EXPECT_FALSE(QSettings().contains(QStringLiteral("PortSettings/COM5")));
+
+  // Sets no page makes (1.5 stop bits with 8 data bits, a speed past the list, a word) are not taken.
+  for (const char* bad : {"3,3,1,0,0,200,10,0", "17,3,0,0,0,200,10,0", "3,3,0,0,0,abc,10,0", "3,3,0"}) {
+    QSettings().setValue(QStringLiteral("PortSettings/COM6"), QString::fromLatin1(bad));
+    next.m_nCurComPort = 6;
+    again->ShowPort();
+    EXPECT_EQ(next.m_nBaudIndex, 7) << bad;
+    EXPECT_EQ(next.m_nStopBitsIndex, 0) << bad;
+  }
+  again.reset();
+  theApp.m_pDoc = &doc;
 }
 
 // A simulated line not yet open shows its own settings, the ones its modules answer at.

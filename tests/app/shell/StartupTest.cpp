@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -27,6 +28,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The program's settings file of every test of this program lies in a folder of its own, removed at
+// the program's end: the port page's choices a test makes stay out of the user's settings.
+const bool kSettingsOfTheirOwn = [] {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kiv::test::processTempDir());
+  return true;
+}();
 
 int32_t g_fakeVersion = 42;
 int32_t fakeVersion(int32_t* v) {

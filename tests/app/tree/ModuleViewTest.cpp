@@ -335,6 +335,58 @@ TEST_F(ModuleViewTest, DoubleClickOpensTheModuleInformation) {
   EXPECT_EQ(address, 5);
 }
 
+// A click on a module the program has no page for: its box comes with the clicked node marked, not
+// the module shown before (a click makes the node current before it selects it).
+TEST_F(ModuleViewTest, TheNotSupportedBoxComesWithTheClickedNodeMarked) {
+  AddPort(4, Bus({}));
+  MakeTree();
+  OpenPort(4);
+  ReportModule(4, 1, 0x3425, 0x2020);
+  ReportModule(4, 2, 0x0001, 0x2020);  // no page for this type
+  m_tree->resize(400, 300);
+  m_tree->show();
+  m_tree->expandAll();
+  auto click = [&](QTreeWidgetItem* node) {
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualItemRect(node).center());
+  };
+  click(m_tree->ModuleNode(4, 1));
+  ASSERT_EQ(m_tree->selectedItems(), QList<QTreeWidgetItem*>{m_tree->ModuleNode(4, 1)});
+  QStringList marked;
+  const kiv::DialogHandler previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
+    for (const QTreeWidgetItem* node : m_tree->selectedItems()) marked << node->text(0);
+    return previous(r);
+  });
+  click(m_tree->ModuleNode(4, 2));
+  kiv::setDialogHandler(previous);
+  ASSERT_EQ(m_dialogs.count(), 1);
+  EXPECT_EQ(marked, QStringList{m_tree->ModuleNode(4, 2)->text(0)});
+}
+
+// The tree joins its nodes with lines: a module (no expand mark of its own) still has its line to
+// its port and to the next module in the indent before it.
+TEST_F(ModuleViewTest, NodesAreJoinedByLines) {
+  AddPort(4, Bus({}));
+  MakeTree();
+  OpenPort(4);
+  ReportModule(4, 1, 0x3425, 0x2020);
+  ReportModule(4, 2, 0x3425, 0x2020);
+  m_tree->resize(400, 300);
+  m_tree->show();
+  m_tree->expandAll();
+  const QImage image = m_tree->viewport()->grab().toImage();
+  if (const char* dir = std::getenv("KIV_TREE_PNG")) image.save(QString::fromLocal8Bit(dir) + "/tree.png");
+  const QRgb base = image.pixel(image.width() - 2, image.height() - 2);
+  for (int address : {1, 2}) {
+    const QRect row = m_tree->visualItemRect(m_tree->ModuleNode(4, address));
+    // The indent of the module's own level: from two indents in to where its icon starts.
+    const QRect indent(row.left() - m_tree->indentation(), row.top(), m_tree->indentation(), row.height());
+    int drawn = 0;
+    for (int y = indent.top(); y <= indent.bottom(); ++y)
+      for (int x = indent.left(); x <= indent.right(); ++x) drawn += image.pixel(x, y) != base;
+    EXPECT_GE(drawn, 4) << address;
+  }
+}
+
 TEST(ModuleViewNames, PortNumbersAndAddresses) {
   EXPECT_EQ(CModuleView::PortNumberOfName("COM12"), 12);
   EXPECT_EQ(CModuleView::PortNumberOfName("COM3"), 3);
