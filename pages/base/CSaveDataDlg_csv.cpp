@@ -100,6 +100,7 @@ void CSaveDataDlg_csv::OnBnClickedSaveEnable()
         return;
     }
     const std::vector<int> failed = m_file.SwitchOn();
+    ShowSinglePath();
     const bool recording = m_file.IsRecording(CSaveFile::kSingle);
     m_pSaveEnable->setChecked(recording);
     m_pBrowse->setEnabled(!recording);
@@ -131,12 +132,23 @@ void CSaveDataDlg_csv::StopRecording()
 
 int CSaveDataDlg_csv::WriteLine(const QString& line, int /*filePos*/, int kind)
 {
-    return m_file.WriteLine(line, kind);
+    const QString before = m_file.Path(CSaveFile::kSingle);
+    const int written = m_file.WriteLine(line, kind);
+    if (m_file.Path(CSaveFile::kSingle) != before)
+        QMetaObject::invokeMethod(this, [this] { ShowSinglePath(); }, Qt::QueuedConnection);
+    return written;
 }
 
 void CSaveDataDlg_csv::SetHeader(const QString& header, int /*filePos*/, int kind)
 {
     m_file.SetHeader(header, kind);
+}
+
+// A row that went on in a new file (the old one starts with another header) shows that file.
+void CSaveDataDlg_csv::ShowSinglePath()
+{
+    if (m_pPath && !m_file.IsMultiFile())
+        m_pPath->setPlainText(m_file.Path(CSaveFile::kSingle));
 }
 
 QString CsvRowTime(const QDateTime& time)

@@ -52,6 +52,7 @@ protected:
 
 private:
     void BuildControls();
+    void ShowSinglePath();
 
     int m_nComPort;
     int m_nAddress;
