@@ -1,6 +1,6 @@
 // Every recording page of the factory records on the simulated bus while each enable, range and
-// mode control it leaves usable is changed, recording is switched off and on, then its module is
-// silent for two passes and answers again:
+// mode control it leaves usable is changed (no reading drawn in a disabled edit meanwhile),
+// recording is switched off and on, then its module is silent for two passes and answers again:
 // every file holds one header, at its top, every row has its header's columns, no row is recorded
 // while nothing is read, and the viewer's engine opens each file (the kinds it refuses stay
 // refused). One page per class, sharded by class; faults left to the pages' own change:
@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -176,6 +177,12 @@ TEST_P(RecordingSweep, RowsKeepTheirHeadersColumnsAndNoRowComesWhileTheModuleIsS
       m_host->DestroyAllPages();
       continue;
     }
+    // Readings are readable while the page acquires: no read-only edit that shows one is disabled.
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+      if (e->isReadOnly() && !e->isEnabled() && !e->text().isEmpty() && e->isVisibleTo(page)) {
+        faults.push_back(where + " draws a reading greyed: edit " + std::to_string(kiv::controlId(e)));
+        break;
+      }
     // The frames of one pass: those sent until a file had one row more (another poll of the page
     // counts too).
     std::vector<int> rows = RowCounts(folder);
