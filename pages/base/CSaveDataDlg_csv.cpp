@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,6 +120,24 @@ void CSaveDataDlg_csv::OnBnClickedBrowse()
         return;
     m_file.ChoosePath(path);
     m_pPath->setPlainText(m_file.IsMultiFile() ? QFileInfo(path).fileName() : path);
+}
+
+void CSaveDataDlg_csv::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    HugFrame();
+}
+
+// A group box whose layout holds the panel alone takes the panel's width with its margins.
+void CSaveDataDlg_csv::HugFrame()
+{
+    auto* frame = qobject_cast<QGroupBox*>(parentWidget());
+    QLayout* layout = frame ? frame->layout() : nullptr;
+    if (!layout || layout->count() != 1 || layout->indexOf(this) != 0)
+        return;
+    const QMargins outer = frame->contentsMargins();
+    const QMargins inner = layout->contentsMargins();
+    frame->setFixedWidth(width() + outer.left() + outer.right() + inner.left() + inner.right());
 }
 
 void CSaveDataDlg_csv::StopRecording()
