@@ -260,7 +260,7 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   ++m_nReadings;
   ApplyReading(r);
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
-  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && ValuesKnown(r));
+  if (m_pRecorder && m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && ValuesKnown(r));
 }
 
 // A channel's status decides whether its value is a reading or "8888.8": a status not read this
@@ -466,5 +466,5 @@ void CRegisterAIPage::OnPageSaveRow(bool read) {
     if (!read || !m_ChannelParam[size_t(k)].bEnabled) return std::nullopt;
     return RowText(k);
   });
-  m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kAI);
+  if (m_pRecorder) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kAI);
 }

@@ -177,10 +177,7 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
 }
 
 void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Model.dateHeader ? 2 : 1,
-                                     m_Model.recorderKinds);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, recorderFrame);
-  (new QVBoxLayout(recorderFrame))->addWidget(m_pRecorder);
+  new QVBoxLayout(recorderFrame);  // the recorder panel's, made once the port is found
   tab->clear();
   m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_nChannels, m_ChannelParam.data(),
                           m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
@@ -239,6 +236,12 @@ bool CRegisterAIPage::OnInitDialog() {
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
   SetInterval(kRegisterIntervalMs);
   if (!portFound) return false;
+  auto* frame = kiv::itemAs<QGroupBox>(this, ids::kRecorderFrame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Model.dateHeader ? 2 : 1,
+                                     m_Model.recorderKinds);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
   // The safe time or watchdog word is read first in the first pass, on the page's worker.
   // A model whose every pass reads the time first needs no start-up read of it.
   m_StartupRead = StartupReadOf();
@@ -284,7 +287,8 @@ void CRegisterAIPage::SetAcquiring(bool on) {
     for (int k = 0; k < m_nChannels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
   if (on) m_RecordColumns.Fix(m_nChannels, [this](int k) { return InCsvHeader(k); });
-  if (on || !m_Model.keepHeaderOnStop) m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
+  if (m_pRecorder && (on || !m_Model.keepHeaderOnStop))  // none without a port
+    m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
   Rearm();
 }
 

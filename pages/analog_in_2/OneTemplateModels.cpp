@@ -53,7 +53,8 @@ const SOneTemplateModel kModel3874_2 = {
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 1463},
     .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::One, .ranges = one_template_models::k500mA,
     .logSafeTimeSetSuccess = true, .curveFollowsChannel = true, .columnsByChannelShown = true,
-    .lockEnableAll = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
+    .lockEnableAll = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false,
+    .joinOnStop = true};
 
 const S3449Variant* Find3449Variant(int32_t suffix) {
   using namespace one_template_models;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +101,7 @@ void CSaveDataDlg_csv::OnBnClickedSaveEnable()
         return;
     }
     const std::vector<int> failed = m_file.SwitchOn();
+    ShowSinglePath();
     const bool recording = m_file.IsRecording(CSaveFile::kSingle);
     m_pSaveEnable->setChecked(recording);
     m_pBrowse->setEnabled(!recording);
@@ -120,6 +122,24 @@ void CSaveDataDlg_csv::OnBnClickedBrowse()
     m_pPath->setPlainText(m_file.IsMultiFile() ? QFileInfo(path).fileName() : path);
 }
 
+void CSaveDataDlg_csv::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    HugFrame();
+}
+
+// A group box whose layout holds the panel alone takes the panel's width with its margins.
+void CSaveDataDlg_csv::HugFrame()
+{
+    auto* frame = qobject_cast<QGroupBox*>(parentWidget());
+    QLayout* layout = frame ? frame->layout() : nullptr;
+    if (!layout || layout->count() != 1 || layout->indexOf(this) != 0)
+        return;
+    const QMargins outer = frame->contentsMargins();
+    const QMargins inner = layout->contentsMargins();
+    frame->setFixedWidth(width() + outer.left() + outer.right() + inner.left() + inner.right());
+}
+
 void CSaveDataDlg_csv::StopRecording()
 {
     m_file.SwitchOff();
@@ -131,12 +151,23 @@ void CSaveDataDlg_csv::StopRecording()
 
 int CSaveDataDlg_csv::WriteLine(const QString& line, int /*filePos*/, int kind)
 {
-    return m_file.WriteLine(line, kind);
+    const QString before = m_file.Path(CSaveFile::kSingle);
+    const int written = m_file.WriteLine(line, kind);
+    if (m_file.Path(CSaveFile::kSingle) != before)
+        QMetaObject::invokeMethod(this, [this] { ShowSinglePath(); }, Qt::QueuedConnection);
+    return written;
 }
 
 void CSaveDataDlg_csv::SetHeader(const QString& header, int /*filePos*/, int kind)
 {
     m_file.SetHeader(header, kind);
+}
+
+// A row that went on in a new file (the old one starts with another header) shows that file.
+void CSaveDataDlg_csv::ShowSinglePath()
+{
+    if (m_pPath && !m_file.IsMultiFile())
+        m_pPath->setPlainText(m_file.Path(CSaveFile::kSingle));
 }
 
 QString CsvRowTime(const QDateTime& time)

@@ -49,9 +49,14 @@ public:
 
 protected:
     virtual bool OnInitDialog();
+    // The frame the page placed the panel in hugs it: the panel keeps its template size, so a frame
+    // that widened with the page would stand empty beside it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();
+    void ShowSinglePath();
+    void HugFrame();
 
     int m_nComPort;
     int m_nAddress;

@@ -50,38 +50,72 @@ void CSaveFile::InitPaths(const QString& folder, int com, int address, const QSt
     std::lock_guard lock(m_mutex);
     const QString base = folder + QStringLiteral("/COM") + QString::number(com) + QStringLiteral("_ID") +
                          QString::number(address) + QLatin1Char('_') + SafeFileNamePart(model);
-    m_strLastLine = {};
+    m_bMoveDue = {};
     if (!m_bMultiFile) {
-        m_strPath[0] = base + kCsvExt;
+        m_strSingle = m_strPath[0] = base + kCsvExt;
         m_strHeader[0].clear();
         return;
     }
-    const QString time = now.toString(QStringLiteral("yyyyMMddhhmmss"));
-    for (int slot = 1; slot < kSlots; ++slot) {
-        if (m_nKindMask & kKindOfSlot[slot])
-            m_strPath[slot] = base + QLatin1Char('_') + time + QLatin1String(kKindSuffix[slot]) + kCsvExt;
+    m_strDefaultBase = base;
+    NameKindsLocked(now);
+    for (int slot = 1; slot < kSlots; ++slot)
         m_strHeader[slot].clear();
+}
+
+void CSaveFile::NameKindsLocked(const QDateTime& now)
+{
+    for (int slot = 1; slot < kSlots; ++slot)
+        if (m_nKindMask & kKindOfSlot[slot]) {
+            m_strPath[slot] = KindPathLocked(slot, now.toString(QStringLiteral("yyyyMMddhhmmss")));
+            m_bMoveDue[slot] = false;
+        }
+}
+
+// The kind's file with a stamp: the single file "data.csv" -> "data_<stamp>.csv"; a kind of the
+// chosen "data.csv" -> "data_<stamp>_AI.csv", of the default names "COM3_ID1_QMR-3449C_<stamp>_AI.csv".
+// No stamp: the file as chosen.
+QString CSaveFile::KindPathLocked(int slot, const QString& stamp) const
+{
+    const QString tag = stamp.isEmpty() ? QString() : QLatin1Char('_') + stamp;
+    const QFileInfo fi(m_strSingle);
+    if (slot == 0) {
+        const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+        return m_strSingle.left(m_strSingle.size() - ext.size()) + tag + ext;
     }
+    const QString kind = tag + QLatin1String(kKindSuffix[slot]);
+    if (!m_strDefaultBase.isEmpty())
+        return m_strDefaultBase + kind + kCsvExt;
+    return fi.path() + QLatin1Char('/') + kindFileName(fi.fileName(), kind);
+}
+
+// A file of the kind that does not exist yet, stamped with the time (and a count within one second).
+QString CSaveFile::FreshPathLocked(int slot, const QDateTime& now) const
+{
+    const QString time = now.toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString fresh = KindPathLocked(slot, time);
+    for (int n = 2; QFileInfo::exists(fresh); ++n)
+        fresh = KindPathLocked(slot, time + QLatin1Char('_') + QString::number(n));
+    return fresh;
 }
 
 void CSaveFile::ChoosePath(const QString& path)
 {
     std::lock_guard lock(m_mutex);
-    m_strPath[0] = path;
-    m_strLastLine = {};
+    m_strSingle = m_strPath[0] = path;
+    m_bMoveDue = {};
     if (!m_bMultiFile)
         return;
-    const QFileInfo fi(path);
+    m_strDefaultBase.clear();
     for (int slot = 1; slot < kSlots; ++slot) {
         if (!(m_nKindMask & kKindOfSlot[slot]))
             continue;
         if (!m_strHeader[slot].isEmpty())
             m_bPending[slot] = true;
-        m_strPath[slot] = fi.path() + QLatin1Char('/') + kindFileName(fi.fileName(), QLatin1String(kKindSuffix[slot]));
+        m_strPath[slot] = KindPathLocked(slot, QString());
     }
 }
 
-std::vector<int> CSaveFile::SwitchOn()
+std::vector<int> CSaveFile::SwitchOn(const QDateTime& now)
 {
     std::lock_guard lock(m_mutex);
     std::vector<int> failed;
@@ -99,6 +133,8 @@ std::vector<int> CSaveFile::SwitchOn()
             WriteHeaderLocked(0);
         return failed;
     }
+    if (!m_strDefaultBase.isEmpty())
+        NameKindsLocked(now);  // the files of this recording carry its start
     m_bRecording = false;
     for (int slot = 1; slot < kSlots; ++slot) {
         if (!(m_nKindMask & kKindOfSlot[slot]))
@@ -110,18 +146,17 @@ std::vector<int> CSaveFile::SwitchOn()
     }
     if (m_bRecording) {
         for (int slot = 1; slot < kSlots; ++slot)
-            if ((m_nKindMask & kKindOfSlot[slot]) && !m_strHeader[slot].isEmpty() && m_bPending[slot])
+            if (RecordingLocked(slot) && !m_strHeader[slot].isEmpty() && m_bPending[slot])
                 WriteHeaderLocked(slot);
     }
     return failed;
 }
 
+// The pending marks survive: a header still pending goes into each file a later switch-on opens
+// that lacks it (a new file of its own time, or one chosen since).
 void CSaveFile::SwitchOff()
 {
     std::lock_guard lock(m_mutex);
-    // The single file's mark survives: its header starts every recording period anew.
-    for (int slot = 1; slot < kSlots; ++slot)
-        m_bPending[slot] = false;
     m_bRecording = false;
 }
 
@@ -134,21 +169,30 @@ bool CSaveFile::RecordingLocked(int slot) const
     return m_bMultiFile && (m_nKindMask & kKindOfSlot[slot]) && m_bKindOpen[slot];
 }
 
+// A row due for a new file opens it with the kind's header first.
 int CSaveFile::WriteLocked(const QString& line, int slot)
 {
     if (line.isEmpty() || !RecordingLocked(slot))
         return 0;
-    if (!AppendLine(m_strPath[slot], line))
-        return 0;
-    m_strLastLine[slot] = line;
-    return 1;
+    if (m_bMoveDue[slot]) {
+        const QString fresh = FreshPathLocked(slot, QDateTime::currentDateTime());
+        if (!AppendLine(fresh, m_strHeader[slot]))
+            return 0;
+        m_strPath[slot] = fresh;
+        m_bMoveDue[slot] = false;
+    }
+    return AppendLine(m_strPath[slot], line) ? 1 : 0;
 }
 
-// A header the file ends with already starts no second, empty segment.
+// Into an empty file at once; a file that starts with the header takes the rows after it as they
+// are; a file that starts otherwise stays as it is, and the kind's next row opens a new file beside
+// it (a header given again before that row decides anew, so a file holds no header without rows).
 void CSaveFile::WriteHeaderLocked(int slot)
 {
-    if (m_strHeader[slot] != m_strLastLine[slot])
-        WriteLocked(m_strHeader[slot], slot);
+    const std::optional<QString> top = FirstLine(m_strPath[slot]);
+    m_bMoveDue[slot] = top && *top != m_strHeader[slot];
+    if (!top)
+        AppendLine(m_strPath[slot], m_strHeader[slot]);
 }
 
 int CSaveFile::WriteLine(const QString& line, int kind)
@@ -164,7 +208,8 @@ void CSaveFile::SetHeader(const QString& header, int kind)
         return;
     std::lock_guard lock(m_mutex);
     if (header.isEmpty()) {
-        m_bPending[slot] = false;  // the stored header stays
+        m_bPending[slot] = false;  // the stored header stays; no rows follow for a new file
+        m_bMoveDue[slot] = false;
         return;
     }
     m_strHeader[slot] = header;
@@ -220,6 +265,19 @@ bool CSaveFile::AppendLine(const QString& path, const QString& line)
     const bool written = f.write(bytes) == bytes.size();
     f.close();
     return written && f.error() == QFileDevice::NoError;
+}
+
+std::optional<QString> CSaveFile::FirstLine(const QString& path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray line = f.readLine();
+    if (line.isEmpty())
+        return std::nullopt;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return kiv::codepage::fromCp936(line);
 }
 
 QString CSaveFile::DefaultFolder()

@@ -11,21 +11,25 @@ CBaseDlgClass* PageOf(QWidget* widget) {
   return nullptr;
 }
 
-QString FailureRow(const QString& text) {
+QString FailureRow(const QString& text, const QString& subject) {
   const QString failed = QStringLiteral("失败");
   const qsizetype at = text.lastIndexOf(failed);
-  return at < 0 ? text : text.left(at + failed.size());
+  QString row = at < 0 ? text : text.left(at + failed.size());
+  if (subject.isEmpty()) return row;
+  for (const QString& verb : {QStringLiteral("获取"), QStringLiteral("设置"), QStringLiteral("读取")})
+    if (row.startsWith(verb)) return row.insert(verb.size(), subject);
+  return subject + row;
 }
 
-bool LogWindowFailure(QWidget* window, const QString& text) {
+bool LogWindowFailure(QWidget* window, const QString& text, const QString& subject) {
   CBaseDlgClass* page = PageOf(window);
   if (!page) return false;
-  page->Log(FailureRow(text));
+  page->ModulePage()->Log(FailureRow(text, subject));
   return true;
 }
 
-void WindowFailureBox(QWidget* window, const QString& text) {
-  LogWindowFailure(window, text);
+void WindowFailureBox(QWidget* window, const QString& text, const QString& subject) {
+  LogWindowFailure(window, text, subject);
   messageBox(window, text, QString(), MB_OK);
 }
 

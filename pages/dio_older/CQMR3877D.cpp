@@ -166,11 +166,7 @@ void CQMR3877D::CreateControls(unsigned) {
   for (int id : {lid::kDualGroup, lid::kDualLabel, lid::kDualText}) kiv::showItem(this, id, false);
 
   auto* frame = kiv::makeControl<QGroupBox>(lid::kRecorderFrame, QString(), outer);
-  auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
-  frameLayout->addWidget(m_pRecorder);
-  m_pRecorder->show();
+  new QVBoxLayout(frame);  // the recorder panel's, made once the port is found
   layout->addWidget(frame);
   layout->addStretch(1);
 
@@ -228,8 +224,14 @@ QLayout* CQMR3877D::CreateChannelGroups(QWidget* parent) {
 // ---- initialisation and the parameter read ----
 
 bool CQMR3877D::OnInitDialog() {
-  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread
-  RefreshControls();                                 // grey until the parameters are read
+  using namespace qmr3877d;
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread, no recorder
+  auto* frame = kiv::itemAs<QGroupBox>(this, lid::kRecorderFrame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  RefreshControls();  // grey until the parameters are read
   StartParamRead(true);
   return true;
 }

@@ -35,8 +35,10 @@ void CQMR3877D::OnBnClickedStartAcquisition() {
   }
   start->setOn(true);
   kiv::enableItem(this, lid::kParamConfig, false);
-  m_pRecorder->SetHeader(CsvHeader(kDIKind), 1, kDIKind);
-  m_pRecorder->SetHeader(CsvHeader(kDOKind), 1, kDOKind);
+  if (m_pRecorder) {  // none without a port
+    m_pRecorder->SetHeader(CsvHeader(kDIKind), 1, kDIKind);
+    m_pRecorder->SetHeader(CsvHeader(kDOKind), 1, kDOKind);
+  }
   if (m_bParamsRead) {
     StartAcquisition();
     return;
@@ -63,8 +65,10 @@ void CQMR3877D::StopAcquisition() {
   m_ParamReader.stop();  // a read still under way ends too; the next start makes it again
   form::toggleItem(this, lid::kStart)->setOn(false);
   if (!m_pParamWnd || !m_pParamWnd->isVisible()) kiv::enableItem(this, lid::kParamConfig, true);
-  m_pRecorder->SetHeader(QString(), 1, kDIKind);
-  m_pRecorder->SetHeader(QString(), 1, kDOKind);
+  if (m_pRecorder) {
+    m_pRecorder->SetHeader(QString(), 1, kDIKind);
+    m_pRecorder->SetHeader(QString(), 1, kDOKind);
+  }
 }
 
 // Worker thread: one cycle of outputs, inputs, latches (latching inputs only) and the
@@ -116,12 +120,13 @@ void CQMR3877D::OnCycle(const AcqReading& r) {
       kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
   }
   if (r.dualAsked) m_bDualKnown = r.dualRead;
+  if (!m_pRecorder) return;
   if (r.doRead && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);
   if (r.diRead && m_pRecorder->IsRecording(kDIKind)) OnSaveRow(kDIKind);
 }
 
 void CQMR3877D::OnSaveRow(int kind) {
-  if (kind != kDIKind && kind != kDOKind) return;
+  if (!m_pRecorder || (kind != kDIKind && kind != kDOKind)) return;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < m_nChannels; ++ch)
     row += PadCsvField(QString::number(kind == kDIKind ? m_DI[ch].nState : m_DO[ch].nState));

@@ -277,10 +277,7 @@ void CPowerModulePage::SetControlState(int state) {
     kiv::enableItem(this, id, on);
   for (int id : powerids::kEnable) kiv::enableItem(this, id, on);
   kiv::enableItem(this, powerids::kStop, state == kParamsRead || state == kPolling);
-  // The 35 value edits are greyed while polling and usable again once stopped.
-  if (state == kPolling || state == kStopped)
-    for (const int* ids : {powerids::kVoltage, powerids::kCurrent, powerids::kPower, powerids::kForward, powerids::kReverse})
-      for (int ch = 0; ch < kChannels; ++ch) kiv::enableItem(this, ids[ch], state == kStopped);
+  // The 35 value edits are read-only and stay enabled: readings are never drawn greyed.
   if (state == kParamsRead) ConfigureWaveform();
 }
 

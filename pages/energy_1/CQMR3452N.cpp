@@ -84,12 +84,7 @@ void CQMR3452N::CreateControls(unsigned) {
   column->addWidget(m_pTabs, 1);
 
   auto* frame = kiv::makeControl<QGroupBox>(IDC_RECORDER_FRAME, QString(), outer);
-  auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 3,
-                                     kEnergyKind | kDIKind | kDOKind);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
-  frameLayout->addWidget(m_pRecorder);
-  m_pRecorder->show();
+  new QVBoxLayout(frame);  // the recorder panel's, made once the port is found
   column->addWidget(frame);
   column->addStretch(1);
 
@@ -133,7 +128,12 @@ void CQMR3452N::CreateTabs() {
 // ---- the parameter pass ----
 
 bool CQMR3452N::OnInitDialog() {
-  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no tabs, no workers
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no recorder, no tabs, no workers
+  auto* frame = kiv::itemAs<QGroupBox>(this, IDC_RECORDER_FRAME);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 3, kEnergyKind | kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
   CreateTabs();
   kiv::BeginReading(this);
   m_ParamReader.start(Job{Handle(), m_nAddress, false, m_pShared});
@@ -241,7 +241,7 @@ void CQMR3452N::OnBnClickedReadBox(int kind) {
   // While the parameter pass runs the header waits for it: the pass's end hands it, with the
   // variant and the modes just read, so the file gets one header and not two.
   const QString header = !on ? QString() : kind == kEnergyKind ? EnergyHeader() : kind == kDOKind ? DOHeader() : DIHeader();
-  if (!on || m_bParamsRead) m_pRecorder->SetHeader(header, 1, kind);
+  if (m_pRecorder && (!on || m_bParamsRead)) m_pRecorder->SetHeader(header, 1, kind);
   ArmDataReader();
 }
 
@@ -326,7 +326,7 @@ void CQMR3452N::OnPageSaveRow(int kind) {
   } else {
     return;
   }
-  m_pRecorder->WriteLine(row, 1, kind);
+  if (m_pRecorder) m_pRecorder->WriteLine(row, 1, kind);
 }
 
 // A pass's row of one kind: what it read; a field not read this pass is empty, a pass that read
@@ -342,7 +342,7 @@ void CQMR3452N::SaveRow(int kind, const DataReading& r) {
   } else {
     kiv::digital::AddDIRowFields(row, r.channels, m_DI);
   }
-  m_pRecorder->WriteLine(row.Line(), 1, kind);
+  if (m_pRecorder) m_pRecorder->WriteLine(row.Line(), 1, kind);
 }
 
 // ---- commands ----

@@ -48,6 +48,7 @@ CMeterAlarmDlg::~CMeterAlarmDlg() = default;
 
 void CMeterAlarmDlg::CreateForPage(CBaseDlgClass* page) {
   SetContext(page->Context());
+  m_strModel = page->m_strModel;  // the rows of its worker name the module
   Create(m_row.templateId, page);
 }
 
@@ -121,9 +122,9 @@ CMeterAlarmDlg::Pass CMeterAlarmDlg::ReadPass(const Snapshot& s, kiv::WorkerCycl
   return pass;
 }
 
-void CMeterAlarmDlg::ReportFailure(const QString& text) {
-  if (isVisible()) kiv::WindowFailureBox(this, text);
-  else kiv::LogWindowFailure(this, text);
+void CMeterAlarmDlg::ReportFailure(const QString& text, int phase) {
+  if (isVisible()) kiv::WindowFailureBox(this, text, PhaseName(phase));
+  else kiv::LogWindowFailure(this, text, PhaseName(phase));
 }
 
 // A row for every read that failed, in the pass's order (phase by phase); what was read is shown,
@@ -137,7 +138,7 @@ void CMeterAlarmDlg::TakePass(const Pass& pass) {
       const bool read = pass.read[size_t(k)][size_t(p)];
       if (read) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
       if (limitRead[k]) (*limitRead[k])[size_t(p)] = read;
-      if (!read) ReportFailure(QString::fromUtf8(kReadFailed[k]));
+      if (!read) ReportFailure(QString::fromUtf8(kReadFailed[k]), p);
     }
   for (int p = 0; p < 3; ++p) {
     kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), Item(m_wSignal[size_t(p)], 1, 2));
@@ -188,7 +189,7 @@ bool CMeterAlarmDlg::ReadLimit(int phase, bool upper) {
     // the old code is of the other full scale: the edit is empty until read
     (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = false;
     ShowLimit(phase, upper);
-    kiv::WindowFailureBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]));
+    kiv::WindowFailureBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]), PhaseName(phase));
     return false;
   }
   (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
@@ -203,7 +204,7 @@ void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
   if (kiv::comboSelection(combo) < 0) return;
   const uint16_t signal = uint16_t(kiv::comboSelection(combo) + 1);
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmSignal + phase, 1, &signal)) {
-    kiv::WindowFailureBox(this, QStringLiteral("设置报警信号失败！"));
+    kiv::WindowFailureBox(this, QStringLiteral("设置报警信号失败！"), PhaseName(phase));
     kiv::setComboSelection(combo, Item(m_wSignal[size_t(phase)], 1, 2));
     return;
   }
@@ -220,7 +221,7 @@ void CMeterAlarmDlg::OnCbnSelchangeMode(int phase) {
     m_wMode[size_t(phase)] = mode;
     emit AlarmModesChanged(m_wMode);
   } else {
-    kiv::WindowFailureBox(this, QStringLiteral("设置报警模式失败！"));
+    kiv::WindowFailureBox(this, QStringLiteral("设置报警模式失败！"), PhaseName(phase));
     kiv::setComboSelection(combo, Item(m_wMode[size_t(phase)], 0, 3));
   }
   EnableLimits(phase);
@@ -234,7 +235,7 @@ void CMeterAlarmDlg::OnCbnSelchangeRange(int phase) {
     m_wRange[size_t(phase)] = range;
     return;
   }
-  kiv::WindowFailureBox(this, QStringLiteral("设置报警范围失败！"));
+  kiv::WindowFailureBox(this, QStringLiteral("设置报警范围失败！"), PhaseName(phase));
   kiv::setComboSelection(combo, Item(m_wRange[size_t(phase)], 0, 2));
 }
 
@@ -265,7 +266,7 @@ bool CMeterAlarmDlg::WriteLimit(int phase, bool upper, uint16_t code) {
     (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = true;
     return true;
   }
-  kiv::WindowFailureBox(this, QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"));
+  kiv::WindowFailureBox(this, QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"), PhaseName(phase));
   ShowLimit(phase, upper);
   return false;
 }

@@ -72,7 +72,7 @@ class CMeterAlarmDlg : public CBaseDlgClass {
   void EnableLimits(int phase);
   bool ReadLimit(int phase, bool upper);
   // A failed call: a log row, and a box when the window is shown (its first pass runs hidden).
-  void ReportFailure(const QString& text);
+  void ReportFailure(const QString& text, int phase);
   bool WriteLimit(int phase, bool upper, uint16_t code);
 
   const kiv::energy_3::SAlarmDlgRow& m_row;

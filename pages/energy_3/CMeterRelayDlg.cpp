@@ -50,6 +50,7 @@ CMeterRelayDlg::~CMeterRelayDlg() = default;
 
 void CMeterRelayDlg::CreateForPage(CBaseDlgClass* page) {
   SetContext(page->Context());
+  m_strModel = page->m_strModel;  // the rows of its workers name the module
   Create(m_row.templateId, page);
 }
 
@@ -173,9 +174,11 @@ namespace {
 const char* const kOutputReadFailed = "获取DO输出状态失败！";
 }  // namespace
 
-void CMeterRelayDlg::ReportFailure(const QString& text) {
-  if (isVisible()) kiv::WindowFailureBox(this, text);
-  else kiv::LogWindowFailure(this, text);
+// phase: the one whose relay the failed read was about (none: the whole dialog's).
+void CMeterRelayDlg::ReportFailure(const QString& text, int phase) {
+  const QString subject = phase < 0 ? QString() : PhaseName(phase);
+  if (isVisible()) kiv::WindowFailureBox(this, text, subject);
+  else kiv::LogWindowFailure(this, text, subject);
 }
 
 // A row for every read that failed, in the pass's order (channel by channel); the rest is shown,
@@ -190,7 +193,7 @@ void CMeterRelayDlg::TakePass(const Pass& pass) {
       const bool ok = pass.read[size_t(k)][size_t(i)];
       (*read[k])[size_t(i)] = ok;
       if (ok) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
-      else ReportFailure(QString::fromUtf8(failed[k]));
+      else ReportFailure(QString::fromUtf8(failed[k]), i);
     }
   if (m_row.safeComm) {
     if (pass.safeModeRead) m_nSafeMode = pass.safeMode;
@@ -229,7 +232,7 @@ void CMeterRelayDlg::Switch(int channel, const SCoilRow& row) {
   if (!row.read[c]) {
     uint8_t state = 0;
     if (!QMR8642K_ReadCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &state)) {
-      kiv::WindowFailureBox(this, QString::fromUtf8(row.readFailed));
+      kiv::WindowFailureBox(this, QString::fromUtf8(row.readFailed), PhaseName(channel));
       return;
     }
     row.states[c] = state ? 1 : 0;
@@ -237,7 +240,7 @@ void CMeterRelayDlg::Switch(int channel, const SCoilRow& row) {
   }
   const uint8_t next = row.states[c] ? 0 : 1;
   if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &next)) {
-    kiv::WindowFailureBox(this, QStringLiteral("设置开关量DO失败"));
+    kiv::WindowFailureBox(this, QStringLiteral("设置开关量DO失败"), PhaseName(channel));
     kiv::itemAs<kiv::StatePicture>(this, row.ids[channel])->setOn(row.states[c] != 0);
     return;
   }

@@ -90,7 +90,7 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   };
   void Switch(int channel, const SCoilRow& row);
   // A failed call: a log row, and a box when the window is shown (its first pass runs hidden).
-  void ReportFailure(const QString& text);
+  void ReportFailure(const QString& text, int phase = -1);
   void RequestOutputs(bool modesChanged);
   void TakeOutputs(const Outputs& o);
 

@@ -185,4 +185,7 @@ constexpr uint16_t kUpperLimit = 300, kLowerLimit = 364, kAlarmMode = 430, kAlar
 constexpr uint16_t kOutputCoil = 65, kPowerOnCoil = 655, kSafeCoil = 720, kAlarmCoil = 800;
 }  // namespace regmap
 
+// The phase a failure row of the pop-ups names: "A相", "B相", "C相".
+inline QString PhaseName(int phase) { return QString(QChar(u'A' + phase)) + QStringLiteral("相"); }
+
 }  // namespace kiv::energy_3

@@ -326,11 +326,12 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes
 }
 
 // The row of the last result in the columns of the Start's header (an enable copy-down while
-// acquiring takes effect at the next Start): a part whose read failed, or a channel switched off
-// since, gets empty fields; a result whose reads all failed no row.
+// acquiring takes effect at the next Start): a row stands for a value reading, so a result without
+// one (values not read, their read failed, or a Stop ended the cycle before it) gives none; a
+// history whose read failed, or a channel switched off since, gets empty fields.
 LRESULT CHistoryAIPage::OnPageSaveRow() {
   const kiv::history_ai::SAcquireResult& r = m_RowResult;
-  if (!m_RecordColumns.IsFixed() || (!r.valuesOk && !r.histMaxOk && !r.histMinOk)) return 0;
+  if (!m_RecordColumns.IsFixed() || !m_bReadValues || !r.valuesOk) return 0;
   std::vector<QString> histMax, histMin;
   const auto convert = [this](const std::vector<int32_t>& codes, std::vector<QString>& texts) {
     std::vector<float> values(codes.size());

@@ -454,7 +454,10 @@ void CTimerAIPage::ShowResult(const Result& result) {
       m_bHeaderWaits = false;
       GiveStartHeader(ChannelsHeader());
     }
-    if (m_pRecorder && !m_bHeaderWaits) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+    // A row holds the checked channels' fields; with none checked it would hold nothing.
+    bool anyChannel = false;
+    for (int c = 0; c < m_nChannelCount && !anyChannel; ++c) anyChannel = ChannelChecked(c);
+    if (m_pRecorder && !m_bHeaderWaits && anyChannel) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
   } else if (m_Model.logReadFailure) {
     SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }

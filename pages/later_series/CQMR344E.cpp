@@ -62,7 +62,7 @@ void CQMR344E::OnBnClickedReadAO() {
   using namespace qmr344e;
   m_bReadAO = kiv::isChecked(this, kReadAO) != 0;
   UpdateControls();
-  Recorder()->SetHeader(m_bReadAO ? OutputHeader() : QString(), 1, CSaveFile::kAO);
+  if (Recorder()) Recorder()->SetHeader(m_bReadAO ? OutputHeader() : QString(), 1, CSaveFile::kAO);  // none without a port
   Rearm();
 }
 
@@ -82,11 +82,11 @@ void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {
   }
   ++m_nOutputReadings;
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
-  if (Recorder()->IsRecording(CSaveFile::kAO)) OnPageSaveOutputs();
+  if (Recorder() && Recorder()->IsRecording(CSaveFile::kAO)) OnPageSaveOutputs();
 }
 
 void CQMR344E::OnPageSaveOutputs() {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (const QString& text : m_strAOValues) row += PadCsvField(text);
-  Recorder()->WriteLine(row, 1, CSaveFile::kAO);
+  if (Recorder()) Recorder()->WriteLine(row, 1, CSaveFile::kAO);
 }

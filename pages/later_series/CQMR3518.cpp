@@ -228,7 +228,7 @@ void CQMR3518::SwitchKind(bool& flag, int boxId, int kind, const QString& header
   if (on) TakeIntervalEdit();
   flag = on;
   UpdateControls();
-  Recorder()->SetHeader(flag ? header : QString(), 1, kind);
+  if (Recorder()) Recorder()->SetHeader(flag ? header : QString(), 1, kind);  // none without a port
   Rearm();
 }
 
@@ -322,7 +322,7 @@ void CQMR3518::TakeOutputCodes(const std::vector<uint16_t>& codes) {
 }
 
 void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields) {
-  if (!Recorder()->IsRecording(kind)) return;
+  if (!Recorder() || !Recorder()->IsRecording(kind)) return;
   QString row = time;
   for (const QString& f : fields) row += PadCsvField(f);
   Recorder()->WriteLine(row, 1, kind);

@@ -89,11 +89,7 @@ void CQMR35642::CreateControls(unsigned) {
   column->addLayout(CreateLamps(outer));  // the lamps stand on the page itself
 
   auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, QString(), outer);
-  auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 1, kDOKind);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
-  frameLayout->addWidget(m_pRecorder);
-  m_pRecorder->show();
+  new QVBoxLayout(frame);  // the recorder panel's, made once the port is found
   column->addWidget(frame);
   column->addStretch(1);
 
@@ -139,7 +135,12 @@ QLayout* CQMR35642::CreateLamps(QWidget* parent) {
 
 bool CQMR35642::OnInitDialog() {
   using namespace qmr35642;
-  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread, no recorder
+  auto* frame = kiv::itemAs<QGroupBox>(this, ids::kRecorderFrame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 1, kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
   kiv::setItemText(this, ids::kInterval, QString::fromUtf8(kDefaultInterval));
   kiv::BeginReading(this);
   m_ParamReader.start(ParamJob{Handle(), m_nAddress});
@@ -299,7 +300,7 @@ void CQMR35642::OnBnClickedStartStop() {
   kiv::enableItem(this, ids::kInterval, false);
   kiv::enableItem(this, ids::kParamConfig, false);
   start->setOn(true);
-  m_pRecorder->SetHeader(CsvHeader(), 1, kDOKind);
+  if (m_pRecorder) m_pRecorder->SetHeader(CsvHeader(), 1, kDOKind);  // none without a port
   // Cycles begin when the parameter pass has been shown: it runs to its end whatever the user does.
   if (m_bParamsRead)
     StartAcquisition();
@@ -329,7 +330,7 @@ void CQMR35642::StopAcquisition() {
   kiv::enableItem(this, ids::kInterval, true);
   form::toggleItem(this, ids::kStartStop)->setOn(false);
   if (!m_pParamWnd || !m_pParamWnd->isVisible()) kiv::enableItem(this, ids::kParamConfig, true);
-  m_pRecorder->SetHeader(QString(), 1, kDOKind);
+  if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, kDOKind);
 }
 
 // Worker thread: both halves of the output states.
@@ -358,11 +359,11 @@ void CQMR35642::OnCycle(const AcqReading& r) {
       m_StateKnown[size_t(ch)] = true;
     }
   }
-  if (r.halfRead[0] && r.halfRead[1] && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
+  if (r.halfRead[0] && r.halfRead[1] && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
 }
 
 void CQMR35642::OnPageSaveRow(int kind) {
-  if (kind != kDOKind) return;
+  if (!m_pRecorder || kind != kDOKind) return;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
   m_pRecorder->WriteLine(row, 1, kDOKind);

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <string>
@@ -72,6 +73,21 @@ QStringList ChildrenMade(CBaseDlgClass* page) {
     if (thermocouple && dynamic_cast<CDialogWaveForm*>(w)) made << QStringLiteral("waveform");
   }
   return made;
+}
+
+// Every page: with no port it makes no recorder panel (nothing could be recorded).
+TEST_F(NoPortPages, MakeNoRecorderPanel) {
+  QStringList making;
+  for (const kiv::pages::PageRow& row : kiv::pages::PageTable()) {
+    if (!row.built) continue;
+    CBaseDlgClass* page = Make(row);
+    const QList<QWidget*> children = page->findChildren<QWidget*>();
+    if (std::any_of(children.begin(), children.end(), [](QWidget* w) { return dynamic_cast<CSaveDataDlg_csv*>(w); }))
+      making << QString::fromUtf8(row.className);
+    ClosePage(page);
+  }
+  making.removeDuplicates();
+  EXPECT_EQ(making, QStringList{}) << making.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(NoPortPages, MakeNoChildrenAndHandleTheirControls) {

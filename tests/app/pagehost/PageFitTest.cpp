@@ -1,6 +1,7 @@
 // Every built page in the page host at the size it has in a 1280x800 main window, each on its
 // simulated module: the page is no wider than the host (no horizontal scroll bar) and no control
-// lies past the host's right edge. The widest pages are saved as PNGs for looking at.
+// lies past the host's right edge, and a recorder panel's frame does not widen past the panel. The
+// widest pages are saved as PNGs for looking at.
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
@@ -8,6 +9,7 @@
 #include "app/CRS485Frame.h"
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "tests/app/pagehost/AllPagesHost.h"
@@ -17,6 +19,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -78,6 +82,23 @@ QStringList OverlappingControls(QWidget* page) {
   return pairs;
 }
 
+// The frames that hold a recorder panel and are wider than it with their margins: the frame hugs
+// the panel, which keeps its template size whatever the page's width.
+QStringList WideRecorderFrames(QWidget* page) {
+  QStringList wide;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    auto* panel = dynamic_cast<CSaveDataDlg_csv*>(w);
+    auto* frame = panel ? qobject_cast<QGroupBox*>(panel->parentWidget()) : nullptr;
+    if (!frame || !panel->isVisibleTo(page)) continue;
+    const QMargins outer = frame->contentsMargins();
+    const QMargins inner = frame->layout() ? frame->layout()->contentsMargins() : QMargins();
+    const int hugging = panel->width() + outer.left() + outer.right() + inner.left() + inner.right();
+    if (frame->width() > hugging + 2)
+      wide << QStringLiteral("frame %1: %2 px for a panel of %3").arg(kiv::controlId(frame)).arg(frame->width()).arg(panel->width());
+  }
+  return wide;
+}
+
 class PageFit : public kiv::test::AllPagesHost {};
 
 TEST_F(PageFit, EveryPageFitsTheHostAt1280x800) {
@@ -94,6 +115,8 @@ TEST_F(PageFit, EveryPageFitsTheHostAt1280x800) {
     EXPECT_GE(m_host->viewport()->width(), viewportWidth - m_host->verticalScrollBar()->sizeHint().width());
     const QStringList past = ControlsPastRightEdge(page, m_host->viewport());
     EXPECT_TRUE(past.isEmpty()) << m.row->model << ": " << past.join(QStringLiteral(", ")).toStdString();
+    const QStringList wide = WideRecorderFrames(page);
+    EXPECT_TRUE(wide.isEmpty()) << m.row->model << ": " << wide.join(QStringLiteral(", ")).toStdString();
     const QStringList overlaps = OverlappingControls(page);
     EXPECT_TRUE(overlaps.isEmpty()) << m.row->model << ": " << overlaps.join(QStringLiteral(", ")).toStdString();
     if (qEnvironmentVariableIsSet("KIV_FIT_SCREENS"))

@@ -1,8 +1,10 @@
 // Every recording page of the factory records on the simulated bus while each enable, range and
-// mode control it leaves usable is changed, then its module is silent for two passes and answers
-// again: every row of every file has its header's columns, no row is recorded while nothing is
-// read, and the viewer's engine opens each file (the kinds it refuses stay refused). One page per
-// class, sharded by class; faults left to the pages' own change: data/recorded-rows-kept.tsv.
+// mode control it leaves usable is changed (no reading drawn in a disabled edit meanwhile),
+// recording is switched off and on, then its module is silent for two passes and answers again:
+// every file holds one header, at its top, every row has its header's columns, no row is recorded
+// while nothing is read, and the viewer's engine opens each file (the kinds it refuses stay
+// refused). One page per class, sharded by class; faults left to the pages' own change:
+// data/recorded-rows-kept.tsv.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -174,12 +177,28 @@ TEST_P(RecordingSweep, RowsKeepTheirHeadersColumnsAndNoRowComesWhileTheModuleIsS
       m_host->DestroyAllPages();
       continue;
     }
+    // Readings are readable while the page acquires: no read-only edit that shows one is disabled.
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+      if (e->isReadOnly() && !e->isEnabled() && !e->text().isEmpty() && e->isVisibleTo(page)) {
+        faults.push_back(where + " draws a reading greyed: edit " + std::to_string(kiv::controlId(e)));
+        break;
+      }
     // The frames of one pass: those sent until a file had one row more (another poll of the page
     // counts too).
     std::vector<int> rows = RowCounts(folder);
     m_sent = 0;
     RowsCome(folder, rows, 1, 10000);
     const size_t perPass = std::max<size_t>(1, m_sent);
+
+    // Recording switched off and on again while the page acquires: its files go on under their one
+    // header.
+    for (CSaveDataDlg_csv* r : recorders) {
+      auto* enable = kiv::itemAs<QCheckBox>(r, IDC_SAVE_ENABLE);
+      enable->click();
+      enable->click();
+    }
+    rows = RowCounts(folder);
+    RowsCome(folder, rows, 1, 8000);
 
     // Every control usable while recording, changed in turn; then the rows that follow.
     const int changed = ChangeControls(page, folder, recorders);
@@ -209,11 +228,16 @@ TEST_P(RecordingSweep, RowsKeepTheirHeadersColumnsAndNoRowComesWhileTheModuleIsS
       const QString file = QFileInfo(path).fileName();
       const std::string key = name + KindOf(file);
       qsizetype columns = -1;
-      int bad = 0;
+      int bad = 0, at = 0;
       QString first;
       for (const QString& line : kiv::test::RecordedLines(path)) {
-        if (line.startsWith(QLatin1Char('T')) || line.startsWith(QLatin1Char('t'))) columns = FieldCount(line);
-        else if (columns >= 0 && FieldCount(line) != columns && bad++ == 0) first = line;
+        if (line.startsWith(QLatin1Char('T')) || line.startsWith(QLatin1Char('t'))) {
+          if (at > 0) faults.push_back(where + " " + key + ": a header at line " + std::to_string(at + 1));
+          columns = FieldCount(line);
+        } else if (columns >= 0 && FieldCount(line) != columns && bad++ == 0) {
+          first = line;
+        }
+        ++at;
       }
       if (bad)
         faults.push_back(where + " " + key + ": " + std::to_string(bad) + " rows not of the header's columns, the first " +

@@ -8,6 +8,7 @@
 #include "viewer/TabulistEngine.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
 
@@ -64,9 +65,12 @@ inline void ClickAll(QWidget* page, const QSet<QString>& texts) {
     if (b->isEnabled() && texts.contains(b->text())) b->click();
 }
 
-// The data kind of a recorder's file: "_AI", "_AO", "_DI", "_DO", or "" for a single file.
+// The data kind of a recorder's file: "_AI", "_AO", "_DI", "_DO", or "" for a single file. A file
+// the recorder went on in beside the first (its time stamp, a count) is of the first one's kind.
 inline std::string KindOf(const QString& fileName) {
-  const QString stem = fileName.section(QLatin1Char('.'), 0, 0);
+  QString stem = fileName.section(QLatin1Char('.'), 0, 0);
+  static const QRegularExpression stamp(QStringLiteral("_\\d{14}(_\\d+)?(?=(_[A-Z]{2})?$)"));
+  stem.remove(stamp);
   const qsizetype bar = stem.lastIndexOf(QLatin1Char('_'));
   return bar < 0 ? std::string() : stem.mid(bar).toStdString();
 }

@@ -198,7 +198,8 @@ TEST_F(AlarmVoltage, EachCycleReadsTheGroupsOfItsBoxesInOrder) {
   EXPECT_EQ(Lamp(p, aid::kAvgLoLamp), PictureState::Unknown);
 }
 
-// Rows hold what each cycle read of the checked columns: the histories alone when values are not read.
+// Rows hold what each cycle read of the checked columns; a row stands for a value reading, so with
+// values not read the file holds its header alone.
 TEST_F(AlarmVoltage, RowsHoldTheEnabledChannelsOfTheCheckedColumns) {
   SetBlock(kV2.address, bAiEnable, {1, 0, 1, 0, 0, 0, 0, 0});
   HoldRaw(kV2.address, 0, 32768);
@@ -231,19 +232,25 @@ TEST_F(AlarmVoltage, RowsHoldTheEnabledChannelsOfTheCheckedColumns) {
     for (int box : c.boxes) kiv::setCheck(p, box, kiv::BST_CHECKED);
     const QString path = dir.file(QStringLiteral("rows%1.csv").arg(k++));
     Record(p, path);
+    const bool values = c.boxes.front() == ids::kReadValues;
     StartAndTake(p, 4);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 4; }));
+    if (values) {
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 4; }));
+    }
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     ClosePage(p);
     const QStringList lines = kiv::test::RecordedLines(path);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], c.header);
+    if (!values) {
+      EXPECT_EQ(lines.size(), 1) << "no row without a value reading";
+      continue;
+    }
     const qsizetype fields = c.header.count(QLatin1Char(','));
     for (int i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].count(QLatin1Char(',')), fields) << lines[i].toStdString();
-    // AI0's field is its latest value text (25.000 V at half scale); without values a history.
+    // AI0's field is its latest value text (25.000 V at half scale).
     const QString first = lines.last().split(QLatin1Char(','))[1].trimmed();
-    if (c.boxes.front() == ids::kReadValues) EXPECT_EQ(first, "25.000");
-    else EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, "25.000");
   }
 }
 

@@ -105,8 +105,9 @@ TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
 }
 
 // An import while acquiring gives the recorder a new header of the imported units over the Start's
-// columns: the channel the import switched off keeps its column with empty fields.
-TEST_F(EightChannelConfig, ImportWhileAcquiringGivesTheRecorderANewHeader) {
+// columns: the file keeps its one header and its rows, the rows go on under the new header in a new
+// file beside it, and the channel the import switched off keeps its column with empty fields.
+TEST_F(EightChannelConfig, ImportWhileAcquiringGoesOnUnderANewHeaderInANewFile) {
   for (int ch = 0; ch < kEightChannels; ++ch) SetValue(addr::kPA, qmrmap::bAiRange, ch, 141);
   HoldRaw(addr::kPA, 32768);
   auto* page = Open(kCodePA, addr::kPA);
@@ -119,17 +120,16 @@ TEST_F(EightChannelConfig, ImportWhileAcquiringGivesTheRecorderANewHeader) {
   Import(page, config);
   const QString header =
       Fields({"Time", "AI0(V)", "AI1(V)", "AI2(V)", "AI3(kPa)", "AI4(V)", "AI5(V)", "AI6(V)", "AI7(V)"});
-  EXPECT_TRUE(kiv::test::waitUntil([&] {
-    const QStringList lines = FileLines(rows);
-    const qsizetype at = lines.indexOf(header);
-    return at > 0 && lines.size() > at + 1;
-  }));
+  const auto moved = [&] { return page->Recorder()->GetPath(CSaveFile::kSingle); };
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return moved() != rows && FileLines(moved()).size() >= 2; }));
   ASSERT_TRUE(kiv::test::click(page, 1127));
-  const QStringList lines = FileLines(rows);
-  const qsizetype at = lines.indexOf(header);
-  ASSERT_GT(at, 1);
-  EXPECT_EQ(lines[0].count(QLatin1Char(',')), 9);
-  for (qsizetype i = at + 1; i < lines.size(); ++i) {
+  const QStringList first = FileLines(rows);
+  EXPECT_EQ(first[0].count(QLatin1Char(',')), 9);
+  EXPECT_EQ(first.indexOf(header), -1);
+  const QStringList lines = FileLines(moved());
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], header);
+  for (qsizetype i = 1; i < lines.size(); ++i) {
     const QStringList fields = lines[i].split(QLatin1Char(','));
     ASSERT_EQ(fields.size(), 10) << lines[i].toStdString();
     EXPECT_EQ(fields[4].trimmed(), QStringLiteral("50.001"));  // 0..100 kPa at 32768 of 65535

@@ -492,7 +492,9 @@ TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
   EXPECT_EQ(page->RangeCode(2), 8) << "the combo keeps the choice";
 }
 
-TEST_F(Variants, UntickingAChannelWhileRecordingWritesANewHeader) {
+// The rows follow the channel boxes: after a box changes while recording, the file keeps its one
+// header and its rows, and the rows go on under the new header in a new file beside it.
+TEST_F(Variants, UntickingAChannelWhileRecordingGoesOnUnderANewHeaderInANewFile) {
   auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
   kiv::test::TempDir dir;
   const QString path = dir.file("rec.csv");
@@ -504,10 +506,15 @@ TEST_F(Variants, UntickingAChannelWhileRecordingWritesANewHeader) {
   EXPECT_FALSE(page->WaveForm()->IsShown(2));
   ASSERT_TRUE(Tick(page));
   const QStringList lines = FileLines(path);
-  ASSERT_EQ(lines.size(), 4);
+  ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(Split(lines[0]).size(), 9);
-  EXPECT_EQ(Split(lines[2]), (QStringList{"Time", "AI0", "AI1", "AI3", "AI4", "AI5", "AI6", "AI7"}));
-  EXPECT_EQ(Split(lines[3]).size(), 8);
+  EXPECT_EQ(Split(lines[1]).size(), 9);
+  const QString moved = page->Recorder()->GetPath(CSaveFile::kSingle);
+  ASSERT_NE(moved, path);
+  const QStringList next = FileLines(moved);
+  ASSERT_EQ(next.size(), 2);
+  EXPECT_EQ(Split(next[0]), (QStringList{"Time", "AI0", "AI1", "AI3", "AI4", "AI5", "AI6", "AI7"}));
+  EXPECT_EQ(Split(next[1]).size(), 8);
   ASSERT_TRUE(kiv::test::click(page, 1127));
 }
 

@@ -133,20 +133,17 @@ TEST_F(HistoryPages, HeaderFollowsEnabledChannelsAndReadBoxesAndRowsHoldWhatWasR
   for (int i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].count(QLatin1Char(',')), 7) << lines[i].toStdString();
   EXPECT_GT(p->WaveForm()->SampleCount(0), 0);
 
-  // Values not read: the rows hold the histories read, no waveform sample.
+  // Values not read: the histories are shown, but a row stands for a value reading, so none is
+  // recorded (nor a file of the other columns' header alone), and no waveform sample.
   kiv::test::click(p, ids::kReadValues);
-  const int written = int(FileLines(path).size());
+  const QStringList before = FileLines(path);
+  const int taken = p->RowsTaken();
   StartAndTake(p, 3);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, p->ModelRow().ids->histMax[0]).isEmpty(); }));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() > written + 1; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->RowsTaken() >= taken + 3; }));
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
-  lines = FileLines(path);
-  EXPECT_EQ(lines[written], Fields({"Time", "HisMax0", "HisMax1", "HisMin0", "HisMin1"}));
-  for (int i = written + 1; i < lines.size(); ++i) {
-    const QStringList fields = lines[i].split(QLatin1Char(','));
-    ASSERT_EQ(fields.size(), 6) << lines[i].toStdString();
-    EXPECT_FALSE(fields[1].trimmed().isEmpty()) << lines[i].toStdString();
-  }
+  EXPECT_EQ(FileLines(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList{QStringLiteral("rows.csv")});
   EXPECT_EQ(p->WaveForm()->SampleCount(0), 0);
   EXPECT_EQ(Text(p, p->ModelRow().ids->value[0]), "");
 }

@@ -239,6 +239,26 @@ TEST_F(OneTemplate, StopThenStartAtOnceRunsOneWorkerAndCloseJoinsIt) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// The QMR-3874-2 shares its handlers with the QMR-3769-1: Stop waits for the reading in progress
+// (a slow module keeps one under way), so nothing is shown or recorded after it.
+TEST_F(OneTemplate, TheQMR38742sStopWaitsForTheReadingInProgress) {
+  COneTemplatePage* page = Make(0x38742, addr::k3874_2);
+  ASSERT_NE(page, nullptr);
+  const QString path = Record(page);
+  ASSERT_TRUE(Start(page, QStringLiteral("0")));
+  ASSERT_TRUE(WaitReadings(page, 1));
+  WithModule(addr::k3874_2, [](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = 150; });
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  EXPECT_FALSE(page->Reader()->isRunning());
+  const int readings = page->Readings();
+  const qsizetype rows = FileLines(path).size();
+  kiv::test::processEvents();
+  EXPECT_EQ(page->Readings(), readings);
+  EXPECT_EQ(FileLines(path).size(), rows);
+  WithModule(addr::k3874_2, [](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = 0; });
+  page->DestroyWindow();
+}
+
 TEST_F(OneTemplate, AFailedReadingLogsTheModelsTextAndKeepsReading) {
   struct Case {
     int address;

@@ -112,18 +112,29 @@ TEST_F(RecordingPage, ACycleWhoseReadsFailedRecordsNoRowAndCountsAreUnsigned) {
   kiv::test::click(p, P::kReadButtonId);
 }
 
-TEST_F(RecordingPage, AModeChangeWhileRecordingStartsANewSegment) {
+// The header names the modes: after a mode change the file keeps its one header and its rows, and
+// the rows go on in a new file beside it under the new header.
+TEST_F(RecordingPage, AModeChangeWhileRecordingGoesOnInANewFile) {
   P* p = Open();
   Record(p);
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  ASSERT_GE(WaitForRows(1).size(), 1);
   ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[5], 4));
   EXPECT_EQ(Value(addr::k3758, bDiLatchRun, 5), 1u);
-  QStringList headers;
   ASSERT_TRUE(kiv::test::waitUntil([&] {
-    headers = RecordedLines(m_path).filter(QRegularExpression(QStringLiteral("^Time")));
-    return headers.size() == 2;
+    const QString path = p->Recorder()->GetPath(P::kDIKind);
+    return path != m_path && RecordedLines(path).size() >= 2;
   }));
-  EXPECT_TRUE(headers[1].contains(PadCsvField(QStringLiteral("DI5(下降沿锁存)"))));
+  const QString moved = p->Recorder()->GetPath(P::kDIKind);
+  for (const QString& path : {m_path, moved}) {
+    const QStringList lines = RecordedLines(path);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Time"))).size(), 1) << path.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time"))) << path.toStdString();
+  }
+  EXPECT_FALSE(RecordedLines(m_path)[0].contains(PadCsvField(QStringLiteral("DI5(下降沿锁存)"))));
+  EXPECT_TRUE(RecordedLines(moved)[0].contains(PadCsvField(QStringLiteral("DI5(下降沿锁存)"))));
   EXPECT_EQ(Text(p, P::kModel.descriptionIds[5]), "下降沿锁存");
+  kiv::test::click(p, P::kReadButtonId);
 }
 
 TEST_F(RecordingPage, StartingACounterWritesTheTypedInitialValueThenClearsAndStarts) {

@@ -225,7 +225,8 @@ TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedIsEmpty) {
   EXPECT_EQ(Text(page, 1401), "");
 }
 
-TEST_F(EnergyMeters, StopThenStartWhileRecordingWritesASecondHeader) {
+// A file holds one header at its top: a second Start with the same columns goes on under it.
+TEST_F(EnergyMeters, StopThenStartWhileRecordingKeepsTheFilesOneHeader) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3386A, addr::k3386AT);
   Record(page, dir.file("at.csv"));
@@ -235,9 +236,9 @@ TEST_F(EnergyMeters, StopThenStartWhileRecordingWritesASecondHeader) {
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   const QStringList lines = Lines(dir.file("at.csv"));
-  ASSERT_EQ(lines.size(), 4);
-  EXPECT_EQ(lines[0], lines[2]);
+  ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith("Time"));
+  EXPECT_TRUE(lines[1][0].isDigit() && lines[2][0].isDigit()) << lines.join('|').toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <mutex>
 
@@ -173,7 +174,10 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   EXPECT_EQ(Text(page, pids::kVoltage[0]), "-400.0000");
   EXPECT_EQ(Text(page, pids::kCurrent[0]), "50.0000");
   EXPECT_EQ(Text(page, pids::kVoltage[1]), "");
-  EXPECT_FALSE(kiv::isItemEnabled(page, pids::kReverse[6])) << "the value edits are greyed while polling";
+  for (const int* ids : {pids::kVoltage, pids::kReverse}) {
+    EXPECT_TRUE(kiv::isItemEnabled(page, ids[0])) << "readings are not drawn greyed while polling";
+    EXPECT_TRUE(kiv::itemAs<QLineEdit>(page, ids[0])->isReadOnly());
+  }
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
   EXPECT_TRUE(kiv::isItemEnabled(page, pids::kVoltage[0]));
   const QStringList lines = Lines(path);

@@ -281,7 +281,7 @@ TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndLeavesItsFieldsEmpty) 
   EXPECT_EQ(Text(page, 1557), "0.00 V") << "the others are shown";
   EXPECT_EQ(LogCount(QStringLiteral("读取数据失败")), 1) << "the failed calls are the cycle's row";
   const QStringList lines = Lines(path);
-  ASSERT_GE(lines.size(), 4);
+  ASSERT_GE(lines.size(), 3);  // the file's one header, then a row of each reading
   const QStringList row = Fields(lines.last());
   ASSERT_EQ(row.size(), 34);
   EXPECT_EQ(row[2], "0.00 V");

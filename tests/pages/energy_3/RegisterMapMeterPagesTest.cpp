@@ -309,8 +309,8 @@ TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "50.00");
 }
 
-// Every read of the hidden pop-up's pass that fails is a row of its own, phase by phase, and no
-// box; what failed is shown empty, the others as read.
+// Every read of the hidden pop-up's pass that fails is a row of its own, naming the module and the
+// phase, and no box; what failed is shown empty, the others as read.
 TEST_F(RegisterMapMeters, EveryFailedAlarmReadIsARowAndItsFieldIsEmpty) {
   SetHolding(301, 65535);
   SetHolding(430, 1);
@@ -319,7 +319,10 @@ TEST_F(RegisterMapMeters, EveryFailedAlarmReadIsARowAndItsFieldIsEmpty) {
   ClearLog();
   CRegisterMapMeterPage* page = Open();
   CMeterAlarmDlg* dlg = Alarm(page);
-  EXPECT_EQ(LogCount("获取下限报警值失败"), 2);
+  EXPECT_EQ(LogCount("获取A相下限报警值失败"), 1);
+  EXPECT_EQ(LogCount("获取B相下限报警值失败"), 1);
+  EXPECT_EQ(LogCount("获取C相下限报警值失败"), 0);
+  EXPECT_EQ(LogModel("获取A相下限报警值失败"), page->m_strModel);
   EXPECT_TRUE(m_boxes.messages().filter(QStringLiteral("获取")).isEmpty());
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[1]), "400.00");
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kLower[0]), "");
@@ -340,8 +343,13 @@ TEST_F(RegisterMapMeters, SilentModuleLeavesThePopUpsUnreadWithRowsAndNoBoxes) {
   ASSERT_TRUE(waitUntil([&] { return other->Shown(); }));
   const QStringList boxes = m_boxes.messages().filter(QStringLiteral("获取"));
   EXPECT_EQ(boxes, (QStringList{"获取安全通信时间失败！", "获取安全通信模式失败！"})) << "the page's own, not the pop-ups'";
-  EXPECT_EQ(LogCount("获取报警模式失败"), 3);
-  EXPECT_GE(LogCount("获取DO输出状态失败"), 6) << "both passes, and the read for the reported modes";
+  for (const char* phase : {"A", "B", "C"}) {
+    EXPECT_EQ(LogCount(QStringLiteral("获取%1相报警模式失败").arg(phase)), 1) << phase;
+    EXPECT_EQ(LogCount(QStringLiteral("获取%1相DO输出状态失败").arg(phase)), 2) << phase << ": both passes";
+  }
+  EXPECT_GE(LogCount("获取DO输出状态失败"), 1) << "the read for the reported modes";
+  for (const char* row : {"获取A相报警模式失败", "获取C相DO上电值失败"})
+    EXPECT_EQ(LogModel(row), page->m_strModel) << row;
   EXPECT_EQ(LogCount("获取安全通信时间失败"), 2);
   for (int p = 0; p < 3; ++p) {
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(alarm, CMeterAlarmDlg::kMode[p])), -1);
@@ -364,7 +372,7 @@ TEST_F(RegisterMapMeters, SilentModuleLeavesThePopUpsUnreadWithRowsAndNoBoxes) {
   ASSERT_TRUE(click(relay, CMeterRelayDlg::kSafe[0]));
   EXPECT_TRUE(Firsts(15).empty());
   EXPECT_EQ(m_boxes.messages(), QStringList{"获取DO安全值失败！"});
-  EXPECT_EQ(LogCount("获取DO安全值失败"), 1);
+  EXPECT_EQ(LogCount("获取A相DO安全值失败"), 1);
   // 设置量程 with the unread (empty) edits writes nothing
   ASSERT_TRUE(click(page, ids::kSetRange));
   EXPECT_TRUE(Firsts(16).empty());

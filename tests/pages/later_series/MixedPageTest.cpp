@@ -176,8 +176,8 @@ TEST_F(MixedPage, TheCsvFileHoldsTheEnabledChannelsOneRowPerCycle) {
   const QStringList lines = kiv::test::RecordedLines(path);
   ASSERT_GE(lines.size(), 2);
   EXPECT_EQ(lines[0], ai->CsvHeader());
-  EXPECT_EQ(lines.count(ai->CsvHeader()), 3);  // each start heads its rows
-  EXPECT_EQ(lines.size() - 3, cycles);
+  EXPECT_EQ(lines.count(ai->CsvHeader()), 1);  // the file's one header: every start's rows go on under it
+  EXPECT_EQ(lines.size() - 1, cycles);
   EXPECT_TRUE(lines[1].endsWith(kiv::test::CsvFields({"2.501", "0", "5.000", "0"}))) << lines[1].toStdString();
   EXPECT_EQ(kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[0]), QStringLiteral("2.501"));
   EXPECT_EQ(kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[1]), QString());

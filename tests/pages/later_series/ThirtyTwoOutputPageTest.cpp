@@ -171,10 +171,13 @@ TEST_F(ThirtyTwoOutputs, AcquisitionRecordsHeaderAndRowsOfThirtyThreeFields) {
   EXPECT_FALSE(p->IsAcquiring());
   EXPECT_TRUE(kiv::itemAs<QWidget>(p, kInterval)->isEnabled());
   EXPECT_TRUE(kiv::itemAs<QWidget>(p, kParamConfig)->isEnabled());
+  const qsizetype recorded = kiv::test::RecordedLines(p->Recorder()->GetPath(P::kDOKind)).size();
   ASSERT_TRUE(kiv::test::click(p, kStartStop));
   ASSERT_TRUE(kiv::test::waitUntil([&] {
-    return kiv::test::RecordedLines(p->Recorder()->GetPath(P::kDOKind)).count(P::CsvHeader()) == 2;
+    return kiv::test::RecordedLines(p->Recorder()->GetPath(P::kDOKind)).size() > recorded;
   }));
+  EXPECT_EQ(kiv::test::RecordedLines(p->Recorder()->GetPath(P::kDOKind)).count(P::CsvHeader()), 1)
+      << "the next start's rows go on under the file's one header";
 }
 
 // "停止采集" during the first parameter pass does not cut it: the pass ends, and a later start

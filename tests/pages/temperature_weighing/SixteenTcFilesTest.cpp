@@ -78,7 +78,7 @@ TEST_F(Files, EveryReadingGivesOneRowAndAFailedReadingNone) {
   EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }));
   ASSERT_TRUE(kiv::test::click(page, tc16::kStop));
   const QStringList lines = kiv::test::RecordedLines(path);
-  EXPECT_EQ(lines.size(), rows + 2);  // a second header, no row
+  EXPECT_EQ(lines.size(), rows + 1);  // no row, and no second header: the file holds one, at its top
 }
 
 TEST_F(Files, TheConfigurationFileRoundTripsAndItsRangeAndEnablesGoToTheModule) {

@@ -74,7 +74,9 @@ protected:
     const QString header_ = PadCsvField("Time") + PadCsvField("AI0(mA)") + PadCsvField("AI1(℃)");
 };
 
-TEST_F(RecorderPanel, SingleFileStartsASegmentAtEverySwitchOn)
+// Switching off and on while the page records continues the file under its one header; a page
+// whose header differs from the file's goes on in a new file beside it, which the edit shows.
+TEST_F(RecorderPanel, SingleFileHoldsOneHeaderAtItsTopAcrossSwitching)
 {
     auto panel = makePanel(0, 0);
     const QString path = dir_.file("rec.csv");
@@ -92,16 +94,48 @@ TEST_F(RecorderPanel, SingleFileStartsASegmentAtEverySwitchOn)
     EXPECT_EQ(panel->WriteLine(row("2016-11-25:09-40-13", {"lost", "lost"}), 1, 0), 0);
     clickEnable(*panel);  // on again
     EXPECT_EQ(panel->WriteLine(row("2016-11-25:09-40-14", {"5.000", "26.00 ℃"}), 1, 0), 1);
+    panel->SetHeader(header_, 1, 0);  // the next Start with the same channels
+    EXPECT_EQ(panel->WriteLine(row("2016-11-25:09-40-15", {"6.000", "26.50 ℃"}), 1, 0), 1);
 
     const QByteArray bytes = readBytes(path);
-    EXPECT_EQ(bytes, fileOf({header_, row("2016-11-25:09-40-12", {"4.000", "25.50 ℃"}), header_,
-                             row("2016-11-25:09-40-14", {"5.000", "26.00 ℃"})}));
+    EXPECT_EQ(bytes, fileOf({header_, row("2016-11-25:09-40-12", {"4.000", "25.50 ℃"}),
+                             row("2016-11-25:09-40-14", {"5.000", "26.00 ℃"}),
+                             row("2016-11-25:09-40-15", {"6.000", "26.50 ℃"})}));
     // Fixed width: every line of three fields is 20 * 3 + 2 bytes, "℃" counted as two.
     for (const QByteArray& line : bytes.split('\n'))
         if (!line.isEmpty()) {
             EXPECT_EQ(line.size() + 1, 62) << line.constData();
         }
     EXPECT_TRUE(bytes.contains("\xA1\xE6")) << "℃ in CP936";
+
+    // Other channels: the file keeps its rows, the new header opens a file of its own.
+    const QString other = PadCsvField("Time") + PadCsvField("AI1(℃)");
+    panel->SetHeader(other, 1, 0);
+    EXPECT_EQ(panel->WriteLine(row("2016-11-25:09-40-16", {"27.00 ℃"}), 1, 0), 1);
+    EXPECT_EQ(readBytes(path), bytes);
+    const QString moved = panel->GetPath(0);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(dir_.file("rec_")) + "\\d{14}\\.csv").match(moved).hasMatch())
+        << moved.toStdString();
+    EXPECT_EQ(readBytes(moved), fileOf({other, row("2016-11-25:09-40-16", {"27.00 ℃"})}));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(panel.get(), IDC_SAVE_PATH) == moved; }));
+
+    // A file left from before: the same header continues it, one that starts otherwise is kept.
+    auto next = makePanel(0, 0);
+    browse(*next, path);
+    next->SetHeader(header_, 1, 0);
+    clickEnable(*next);
+    EXPECT_EQ(next->GetPath(0), path);
+    EXPECT_EQ(readBytes(path), bytes);
+    auto third = makePanel(0, 0);
+    browse(*third, moved);
+    third->SetHeader(header_, 1, 0);
+    clickEnable(*third);
+    EXPECT_EQ(third->GetPath(0), moved) << "no new file before a row needs it";
+    EXPECT_EQ(third->WriteLine(row("2016-11-25:09-40-17", {"7.000", "27.50 ℃"}), 1, 0), 1);
+    EXPECT_NE(third->GetPath(0), moved);
+    EXPECT_EQ(readBytes(third->GetPath(0)), fileOf({header_, row("2016-11-25:09-40-17", {"7.000", "27.50 ℃"})}));
+    EXPECT_EQ(readBytes(moved), fileOf({other, row("2016-11-25:09-40-16", {"27.00 ℃"})}));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(third.get(), IDC_SAVE_PATH) == third->GetPath(0); }));
 }
 
 TEST_F(RecorderPanel, HeaderWhileRecordingAndEmptyHeader)
@@ -119,9 +153,9 @@ TEST_F(RecorderPanel, HeaderWhileRecordingAndEmptyHeader)
     EXPECT_EQ(readBytes(path), fileOf({header_, "2016-01-01:00-00-00", "2016-01-01:00-00-01"}));
 }
 
-// A header handed again before any row (a page and its parameter table both giving it) starts
-// no second, empty segment; one that differs does.
-TEST_F(RecorderPanel, TheSameHeaderAgainBeforeARowIsWrittenOnce)
+// A header handed again (a page and its parameter table both giving it, or a second Start) adds
+// nothing; one that differs goes to a new file of the kind.
+TEST_F(RecorderPanel, AHeaderIsOnlyEverAFilesFirstLine)
 {
     auto panel = makePanel(1, kDO);
     browse(*panel, dir_.file("do.csv"));
@@ -130,10 +164,50 @@ TEST_F(RecorderPanel, TheSameHeaderAgainBeforeARowIsWrittenOnce)
     panel->SetHeader(header_, 1, kDO);
     panel->SetHeader(header_, 0, kDO);
     panel->WriteLine("2016-01-01:00-00-00", 1, kDO);
-    panel->SetHeader(header_, 1, kDO);  // after a row: a new segment
+    panel->SetHeader(header_, 1, kDO);
     const QString other = PadCsvField("Time") + PadCsvField("DO0");
     panel->SetHeader(other, 1, kDO);
-    EXPECT_EQ(readBytes(path), fileOf({header_, "2016-01-01:00-00-00", header_, other}));
+    panel->WriteLine("2016-01-01:00-00-01", 1, kDO);
+    EXPECT_EQ(readBytes(path), fileOf({header_, "2016-01-01:00-00-00"}));
+    const QString moved = panel->GetPath(kDO);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(dir_.file("do_")) + "\\d{14}_DO\\.csv").match(moved).hasMatch())
+        << moved.toStdString();
+    EXPECT_EQ(readBytes(moved), fileOf({other, "2016-01-01:00-00-01"}));
+    EXPECT_EQ(kiv::itemText(panel.get(), IDC_SAVE_PATH), "do.csv");
+    // Changed and changed back before a row: no file of a header alone.
+    panel->SetHeader(header_, 1, kDO);
+    panel->SetHeader(other, 1, kDO);
+    panel->WriteLine("2016-01-01:00-00-02", 1, kDO);
+    EXPECT_EQ(panel->GetPath(kDO), moved);
+    EXPECT_EQ(readBytes(moved), fileOf({other, "2016-01-01:00-00-01", "2016-01-01:00-00-02"}));
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.csv"}, QDir::Files).size(), 2);
+}
+
+// The default files of a multi-file recorder carry the time their recording started, each
+// switch-on its own files, each with the page's header at its top.
+TEST_F(RecorderPanel, MultiFileDefaultNamesCarryTheStartOfRecording)
+{
+    CSaveFile file(1, kAI | kDI);
+    const QDateTime made(QDate(2026, 12, 24), QTime(20, 31, 57));
+    file.InitPaths(dir_.path(), 2, 5, "QMR-3790", made);
+    file.SetHeader(header_, kAI);
+    const QDateTime started = made.addSecs(22);
+    EXPECT_TRUE(file.SwitchOn(started).empty());
+    EXPECT_EQ(file.Path(kAI), dir_.file("COM2_ID5_QMR-3790_20261224203219_AI.csv"));
+    EXPECT_EQ(file.Path(kDI), dir_.file("COM2_ID5_QMR-3790_20261224203219_DI.csv"));
+    EXPECT_EQ(file.WriteLine("2026-12-24:20-32-19", kAI), 1);
+    file.SwitchOff();
+    EXPECT_TRUE(file.SwitchOn(started.addSecs(60)).empty());
+    EXPECT_EQ(file.WriteLine("2026-12-24:20-33-19", kAI), 1);
+    EXPECT_EQ(readBytes(dir_.file("COM2_ID5_QMR-3790_20261224203219_AI.csv")), fileOf({header_, "2026-12-24:20-32-19"}));
+    EXPECT_EQ(readBytes(dir_.file("COM2_ID5_QMR-3790_20261224203319_AI.csv")), fileOf({header_, "2026-12-24:20-33-19"}));
+    EXPECT_FALSE(QFile::exists(dir_.file("COM2_ID5_QMR-3790_20261224203157_AI.csv")));
+
+    // a chosen file keeps its name at every switch-on
+    file.SwitchOff();
+    file.ChoosePath(dir_.file("mine.csv"));
+    EXPECT_TRUE(file.SwitchOn(started.addSecs(120)).empty());
+    EXPECT_EQ(file.Path(kAI), dir_.file("mine_AI.csv"));
 }
 
 TEST_F(RecorderPanel, MultiFileContinuesTheSegmentAcrossSwitching)
@@ -224,7 +298,7 @@ TEST_F(RecorderPanel, BrowseNamesAndDefaults)
     EXPECT_EQ(dialogs.back().kind, kiv::DialogRequest::SaveFile);
     EXPECT_FALSE(dialogs.back().file.overwritePrompt) << "files are appended to, never replaced";
 
-    // Multi-file defaults carry the time of initialisation; the edit shows the folder.
+    // Multi-file defaults carry a time (the switch-on's, once recording starts); the edit shows the folder.
     auto multi = std::make_unique<CSaveDataDlg_csv>(12, 255, "a/b\\c", nullptr, 1, kAI | kDI);
     multi->Create(IDD_SAVE_DATA_CSV, nullptr);
     EXPECT_EQ(kiv::itemText(multi.get(), IDC_SAVE_PATH), folder);
@@ -350,7 +424,7 @@ TEST_F(RecorderPanel, WorkerWritesAreSerialisedWithSwitching)
         ++rows;
     }
     EXPECT_EQ(rows, written.load());
-    EXPECT_GE(headers, 1);
+    EXPECT_EQ(headers, 1) << "one header, however often recording was switched";
 }
 
 TEST_F(RecorderPanel, StopRecordingEndsIt)
