@@ -371,10 +371,11 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
     }
   m_WaveRange = WaveAxisRecord();
   if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
-    // Set directly, nothing posted.
-    if (m_Model.directAxis == DirectAxis::YRange)
+    // Set directly, nothing posted; the curves take what the axis is scaled for.
+    if (m_Model.directAxis == DirectAxis::YRange) {
+      m_pWaveForm->SetDisplayMode(m_WaveRange.nMode);
       m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);
-    else
+    } else
       m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
     return;
   }

@@ -105,13 +105,12 @@ TEST_F(RtdPages, CodesConvertByModeAndEachPagesFormat) {
     Acquire(page);
     EXPECT_EQ(Text(page, kFirstValue), QString::fromUtf8(c.text));
     EXPECT_EQ(Text(page, kFirstUnit), QStringLiteral("℃"));
-    // Direct mode leaves the panel on raw codes: signed tenths; linear mapping plots the values.
+    // Degrees shown, degrees plotted in either mode, on the axis the page set for them.
     ASSERT_GT(page->WaveForm()->SampleCount(0), 0);
-    if (c.mode) {
-      EXPECT_EQ(page->WaveForm()->Samples(0).back(), -2000.0);
-    } else {
-      EXPECT_NEAR(page->WaveForm()->Samples(0).back(), page->m_fValues[0], 0.01);
-    }
+    const double drawn = page->WaveForm()->Samples(0).back();
+    EXPECT_NEAR(drawn, page->m_fValues[0], 0.01);
+    EXPECT_GE(drawn, page->WaveForm()->AxisY()->min());
+    EXPECT_LE(drawn, page->WaveForm()->AxisY()->max());
     ClosePage(page);
   }
 }
