@@ -543,14 +543,15 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, co
     refused << QStringLiteral("导入AI量程参数失败");
   }
   for (qsizetype r = boxed; r < refused.size(); ++r) kiv::messageBox(this, refused[r], QStringLiteral("Kiv"));
+  // A channel past the file's count has no display format in it: it goes back to its range's.
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
-    if (ch < count) m_nShowType[i] = cfg.nShowType[ch];
-    if (m_nShowType[i] == kShowCustom && ch < count) {
+    m_nShowType[i] = ch < count ? cfg.nShowType[ch] : kShowEngineering;
+    if (m_nShowType[i] == kShowCustom) {
       m_strUnit[i] = cfg.strUnit[ch];
       m_fMax[i] = cfg.fMax[ch];
       m_fMin[i] = cfg.fMin[ch];
-    } else if (m_nShowType[i] != kShowCustom) {
+    } else {
       SetRangeLimits(ch);
     }
   }

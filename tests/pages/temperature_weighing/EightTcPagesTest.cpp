@@ -372,6 +372,33 @@ TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   ClosePage(page);
 }
 
+// A file of four channels sets the display formats of those four: a channel past them goes back to
+// its range's unit, not a custom one the file does not give.
+TEST_F(Temperature, ThermocouplePagesImportNoCustomUnitTheFileDoesNotSet) {
+  for (const auto& [code, address] : {std::pair{0xF2950E60u, kAddr3627}, std::pair{0x2481u, kAddr3481H}}) {
+    SCOPED_TRACE(address);
+    auto* page = MakePage<CEightChannelAIPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    const QString path = m_dir.filePath(QStringLiteral("four.ini"));
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(page, ec::ExportId(page->ModelRow().ids)));
+    kiv::Profile(path).writeInt(page->m_strModel, QStringLiteral("AIChannelCount"), 4);
+    SChannelFormat custom{.nFormat = 2, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
+    page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(page, ec::ImportId(page->ModelRow().ids)));
+    for (int ch : {0, 5}) {
+      SCOPED_TRACE(ch);
+      EXPECT_EQ(page->m_nShowType[size_t(ch)], ec::kShowEngineering);
+      EXPECT_EQ(page->m_strUnit[size_t(ch)], QStringLiteral("℃"));
+      EXPECT_EQ(Text(page, page->ModelRow().ids.unitIds[size_t(ch)]), QStringLiteral("℃"));
+    }
+    QFile::remove(path);
+    ClosePage(page);
+  }
+}
+
 // What each page locks while acquiring: the 3481H's conversion mode with its settings, the 3627's
 // display-format and restore buttons; the other page keeps them.
 TEST_F(Temperature, ThermocouplePagesLockTheirOwnControlsWhileAcquiring) {
