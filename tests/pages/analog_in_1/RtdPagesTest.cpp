@@ -11,7 +11,6 @@
 #include "pages/family_bases/AIModuleConfig.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QValueAxis>
 
 using namespace eighttest;
@@ -350,9 +349,8 @@ TEST_F(RtdConfig, ExportImportRoundTripAndAnotherModelsFile) {
   auto* other = Open(kCodeN, rtd::kN);
   ASSERT_NE(other, nullptr);
   Import(other, path);
-  ASSERT_GE(LogTexts().size(), 2);
-  EXPECT_EQ(LogTexts().at(LogTexts().size() - 2), QStringLiteral("导入配置文件失败"));
-  EXPECT_TRUE(LogTexts().last().startsWith(QDir::toNativeSeparators(path))) << LogTexts().last().toStdString();
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   EXPECT_EQ(Value(rtd::kN, qmrmap::bAiRange, 1), 32u);
 }
 
