@@ -392,8 +392,12 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
 
 void CAIPanel::OnChannelCheck(int n) {
   using namespace ai_panel;
-  if (m_Family.enableOne == EnableCall::None) return;
   const uint8_t wanted = m_pCheck[n]->checkState() == Qt::Checked ? 1 : 0;
+  if (m_Family.enableOne == EnableCall::None) {
+    // Always on: nothing is written and the module's enable stays; the page's curve follows the box.
+    kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, wanted, n);
+    return;
+  }
   // A write of every channel carries the others' enables: they are read first, and nothing is
   // written when that read fails.
   if (m_Family.enableOne != EnableCall::AD && !EnsureEnablesRead()) {

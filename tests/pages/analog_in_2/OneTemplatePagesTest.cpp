@@ -157,18 +157,26 @@ TEST_F(OneTemplate, ASwitchedOffChannelHidesItsCurveWhereTheModelSaysSo) {
     int address;
     uint32_t code;
     bool hides;
+    bool alwaysOn;  // nothing written: the box chooses the curve only
   };
-  const Case cases[] = {{"QMR-38F5", addr::k38F5, 0x38F5, true},
-                        {"QMR-3874-2", addr::k3874_2, 0x38742, true},
-                        {"QMR-3977", addr::k3977, 0x3977, false},
-                        {"QMR-3449", addr::k3449, 0x3449, false}};
+  const Case cases[] = {{"QMR-38F5", addr::k38F5, 0x38F5, true, true},
+                        {"QMR-3874-2", addr::k3874_2, 0x38742, true, false},
+                        {"QMR-3977", addr::k3977, 0x3977, false, true},
+                        {"QMR-3449", addr::k3449, 0x3449, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     COneTemplatePage* page = Make(c.code, c.address);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->WaveForm()->IsShown(1));
-    EXPECT_EQ(kiv::sendMessage(page, WM_CHANNEL_SHOW, 0, 1), c.hides ? 1 : 0);
+    // After a Stop the user unticks AI1 in the panel (a module whose channels are always on keeps it).
+    ASSERT_TRUE(Start(page));
+    ASSERT_TRUE(WaitReadings(page, 1));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+    EXPECT_EQ(Value(c.address, qmrmap::bAiEnable, 1), c.alwaysOn ? 1u : 0u);
     EXPECT_EQ(page->WaveForm()->IsShown(1), !c.hides);
+    ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+    EXPECT_TRUE(page->WaveForm()->IsShown(1)) << "ticked again, the curve is back";
     kiv::sendMessage(page, WM_CHANNEL_SHOW, 0, 4000);  // no such channel: ignored
     ClosePage(page);
   }
