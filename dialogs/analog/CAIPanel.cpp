@@ -434,6 +434,8 @@ void CAIPanel::OnBnClickedEnableAll() {
 // ---- display formats ----
 
 void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin) {
+  // The value shown is in the old format: none until a reading in the new one.
+  if (nShowType != m_nShowType[n] || nShowType == kiv::analog::kShowCustom) m_pValue[n]->clear();
   m_nShowType[n] = nShowType;
   switch (nShowType) {
     case kiv::analog::kShowEngineering:
@@ -482,6 +484,7 @@ LRESULT CAIPanel::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 
 void CAIPanel::OnBnClickedRestoreDefault() {
   for (int n = 0; n < m_nChannelCount; ++n) {
+    if (m_nShowType[n] != kiv::analog::kShowEngineering) m_pValue[n]->clear();
     m_nShowType[n] = kiv::analog::kShowEngineering;
     ShowRangeUnit(n);
     m_strUnit[n] = m_pUnit[n]->text();

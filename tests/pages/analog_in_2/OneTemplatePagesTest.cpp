@@ -336,3 +336,27 @@ TEST_F(OneTemplate, AHiddenPageReadsOnAndShowsTheLastReadingWhenShownAgain) {
 }
 
 }  // namespace
+
+// A switch to raw codes (or another format) leaves no text of the old format in the value edit: it
+// is empty until the next reading, which shows the code.
+TEST_F(OneTemplate, ADisplayFormatChangeLeavesNoValueOfTheOldFormat) {
+  COneTemplatePage* page = Make(0x3977, addr::k3977);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 0).isEmpty() && !ValueText(page, 1).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  const QString other = ValueText(page, 1);
+  ASSERT_TRUE(other.contains(QLatin1Char('.'))) << other.toStdString();
+  SChannelFormat raw{.nFormat = kiv::analog::kShowRaw, .nChannel = 0, .strUnit = QString(), .dMax = 0, .dMin = 0};
+  kiv::sendMessage(page->AIPanel(), WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&raw), 0);
+  EXPECT_EQ(ValueText(page, 0), QString());
+  EXPECT_EQ(ValueText(page, 1), other) << "the other channel keeps its value";
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 0).isEmpty(); }));
+  EXPECT_FALSE(ValueText(page, 0).contains(QLatin1Char('.'))) << "a code";
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_RESTORE));
+  EXPECT_EQ(ValueText(page, 0), QString()) << "back to engineering units: no code left";
+  EXPECT_EQ(ValueText(page, 1), other);
+  ClosePage(page);
+}
