@@ -392,8 +392,12 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
 
 void CAIPanel::OnChannelCheck(int n) {
   using namespace ai_panel;
-  if (m_Family.enableOne == EnableCall::None) return;
   const uint8_t wanted = m_pCheck[n]->checkState() == Qt::Checked ? 1 : 0;
+  if (m_Family.enableOne == EnableCall::None) {
+    // Always on: nothing is written and the module's enable stays; the page's curve follows the box.
+    kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, wanted, n);
+    return;
+  }
   // A write of every channel carries the others' enables: they are read first, and nothing is
   // written when that read fails.
   if (m_Family.enableOne != EnableCall::AD && !EnsureEnablesRead()) {
@@ -430,6 +434,8 @@ void CAIPanel::OnBnClickedEnableAll() {
 // ---- display formats ----
 
 void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin) {
+  // The value shown is in the old format: none until a reading in the new one.
+  if (nShowType != m_nShowType[n] || nShowType == kiv::analog::kShowCustom) m_pValue[n]->clear();
   m_nShowType[n] = nShowType;
   switch (nShowType) {
     case kiv::analog::kShowEngineering:
@@ -478,6 +484,7 @@ LRESULT CAIPanel::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 
 void CAIPanel::OnBnClickedRestoreDefault() {
   for (int n = 0; n < m_nChannelCount; ++n) {
+    if (m_nShowType[n] != kiv::analog::kShowEngineering) m_pValue[n]->clear();
     m_nShowType[n] = kiv::analog::kShowEngineering;
     ShowRangeUnit(n);
     m_strUnit[n] = m_pUnit[n]->text();

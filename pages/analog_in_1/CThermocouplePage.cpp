@@ -134,9 +134,6 @@ CThermocouplePage::~CThermocouplePage() = default;
 
 int CThermocouplePage::Channels() const { return std::min(Row()->channels.ai, kiv::analog_in_1::kTcChannels); }
 
-kiv::Clock& CThermocouplePage::PageClock() const {
-  return Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-}
 
 // ---- start-up ----
 

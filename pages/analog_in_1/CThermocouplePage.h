@@ -193,7 +193,6 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   // Switches the secondary calibration off before a calibration dialog; false when refused.
   bool SecondaryCalibrationOff();
   void PlaceInFrame(QWidget* panel, int frameId);
-  kiv::Clock& PageClock() const;
 
   int m_bW = 0;
   int m_nFirmware = 0;

@@ -36,7 +36,8 @@ void CQMR3575H::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   connect(kiv::comboItem(this, IDC_COMM_MODE), &QComboBox::activated, this, [this] { OnCbnSelchangeCommMode(); });
 }
 
-// The sample rate ("读取采样速率失败!"), the identity, the safe time, then the interface mode.
+// The sample rate ("读取采样速率失败!"), the identity, the HV's interface mode, the safe time, then
+// the mode of either variant; the mode shown is the last one read.
 COneTemplatePage::StartStep CQMR3575H::StartReads() {
   return [this](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     SStart start;
@@ -44,8 +45,15 @@ COneTemplatePage::StartStep CQMR3575H::StartReads() {
     if (!start.rateRead) cycle.log(QStringLiteral("读取采样速率失败!"));
     StartRead r;
     if (!cycle.stopping()) ReadIdentityInto(s, r);
+    const auto readMode = [&] {
+      int32_t mode = 0;
+      if (cycle.stopping() || QMR8642K_GetCommunicationMode(s.handle, s.address, &mode) == 0) return;
+      start.modeRead = true;
+      start.mode = mode;
+    };
+    if (r.modelSuffix != kSuffixHC) readMode();
     if (!cycle.stopping()) ReadSafeTimeInto(s, r);
-    start.modeRead = !cycle.stopping() && QMR8642K_GetCommunicationMode(s.handle, s.address, &start.mode) != 0;
+    readMode();
     start.suffix = r.modelSuffix;
     r.more = [this, start] { ShowStart(start); };  // run by the page itself on the UI thread
     return r;
@@ -53,8 +61,7 @@ COneTemplatePage::StartStep CQMR3575H::StartReads() {
 }
 
 // The variant, fixed for the page's life: HC by its suffix, anything else (also no identity) HV.
-// The rate combo shows the rate read (its first item when none); HV shows its first mode when the
-// mode is not read, HC no selection.
+// A rate or mode not read shows no selection.
 void CQMR3575H::ShowStart(const SStart& start) {
   m_bHC = start.suffix == kSuffixHC;
   const SOneChannelVariant& v = OneChannelVariant(start.suffix);
@@ -68,10 +75,11 @@ void CQMR3575H::ShowStart(const SStart& start) {
   QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
   for (const char* text : v.modeItems) mode->addItem(QString::fromUtf8(text));
   kiv::setComboSelection(mode, -1);
-  const int index = start.rateRead ? start.rate - kSampleRateCodeOffset : 0;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), index >= 0 && index < 3 ? index : 0);
+  const int index = start.rateRead ? start.rate - kSampleRateCodeOffset : -1;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), index >= 0 && index < 3 ? index : -1);
+  m_bCommModeRead = start.modeRead;
   if (start.modeRead) m_nCommMode = start.mode;
-  if (start.modeRead || !m_bHC) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
+  if (start.modeRead) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
 }
 
 void CQMR3575H::LockChannelControls(bool locked) {
@@ -83,6 +91,7 @@ void CQMR3575H::LockChannelControls(bool locked) {
 void CQMR3575H::OnCbnSelchangeSampleRate() {
   if (!m_pDialogAI) return;
   const int index = kiv::comboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE));
+  if (index < 0) return;
   if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, index + kSampleRateCodeOffset))
     Log(QStringLiteral("设置采样速率失败"));
 }
@@ -93,11 +102,19 @@ void CQMR3575H::OnCbnSelchangeCommMode() {
   QComboBox* combo = kiv::comboItem(this, IDC_COMM_MODE);
   const int32_t previous = m_nCommMode;
   m_nCommMode = kiv::comboSelection(combo);
+  if (m_nCommMode < 0) {
+    m_nCommMode = previous;
+    return;
+  }
   if (m_bHC) {
-    if (QMR8642K_AD_AutoUpload(Handle(), m_nAddress, m_nCommMode)) return;
+    if (QMR8642K_AD_AutoUpload(Handle(), m_nAddress, m_nCommMode)) {
+      m_bCommModeRead = true;
+      return;
+    }
     kiv::appMessageBox(this, QStringLiteral("修改主动上传使能状态失败"), kiv::MB_OK);
   } else {
     if (QMR8642K_SetCommunicationMode(Handle(), m_nAddress, m_nCommMode)) {
+      m_bCommModeRead = true;
       if (m_nCommMode == kRS232)
         kiv::appMessageBox(this, QStringLiteral("模块通讯模式已经修改为RS232，RS485模式将进入主动上传模式，"
                                           "当前界面将不能操作模块，且当前端口其他模块会通讯异常"),
@@ -107,5 +124,5 @@ void CQMR3575H::OnCbnSelchangeCommMode() {
     kiv::appMessageBox(this, QStringLiteral("设置模块通讯模式失败"), kiv::MB_OK);
   }
   m_nCommMode = previous;
-  kiv::setComboSelection(combo, previous);
+  kiv::setComboSelection(combo, m_bCommModeRead ? previous : -1);  // none while the module's is not known
 }

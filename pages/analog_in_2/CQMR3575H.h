@@ -32,4 +32,5 @@ class CQMR3575H : public CAveragingAIPage {
 
   bool m_bHC = false;
   int32_t m_nCommMode = 0;
+  bool m_bCommModeRead = false;  // read at the start or taken by a write
 };

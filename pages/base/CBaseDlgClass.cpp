@@ -130,6 +130,10 @@ bool CBaseDlgClass::DestroyWindow() {
 
 void CBaseDlgClass::CreateControls(unsigned) {}
 
+kiv::Clock& CBaseDlgClass::PageClock() const {
+  return m_Context.clock ? *m_Context.clock : kiv::SteadyClock::instance();
+}
+
 void CBaseDlgClass::SetContext(const kiv::PageContext& context, const kiv::pages::PageRow* row) {
   m_Context = context;
   if (!row) return;

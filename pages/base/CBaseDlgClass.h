@@ -66,6 +66,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // (null: the row the page was made with stays).
   void SetContext(const kiv::PageContext& context, const kiv::pages::PageRow* row = nullptr);
   const kiv::PageContext& Context() const { return m_Context; }
+  // The clock of the page's waits: the context's, else the steady clock.
+  kiv::Clock& PageClock() const;
   const kiv::pages::PageRow* Row() const { return m_pRow; }
 
   // Makes the page's window from its template inside parent: CreateControls(nIDTemplate), then

@@ -72,6 +72,8 @@ class CDialogWaveForm : public CBaseDlgClass {
   void AddSamplesAndDraw(const float* pValues, const int32_t* pRaw);
   int ClearData();
   void SetYRange(double dMax, double dMin);
+  // Which of the two arrays the Add calls take (0 and 2 values, 1 codes); the axis is the caller's.
+  void SetDisplayMode(int nMode) { m_nDisplayMode.store(nMode); }
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnWaveModeChange(WPARAM wParam, LPARAM lParam);

@@ -158,9 +158,10 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
   for (int i = 0; i < m_nInputs; ++i) {
     const ChannelParams& c = pass.channels[size_t(i)];
     latchFailed = latchFailed || c.latchRefused;
-    if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value
+    if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value, no command of its row
       modeFailed = true;
       m_nModeCode[i] = -1;
+      ApplyModeControls(-1, i, nullptr);
       continue;
     }
     countFailed = countFailed || (c.mode == kLibModeCounter && !c.countRead);
@@ -177,6 +178,7 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
 void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   using namespace older_thread_di_page;
   if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) {
+    ApplyModeControls(-1, i, nullptr);
     kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
@@ -189,6 +191,7 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   };
   const int code = DiModeCodeOf(c.mode, c.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
+    ApplyModeControls(-1, i, nullptr);
     if (c.mode == kLibModeCounter) showCount();
     return;
   }

@@ -143,9 +143,10 @@ bool COlderTimerDIPage::OnInitDialog() {
         GreyLamp(ch);
         latchFailed = latchFailed || starts.latchRefused[ch];
         if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-        if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel
+        if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
           modeFailed = true;
           m_nModeCode[ch] = -1;
+          ApplyModeControls(-1, ch);
           continue;
         }
         countFailed = countFailed || (starts.modes[ch] == kLibModeCounter && !starts.countRead[ch]);
@@ -184,6 +185,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
   using namespace older_timer_di_page;
   if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
     m_nModeCode[ch] = -1;
+    ApplyModeControls(-1, ch);
     if (m_DiModel.badModeLogged)
       Log(QStringLiteral("获得错误的输入模式"));
     else
@@ -192,9 +194,9 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
   }
   const int code = DiModeCodeOf(mode, edge);
   m_nModeCode[ch] = code;  // -1 for an edge without a row: the combo stays unselected
+  ApplyModeControls(code, ch);  // a code without a row: no command of the row
   if (code >= 0) {
     kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
-    ApplyModeControls(code, ch);
     SetDescription(ch, code);
   }
   if (mode == kLibModeCounter) {

@@ -3,7 +3,6 @@
 #include "pages/family_bases/AIModuleConfig.h"
 #include "platform/Dialogs.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -11,14 +10,6 @@ namespace ai_module_config_files {
 kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
   return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
           .filter = QStringLiteral("config(*.ini)|*.ini||")};
-}
-
-// Why a file gave no configuration: gone, unreadable, or without this model's channels.
-QString ImportFailureReason(const QString& path, const QString& model) {
-  QFile file(path);
-  if (!file.exists()) return QStringLiteral("文件不存在");
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("文件无法读取");
-  return QStringLiteral("文件中没有%1的通道配置").arg(model);
 }
 }  // namespace ai_module_config_files
 }  // namespace
@@ -39,7 +30,5 @@ bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleCo
   refused.Report(path, &page);
   if (read) return true;
   page.Log(QStringLiteral("导入配置文件失败"));
-  page.Log(QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path),
-                                      ai_module_config_files::ImportFailureReason(path, model)));
   return false;
 }

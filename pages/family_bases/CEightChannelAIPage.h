@@ -206,6 +206,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   bool WriteRange(int nChannel, int32_t code);
   bool WriteRanges(const int32_t* codes);
   void SetRangeLimits(int nChannel);
+  void ForgetValue(int nChannel);
+  void ShowValueAgain(int nChannel);
   void ShowUnit(int nChannel);
   void ShowRangeBox(int nChannel);
   void ShowChannel(int nChannel);

@@ -33,6 +33,7 @@ QString RowTime(const char* format, const QDateTime& t) {
 STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle& cycle) {
   STickResult r;
   r.run = s.run;
+  if (s.settleMs > 0 && !cycle.pause(s.settleMs)) return r;  // stopped meanwhile
   if (s.rereadRanges) r.ranges = s.rereadRanges(cycle);
   if (s.readAlarm) r.alarmOk = QMR8642K_GetAlarmPulse(s.handle, s.address, &r.alarmState, 0) != 0;
   const int last = s.channels - 1;
@@ -318,6 +319,12 @@ void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
   }
   MarkRangesRead(nChannel, 1, true);
   m_nRange[size_t(nChannel)] = code;
+  LetRangeSettle();
+}
+
+void CTimerAIPage::LetRangeSettle() {
+  if (m_Model.rangeWritePauseMs > 0)
+    m_tRangeSettled = PageClock().now() + std::chrono::milliseconds(m_Model.rangeWritePauseMs);
 }
 
 void CTimerAIPage::OnCbnSelchangeDisplayType() {
@@ -411,6 +418,8 @@ void CTimerAIPage::OnTimer(unsigned) {
   STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_nChannelCount,
                          .readAlarm = m_Model.display && m_Model.display->alarms, .readDI = m_bHasDI,
                          .run = m_nRun, .read = m_Model.tickRead, .breaks = TickReadsBreaks()};
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_tRangeSettled - PageClock().now()).count();
+  snapshot.settleMs = int(std::max<decltype(left)>(left, 0));
   if (!RangesKnown()) {
     const int32_t h = Handle();
     const int address = m_nAddress;

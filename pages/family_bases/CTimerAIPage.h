@@ -37,6 +37,7 @@ struct STickSnapshot {
   unsigned run = 0;        // the acquisition run that asked
   TickRead read = TickRead::DeviceAD;
   bool breaks = false;     // WordsBreaks: the break states after the codes
+  int settleMs = 0;        // waited on the worker's clock before the first request
   // Set while a range code the conversion needs was not read: the ranges read again, first.
   std::function<kiv::FirstReadsShow(kiv::WorkerCycle&)> rereadRanges{};
 };
@@ -195,6 +196,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // An edit's integer by the row's interval rule; false (into kept) when it holds none.
   bool TakeInt(int id, int& into);
   void SetAcquiringControls(bool acquiring);
+  // After a range write: the next tick's read waits the row's pause on the page's clock.
+  void LetRangeSettle();
   bool ChannelChecked(int nChannel) const;
   // A channel box of the module's enable: its state, or none while the enable was not read.
   void ShowEnableBox(int nChannel, bool read, bool on);
@@ -256,5 +259,6 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::FirstReads m_FirstReads{this};
   bool m_bAcquiring = false;
   unsigned m_nRun = 0;  // a new number at every Start and Stop: a late read of an old run is dropped
+  kiv::Clock::time_point m_tRangeSettled{};  // the last range write's pause ends
   int m_nResultsShown = 0;
 };

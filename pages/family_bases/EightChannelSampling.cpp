@@ -164,8 +164,12 @@ void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
 
 void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    if (WriteRange(ch, code)) m_nRange[size_t(ch)] = code;
-    else Log(QString::fromUtf8(m_Model.copyRangeFailure));
+    if (WriteRange(ch, code)) {
+      if (code != m_nRange[size_t(ch)]) ForgetValue(ch);
+      m_nRange[size_t(ch)] = code;
+    } else {
+      Log(QString::fromUtf8(m_Model.copyRangeFailure));
+    }
     ShowRangeBox(ch);  // a refused channel shows the range it keeps
   }
   OnFormatChanged(nullptr, ChannelCount());

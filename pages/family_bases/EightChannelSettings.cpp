@@ -1,5 +1,5 @@
-// The eight-channel pages' settings: ranges, channel enables, display formats, the waveform axis,
-// the safe-communication time and the configuration file.
+// The eight-channel pages' settings: ranges, channel enables, display formats, the waveform axis
+// and the safe-communication time.
 #include "pages/family_bases/CEightChannelAIPage.h"
 
 #include "core/DataUnit.h"
@@ -97,6 +97,20 @@ bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int la
   return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, first, last) != 0;
 }
 
+// A code read on another range or conversion mode gives no value on the new one.
+void CEightChannelAIPage::ForgetValue(int nChannel) {
+  m_strValues[size_t(nChannel)].clear();
+  kiv::setItemText(this, m_Model.ids.valueIds[size_t(nChannel)], QString());
+}
+
+// The last reading's code in the channel's new display format.
+void CEightChannelAIPage::ShowValueAgain(int nChannel) {
+  const size_t i = size_t(nChannel);
+  if (m_strValues[i].isEmpty()) return;  // no reading, or one the range change took away
+  ConvertSample(m_Model, m_fFullScale, Show(nChannel), m_nCodes[i], m_fValues[i], m_strValues[i]);
+  if (m_bEnable[i]) kiv::setItemText(this, m_Model.ids.valueIds[i], m_strValues[i]);
+}
+
 void CEightChannelAIPage::SetRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);
   if (!m_bRangeRead[i]) {  // no unit or limits of a range the module was not asked for
@@ -127,6 +141,7 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(sel)].code;
   if (WriteRange(nChannel, code)) {
+    if (code != m_nRange[size_t(nChannel)]) ForgetValue(nChannel);
     m_nRange[size_t(nChannel)] = code;
     m_bRangeRead[size_t(nChannel)] = 1;
     OnFormatChanged(nullptr, nChannel);
@@ -152,6 +167,8 @@ void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
     Log(QString::fromUtf8(m_Model.copyRangeFailure));
     return;
   }
+  for (int ch = 0; ch < ChannelCount(); ++ch)
+    if (codes[size_t(ch)] != m_nRange[size_t(ch)]) ForgetValue(ch);
   m_nRange = codes;
   m_bRangeRead.fill(1);
   for (int ch = 0; ch < ChannelCount(); ++ch) ShowRangeBox(ch);
@@ -279,6 +296,7 @@ LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int n
     }
     const bool hidden = m_Model.enabledUnits && target == ChannelCount() && !m_bEnable[i];
     kiv::setItemText(this, m_Model.ids.unitIds[i], hidden ? QString() : m_strUnit[i]);
+    if (format) ShowValueAgain(ch);
   }
   UpdateWaveAxis(false);
   RefreshRunHeader();
@@ -291,6 +309,7 @@ void CEightChannelAIPage::OnBnClickedRestoreDisplay() {
     m_nShowType[size_t(ch)] = kShowEngineering;
     SetRangeLimits(ch);
     ShowUnit(ch);
+    ShowValueAgain(ch);
   }
   UpdateWaveAxis(false);
   RefreshRunHeader();
@@ -371,10 +390,11 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
     }
   m_WaveRange = WaveAxisRecord();
   if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
-    // Set directly, nothing posted.
-    if (m_Model.directAxis == DirectAxis::YRange)
+    // Set directly, nothing posted; the curves take what the axis is scaled for.
+    if (m_Model.directAxis == DirectAxis::YRange) {
+      m_pWaveForm->SetDisplayMode(m_WaveRange.nMode);
       m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);
-    else
+    } else
       m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
     return;
   }
@@ -390,6 +410,8 @@ void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
   const int index = kiv::comboSelection(combo);
   const uint8_t bytes[2] = {uint8_t(index / 256), uint8_t(index % 256)};
   if (index >= 0 && QMR8642K_WriteMultiRegs(Handle(), m_nAddress, m_Model.convertModeRegister, 1, bytes) != 0) {
+    if (index != m_nConvertMode)
+      for (int ch = 0; ch < ChannelCount(); ++ch) ForgetValue(ch);
     m_nConvertMode = index;
     m_bConvertModeRead = true;
   } else {
@@ -435,140 +457,4 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
   SyncEnableAll();
   UpdateWaveAxis(true);
   return 0;
-}
-
-// ---- configuration file ----
-
-void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
-  FillChannelConfig(cfg, m_strModel, ChannelCount(), [this](size_t i) {
-    return SConfigChannel{m_bEnable[i], m_nRange[i], m_nShowType[i], m_strUnit[i], m_fMax[i], m_fMin[i]};
-  });
-}
-
-void CEightChannelAIPage::OnBnClickedExportConfig() {
-  using namespace eight_channel_settings;
-  const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
-  if (path.isEmpty()) return;
-  // The file holds the module's settings: one the module did not give is not written as if it had.
-  const bool enablesKnown = m_Model.enableOwner == EnableOwner::Page || m_bEnablesRead;
-  bool rangesKnown = true;
-  for (int ch = 0; ch < ChannelCount(); ++ch) rangesKnown = rangesKnown && m_bRangeRead[size_t(ch)];
-  if (!enablesKnown || !rangesKnown) {
-    Log(QStringLiteral("导出配置文件失败"));
-    return;
-  }
-  SAIModuleConfig cfg;
-  FillConfig(cfg);
-  Log(WriteAIModuleConfigIni(path, cfg) ? QString::fromUtf8(m_Model.exportDone) : QStringLiteral("导出配置文件失败"));
-}
-
-// The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
-bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
-  using namespace eight_channel_settings;
-  if (m_Model.registers) return WriteEnables(enables, 0, ChannelCount() - 1);
-  if (m_Model.importCalls == ChannelCalls::InputRange)
-    return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
-  if (m_Model.importCalls == ChannelCalls::AIRanges || m_Model.importCalls == ChannelCalls::AMMRanges)
-    return WriteEnables(enables, 0, ChannelCount() - 1);
-  return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, 0, ChannelCount() - 1) != 0;
-}
-
-bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
-  using namespace eight_channel_settings;
-  if (m_Model.importCalls == ChannelCalls::InputRange)
-    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes, 0, ChannelCount() - 1) != 0;
-  return WriteRanges(codes);
-}
-
-void CEightChannelAIPage::OnBnClickedImportConfig() {
-  using namespace eight_channel_settings;
-  if (m_bImporting) return;  // the previous import is in its pause
-  SAIModuleConfig held, cfg;
-  FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
-  SAIConfigCodes codes{.channels = ChannelCount(), .rangeTaken = nullptr, .alarmModes = 0};
-  if (!m_Model.ranges.empty())
-    codes.rangeTaken = [this](int32_t code) { return RangeNameIndex(m_Model.ranges, code) >= 0; };
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
-  // A file of fewer channels sets the channels it and the page both have.
-  const int count = std::min(cfg.nChannelCount, ChannelCount());
-  // The channels the file does not give keep the module's enables: read them first if they were not.
-  const bool othersKnown = count >= ChannelCount() || !m_Model.importWrites || ReadEnablesBeforeWrite();
-  Channels<uint8_t> enables = m_bEnable;
-  Channels<int32_t> ranges = m_nRange;
-  Channels<uint8_t> known = m_bRangeRead;  // a code the module gave or the file gives
-  for (int ch = 0; ch < count; ++ch) {
-    enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
-    ranges[size_t(ch)] = cfg.nRange[ch];
-    if (cfg.nRange[ch] != held.nRange[ch]) known[size_t(ch)] = 1;
-  }
-  // A model whose import sets the page only: the module keeps its settings.
-  const bool enablesOk = !m_Model.importWrites || (othersKnown && ImportEnables(enables.data()));
-  QStringList refused;
-  if (enablesOk && m_Model.importWrites) m_bEnablesRead = true;
-  if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
-  else {
-    refused << QStringLiteral("导入AI使能参数失败");
-    kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows
-  }
-  if (m_Model.importPauseMs <= 0) {
-    FinishImport(cfg, count, ranges, known, refused);
-    return;
-  }
-  // The module takes a moment between the writes; the window stays responsive meanwhile.
-  m_bImporting = true;
-  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, known, refused] {
-    m_bImporting = false;
-    FinishImport(cfg, count, ranges, known, refused);
-  });
-}
-
-void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
-                                       const Channels<uint8_t>& known, QStringList refused) {
-  using namespace eight_channel_settings;
-  const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
-  const qsizetype boxed = refused.size();  // the enable write's refusal had its box when it came
-  // A block write would carry the code of a channel neither read nor in the file: it is not sent.
-  bool allKnown = true;
-  for (int ch = 0; ch < ChannelCount(); ++ch) allKnown = allKnown && known[size_t(ch)];
-  if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) {
-    ImportRangesByChannel(ranges, known, refused);
-  } else if (!m_Model.importWrites) {
-    m_nRange = ranges;
-    m_bRangeRead = known;
-  } else if (allKnown && ImportRanges(ranges.data())) {
-    m_nRange = ranges;
-    m_bRangeRead.fill(1);
-  } else {
-    refused << QStringLiteral("导入AI量程参数失败");
-  }
-  for (qsizetype r = boxed; r < refused.size(); ++r) kiv::messageBox(this, refused[r], QStringLiteral("Kiv"));
-  for (int ch = 0; ch < ChannelCount(); ++ch) {
-    const size_t i = size_t(ch);
-    if (ch < count) m_nShowType[i] = cfg.nShowType[ch];
-    if (m_nShowType[i] == kShowCustom && ch < count) {
-      m_strUnit[i] = cfg.strUnit[ch];
-      m_fMax[i] = cfg.fMax[ch];
-      m_fMin[i] = cfg.fMin[ch];
-    } else if (m_nShowType[i] != kShowCustom) {
-      SetRangeLimits(ch);
-    }
-  }
-  if (moduleOwned) {
-    OnPageParamsRead();
-  } else {
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
-      ShowEnable(ch);
-      ShowRangeBox(ch);
-      ShowUnit(ch);
-    }
-    SyncEnableAll();
-    UpdateWaveAxis(true);
-  }
-  RefreshRunHeader();
-  // A refused write has its box and its log row; the import is not told as done.
-  if (!refused.isEmpty()) {
-    for (const QString& text : refused) Log(text);
-    return;
-  }
-  Log(QString::fromUtf8(m_Model.importDone));
 }

@@ -155,9 +155,9 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
       {.heading = "控制", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Rows.switchIds,
        .init = switchPictures},
   };
-  // Blocks of equal rows (5 outputs: 3 and 2, not 4 and 1), each at the top of the group.
-  const int blockCount = (n + m_Rows.blockRows - 1) / std::max(1, m_Rows.blockRows);
-  const int perBlock = (n + blockCount - 1) / std::max(1, blockCount);
+  // Full blocks of the row's rows from the left, the last one holding the rest (5 outputs on four
+  // rows: four and one), each at the top of the group.
+  const int perBlock = std::max(1, m_Rows.blockRows);
   for (int first = 0; first < n; first += perBlock) {
     const form::GridOptions rows{.first = first, .rowLabel = "[%1]", .rowHeight = 16, .vSpacing = 2};
     const form::Grid grid = form::channelGrid(outputs, columns, std::min(perBlock, n - first), rows);

@@ -154,6 +154,7 @@ struct STimerAIModel {
   const char* rangeLabel = "";
   bool identityAfterRanges = false;       // the variant's identity is read after the ranges (not before)
   bool panelsAtStart = false;             // waveform panel and recorder made before the start-up reads
+  int rangeWritePauseMs = 0;              // a channel's range write: the module's next request waits this long
 };
 
 // Value and text of a raw code by a page's own conversion: the row's value rounded to single

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 namespace qmr3394 {
@@ -89,6 +90,11 @@ QPushButton* PwmCopyButton(int id, QWidget* parent) {
   return b;
 }
 
+// The title names the channel count once the module gave it, no count before.
+QString Caption(std::optional<int> count) {
+  return count ? QStringLiteral("QMR-3394(%1路PWM输出)").arg(*count) : QStringLiteral("QMR-3394(PWM输出)");
+}
+
 QString StartText(uint16_t state) { return state == 1 ? QStringLiteral("Start") : QStringLiteral("Stop"); }
 
 }  // namespace qmr3394
@@ -99,7 +105,7 @@ CQMR3394::CQMR3394(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 
 void CQMR3394::CreateControls(unsigned) {
   using namespace qmr3394;
-  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3394(16路PWM输出)"), ids94::kCaption);
+  QGroupBox* outer = form::outerGroup(this, Caption(std::nullopt), ids94::kCaption);
   auto* layout = new QHBoxLayout(outer);
   auto* list = kiv::makeControl<CListCtrlCl>(ids94::kList, outer);
   list->setGridLines(true);
@@ -180,7 +186,7 @@ bool CQMR3394::OnInitDialog() {
       for (int g = 0; g < Groups(); ++g) groups->addItem(QStringLiteral("%1-%2").arg(4 * g).arg(4 * g + 3));
       kiv::setComboSelection(channels, 0);
       kiv::setComboSelection(groups, 0);
-      kiv::setItemText(this, ids94::kCaption, QStringLiteral("QMR-3394(%1路PWM输出)").arg(m_nCount));
+      kiv::setItemText(this, ids94::kCaption, qmr3394::Caption(m_nCount));
       ShowParams();
     };
   });

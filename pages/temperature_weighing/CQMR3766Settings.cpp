@@ -39,6 +39,7 @@ void CQMR3766::OnCbnSelchangeRange(int nChannel) {
     // The range the module keeps (none while it was not read).
     kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table, m_nRange[i]) : -1);
   }
+  LetRangeSettle();  // either way, as the module may have begun to apply it
 }
 
 // Channels 1..5 take AI0's range, each on its own; AI0 keeps its own.

@@ -57,7 +57,7 @@ const kiv::timer_ai::STimerAIModel kModel3766{
     .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
     .setRangeFailure = "修改输入量程失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
     .followFreeWhileAcquiring = true, .tickRead = kiv::timer_ai::TickRead::WordsBreaks, .defaultInterval = timer_page_models::kTimerInterval,
-    .followCaption = "量程跟随AI0"};
+    .followCaption = "量程跟随AI0", .rangeWritePauseMs = 50};
 
 const kiv::SafeTimeRow& SafeTime3766() {
   static constexpr kiv::SafeTimeRow kRow{.call = kiv::SafeTimeCall::Named, .editId = q3766::kSafeTime,

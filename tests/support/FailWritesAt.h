@@ -1,5 +1,6 @@
 // A simulated module's switch for one failing call among several: register writes (FailWritesAt)
-// or reads (FailReadsAt) that start inside [first, first + count) get an exception reply.
+// or reads (FailReadsAt) that start inside [first, first + count) get an exception reply; with
+// `times` only that many of them, the later ones are answered.
 #pragma once
 
 #include "sim/ModuleBehaviour.h"
@@ -10,24 +11,28 @@ namespace kiv::test {
 class FailRequestsAt : public sim::ModuleBehaviour {
  public:
   enum Kind { Writes, Reads };
-  FailRequestsAt(Kind kind, int first, int count) : m_kind(kind), m_first(first), m_count(count) {}
+  FailRequestsAt(Kind kind, int first, int count, int times = -1)
+      : m_kind(kind), m_first(first), m_count(count), m_times(times) {}
   void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
     if (n < 4 || f[0] != m.identity.address) return;
     const int start = (f[2] << 8) | f[3];
     const bool kind = m_kind == Writes ? f[1] == 6 || f[1] == 16 : f[1] >= 1 && f[1] <= 4;
-    m.faults.exception = kind && start >= m_first && start < m_first + m_count ? 4 : 0;
+    const bool hit = kind && start >= m_first && start < m_first + m_count && m_times != 0;
+    if (hit && m_times > 0) --m_times;
+    m.faults.exception = hit ? 4 : 0;
   }
 
  private:
   Kind m_kind;
   int m_first, m_count;
+  int m_times;  // failures still to give (-1: every one)
 };
 
 struct FailWritesAt : FailRequestsAt {
-  FailWritesAt(int first, int count) : FailRequestsAt(Writes, first, count) {}
+  FailWritesAt(int first, int count, int times = -1) : FailRequestsAt(Writes, first, count, times) {}
 };
 struct FailReadsAt : FailRequestsAt {
-  FailReadsAt(int first, int count) : FailRequestsAt(Reads, first, count) {}
+  FailReadsAt(int first, int count, int times = -1) : FailRequestsAt(Reads, first, count, times) {}
 };
 
 }  // namespace kiv::test

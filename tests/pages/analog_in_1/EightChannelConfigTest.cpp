@@ -6,8 +6,6 @@
 #include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
 
-#include <QDir>
-
 using namespace eighttest;
 using namespace kiv::analog_in_1;
 
@@ -66,9 +64,9 @@ TEST_F(EightChannelConfig, ExportThenImportRestoresTypesUnitsEnablesAndRanges) {
   // A file without the model's section changes nothing.
   const QString missing = m_dir.filePath(QStringLiteral("missing.ini"));
   Import(page, missing);
-  // The second row names the file and why it gave nothing.
-  EXPECT_EQ(LogTexts().mid(LogTexts().size() - 2),
-            (QStringList{"导入配置文件失败", QDir::toNativeSeparators(missing) + QStringLiteral("：文件不存在")}));
+  // One row: the failure, with no second row of reasons.
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   ExpectImported(page);
 }
 

@@ -386,3 +386,34 @@ TEST_F(EightChannel, FormatNoticeSetsTypeUnitAndLimits) {
 }
 
 }  // namespace
+
+// After Stop the value column holds the last reading: a channel given another range shows nothing
+// (its code was taken on the old one), a channel given another display format shows the same code
+// in the new format.
+TEST_F(EightChannel, AfterStopARangeChangeEmptiesItsValueAndAFormatChangeShowsTheCodeAgain) {
+  const struct {
+    uint32_t code;
+    int address;
+    int row;  // a range row other than the module's
+  } cases[] = {{kCodePA, addr::kPA, 0}, {kCodePL, addr::kPL, 5}, {kCodeS2, addr::kS2, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    HoldRaw(c.address, 40000);
+    auto* page = Open(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    const auto& values = page->ModelRow().ids.valueIds;
+    Acquire(page);
+    for (int ch : {1, 2, 3}) ASSERT_FALSE(Text(page, values[size_t(ch)]).isEmpty()) << ch;
+    const QString third = Text(page, values[3]);
+    ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 2, c.row));
+    EXPECT_EQ(Text(page, values[2]), QString()) << "a code of the old range";
+    SChannelFormat raw{.nFormat = 1, .nChannel = 1, .strUnit = QString(), .dMax = 0, .dMin = 0};
+    page->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
+    EXPECT_EQ(Text(page, values[1]), QString::number(page->m_nCodes[1]));
+    EXPECT_EQ(Text(page, values[3]), third) << "the other channels keep theirs";
+    ASSERT_TRUE(kiv::test::click(page, eight_ids::kRestoreDisplay));
+    EXPECT_EQ(Text(page, values[1]), third) << "back in engineering units";
+    EXPECT_EQ(Text(page, values[2]), QString());
+    ClosePage(page);
+  }
+}

@@ -11,7 +11,6 @@
 #include "pages/family_bases/AIModuleConfig.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QValueAxis>
 
 using namespace eighttest;
@@ -105,13 +104,12 @@ TEST_F(RtdPages, CodesConvertByModeAndEachPagesFormat) {
     Acquire(page);
     EXPECT_EQ(Text(page, kFirstValue), QString::fromUtf8(c.text));
     EXPECT_EQ(Text(page, kFirstUnit), QStringLiteral("℃"));
-    // Direct mode leaves the panel on raw codes: signed tenths; linear mapping plots the values.
+    // Degrees shown, degrees plotted in either mode, on the axis the page set for them.
     ASSERT_GT(page->WaveForm()->SampleCount(0), 0);
-    if (c.mode) {
-      EXPECT_EQ(page->WaveForm()->Samples(0).back(), -2000.0);
-    } else {
-      EXPECT_NEAR(page->WaveForm()->Samples(0).back(), page->m_fValues[0], 0.01);
-    }
+    const double drawn = page->WaveForm()->Samples(0).back();
+    EXPECT_NEAR(drawn, page->m_fValues[0], 0.01);
+    EXPECT_GE(drawn, page->WaveForm()->AxisY()->min());
+    EXPECT_LE(drawn, page->WaveForm()->AxisY()->max());
     ClosePage(page);
   }
 }
@@ -351,9 +349,8 @@ TEST_F(RtdConfig, ExportImportRoundTripAndAnotherModelsFile) {
   auto* other = Open(kCodeN, rtd::kN);
   ASSERT_NE(other, nullptr);
   Import(other, path);
-  ASSERT_GE(LogTexts().size(), 2);
-  EXPECT_EQ(LogTexts().at(LogTexts().size() - 2), QStringLiteral("导入配置文件失败"));
-  EXPECT_TRUE(LogTexts().last().startsWith(QDir::toNativeSeparators(path))) << LogTexts().last().toStdString();
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   EXPECT_EQ(Value(rtd::kN, qmrmap::bAiRange, 1), 32u);
 }
 

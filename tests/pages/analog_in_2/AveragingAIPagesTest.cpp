@@ -58,7 +58,7 @@ TEST_F(AveragingAI, TheStartPassReadsInTheModelsOrderAndLogsWhatFailed) {
     QStringList silentLog;
   };
   const Case cases[] = {
-      {addr::k3575HV, 0x3575, {rate, identity, safeTime, mode}, {QStringLiteral("读取采样速率失败!")}},
+      {addr::k3575HV, 0x3575, {rate, identity, mode, safeTime, mode}, {QStringLiteral("读取采样速率失败!")}},
       {addr::k3341, 0x3341, {identity, range0, safeTime}, {QStringLiteral("量程读取失败!")}},
       {addr::k3481, 0x3481, {identity, safeTime}, {}},
       {addr::k3362N, 0x2362, {safeTime}, {}},

@@ -94,6 +94,33 @@ TEST_F(AveragingAI, TheInterfaceModeWarnsOnRS232AndFallsBackWhenNotSwitched) {
   EXPECT_EQ(moduleMode(), 0);
 }
 
+// The HV reads its interface mode before and after the safe time: a first read refused, the second
+// shows the module's mode. A module that gives neither rate nor mode shows neither.
+TEST_F(AveragingAI, TheInterfaceModeIsReadTwiceAndAnUnreadOneShowsNoMode) {
+  WithModule(addr::k3575HV, [](sim::SimModule& m, sim::CallModule&) {
+    m.commMode = 1;
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(qmr::reg::kCommMode, 1, 1));
+    return 0;
+  });
+  auto* page = dynamic_cast<CQMR3575H*>(MakeAvg(0x3575, addr::k3575HV));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_COMM_MODE)), 1) << "RS232, from the second read";
+  ClosePage(page);
+  SetSilent(addr::k3575HV, true);
+  page = dynamic_cast<CQMR3575H*>(MakeAvg(0x3575, addr::k3575HV));
+  SetSilent(addr::k3575HV, false);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_COMM_MODE)), -1) << "not RS485";
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_SAMPLE_RATE)), -1) << "not 500 Hz";
+  WithModule(addr::k3575HV, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(qmr::reg::kCommMode, 1));
+    return 0;
+  });
+  ASSERT_TRUE(kiv::test::choose(page, CQMR3575H::IDC_COMM_MODE, 0));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_COMM_MODE)), -1) << "refused: still not known";
+  ClosePage(page);
+}
+
 TEST_F(AveragingAI, TheActiveUploadSwitchOfTheCurrentVariant) {
   auto* page = dynamic_cast<CQMR3575H*>(MakeAvg(0x3575, addr::k3575HC));
   ASSERT_NE(page, nullptr);

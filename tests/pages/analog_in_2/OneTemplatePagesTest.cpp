@@ -157,18 +157,26 @@ TEST_F(OneTemplate, ASwitchedOffChannelHidesItsCurveWhereTheModelSaysSo) {
     int address;
     uint32_t code;
     bool hides;
+    bool alwaysOn;  // nothing written: the box chooses the curve only
   };
-  const Case cases[] = {{"QMR-38F5", addr::k38F5, 0x38F5, true},
-                        {"QMR-3874-2", addr::k3874_2, 0x38742, true},
-                        {"QMR-3977", addr::k3977, 0x3977, false},
-                        {"QMR-3449", addr::k3449, 0x3449, false}};
+  const Case cases[] = {{"QMR-38F5", addr::k38F5, 0x38F5, true, true},
+                        {"QMR-3874-2", addr::k3874_2, 0x38742, true, false},
+                        {"QMR-3977", addr::k3977, 0x3977, false, true},
+                        {"QMR-3449", addr::k3449, 0x3449, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     COneTemplatePage* page = Make(c.code, c.address);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->WaveForm()->IsShown(1));
-    EXPECT_EQ(kiv::sendMessage(page, WM_CHANNEL_SHOW, 0, 1), c.hides ? 1 : 0);
+    // After a Stop the user unticks AI1 in the panel (a module whose channels are always on keeps it).
+    ASSERT_TRUE(Start(page));
+    ASSERT_TRUE(WaitReadings(page, 1));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+    EXPECT_EQ(Value(c.address, qmrmap::bAiEnable, 1), c.alwaysOn ? 1u : 0u);
     EXPECT_EQ(page->WaveForm()->IsShown(1), !c.hides);
+    ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+    EXPECT_TRUE(page->WaveForm()->IsShown(1)) << "ticked again, the curve is back";
     kiv::sendMessage(page, WM_CHANNEL_SHOW, 0, 4000);  // no such channel: ignored
     ClosePage(page);
   }
@@ -348,3 +356,27 @@ TEST_F(OneTemplate, AHiddenPageReadsOnAndShowsTheLastReadingWhenShownAgain) {
 }
 
 }  // namespace
+
+// A switch to raw codes (or another format) leaves no text of the old format in the value edit: it
+// is empty until the next reading, which shows the code.
+TEST_F(OneTemplate, ADisplayFormatChangeLeavesNoValueOfTheOldFormat) {
+  COneTemplatePage* page = Make(0x3977, addr::k3977);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 0).isEmpty() && !ValueText(page, 1).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  const QString other = ValueText(page, 1);
+  ASSERT_TRUE(other.contains(QLatin1Char('.'))) << other.toStdString();
+  SChannelFormat raw{.nFormat = kiv::analog::kShowRaw, .nChannel = 0, .strUnit = QString(), .dMax = 0, .dMin = 0};
+  kiv::sendMessage(page->AIPanel(), WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&raw), 0);
+  EXPECT_EQ(ValueText(page, 0), QString());
+  EXPECT_EQ(ValueText(page, 1), other) << "the other channel keeps its value";
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 0).isEmpty(); }));
+  EXPECT_FALSE(ValueText(page, 0).contains(QLatin1Char('.'))) << "a code";
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_RESTORE));
+  EXPECT_EQ(ValueText(page, 0), QString()) << "back to engineering units: no code left";
+  EXPECT_EQ(ValueText(page, 1), other);
+  ClosePage(page);
+}

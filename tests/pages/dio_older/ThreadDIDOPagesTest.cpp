@@ -50,18 +50,22 @@ TEST_F(ThreadDIDO, ThePageWithAutomaticReadPollsOutputsFromStartUpAndInputsOnlyW
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
-// Five outputs stand in two blocks of three and two rows, both from the group's top, rows evenly
-// spaced: no output left alone in a block of its own under stretched headings.
-TEST_F(ThreadDIDO, OutputBlocksShareTheRowsEvenly) {
+// Five outputs stand as the template has them: DO[0]..DO[3] in the left block, DO[4] in the right
+// one, both from the group's top, rows evenly spaced (no heading stretched over a lone row).
+TEST_F(ThreadDIDO, OutputBlocksStandAsFourAndOne) {
   CQMR3403* p = Open3403();
   p->resize(p->sizeHint());
   p->show();
   kiv::test::processEvents();
   const auto& labels = kThread3403.out.labelIds;
   auto top = [&](int ch) { return kiv::item(p, labels[ch])->mapTo(p, QPoint(0, 0)).y(); };
-  EXPECT_EQ(top(3), top(0));
-  EXPECT_EQ(top(4) - top(3), top(1) - top(0));
-  EXPECT_GT(kiv::item(p, labels[3])->mapTo(p, QPoint(0, 0)).x(), kiv::item(p, labels[2])->mapTo(p, QPoint(0, 0)).x());
+  auto left = [&](int ch) { return kiv::item(p, labels[ch])->mapTo(p, QPoint(0, 0)).x(); };
+  EXPECT_EQ(top(4), top(0));
+  for (int ch : {1, 2, 3}) {
+    EXPECT_EQ(left(ch), left(0)) << ch;
+    EXPECT_EQ(top(ch) - top(ch - 1), top(1) - top(0)) << ch;
+  }
+  EXPECT_GT(left(4), left(3));
   p->hide();
 }
 

@@ -491,18 +491,29 @@ TEST_F(TimerPages, AModeOrCountNotReadIsLoggedAndShowsNothing) {
     });
     QWidget* p = nullptr;
     int modeCombo = 0, value = 0, mode0 = 0, mode1 = 0;
+    std::vector<int> commands;  // channel 0's start, clear and set buttons
     if (c.code == 0x3857 || c.code == 0x3163) {
       auto* page = MakePage<COlderTimerDIPage>(c.code, c.address);
       ASSERT_NE(page, nullptr);
       ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
       p = page, modeCombo = page->DiModel().modeComboIds[0], value = page->DiModel().valueIds[0];
       mode0 = page->ModeCode(0), mode1 = page->ModeCode(1);
+      commands = {page->DiModel().startIds[0], page->DiModel().clearIds[0]};
+      if (!page->DiModel().setInitIds.empty()) commands.push_back(page->DiModel().setInitIds[0]);
     } else {
       auto* page = MakePage<COlderThreadDIPage>(c.code, c.address);
       ASSERT_NE(page, nullptr);
       ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
       p = page, modeCombo = page->DiModel().modeComboIds[0], value = page->DiModel().valueIds[0];
       mode0 = page->ModeCode(0), mode1 = page->ModeCode(1);
+      commands = {page->DiModel().startIds[0], page->DiModel().clearIds[0]};
+      if (!page->DiModel().setInitIds.empty()) commands.push_back(page->DiModel().setInitIds[0]);
+    }
+    // A row of no known mode has no command: none of them would act on what the module does.
+    for (int id : commands) {
+      if (c.selection < 0) {
+        EXPECT_FALSE(kiv::isItemEnabled(p, id)) << id;
+      }
     }
     EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
     EXPECT_EQ(kiv::comboItem(p, modeCombo)->currentIndex(), c.selection);

@@ -73,7 +73,7 @@ TEST_F(OutputPages, WithoutAChannelCountThePwmPageListsNothingAndWritesNothing) 
   EXPECT_EQ(List(page)->itemCount(), 0);
   EXPECT_EQ(kiv::comboItem(page, ids94::kChannel)->count(), 0);
   EXPECT_EQ(kiv::comboItem(page, ids94::kGroup)->count(), 0);
-  EXPECT_EQ(Text(page, ids94::kCaption), "QMR-3394(16路PWM输出)");
+  EXPECT_EQ(Text(page, ids94::kCaption), "QMR-3394(PWM输出)") << "no count the module did not give";
   for (int id : {ids94::kDuty, ids94::kFrequency, ids94::kLevel}) ASSERT_TRUE(kiv::test::type(page, id, "5"));
   SentFrames();
   for (int id : {ids94::kStartStop, ids94::kSetDuty, ids94::kSetFrequency, ids94::kSetLevel, ids94::kCopyStart,

@@ -6,7 +6,12 @@
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 #include "tests/support/FailWritesAt.h"
 
+#include "pages/base/CDialogWaveForm.h"
+#include "platform/Profile.h"
+#include "platform/WindowMessages.h"
+
 #include <QFile>
+#include <QValueAxis>
 
 using namespace twtest;
 using namespace qmrmap;
@@ -181,6 +186,42 @@ TEST_F(Temperature, ThermocouplePagesTakeNoReadingWithoutItsBreakFlags) {
   }
 }
 
+// Data direct from the start: the curves are drawn on the scale of the axis the page set, degrees
+// for a channel shown in degrees, tenths for one shown as codes.
+TEST_F(Temperature, ThermocouplePage3481HDrawsItsCurvesInDataDirectFromTheStart) {
+  SetScalar(kAddr3481H, sAiTransformMode, uint32_t(ec::kDirectTemperature));
+  for (int ch = 0; ch < 8; ++ch) {
+    SetValue(kAddr3481H, bAiRange, ch, 112);
+    HoldRaw(kAddr3481H, ch, 32768);  // mid-range: about 630 degrees
+  }
+  auto* page = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  for (int showType : {ec::kShowEngineering, ec::kShowRaw}) {
+    SCOPED_TRACE(showType);
+    SChannelFormat all{.nFormat = showType, .nChannel = 8, .strUnit = QString(), .dMax = 0, .dMin = 0};
+    page->onMessage(WM_FORMAT_CHANGED, WPARAM(&all), 0);
+    page->show();
+    kiv::setItemText(page, 1282, QStringLiteral("5"));
+    const int from = page->ReadingsShown();
+    ASSERT_TRUE(kiv::test::click(page, kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= from + 2; }));
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+    const QValueAxis* axis = page->WaveForm()->AxisY();
+    ASSERT_GT(page->WaveForm()->SampleCount(0), 0);
+    const double drawn = page->WaveForm()->Samples(0).back();
+    // The edit shows "%0.1f" of degrees or "%d" of the code.
+    const double shown = Text(page, page->ModelRow().ids.valueIds[0]).toDouble();
+    EXPECT_NEAR(drawn, showType == ec::kShowRaw ? double(int16_t(page->m_nCodes[0])) : shown, 0.05);
+    if (showType == ec::kShowEngineering) {
+      EXPECT_NEAR(drawn * 10, double(int16_t(page->m_nCodes[0])), 0.5) << "tenths of a degree";
+    }
+    EXPECT_GE(drawn, axis->min());
+    EXPECT_LE(drawn, axis->max());
+  }
+  ClosePage(page);
+}
+
 TEST_F(Temperature, ThermocouplePage3481HCalibrationKeepsToItsEightBits) {
   auto* page = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H);
   ASSERT_NE(page, nullptr);
@@ -329,6 +370,33 @@ TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   EXPECT_EQ(LogCount(QStringLiteral("导入AI量程参数失败")), 1);
   EXPECT_EQ(page->m_nRange[0], 17) << "the page keeps what the module last took";
   ClosePage(page);
+}
+
+// A file of four channels sets the display formats of those four: a channel past them goes back to
+// its range's unit, not a custom one the file does not give.
+TEST_F(Temperature, ThermocouplePagesImportNoCustomUnitTheFileDoesNotSet) {
+  for (const auto& [code, address] : {std::pair{0xF2950E60u, kAddr3627}, std::pair{0x2481u, kAddr3481H}}) {
+    SCOPED_TRACE(address);
+    auto* page = MakePage<CEightChannelAIPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    const QString path = m_dir.filePath(QStringLiteral("four.ini"));
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(page, ec::ExportId(page->ModelRow().ids)));
+    kiv::Profile(path).writeInt(page->m_strModel, QStringLiteral("AIChannelCount"), 4);
+    SChannelFormat custom{.nFormat = 2, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
+    page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(page, ec::ImportId(page->ModelRow().ids)));
+    for (int ch : {0, 5}) {
+      SCOPED_TRACE(ch);
+      EXPECT_EQ(page->m_nShowType[size_t(ch)], ec::kShowEngineering);
+      EXPECT_EQ(page->m_strUnit[size_t(ch)], QStringLiteral("℃"));
+      EXPECT_EQ(Text(page, page->ModelRow().ids.unitIds[size_t(ch)]), QStringLiteral("℃"));
+    }
+    QFile::remove(path);
+    ClosePage(page);
+  }
 }
 
 // What each page locks while acquiring: the 3481H's conversion mode with its settings, the 3627's

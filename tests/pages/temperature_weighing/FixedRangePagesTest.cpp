@@ -8,7 +8,6 @@
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 #include "tests/support/FailWritesAt.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace twtest;
@@ -310,9 +309,8 @@ TEST_F(FixedRange, TheConfigurationFileRoundTrips) {
   ASSERT_EQ(WriteAIModuleConfigIni(otherPath, other), 1);
   m_boxes.answerPath(otherPath);
   ASSERT_TRUE(kiv::test::click(page, 2457));
-  ASSERT_GE(LogTexts().size(), 2);
-  EXPECT_EQ(LogTexts().at(LogTexts().size() - 2), QStringLiteral("导入配置文件失败"));
-  EXPECT_TRUE(LogTexts().last().startsWith(QDir::toNativeSeparators(otherPath))) << LogTexts().last().toStdString();
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   ClosePage(page);
 }
 

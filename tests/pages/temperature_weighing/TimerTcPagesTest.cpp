@@ -337,3 +337,31 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     ClosePage(page);
   }
 }
+
+// The module takes 50 ms to apply a range: the first reading after a range write waits out the
+// rest of that pause on the page's clock (the window is not held); later readings do not wait.
+TEST_F(TimerTc, MixedInputPageReadsNoSoonerThanItsPauseAfterARangeWrite) {
+  const kiv::pages::PageRow* row = kiv::pages::FindPageRow(0x3766);
+  ASSERT_NE(row, nullptr);
+  CQMR3766* page = nullptr;
+  for (const kiv::pages::PageCreatorEntry& e : m_creators)
+    if (std::strcmp(e.className, row->className) == 0) page = dynamic_cast<CQMR3766*>(e.create(*row, kCom, kAddr3766));
+  ASSERT_NE(page, nullptr);
+  page->SetContext(ClockedContext(), row);
+  page->Create(row->templateId, nullptr);
+  m_pages.push_back(page);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Recorder() != nullptr && page->RangesKnown(); }));
+  ASSERT_TRUE(kiv::test::choose(page, page->ModelRow().rangeIds[0], 1));
+  const kiv::Clock::time_point written = m_pageClock.now();
+  StartManual(page);
+  const int before = page->ResultsShown();
+  page->OnTimer(kiv::timer_ai::kAcquireTimer);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return m_pageClock.nextDeadline() != kiv::Clock::time_point::max(); }));
+  EXPECT_EQ(m_pageClock.nextDeadline() - written, std::chrono::milliseconds(50));
+  kiv::test::processEvents();
+  EXPECT_EQ(page->ResultsShown(), before) << "no reading inside the pause";
+  m_pageClock.set(m_pageClock.nextDeadline());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() > before; }));
+  EXPECT_TRUE(Tick(page)) << "the next reading does not wait";
+  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+}
