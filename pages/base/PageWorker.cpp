@@ -208,7 +208,10 @@ unsigned PageWorkerBase::threadProc() {
     first = false;
     start = m_clock->now();
     WorkerCycle cycle(*this);
-    m_cycleLogged = 0;
+    {
+      std::lock_guard lock(m_runMutex);
+      m_run.BeginPass();
+    }
     const std::function<void(bool)> deliver = readStep(cycle);
     // A stop may have cut the cycle's calls short: what it lacks is no failure of the module.
     if (!m_stop) endCycle(cycle.m_failures);
@@ -264,20 +267,15 @@ bool PageWorkerBase::decideShown() {
   return true;
 }
 
-// A failure is logged when it happens, unless the cycle so far repeats the run of cycles before
-// it (then the run's row says how often, once the run ends). Rows are written outside the lock: a
-// page's log row waits for the UI thread, which may be ending the run itself (requestStop).
+// The rule of runs (FailureRun). Rows are written outside the lock: a page's log row waits for the
+// UI thread, which may be ending the run itself (requestStop).
 void PageWorkerBase::noteFailure(const QStringList& failures) {
   if (m_stop) return;
   QStringList rows;
-  if (m_cycleLogged == 0) {
+  {
     std::lock_guard lock(m_runMutex);
-    const qsizetype n = failures.size();
-    if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
-    takeRunRow(rows);
+    rows = m_run.Fail(failures);
   }
-  rows += failures.mid(m_cycleLogged);
-  m_cycleLogged = failures.size();
   for (const QString& row : rows) writeLog(row);
 }
 
@@ -285,16 +283,7 @@ void PageWorkerBase::endCycle(const QStringList& failures) {
   QStringList rows;
   {
     std::lock_guard lock(m_runMutex);
-    if (failures.isEmpty()) {
-      takeRunRow(rows);
-    } else if (m_cycleLogged == 0 && failures == m_runFailures) {
-      ++m_runCount;
-    } else {
-      if (m_cycleLogged == 0) takeRunRow(rows);  // fewer failures than the run's: held until now
-      rows += failures.mid(m_cycleLogged);
-      m_runFailures = failures;
-      m_runCount = 1;
-    }
+    rows = m_run.EndPass(failures);
   }
   for (const QString& row : rows) writeLog(row);
 }
@@ -303,16 +292,9 @@ void PageWorkerBase::closeRun() {
   QStringList rows;
   {
     std::lock_guard lock(m_runMutex);
-    takeRunRow(rows);
+    rows = m_run.Close();
   }
   for (const QString& row : rows) writeLog(row);
-}
-
-void PageWorkerBase::takeRunRow(QStringList& rows) {
-  if (m_runCount > 1)
-    rows << QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount);
-  m_runFailures.clear();
-  m_runCount = 0;
 }
 
 void PageWorkerBase::writeLog(const QString& text) const {
