@@ -310,7 +310,7 @@ bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
   if (!IsLong()) return true;
   for (int i = 0; i < 2; ++i) {
     const double percent = double(float(RegisterWord(r.block, q::kUnbalanceReg + i) * 200.0 / ScaleDivisor()));
-    Put(io::kUnbalance[i], QString::asprintf("%.2f %%", percent), row);
+    Put(io::kUnbalance[i], ReadingValue(r, r.ok, QString::asprintf("%.2f %%", percent)), row);
   }
   return true;
 }

@@ -408,12 +408,12 @@ bool CSinglePhaseMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     for (int i = 0; i < layout.size; ++i) {
       const BlockItem& item = layout.items[i];
       const uint32_t code = item.words() == 2 ? RegisterPair(r.block, item.first) : RegisterWord(r.block, item.first);
-      Put(ValueOf(item.quantity)->id, Text(item.quantity, code), row);
+      Put(ValueOf(item.quantity)->id, ReadingValue(r, r.ok, Text(item.quantity, code)), row);
     }
   } else {
     // A failed call empties its edit and its field.
     for (int quantity : Order())
-      Put(ValueOf(quantity)->id, r.codeOk[size_t(quantity)] ? Text(quantity, r.codes[size_t(quantity)][0]) : QString(), row);
+      Put(ValueOf(quantity)->id, ReadingValue(r, r.codeOk[size_t(quantity)], Text(quantity, r.codes[size_t(quantity)][0])), row);
   }
   if (m_bEnvironment) PutEnvironment(r, row);
   return true;
@@ -424,6 +424,6 @@ void CSinglePhaseMeterPage::PutEnvironment(const Reading& r, CsvRow& row) {
   const BlockLayout& layout = IsRatio() ? qmrenergy::kRatioMeterBlock : qmrenergy::kSinglePhaseBlock;
   if (!IsRatio()) return PutBlockEnvironment(r, layout, row);
   const double d = ScaleDivisor();
-  Put(ids::kTemperature, QString::asprintf("%.2f", Temperature(RegisterWord(r.block, layout.temperature), d, Arithmetic::Double)), row);
-  Put(ids::kHumidity, QString::asprintf("%.2f", Humidity(RegisterWord(r.block, layout.humidity), d, Arithmetic::Double)), row);
+  Put(ids::kTemperature, ReadingValue(r, r.ok, QString::asprintf("%.2f", Temperature(RegisterWord(r.block, layout.temperature), d, Arithmetic::Double))), row);
+  Put(ids::kHumidity, ReadingValue(r, r.ok, QString::asprintf("%.2f", Humidity(RegisterWord(r.block, layout.humidity), d, Arithmetic::Double))), row);
 }

@@ -156,7 +156,7 @@ CEnergyMeterPage::Snapshot CLaterMeterPage::TakeSnapshot() const {
     s.quantities = kLibraryOrder;
   else
     s.block = m_Model.read == MeterRead::LongBlock ? &kLongBlock : &kShortBlock;
-  return s;  // a failed reading changes nothing and reports nothing
+  return s;  // a failed reading is the family's row, its values not read
 }
 
 QString CLaterMeterPage::CodeText(int quantity, uint32_t code, bool total) const {
@@ -190,7 +190,7 @@ bool CLaterMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     if (library) {
       for (int quantity : kLibraryOrder)
         if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(m_Model.rows, quantity))
-          Put(ids->ids[size_t(p)], r.codeOk[size_t(quantity)] ? CodeText(quantity, r.codes[size_t(quantity)][size_t(p)], false) : QString(), row);
+          Put(ids->ids[size_t(p)], ReadingValue(r, r.codeOk[size_t(quantity)], CodeText(quantity, r.codes[size_t(quantity)][size_t(p)], false)), row);
     } else {
       PutBlockPhase(r, *block, p, m_Model.rows, row);
     }

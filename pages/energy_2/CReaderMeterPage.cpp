@@ -147,12 +147,12 @@ bool CReaderMeterPage::DestroyWindow() {
 void CReaderMeterPage::OnCycle(const SReaderCycle& c) {
   if (c.run != CurrentRun() || !IsAcquiring()) return;
   ++m_nCycles;
-  if (!c.ok) return;
-  for (const auto& entry : c.list) kiv::setItemText(this, entry.id, entry.text);
+  if (!c.ok) return ShowLiveNotRead();  // nothing recorded
+  for (const auto& entry : c.list) ShowLive(entry.id, entry.value);
   ++m_nCyclesShown;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
   CsvRow row(c.time);
-  for (const auto& field : c.row) row.Field(field.read ? std::optional(field.text) : std::nullopt);
+  for (const auto& field : c.row) row.Field(field.value);
   m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 

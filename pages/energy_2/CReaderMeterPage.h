@@ -54,8 +54,8 @@ struct SReaderCycle {
   std::vector<SDisplayEntry> list;  // at most kMaxDisplayEntries
   std::vector<SRowField> row;       // the fields after the time, in the header's order
 
-  void Show(int id, const QString& text) {
-    if (list.size() < size_t(kMaxDisplayEntries)) list.push_back({id, text});
+  void Show(int id, const kiv::ReadText& value) {
+    if (list.size() < size_t(kMaxDisplayEntries)) list.push_back({id, value});
   }
 };
 

@@ -95,7 +95,7 @@ CEnergyMeterPage::Snapshot CClassicMeterPage::TakeSnapshot() const {
   Snapshot s;
   s.block = m_model.block;
   s.environment = m_bEnvironment != 0;
-  s.failureLog = "读取数据失败";  // a failed reading changes nothing; a run of them is one row
+  s.failureLog = "读取数据失败";  // a run of failed readings is one row
   return s;
 }
 
@@ -103,7 +103,7 @@ bool CClassicMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   const BlockLayout& block = *m_model.block;
   if (!m_model.single.empty()) {
     for (const SValueRow& value : m_model.single)
-      if (const BlockItem* item = block.find(value.quantity)) Put(value.id, BlockItemText(*item, 0, r.block), row);
+      if (const BlockItem* item = block.find(value.quantity)) Put(value.id, ReadingValue(r, r.ok, BlockItemText(*item, 0, r.block)), row);
     return true;
   }
   for (int p = 0; p < kPhases; ++p) {

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/family_bases/EnergyStartPass.h"
@@ -37,6 +38,7 @@ namespace kiv::energy {
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
   SMeterReading r;
   r.run = s.run;
+  r.time = QDateTime::currentDateTime();
   if (s.read) {
     s.read(s, r, cycle);
   } else if (s.block) {
@@ -63,7 +65,8 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
       r.humidity[size_t(p)] = uint32_t(code) & 0xFFFF;
     }
   }
-  if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
+  // Every failed reading is a row: the page's text, its own step's rows, or the family's.
+  if (!r.ok && (s.failureLog || !cycle.failed())) cycle.fail(QString::fromUtf8(s.failureLog ? s.failureLog : kReadingFailed));
   return r;
 }
 
@@ -297,6 +300,7 @@ void CEnergyMeterPage::OnBnClickedStart() {
   SetAcquiringControls(true);
   m_bAcquiring = true;
   ++m_nRun;
+  ShowLiveNotRead();  // nothing of an earlier run shows as this run's
   if (m_pRecorder) m_pRecorder->SetHeader(BuildCsvHeader(), 1, CSaveFile::kSingle);
   StartReading();
 }
@@ -327,6 +331,7 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
   if (reading.run != m_nRun || !m_bAcquiring) return;
   ++m_nDone;
   if (!reading.ok) {
+    ShowLiveNotRead();
     ShowFailedReading(reading);
     return;
   }
@@ -518,12 +523,18 @@ QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
   return frame;
 }
 
-// An empty text is a value not read (a failed call, or a scale the module did not give): the edit
-// and the row's field stay empty, and the field does not count as read.
-void CEnergyMeterPage::Put(int id, const QString& text, kiv::energy::CsvRow& row) {
-  kiv::setItemText(this, id, text);
-  if (text.isEmpty()) row.Unread();
-  else row.Field(text);
+void CEnergyMeterPage::ShowLive(int id, const kiv::ReadText& value) {
+  kiv::ShowRead(this, id, value);
+  m_LiveIds.insert(id);
+}
+
+void CEnergyMeterPage::Put(int id, const kiv::ReadText& value, kiv::energy::CsvRow& row) {
+  ShowLive(id, value);
+  row.Field(value);
+}
+
+void CEnergyMeterPage::ShowLiveNotRead() {
+  for (int id : m_LiveIds) kiv::ShowRead(this, id, kiv::ReadText());
 }
 
 QString CEnergyMeterPage::BlockItemText(const kiv::energy::BlockItem& item, int phase,
@@ -537,7 +548,7 @@ void CEnergyMeterPage::PutBlockPhase(const Reading& r, const kiv::energy::BlockL
   for (int i = 0; i < layout.size; ++i) {
     const BlockItem& item = layout.items[i];
     const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
-    if (ids) Put(ids->ids[size_t(phase)], BlockItemText(item, phase, r.block), row);
+    if (ids) Put(ids->ids[size_t(phase)], ReadingValue(r, r.ok, BlockItemText(item, phase, r.block)), row);
   }
 }
 
@@ -545,7 +556,8 @@ void CEnergyMeterPage::PutBlockTotals(const Reading& r, const kiv::energy::Block
                                       std::span<const kiv::energy::SValueRow> totals, kiv::energy::CsvRow& row) {
   using namespace energy_meter_page;
   for (const SValueRow& total : totals)
-    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, BlockItemText(*item, 0, r.block), row);
+    if (const BlockItem* item = layout.find(total.quantity, true))
+      Put(total.id, ReadingValue(r, r.ok, BlockItemText(*item, 0, r.block)), row);
 }
 
 void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,
@@ -555,7 +567,7 @@ void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> qu
   for (int quantity : quantities)
     if (const SPhaseRow* ids = FindPhaseRow(rows, quantity)) {
       const size_t at = size_t(quantity);
-      Put(ids->ids[size_t(phase)], r.codeOk[at] ? QuantityText(quantity, r.codes[at][size_t(phase)], rules) : QString(), row);
+      Put(ids->ids[size_t(phase)], ReadingValue(r, r.codeOk[at], QuantityText(quantity, r.codes[at][size_t(phase)], rules)), row);
     }
 }
 
@@ -563,14 +575,14 @@ void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, kiv::e
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
   const size_t p = size_t(phase);
-  Put(ids::kTemperature, r.temperatureOk[p] ? TemperatureText(Temperature(r.temperature[p], d)) : QString(), row);
-  Put(ids::kHumidity, r.humidityOk[p] ? HumidityText(Humidity(r.humidity[p], d)) : QString(), row);
+  Put(ids::kTemperature, ReadingValue(r, r.temperatureOk[p], TemperatureText(Temperature(r.temperature[p], d))), row);
+  Put(ids::kHumidity, ReadingValue(r, r.humidityOk[p], HumidityText(Humidity(r.humidity[p], d))), row);
 }
 
 void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout,
                                            kiv::energy::CsvRow& row) {
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
-  Put(ids::kTemperature, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d)), row);
-  Put(ids::kHumidity, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d)), row);
+  Put(ids::kTemperature, ReadingValue(r, r.ok, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d))), row);
+  Put(ids::kHumidity, ReadingValue(r, r.ok, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d))), row);
 }

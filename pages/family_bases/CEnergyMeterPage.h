@@ -9,12 +9,14 @@
 #include "pages/family_bases/EnergyCsv.h"
 #include "pages/family_bases/EnergyRules.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Timers.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -78,7 +80,7 @@ struct SMeterSnapshot {
   bool environment = false;
   std::span<const int> quantities;     // library path: GetEnergyVal quantities in call order
   int inputs = 0;                      // analog-input path: ReadDeviceAD inputs 0..inputs-1
-  const char* failureLog = nullptr;    // logged (run rule) when the reading fails; null: silent
+  const char* failureLog = nullptr;    // logged (run rule) when the reading fails; null: kReadingFailed
   MeterReadStep read = nullptr;        // the page's own step; null: the paths above
   uint16_t count = 0;                  // the page's own step: registers to read (0: its default)
 };
@@ -87,6 +89,7 @@ struct SMeterSnapshot {
 struct SMeterReading {
   int run = 0;
   bool ok = false;
+  QDateTime time;  // when the reading was made
   std::vector<uint8_t> block;
   std::array<std::array<uint32_t, kPhases>, q::kLineVoltage + 1> codes{};
   std::array<bool, q::kLineVoltage + 1> codeOk{};  // library path: the quantity's own call succeeded
@@ -207,6 +210,16 @@ struct SMeterTemplate {
   bool environmentFramed = true;        // the environment values in their "温湿度" group (else unframed)
 };
 
+// A value of a reading made at `time`: read when its call succeeded and its conversion had every
+// factor (the conversions of EnergyRules give an empty text where a range, ratio or precision is
+// not read).
+inline kiv::ReadText ConvertedRead(bool read, const QString& text, const QDateTime& time) {
+  return read && !text.isEmpty() ? kiv::ReadText::Of(text, time) : kiv::ReadText();
+}
+
+// The row of a failed reading whose page gives no text of its own (nor logs its own step's calls).
+inline constexpr const char* kReadingFailed = "读取数据失败";
+
 // Read steps (worker thread): the block, the library quantities (with the environment calls after
 // each phase), the analog inputs.
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle);
@@ -308,7 +321,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual Snapshot TakeSnapshot() const = 0;
   // Shows a successful reading and adds its fields to the row; false: no row for this reading.
   virtual bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) = 0;
-  // A failed reading: base shows nothing and writes no row.
+  // A failed reading: the base has drawn every live value not read and writes no row; the page
+  // shows what it read apart from the reading (base: nothing).
   virtual void ShowFailedReading(const Reading&) {}
   // Start takes its period (base: 500 ms).
   virtual void TakePeriod() {}
@@ -364,8 +378,17 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The precision combo with its five items, and the frame that hosts the CSV panel.
   void AddPrecisionCombo(QBoxLayout* line, QWidget* parent);
   QGroupBox* MakeRecorderFrame(QWidget* parent);
-  // Writes a value's text into its edit and the row.
-  void Put(int id, const QString& text, kiv::energy::CsvRow& row);
+  // A live value: drawn on its control (ReadForm.h), and the control noted as live, so that a failed
+  // reading and a new Start draw it not read again.
+  void ShowLive(int id, const kiv::ReadText& value);
+  // The same, and the value's field in the row.
+  void Put(int id, const kiv::ReadText& value, kiv::energy::CsvRow& row);
+  // Every live value not read (a failed reading, a new run).
+  void ShowLiveNotRead();
+  // A value of a reading (ConvertedRead).
+  static kiv::ReadText ReadingValue(const Reading& r, bool read, const QString& text) {
+    return kiv::energy::ConvertedRead(read, text, r.time);
+  }
   // One phase of a block reading: its items in the block's order, into the rows' edits.
   void PutBlockPhase(const Reading& r, const kiv::energy::BlockLayout& layout, int phase,
                      std::span<const kiv::energy::SPhaseRow> rows, kiv::energy::CsvRow& row);
@@ -391,4 +414,5 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nRun = 0;
   int m_nShown = 0;
   int m_nDone = 0;
+  std::set<int> m_LiveIds;  // controls a reading has drawn
 };

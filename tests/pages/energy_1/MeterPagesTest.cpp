@@ -285,6 +285,8 @@ TEST_F(EnergyMeters, CountedEnergiesAreEmptyUntilThePrecisionIsKnown) {
   EXPECT_FALSE(Text(page, 1400).isEmpty());
 }
 
+// While the module is silent its readings are not read (not their last values), no row is
+// written and the run is one row; back, it is read at the next tick and the run's end is a row.
 TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
@@ -301,8 +303,13 @@ TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
   }
   EXPECT_EQ(LogCount("读取数据失败!"), 1);
   EXPECT_EQ(LogModel("读取数据失败!"), "QMR-3176N");
-  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(Text(page, 1400), "") << "not " << shown.toStdString() << " as if read";
   EXPECT_EQ(Lines(dir.file("n.csv")).size(), 2) << "the header and the one good reading";
+  SetSilent(addr::k3176N, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(LogTexts(), (QStringList{"读取数据失败!", "读取数据失败!（连续4次）"}));
+  EXPECT_EQ(Lines(dir.file("n.csv")).size(), 3);
 }
 
 TEST_F(EnergyMeters, FailedReadingOfThePlainModelWritesNoRow) {
@@ -314,7 +321,7 @@ TEST_F(EnergyMeters, FailedReadingOfThePlainModelWritesNoRow) {
   ASSERT_TRUE(Tick(page));
   EXPECT_TRUE(Text(page, 1400).isEmpty()) << "none of the nine other quantities is shown";
   EXPECT_EQ(Lines(dir.file("plain.csv")).size(), 1) << "the header only";
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"}) << "the failed reading is a row";
 }
 
 TEST_F(EnergyMeters, HeaderAndRowsOfTheATModelAreTwentyByteFields) {

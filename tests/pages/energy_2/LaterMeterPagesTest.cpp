@@ -404,6 +404,54 @@ TEST_F(LaterMeters, StopEndsTheReaderBetweenReads) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A module that falls silent while acquiring: its live values go to not read (not their last
+// values, not 0), nothing is recorded, the run is one row when it goes and one when it is back;
+// back, its values come at the next reading.
+TEST_F(LaterMeters, SilenceWhileAcquiringIsNotReadAndOneRunOfRows) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    int edit;  // a live value of the page
+  };
+  const Case cases[] = {
+      {"timer, library calls", k3210, addr::k3210, 1401},
+      {"timer, register block", k3210A, addr::k3210A, 1401},
+      {"timer, transformer variant", k3210CT, addr::k3210CT, 1401},
+      {"timer, line block", k3210LC, addr::k3210LC, 1401},
+      {"reader", k3210N, addr::k3210NT, 1401},
+  };
+  kiv::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRanges(c.address, 400, 50);
+    SetCode(c.address, q::kCurrent, 0, kFull);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    const QString path = dir.file(QString::fromUtf8(c.what) + ".csv");
+    if (page->m_pRecorder) Record(page, path);
+    Start(page);
+    ASSERT_TRUE(Next(page));
+    const QString shown = Text(page, c.edit);
+    ASSERT_FALSE(shown.isEmpty());
+    const qsizetype rows = Lines(path).size();
+    ClearLog();
+    SetSilent(c.address, true);
+    const int done = page->ReadingsDone();
+    for (int i = 0; !Paced(page) && i < 3; ++i) ASSERT_TRUE(Tick(page));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= done + 3; }));
+    EXPECT_EQ(Text(page, c.edit), "") << "not " << shown.toStdString() << " as if read";
+    EXPECT_EQ(Lines(path).size(), rows) << "nothing recorded while silent";
+    EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});
+    SetSilent(c.address, false);
+    ASSERT_TRUE(Next(page));
+    EXPECT_EQ(Text(page, c.edit), shown);
+    ASSERT_EQ(LogTexts().size(), 2) << LogTexts().join('|').toStdString();
+    EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("读取数据失败（连续"))) << LogTexts()[1].toStdString();
+    Stop(page);
+    ClosePage(page);
+  }
+}
+
 // A module that does not answer: one log row for the run of failed reads (the reader pauses after
 // each), no CSV row, and Stop returns with a read under way.
 TEST_F(LaterMeters, SilentModuleFloodsNeitherTheBusNorTheLog) {

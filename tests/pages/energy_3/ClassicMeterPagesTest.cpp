@@ -428,8 +428,9 @@ TEST_F(ClassicMeters, ClearButtonsEmptyTheirPhasesEnergies) {
   for (int id : ids::kPhaseEnergies[0]) EXPECT_TRUE(Text(single, id).isEmpty()) << id;
 }
 
-// A module that went silent: the tick only hands the reading over, nothing is shown or recorded,
-// and the run of failed readings is one row when it starts and one with its length when it ends.
+// A module that went silent: the tick only hands the reading over, its readings are not read
+// (not their last values), nothing is recorded, and the run of failed readings is one row when it
+// starts and one with its length when it ends.
 TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3808, addr::k3808);
@@ -444,7 +445,7 @@ TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
     EXPECT_TRUE(page->ReadingPending());
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() > before; }));
   }
-  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(Text(page, 1400), "") << "not " << shown.toStdString();
   EXPECT_EQ(Lines(dir.file("3808.csv")).size(), 2) << "the header and the one good reading";
   EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});
   EXPECT_TRUE(m_boxes.messages().isEmpty());
