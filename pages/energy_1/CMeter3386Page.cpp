@@ -45,9 +45,8 @@ void ReadLongWithUnbalance(const SMeterSnapshot& s, SMeterReading& r, kiv::Worke
 CMeter3386Page::CMeter3386Page(const S3386Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CEnergyMeterPage(row, nComPort, nAddress),
       m_Model(model),
-      m_StartPass(this, kiv::WorkerMode::Once, &ReadStart),
+      m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }),
       m_InputReader(this, kiv::WorkerMode::Armed, &CMeter3386Page::ReadInput) {
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
   m_InputReader.setFailurePause(0);  // timer 2 paces the reads
   m_InputReader.onRow([this](const SInputRead& read) { OnInputRead(read); });
 }
@@ -243,6 +242,7 @@ void CMeter3386Page::OnBnClickedSetRange() {
   if (!WriteRanges(voltage, current)) SendOperationLog(QStringLiteral("设置电压电流量程失败，请重试"));
   if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) SendOperationLog(QStringLiteral("设置失败!"));
   if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) SendOperationLog(QStringLiteral("设置变比失败!"));
+  AskStartAgain();
 }
 
 // ---- readings ----

@@ -12,9 +12,8 @@ using namespace kiv::energy;
 using namespace kiv::energy_1;
 
 CQMR3176N::CQMR3176N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }) {
   m_bEnvironment = 1;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
 }
 
 void CQMR3176N::CreateControls(unsigned) {
@@ -82,4 +81,5 @@ void CQMR3176N::OnBnClickedSetRange() {
   if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置量程失败，请重试"));
   if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::WindowFailureBox(this, QStringLiteral("设置电流变比失败!"));
   if (pt && !WriteRatio(qmrenergy::kPtRatioReg, ptRatio)) kiv::WindowFailureBox(this, QStringLiteral("设置电压变比失败!"));
+  AskStartAgain();
 }

@@ -81,8 +81,7 @@ void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle
 
 CSinglePhaseMeterPage::CSinglePhaseMeterPage(const SSinglePhaseModel& model, const kiv::pages::PageRow& row,
                                              int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
+    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }) {
 }
 
 // ---- controls ----
@@ -271,6 +270,7 @@ void CSinglePhaseMeterPage::OnBnClickedSetRange() {
       kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   }
   if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  AskStartAgain();
 }
 
 // Ranges, then both ratios as one pair, whatever the range write gave.

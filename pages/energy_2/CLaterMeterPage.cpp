@@ -47,11 +47,8 @@ bool IsPower(int quantity) {
 }  // namespace
 
 CLaterMeterPage::CLaterMeterPage(const SMeterModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { TakeStart(pass); }) {
   m_bEnvironment = !model.environment.empty() ? 1 : 0;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) {
-    if (!m_StartPass.isStopping()) TakeStart(pass);  // a page closed meanwhile shows nothing
-  });
 }
 
 // ---- controls ----
@@ -93,18 +90,23 @@ bool CLaterMeterPage::OnInitDialog() {
   return true;
 }
 
+// Each refused read is a row; a pass asked again keeps what an earlier one read.
 void CLaterMeterPage::TakeStart(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));
+  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
   TakeIdentity(pass, !m_Model.identityFailedBox);  // a box is its own row
   ApplyVariant(pass);
   TakeRatio(pass.ctAsked || pass.ctUndecided, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
   TakeRatio(pass.ptAsked || pass.ptUndecided, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
-  if (pass.precisionOk) ShowPrecision(pass.precision);
+  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取电流变比失败"));
+  if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
+  TakeStartPrecision(pass);
   if (m_Model.recorder) MakeRecorder();
   kiv::EndReading(this);
 }
 
 void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
+  if (!pass.identityOk && m_bFirmwareRead) return;  // the variant an earlier pass read stays
   if (!pass.identityOk && m_Model.identityFailedBox) kiv::WindowFailureBox(this, QString::fromUtf8(m_Model.identityFailedBox));
   const bool keepsEnvironment = m_Model.environmentWithoutVariant;
   if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
@@ -227,4 +229,5 @@ void CLaterMeterPage::OnBnClickedSetRange() {
   if (ranges && !WriteRanges(voltage, current)) refused(m_Model.rangeRefused);
   if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) refused(m_Model.ctRefused);
   if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) refused(m_Model.ptRefused);
+  AskStartAgain();  // a ratio never read shows its edit once it is
 }

@@ -39,12 +39,9 @@ CReaderMeterPage::CReaderMeterPage(const SReaderMeterModel& model, const kiv::pa
                                    int nAddress)
     : CEnergyMeterPage(row, nComPort, nAddress),
       m_Model(model),
-      m_StartPass(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart),
+      m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { TakeStart(pass); }),
       m_Reader(this, kiv::WorkerMode::Paced, &kiv::energy_2::ReadReaderMeter) {
   m_bEnvironment = 1;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) {
-    if (!m_StartPass.isStopping()) TakeStart(pass);
-  });
   m_Reader.onRow([this](const SReaderCycle& c) { OnCycle(c); });
 }
 
@@ -176,6 +173,7 @@ void CReaderMeterPage::OnBnClickedSetRange() {
   if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ctRefused));
   if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ptRefused));
   PublishRules();
+  AskStartAgain();
 }
 
 // The phase values (the line voltages keep theirs), the environment and the row's further edits.

@@ -112,7 +112,7 @@ class CReaderMeterPage : public CEnergyMeterPage {
   bool RatioShown(const kiv::energy_2::SRatioControls& controls);
 
   const kiv::energy_2::SReaderMeterModel& m_Model;
-  kiv::energy::StartPass m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
   kiv::PageWorker<kiv::energy_2::SReaderJob, kiv::energy_2::SReaderCycle> m_Reader;
   std::shared_ptr<kiv::energy_2::LiveRules> m_pRules = std::make_shared<kiv::energy_2::LiveRules>();
   int m_nCycles = 0;

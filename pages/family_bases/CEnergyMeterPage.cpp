@@ -123,8 +123,10 @@ bool CEnergyMeterPage::OnInitDialog() {
 }
 
 void CEnergyMeterPage::TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure) {
-  m_nFirmware = pass.firmware;
-  m_bFirmwareRead = pass.identityOk;
+  if (pass.identityOk || !m_bFirmwareRead) {
+    m_nFirmware = pass.firmware;
+    m_bFirmwareRead = pass.identityOk;
+  }
   if (!pass.identityOk && logFailure) Log(QStringLiteral("获取设备信息失败"));
 }
 
@@ -142,6 +144,7 @@ void CEnergyMeterPage::TakeStartPrecision(const kiv::energy::SStartRead& pass) {
 
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   using namespace energy_meter_page;
+  if (!read && m_Range.bVoltageRange && m_Range.bCurrentRange) return;  // read before: kept
   if (read) {
     m_Range.wVoltageRange = uint16_t(voltage);
     m_Range.wCurrentRange = uint16_t(current);
@@ -187,6 +190,7 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
   using namespace energy_meter_page;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
@@ -195,6 +199,7 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
 void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId) {
   using namespace energy_meter_page;
   if (read) return ShowRatio(reg, ratio, editId, labelId);
+  if (m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1]) return;  // read or written before: kept
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = false;
   kiv::setItemText(this, editId, QString());
 }
@@ -211,6 +216,7 @@ void CEnergyMeterPage::ShowPrecision(int32_t index) {
 }
 
 void CEnergyMeterPage::MakeRecorder() {
+  if (m_pRecorder) return;  // a start pass asked again
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
   if (auto* frame = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) frame->layout()->addWidget(m_pRecorder);
@@ -239,6 +245,7 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
   return true;
 }
 
@@ -294,7 +301,13 @@ kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SInterval
 void CEnergyMeterPage::StartReading() { SetTimer(kiv::energy::kReadTimer, m_nPeriod); }
 void CEnergyMeterPage::StopReading() { KillTimer(kiv::energy::kReadTimer); }
 
+void CEnergyMeterPage::AskStartAgain() {
+  if (m_pStartPass) m_pStartPass->again();
+}
+
+// A start pass that left settings not read is asked again first; Start goes on once it is shown.
 void CEnergyMeterPage::OnBnClickedStart() {
+  if (m_pStartPass && m_pStartPass->again([this] { OnBnClickedStart(); })) return;
   if (!TakeStartSettings()) return;
   TakePeriod();
   SetAcquiringControls(true);

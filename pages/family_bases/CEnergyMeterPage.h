@@ -68,6 +68,7 @@ struct SSuffixRow {
 struct SMeterSnapshot;
 struct SMeterReading;
 struct SStartRead;
+class RepeatedStart;
 // A page's own read step (worker thread), in place of the block, library and input paths.
 using MeterReadStep = void (*)(const SMeterSnapshot& s, SMeterReading& r, WorkerCycle& cycle);
 
@@ -266,6 +267,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   bool ReadingPending() const { return !m_bReady; }
   // The conversion rules of the current settings.
   kiv::energy::SRules Rules() const;
+  // The page's start pass that asks again (EnergyStartPass.h), or null; its constructor gives it.
+  void UseStartPass(kiv::energy::RepeatedStart* pass) { m_pStartPass = pass; }
 
  protected:
   CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -287,12 +290,13 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void TakeStartRanges(const kiv::energy::SStartRead& pass);
   void TakeStartPrecision(const kiv::energy::SStartRead& pass);
   // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
-  // that they scale has a value.
+  // that they scale has a value, unless ranges read before keep theirs (a re-read that failed).
   void ShowRanges(bool read, int32_t voltage, int32_t current);
   // A ratio read elsewhere into the record and its edit, shown with its label.
   void ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId);
   // A ratio the page asked for: shown as ShowRatio when read; not read, its edit is empty (shown or
-  // hidden as it was) and nothing that it scales has a value.
+  // hidden as it was) and nothing that it scales has a value, unless a ratio read before keeps its
+  // value (a re-read that failed).
   void ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId);
   // The value a range or ratio edit shows: the record's when the module gave it, else empty.
   static QString RangeText(uint16_t value, bool known) { return known ? QString::number(value) : QString(); }
@@ -310,6 +314,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // A typed value for a 16-bit register (the one stored-value check): the number, or false after
   // the box naming the range.
   bool TakeRegisterValue(int editId, uint16_t& value);
+  // After a set: a start pass that left settings not read asks again.
+  void AskStartAgain();
   // SetInputRange; the record takes the ranges only when the module accepted them.
   bool WriteRanges(uint16_t voltage, uint16_t current);
   // One ratio register, high byte first; the record's ratio follows only a success.
@@ -415,4 +421,6 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nShown = 0;
   int m_nDone = 0;
   std::set<int> m_LiveIds;  // controls a reading has drawn
+  kiv::energy::RepeatedStart* m_pStartPass = nullptr;
+  std::array<bool, 2> m_bRatioGiven{};  // CT, PT: the module gave the ratio (a read, or a write it took)
 };

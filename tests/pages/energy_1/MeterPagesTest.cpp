@@ -118,6 +118,26 @@ TEST_F(EnergyMeters, ACtRatioTheFailedIdentityLeavesUndecidedScalesNothing) {
   EXPECT_TRUE(Text(page, 1400).endsWith(" V"));
 }
 
+// A CT ratio whose read failed at start refuses no later 设置量程 on its hidden edit: the ranges are
+// written, the ratio is asked again and then shown with what the module holds.
+TEST_F(EnergyMeters, ACtRatioReadFailedAtStartIsAskedAgainBySetRange) {
+  WithModule(addr::k3176A, [](sim::SimModule& m, sim::CallModule&) { return m.holding[259] = 5; });
+  FailReads(addr::k3176A, 259, 1);
+  CEnergyMeterPage* page = Page(k3176, addr::k3176A);
+  EXPECT_EQ(LogCount(QStringLiteral("获取电流变比失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(kiv::item(page, ids::kCtRatio)->isHidden());
+  FailReads(addr::k3176A, 259, 0);
+  ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "300"));
+  ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "20"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+  EXPECT_EQ(page->m_Range.wVoltageRange, 300);
+  EXPECT_EQ(Scalar(addr::k3176A, qmrmap::sCurrRange), 20u);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page) && !kiv::item(page, ids::kCtRatio)->isHidden(); }));
+  EXPECT_EQ(Text(page, ids::kCtRatio), "5");
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "300") << "what the module now holds";
+}
+
 TEST_F(EnergyMeters, ClearAllMakesThreeCallsInOrderEvenWhenOneFails) {
   CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
   StartManual(page);

@@ -404,6 +404,40 @@ TEST_F(LaterMeters, StopEndsTheReaderBetweenReads) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// Opened while its module is silent, a page is not left without its settings: each refused read is
+// a row, and once the module answers the next Start (or set) asks again for what the first pass
+// could not read, so the ratios show and scale the readings.
+TEST_F(LaterMeters, AFailedStartIsAskedAgainByTheNextStart) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+  };
+  const Case cases[] = {{"3210AT", k3210A, addr::k3210AT}, {"3210CT", k3210CT, addr::k3210CT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetHolding(c.address, q::kCtRatioReg, 5);
+    SetRanges(c.address, 400, 10);
+    SetCode(c.address, q::kCurrent, 0, kFull);
+    ClearLog();
+    SetSilent(c.address, true);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    const int ct = ModelOf(page).ct.edit;
+    EXPECT_FALSE(Shown(page, ct));
+    EXPECT_EQ(LogCount(QStringLiteral("获取量程失败")), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogCount(QStringLiteral("获取电度精度单位失败")), 1);
+    SetSilent(c.address, false);
+    Start(page);
+    ASSERT_TRUE(Next(page));
+    EXPECT_TRUE(Shown(page, ct));
+    EXPECT_EQ(Text(page, ct), "5");
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "10");
+    EXPECT_EQ(Text(page, 1401), "50.00 A") << "10 A x CT 5";
+    Stop(page);
+    ClosePage(page);
+  }
+}
+
 // A module that falls silent while acquiring: its live values go to not read (not their last
 // values, not 0), nothing is recorded, the run is one row when it goes and one when it is back;
 // back, its values come at the next reading.
