@@ -146,6 +146,7 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
   if (pass.ctAsked) ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
   if (pass.ptAsked) ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   m_DO = pass.outputs;
   m_bDORead = pass.outputsOk;  // not read: the unknown picture, and a click reads them first

@@ -36,7 +36,7 @@ void CQMR3176::OnStartRead(const SStartRead& pass) {
   const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
   if (pass.ctAsked || pass.ctUndecided) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
-  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取电流变比失败"));
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   MakeRecorder();
   kiv::EndReading(this);

@@ -37,9 +37,10 @@ void CQMR3176N::OnStartRead(const SStartRead& pass) {
   ApplySuffix(pass.suffix, k3176NSuffixes);
   TakeStartPrecision(pass);
   ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (!pass.ctOk)
+  if (!m_Range.bCurrentRatio)  // never given
     for (int id : {ids::kCtRatio, ids::kCtLabel}) kiv::showItem(this, id, false);
   ShowRatioRead(pass.ptOk, qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
+  LogStartRatios(pass);
   MakeRecorder();
   kiv::EndReading(this);
 }

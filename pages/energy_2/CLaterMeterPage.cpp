@@ -98,8 +98,7 @@ void CLaterMeterPage::TakeStart(const SStartRead& pass) {
   ApplyVariant(pass);
   TakeRatio(pass.ctAsked || pass.ctUndecided, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
   TakeRatio(pass.ptAsked || pass.ptUndecided, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
-  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取电流变比失败"));
-  if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   if (m_Model.recorder) MakeRecorder();
   kiv::EndReading(this);

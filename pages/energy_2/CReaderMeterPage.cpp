@@ -95,6 +95,7 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
     ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
   if (m_Model.ptRead != RatioAt::Never && (pass.ptAsked || pass.ptUndecided))
     ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   TakeStartExtras(pass);
   MakeRecorder();

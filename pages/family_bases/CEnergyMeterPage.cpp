@@ -142,6 +142,11 @@ void CEnergyMeterPage::TakeStartPrecision(const kiv::energy::SStartRead& pass) {
     Log(QStringLiteral("获取电度精度单位失败"));
 }
 
+void CEnergyMeterPage::LogStartRatios(const kiv::energy::SStartRead& pass) {
+  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取电流变比失败"));
+  if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
+}
+
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   using namespace energy_meter_page;
   if (!read && m_Range.bVoltageRange && m_Range.bCurrentRange) return;  // read before: kept

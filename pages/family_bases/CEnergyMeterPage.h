@@ -289,6 +289,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The start-up pass's ranges and energy precision: shown, or a refused read a log row.
   void TakeStartRanges(const kiv::energy::SStartRead& pass);
   void TakeStartPrecision(const kiv::energy::SStartRead& pass);
+  // A ratio read the start pass sent and the module refused: a log row each.
+  void LogStartRatios(const kiv::energy::SStartRead& pass);
   // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
   // that they scale has a value, unless ranges read before keep theirs (a re-read that failed).
   void ShowRanges(bool read, int32_t voltage, int32_t current);

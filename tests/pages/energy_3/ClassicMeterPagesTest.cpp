@@ -321,7 +321,9 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
 // A meter silent while its page starts leaves the ranges unread: their edits stay empty and the
 // quantities they scale show nothing, without a unit, once the module answers; the frequency and
 // the energies the module counts in kWh need no range and show.
-TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
+// Ranges not read show empty and scale nothing; Start asks for them again, and once the module
+// gives them they scale the readings.
+TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothingUntilStartReadsThem) {
   const std::pair<uint32_t, int> meters[] = {{k3275, addr::k3275},   {k3885, addr::k3885},   {k3808, addr::k3808},
                                              {k3808D, addr::k3808D}, {k3808E, addr::k3808E}, {k3828N, addr::k3828N},
                                              {k3222N, addr::k3222N}};
@@ -337,6 +339,7 @@ TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
     SetSilent(address, false);
     EXPECT_EQ(Text(page, ids::kVoltageRange), "");
     EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+    FailReads(address, scalarAddr(qmrmap::sVoltRange), 4);  // asked again, refused again
     StartManual(page);
     ASSERT_TRUE(Tick(page));
     EXPECT_EQ(Text(page, 1401), "") << "current";
@@ -347,6 +350,12 @@ TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
     if (code != k3808E) {
       EXPECT_FALSE(Text(page, 1233).isEmpty()) << "frequency";
     }
+    FailReads(address, 0, 0);
+    Stop(page);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "5");
+    EXPECT_EQ(Text(page, 1401), "5.00 A") << "scaled once read";
     ClosePage(page);
   }
 }
