@@ -196,6 +196,7 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
   m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
+  m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
@@ -204,6 +205,7 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
 void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId) {
   using namespace energy_meter_page;
   if (read) return ShowRatio(reg, ratio, editId, labelId);
+  m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
   if (m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1]) return;  // read or written before: kept
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = false;
   kiv::setItemText(this, editId, QString());
@@ -236,8 +238,14 @@ bool CEnergyMeterPage::TakeRegisterValue(int editId, uint16_t& value) {
   return v.has_value();
 }
 
+// A refused write leaves the edits on what the module holds (empty when never read).
 bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
-  if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) return false;
+  using namespace energy_meter_page;
+  if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) {
+    kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, m_Range.bVoltageRange));
+    kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, m_Range.bCurrentRange));
+    return false;
+  }
   m_Range.wVoltageRange = voltage;
   m_Range.wCurrentRange = current;
   m_Range.bVoltageRange = m_Range.bCurrentRange = true;
@@ -247,7 +255,12 @@ bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
 bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   using namespace energy_meter_page;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
-  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
+  const size_t at = reg == q::kCtRatioReg ? 0 : 1;
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
+    const uint16_t held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
+    if (m_nRatioEdit[at]) kiv::setItemText(this, m_nRatioEdit[at], RangeText(held, m_bRatioGiven[at]));
+    return false;
+  }
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
   m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;

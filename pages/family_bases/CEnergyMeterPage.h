@@ -320,7 +320,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void AskStartAgain();
   // SetInputRange; the record takes the ranges only when the module accepted them.
   bool WriteRanges(uint16_t voltage, uint16_t current);
-  // One ratio register, high byte first; the record's ratio follows only a success.
+  // One ratio register, high byte first; the record's ratio follows only a success. Refused, the
+  // edits show what the module holds again.
   bool WriteRatio(uint16_t reg, uint16_t value);
 
   // ---- acquisition hooks ----
@@ -425,4 +426,5 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   std::set<int> m_LiveIds;  // controls a reading has drawn
   kiv::energy::RepeatedStart* m_pStartPass = nullptr;
   std::array<bool, 2> m_bRatioGiven{};  // CT, PT: the module gave the ratio (a read, or a write it took)
+  std::array<int, 2> m_nRatioEdit{};    // CT, PT: the ratio's edit (a refused write shows the module's again)
 };

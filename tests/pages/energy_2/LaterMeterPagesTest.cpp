@@ -438,6 +438,38 @@ TEST_F(LaterMeters, AFailedStartIsAskedAgainByTheNextStart) {
   }
 }
 
+// A refused ratio write is a row (with the model's box where it has one) and its edit shows what
+// the module holds again, not the refused value.
+TEST_F(LaterMeters, ARefusedRatioWriteIsARowAndKeepsTheModulesRatio) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    const char* row;
+    bool box;
+  };
+  const Case cases[] = {{"3210CT: no box of its own", k3210CT, addr::k3210CT, "设置电流变比失败", false},
+                        {"3210AT", k3210A, addr::k3210AT, "设置电流变比失败", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetHolding(c.address, q::kCtRatioReg, 5);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    const int ct = ModelOf(page).ct.edit;
+    ASSERT_EQ(Text(page, ct), "5");
+    FailWrites(c.address, q::kCtRatioReg, 1);
+    ClearLog();
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(page, ct, "7"));
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(m_boxes.messages().size(), c.box ? 1 : 0);
+    EXPECT_EQ(Text(page, ct), "5") << "what the module holds";
+    EXPECT_EQ(Holding(c.address, q::kCtRatioReg), 5);
+    FailWrites(c.address, 0, 0);
+    ClosePage(page);
+  }
+}
+
 // A module that falls silent while acquiring: its live values go to not read (not their last
 // values, not 0), nothing is recorded, the run is one row when it goes and one when it is back;
 // back, its values come at the next reading.
