@@ -68,7 +68,8 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
     case ReadCall::Meter: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last); break;
   }
   if (!ok) {
-    if (!s.failure.isEmpty()) cycle.fail(s.failure);
+    // Every failed reading is a row (the rule of runs makes a silence one row and its end another).
+    cycle.fail(s.failure.isEmpty() ? QStringLiteral("数据读取失败!") : s.failure);
     return r;
   }
   r.ok = true;
@@ -218,6 +219,7 @@ bool COneTemplatePage::OnInitDialog() {
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
   m_pReader->onResult([this](const Reading& r) {
     if (r.ok) OnPageShowData(r);
+    else ShowValuesNotRead();  // not the last reading's values
   });
   if (!FindPort()) {
     if (m_Model.noPortBox) kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
@@ -453,6 +455,7 @@ void COneTemplatePage::OnBnClickedStart() {
   m_bRunning = 1;
   m_RecordColumns.Fix(m_nChannels, [this](int n) { return InColumns(n); });
   m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
+  ShowValuesNotRead();  // nothing of an earlier run
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
   m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_nChannels, .read = m_Read,
@@ -519,6 +522,10 @@ void COneTemplatePage::OnPageShowData(const Reading& r) {
   for (int n = 0; n < m_nChannels; ++n) texts.push_back(InColumns(n) ? ChannelText(n, r) : QString());
   m_pDialogAI->ShowValueTexts(texts);
   m_pWaveForm->RedrawSeries();
+}
+
+void COneTemplatePage::ShowValuesNotRead() {
+  if (m_pDialogAI) m_pDialogAI->ShowValueTexts(std::vector<QString>(size_t(std::max(m_nChannels, 0))));
 }
 
 void COneTemplatePage::OnPageSaveRow(const Reading& r) {

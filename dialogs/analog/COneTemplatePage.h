@@ -150,6 +150,8 @@ class COneTemplatePage : public CBaseDlgClass {
   // The interval edit into m_nReadInterval; a text that is no integer keeps the previous value.
   void DoDataExchange();
   virtual void OnPageShowData(const Reading& r);
+  // A failed reading: every channel's value not read.
+  void ShowValuesNotRead();
   void OnPageSaveRow(const Reading& r);
   virtual QString ChannelText(int n, const Reading& r) const;
   // CSV columns after the channels': the header's fields and a row's.

@@ -62,7 +62,7 @@ struct SOneTemplateModel {
   ReadCall read = ReadCall::Word;
   ValueFormat format = ValueFormat::TwoForCurrent;
   std::span<const SRangeItem> ranges = {};
-  const char* readFailure = "数据读取失败!";  // null: a failed reading is skipped silently
+  const char* readFailure = "数据读取失败!";  // null: this text too (a failed reading is always a row)
   bool noPortBox = true;             // no port: "未找到设备信息，操作无效。"
   bool logSafeTimeSetSuccess = false;
   bool curveFollowsChannel = false;  // WM_CHANNEL_SHOW switches the channel's curve

@@ -159,7 +159,7 @@ void PageWorkerBase::endRun() {
   QStringList rows;
   {
     std::lock_guard lock(m_runMutex);
-    takeRunRow(rows);
+    rows = m_run.Close();
     m_runEndedInCycle = m_inCycle;
   }
   for (const QString& row : rows) writeLog(row);
@@ -223,7 +223,6 @@ unsigned PageWorkerBase::threadProc() {
     first = false;
     start = m_clock->now();
     WorkerCycle cycle(*this);
-    m_cycleLogged = 0;
     beginCycle();
     const std::function<void(bool)> deliver = readStep(cycle);
     endCycle(cycle.m_failures);
@@ -279,13 +278,13 @@ bool PageWorkerBase::decideShown() {
   return true;
 }
 
-// A failure is logged when it happens, unless the cycle so far repeats the run of cycles before
-// it (then the run's row says how often, once the run ends). Rows are written outside the lock: a
-// page's log row waits for the UI thread, which may be ending the run itself (requestStop).
+// The rule of runs (FailureRun). Rows are written outside the lock: a page's log row waits for the
+// UI thread, which may be ending the run itself (requestStop).
 void PageWorkerBase::beginCycle() {
   std::lock_guard lock(m_runMutex);
   m_inCycle = true;
   m_runEndedInCycle = false;
+  m_run.BeginPass();
 }
 
 void PageWorkerBase::noteFailure(const QStringList& failures) {
@@ -294,14 +293,8 @@ void PageWorkerBase::noteFailure(const QStringList& failures) {
   {
     std::lock_guard lock(m_runMutex);
     if (m_runEndedInCycle) return;
-    const qsizetype n = failures.size();
-    if (m_cycleLogged == 0) {
-      if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
-      takeRunRow(rows);
-    }
+    rows = m_run.Fail(failures);
   }
-  rows += failures.mid(m_cycleLogged);
-  m_cycleLogged = failures.size();
   for (const QString& row : rows) writeLog(row);
 }
 
@@ -313,16 +306,7 @@ void PageWorkerBase::endCycle(const QStringList& failures) {
     // A stop may have cut the cycle's calls short: what it lacks is no failure of the module. A
     // run ended while it ran has had its row.
     if (std::exchange(m_runEndedInCycle, false) || m_stop) return;
-    if (failures.isEmpty()) {
-      takeRunRow(rows);
-    } else if (m_cycleLogged == 0 && failures == m_runFailures) {
-      ++m_runCount;
-    } else {
-      if (m_cycleLogged == 0) takeRunRow(rows);  // fewer failures than the run's: held until now
-      rows += failures.mid(m_cycleLogged);
-      m_runFailures = failures;
-      m_runCount = 1;
-    }
+    rows = m_run.EndPass(failures);
   }
   for (const QString& row : rows) writeLog(row);
 }
@@ -331,16 +315,9 @@ void PageWorkerBase::closeRun() {
   QStringList rows;
   {
     std::lock_guard lock(m_runMutex);
-    takeRunRow(rows);
+    rows = m_run.Close();
   }
   for (const QString& row : rows) writeLog(row);
-}
-
-void PageWorkerBase::takeRunRow(QStringList& rows) {
-  if (m_runCount > 1)
-    rows << QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount);
-  m_runFailures.clear();
-  m_runCount = 0;
 }
 
 void PageWorkerBase::writeLog(const QString& text) const {

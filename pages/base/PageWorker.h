@@ -42,6 +42,8 @@
 //   page is hidden; the results of other workers may carry the page's state and are always shown. Set-up calls (receivers, log, mode settings) belong on the UI thread.
 // - The message boxes its steps and deliveries raise are the page's (kiv::BoxScope): they name its
 //   module, and a page the user has left keeps them until it is shown again.
+#include "pages/base/FailureRun.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Clock.h"
 #include "platform/Timers.h"
 
@@ -75,6 +77,12 @@ class WorkerCycle {
   // One failure of this cycle; logged under the rule of runs (see above).
   void fail(const QString& text);
   bool failed() const { return !m_failures.isEmpty(); }
+  // A read of this cycle: its failure (not read) is `failure`, logged as fail() logs it.
+  template <class T>
+  const ReadValue<T>& expect(const ReadValue<T>& read, const QString& failure) {
+    if (!read) fail(failure);
+    return read;
+  }
   // A log row as it is (progress and results of a one-off pass).
   void log(const QString& text);
   // Runs f on the UI thread, in order with the other deliveries and the results.
@@ -163,7 +171,6 @@ class PageWorkerBase {
   void noteFailure(const QStringList& failures);
   void endCycle(const QStringList& failures);
   void closeRun();
-  void takeRunRow(QStringList& rows);  // run lock held
   void writeLog(const QString& text) const;
   void post(std::function<void()> delivery);
   void drain();
@@ -196,13 +203,11 @@ class PageWorkerBase {
 
   // The run of failures: the worker thread's, and ended by a stop on the UI thread.
   std::mutex m_runMutex;
-  QStringList m_runFailures;
-  int m_runCount = 0;
   bool m_inCycle = false;           // a step runs
   bool m_runEndedInCycle = false;   // endRun() came while it ran: its failures are not logged
   TimerTick m_requestedBy;          // UI thread: the timer tick of the last request()
+  FailureRun m_run;
   // Worker thread only.
-  qsizetype m_cycleLogged = 0;  // failures of the cycle in progress already logged
   std::optional<Clock::time_point> m_lastShown;
 };
 

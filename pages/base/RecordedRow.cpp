@@ -50,6 +50,11 @@ CRecordRow& CRecordRow::Field(const std::optional<QString>& text)
     return text ? Field(*text) : Unread();
 }
 
+CRecordRow& CRecordRow::Field(const kiv::ReadText& text)
+{
+    return text ? Field(text.Value()) : Unread();
+}
+
 CRecordRow& CRecordRow::Unread()
 {
     m_strLine += PadCsvField(QString());

@@ -3,6 +3,8 @@
 // given at Start; each row then has one field per column whatever changes while recording (a channel
 // switched off since, or whose read failed, gets an empty field), and a pass whose reads all failed
 // gives no row at all.
+#include "pages/base/ReadValue.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -34,6 +36,12 @@ public:
 
     CRecordRow& Field(const QString& text);  // a value read for this row; an empty text is none
     CRecordRow& Field(const std::optional<QString>& text);
+    CRecordRow& Field(const kiv::ReadText& text);  // the text when read, else an empty field
+    // A read's field as format(value) gives it; an empty field when not read.
+    template <class T, class Format>
+    CRecordRow& Field(const kiv::ReadValue<T>& value, Format&& format) {
+        return Field(value.Map(std::forward<Format>(format)));
+    }
     CRecordRow& Unread();                    // an empty field: the read failed or the channel is off
     // One field per column: field(ch) when it has a value, else an empty one.
     CRecordRow& Columns(const CRecordColumns& columns, const std::function<std::optional<QString>(int)>& field);

@@ -45,9 +45,8 @@ void ReadLongWithUnbalance(const SMeterSnapshot& s, SMeterReading& r, kiv::Worke
 CMeter3386Page::CMeter3386Page(const S3386Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CEnergyMeterPage(row, nComPort, nAddress),
       m_Model(model),
-      m_StartPass(this, kiv::WorkerMode::Once, &ReadStart),
+      m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }),
       m_InputReader(this, kiv::WorkerMode::Armed, &CMeter3386Page::ReadInput) {
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
   m_InputReader.setFailurePause(0);  // timer 2 paces the reads
   m_InputReader.onRow([this](const SInputRead& read) { OnInputRead(read); });
 }
@@ -147,6 +146,7 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
   if (pass.ctAsked) ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
   if (pass.ptAsked) ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   m_DO = pass.outputs;
   m_bDORead = pass.outputsOk;  // not read: the unknown picture, and a click reads them first
@@ -243,6 +243,7 @@ void CMeter3386Page::OnBnClickedSetRange() {
   if (!WriteRanges(voltage, current)) SendOperationLog(QStringLiteral("设置电压电流量程失败，请重试"));
   if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) SendOperationLog(QStringLiteral("设置失败!"));
   if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) SendOperationLog(QStringLiteral("设置变比失败!"));
+  AskStartAgain();
 }
 
 // ---- readings ----
@@ -310,7 +311,7 @@ bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
   if (!IsLong()) return true;
   for (int i = 0; i < 2; ++i) {
     const double percent = double(float(RegisterWord(r.block, q::kUnbalanceReg + i) * 200.0 / ScaleDivisor()));
-    Put(io::kUnbalance[i], QString::asprintf("%.2f %%", percent), row);
+    Put(io::kUnbalance[i], ReadingValue(r, r.ok, QString::asprintf("%.2f %%", percent)), row);
   }
   return true;
 }

@@ -10,9 +10,8 @@ using namespace kiv::energy;
 using namespace kiv::energy_1;
 
 CQMR3176::CQMR3176(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }) {
   m_bEnvironment = 1;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
 }
 
 void CQMR3176::CreateControls(unsigned) {
@@ -37,6 +36,7 @@ void CQMR3176::OnStartRead(const SStartRead& pass) {
   const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
   if (pass.ctAsked || pass.ctUndecided) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   MakeRecorder();
   kiv::EndReading(this);
@@ -74,11 +74,15 @@ bool CQMR3176::ShowReading(const Reading& r, CsvRow& row) {
 // The ranges, then on the A and AT models the CT ratio, even when the ranges were not written.
 // Every typed value is checked first: one past its register refuses the whole set.
 void CQMR3176::OnBnClickedSetRange() {
+  // A CT ratio never read has no edit to type in: the ranges go alone, and the ratio is asked again.
+  const QWidget* ctEdit = kiv::item(this, ids::kCtRatio);
+  const bool ct = m_bRegisterBlock && ctEdit && !ctEdit->isHidden();
   uint16_t voltage = 0, current = 0, ratio = 0;
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) ||
       !TakeRegisterValue(ids::kCurrentRange, current) ||
-      (m_bRegisterBlock && !TakeRegisterValue(ids::kCtRatio, ratio)))
+      (ct && !TakeRegisterValue(ids::kCtRatio, ratio)))
     return;
   if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
-  if (m_bRegisterBlock && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  AskStartAgain();
 }

@@ -25,5 +25,5 @@ class CQMR3176 : public CEnergyMeterPage {
   // Ranges, suffix, the CT ratio of the A models and the precision, read by the start-up pass.
   void OnStartRead(const kiv::energy::SStartRead& pass);
 
-  kiv::energy::StartPass m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

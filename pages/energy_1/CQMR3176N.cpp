@@ -12,9 +12,8 @@ using namespace kiv::energy;
 using namespace kiv::energy_1;
 
 CQMR3176N::CQMR3176N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }) {
   m_bEnvironment = 1;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
 }
 
 void CQMR3176N::CreateControls(unsigned) {
@@ -38,9 +37,10 @@ void CQMR3176N::OnStartRead(const SStartRead& pass) {
   ApplySuffix(pass.suffix, k3176NSuffixes);
   TakeStartPrecision(pass);
   ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (!pass.ctOk)
+  if (!m_Range.bCurrentRatio)  // never given
     for (int id : {ids::kCtRatio, ids::kCtLabel}) kiv::showItem(this, id, false);
   ShowRatioRead(pass.ptOk, qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
+  LogStartRatios(pass);
   MakeRecorder();
   kiv::EndReading(this);
 }
@@ -82,4 +82,5 @@ void CQMR3176N::OnBnClickedSetRange() {
   if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置量程失败，请重试"));
   if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::WindowFailureBox(this, QStringLiteral("设置电流变比失败!"));
   if (pt && !WriteRatio(qmrenergy::kPtRatioReg, ptRatio)) kiv::WindowFailureBox(this, QStringLiteral("设置电压变比失败!"));
+  AskStartAgain();
 }

@@ -25,5 +25,5 @@ class CQMR3176N : public CEnergyMeterPage {
   // Ranges, suffix, precision and both ratios, read by the start-up pass.
   void OnStartRead(const kiv::energy::SStartRead& pass);
 
-  kiv::energy::StartPass m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

@@ -79,7 +79,7 @@ bool CQMR3452::ShowReading(const Reading& r, CsvRow& row) {
   };
   for (int i = 0; i < 4; ++i) {
     const SInputRow& input = k3452Inputs[i];
-    kiv::setItemText(this, input.id, texts[i]);
+    ShowLive(input.id, ReadingValue(r, r.ok, texts[i]));
     row.Field(QString::fromUtf8(input.caption) + QLatin1Char(':') + texts[i] + QLatin1Char('\t'));
   }
   return true;

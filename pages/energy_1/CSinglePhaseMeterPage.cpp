@@ -81,8 +81,7 @@ void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle
 
 CSinglePhaseMeterPage::CSinglePhaseMeterPage(const SSinglePhaseModel& model, const kiv::pages::PageRow& row,
                                              int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
-  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
+    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { OnStartRead(pass); }) {
 }
 
 // ---- controls ----
@@ -271,6 +270,7 @@ void CSinglePhaseMeterPage::OnBnClickedSetRange() {
       kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   }
   if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  AskStartAgain();
 }
 
 // Ranges, then both ratios as one pair, whatever the range write gave.
@@ -408,12 +408,12 @@ bool CSinglePhaseMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     for (int i = 0; i < layout.size; ++i) {
       const BlockItem& item = layout.items[i];
       const uint32_t code = item.words() == 2 ? RegisterPair(r.block, item.first) : RegisterWord(r.block, item.first);
-      Put(ValueOf(item.quantity)->id, Text(item.quantity, code), row);
+      Put(ValueOf(item.quantity)->id, ReadingValue(r, r.ok, Text(item.quantity, code)), row);
     }
   } else {
     // A failed call empties its edit and its field.
     for (int quantity : Order())
-      Put(ValueOf(quantity)->id, r.codeOk[size_t(quantity)] ? Text(quantity, r.codes[size_t(quantity)][0]) : QString(), row);
+      Put(ValueOf(quantity)->id, ReadingValue(r, r.codeOk[size_t(quantity)], Text(quantity, r.codes[size_t(quantity)][0])), row);
   }
   if (m_bEnvironment) PutEnvironment(r, row);
   return true;
@@ -424,6 +424,6 @@ void CSinglePhaseMeterPage::PutEnvironment(const Reading& r, CsvRow& row) {
   const BlockLayout& layout = IsRatio() ? qmrenergy::kRatioMeterBlock : qmrenergy::kSinglePhaseBlock;
   if (!IsRatio()) return PutBlockEnvironment(r, layout, row);
   const double d = ScaleDivisor();
-  Put(ids::kTemperature, QString::asprintf("%.2f", Temperature(RegisterWord(r.block, layout.temperature), d, Arithmetic::Double)), row);
-  Put(ids::kHumidity, QString::asprintf("%.2f", Humidity(RegisterWord(r.block, layout.humidity), d, Arithmetic::Double)), row);
+  Put(ids::kTemperature, ReadingValue(r, r.ok, QString::asprintf("%.2f", Temperature(RegisterWord(r.block, layout.temperature), d, Arithmetic::Double))), row);
+  Put(ids::kHumidity, ReadingValue(r, r.ok, QString::asprintf("%.2f", Humidity(RegisterWord(r.block, layout.humidity), d, Arithmetic::Double))), row);
 }

@@ -66,5 +66,5 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   bool m_bRegisterBlock = false;
   bool m_bCtRead = false;
   bool m_bParamsShown = false;  // the ranges and ratios were shown once (a failed "获取" keeps what the module gave)
-  kiv::energy::StartPass m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

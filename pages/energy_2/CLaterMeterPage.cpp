@@ -47,11 +47,8 @@ bool IsPower(int quantity) {
 }  // namespace
 
 CLaterMeterPage::CLaterMeterPage(const SMeterModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { TakeStart(pass); }) {
   m_bEnvironment = !model.environment.empty() ? 1 : 0;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) {
-    if (!m_StartPass.isStopping()) TakeStart(pass);  // a page closed meanwhile shows nothing
-  });
 }
 
 // ---- controls ----
@@ -93,18 +90,22 @@ bool CLaterMeterPage::OnInitDialog() {
   return true;
 }
 
+// Each refused read is a row; a pass asked again keeps what an earlier one read.
 void CLaterMeterPage::TakeStart(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));
+  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
   TakeIdentity(pass, !m_Model.identityFailedBox);  // a box is its own row
   ApplyVariant(pass);
   TakeRatio(pass.ctAsked || pass.ctUndecided, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
   TakeRatio(pass.ptAsked || pass.ptUndecided, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
-  if (pass.precisionOk) ShowPrecision(pass.precision);
+  LogStartRatios(pass);
+  TakeStartPrecision(pass);
   if (m_Model.recorder) MakeRecorder();
   kiv::EndReading(this);
 }
 
 void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
+  if (!pass.identityOk && m_bFirmwareRead) return;  // the variant an earlier pass read stays
   if (!pass.identityOk && m_Model.identityFailedBox) kiv::WindowFailureBox(this, QString::fromUtf8(m_Model.identityFailedBox));
   const bool keepsEnvironment = m_Model.environmentWithoutVariant;
   if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
@@ -156,7 +157,7 @@ CEnergyMeterPage::Snapshot CLaterMeterPage::TakeSnapshot() const {
     s.quantities = kLibraryOrder;
   else
     s.block = m_Model.read == MeterRead::LongBlock ? &kLongBlock : &kShortBlock;
-  return s;  // a failed reading changes nothing and reports nothing
+  return s;  // a failed reading is the family's row, its values not read
 }
 
 QString CLaterMeterPage::CodeText(int quantity, uint32_t code, bool total) const {
@@ -190,7 +191,7 @@ bool CLaterMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     if (library) {
       for (int quantity : kLibraryOrder)
         if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(m_Model.rows, quantity))
-          Put(ids->ids[size_t(p)], r.codeOk[size_t(quantity)] ? CodeText(quantity, r.codes[size_t(quantity)][size_t(p)], false) : QString(), row);
+          Put(ids->ids[size_t(p)], ReadingValue(r, r.codeOk[size_t(quantity)], CodeText(quantity, r.codes[size_t(quantity)][size_t(p)], false)), row);
     } else {
       PutBlockPhase(r, *block, p, m_Model.rows, row);
     }
@@ -221,10 +222,13 @@ void CLaterMeterPage::OnBnClickedSetRange() {
   if ((ranges && (!TakeRegisterValue(mids::kVoltageRange, voltage) || !TakeRegisterValue(mids::kCurrentRange, current))) ||
       (ct && !TakeRegisterValue(m_Model.ct.edit, ctRatio)) || (pt && !TakeRegisterValue(m_Model.pt.edit, ptRatio)))
     return;
-  const auto refused = [this](const char* text) {
+  // A model without a refusal text of its own logs the refusal without a box.
+  const auto refused = [this](const char* text, const char* row) {
     if (text) ReportSettingFailure(QString::fromUtf8(text));
+    else Log(QString::fromUtf8(row));
   };
-  if (ranges && !WriteRanges(voltage, current)) refused(m_Model.rangeRefused);
-  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) refused(m_Model.ctRefused);
-  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) refused(m_Model.ptRefused);
+  if (ranges && !WriteRanges(voltage, current)) refused(m_Model.rangeRefused, "设置量程失败");
+  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) refused(m_Model.ctRefused, "设置电流变比失败");
+  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) refused(m_Model.ptRefused, "设置电压变比失败");
+  AskStartAgain();  // a ratio never read shows its edit once it is
 }

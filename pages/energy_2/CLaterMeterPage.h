@@ -43,5 +43,5 @@ class CLaterMeterPage : public CEnergyMeterPage {
 
   const kiv::energy_2::SMeterModel& m_Model;
   std::array<std::array<uint32_t, kiv::energy::kPhases>, kiv::energy::q::kLineVoltage + 1> m_Codes{};
-  kiv::energy::StartPass m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

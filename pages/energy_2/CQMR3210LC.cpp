@@ -67,10 +67,7 @@ CEnergyMeterPage::Snapshot CQMR3210LC::TakeSnapshot() const {
 // factors never wrap. The apparent power's unit is "VA" on this page. A factor below 0 (a range or
 // ratio the module did not give) shows no value.
 void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, int64_t factor) {
-  if (factor < 0) {
-    kiv::setItemText(this, id, QString());
-    return;
-  }
+  if (factor < 0) return ShowLive(id, kiv::ReadText());
   const double value = quantity == q::kFrequency ? double(code) * lb::kHzPerCode : double(code * factor) / lb::kDivisor;
   const double held = double(float(value));
   QString text;
@@ -80,7 +77,7 @@ void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, int64_t factor
     case q::kApparentPower: text = QString::asprintf("%.2f VA", held); break;
     default: text = kiv::energy::MeasurementText(quantity, held); break;
   }
-  kiv::setItemText(this, id, text);
+  ShowLive(id, kiv::ReadOf(text));
 }
 
 // Shown only: the page records nothing.

@@ -21,22 +21,28 @@ namespace kiv::energy_2 {
 // on all three, as the module's documentation gives them); unbalance: code / D x 100 percent.
 void ReadDemandAndUnbalance(const SReaderJob& job, const kiv::energy::SRules& rules, SReaderCycle& c,
                             kiv::WorkerCycle& cycle) {
+  // A refused read is the cycle's failure row (once) and its values not read.
+  const auto failed = [&] {
+    if (!cycle.failed()) cycle.fail(QStringLiteral("读取数据失败"));
+  };
   uint8_t demand[dm::kDemandCount * 2] = {};
-  if (QMR8642K_ReadInputRegs(job.handle, job.address, dm::kDemandReg, dm::kDemandCount, demand) && rules.scale.PowerKnown()) {
-    const bool kilo = KiloRanges(rules.scale.voltageRange * rules.scale.currentRange);
-    for (int i = 0; i < dm::kDemandCount; ++i) {
-      const float value = float(kiv::energy::Measurement(qmrenergy::kActivePower,
-                                                         kiv::energy::RegisterWord(demand, i), rules.scale, true));
-      c.Show(dm::kDemands[i], kilo ? QString::asprintf("%0.4f KW", double(value / 1000.0f))
-                                   : QString::asprintf("%0.2f W", double(value)));
-    }
+  const bool demandRead = QMR8642K_ReadInputRegs(job.handle, job.address, dm::kDemandReg, dm::kDemandCount, demand) != 0;
+  if (!demandRead) failed();
+  const bool kilo = KiloRanges(rules.scale.voltageRange * rules.scale.currentRange);
+  for (int i = 0; i < dm::kDemandCount; ++i) {
+    const float value = float(kiv::energy::Measurement(qmrenergy::kActivePower,
+                                                       kiv::energy::RegisterWord(demand, i), rules.scale, true));
+    const QString text = kilo ? QString::asprintf("%0.4f KW", double(value / 1000.0f)) : QString::asprintf("%0.2f W", double(value));
+    c.Show(dm::kDemands[i], kiv::energy::ConvertedRead(demandRead && rules.scale.PowerKnown(), text, c.time));
   }
   if (cycle.stopping()) return;
   uint8_t unbalance[dm::kUnbalanceCount * 2] = {};
-  if (!QMR8642K_ReadInputRegs(job.handle, job.address, dm::kUnbalanceReg, dm::kUnbalanceCount, unbalance)) return;
+  const bool unbalanceRead =
+      QMR8642K_ReadInputRegs(job.handle, job.address, dm::kUnbalanceReg, dm::kUnbalanceCount, unbalance) != 0;
+  if (!unbalanceRead && !cycle.stopping()) failed();
   for (int i = 0; i < dm::kUnbalanceCount; ++i) {
     const float percent = float(kiv::energy::RegisterWord(unbalance, i) / kiv::energy::kD65535 * 100.0);
-    c.Show(dm::kUnbalances[i], QString::asprintf("%0.2f %%", double(percent)));
+    c.Show(dm::kUnbalances[i], kiv::energy::ConvertedRead(unbalanceRead, QString::asprintf("%0.2f %%", double(percent)), c.time));
   }
 }
 

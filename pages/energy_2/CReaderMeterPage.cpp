@@ -39,12 +39,9 @@ CReaderMeterPage::CReaderMeterPage(const SReaderMeterModel& model, const kiv::pa
                                    int nAddress)
     : CEnergyMeterPage(row, nComPort, nAddress),
       m_Model(model),
-      m_StartPass(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart),
+      m_StartPass(this, [this](const kiv::energy::SStartRead& pass) { TakeStart(pass); }),
       m_Reader(this, kiv::WorkerMode::Paced, &kiv::energy_2::ReadReaderMeter) {
   m_bEnvironment = 1;  // page start decides
-  m_StartPass.onRow([this](const SStartRead& pass) {
-    if (!m_StartPass.isStopping()) TakeStart(pass);
-  });
   m_Reader.onRow([this](const SReaderCycle& c) { OnCycle(c); });
 }
 
@@ -98,6 +95,7 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
     ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
   if (m_Model.ptRead != RatioAt::Never && (pass.ptAsked || pass.ptUndecided))
     ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
+  LogStartRatios(pass);
   TakeStartPrecision(pass);
   TakeStartExtras(pass);
   MakeRecorder();
@@ -147,12 +145,12 @@ bool CReaderMeterPage::DestroyWindow() {
 void CReaderMeterPage::OnCycle(const SReaderCycle& c) {
   if (c.run != CurrentRun() || !IsAcquiring()) return;
   ++m_nCycles;
-  if (!c.ok) return;
-  for (const auto& entry : c.list) kiv::setItemText(this, entry.id, entry.text);
+  if (!c.ok) return ShowLiveNotRead();  // nothing recorded
+  for (const auto& entry : c.list) ShowLive(entry.id, entry.value);
   ++m_nCyclesShown;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
   CsvRow row(c.time);
-  for (const auto& field : c.row) row.Field(field.read ? std::optional(field.text) : std::nullopt);
+  for (const auto& field : c.row) row.Field(field.value);
   m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
@@ -176,6 +174,7 @@ void CReaderMeterPage::OnBnClickedSetRange() {
   if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ctRefused));
   if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ptRefused));
   PublishRules();
+  AskStartAgain();
 }
 
 // The phase values (the line voltages keep theirs), the environment and the row's further edits.

@@ -54,8 +54,8 @@ struct SReaderCycle {
   std::vector<SDisplayEntry> list;  // at most kMaxDisplayEntries
   std::vector<SRowField> row;       // the fields after the time, in the header's order
 
-  void Show(int id, const QString& text) {
-    if (list.size() < size_t(kMaxDisplayEntries)) list.push_back({id, text});
+  void Show(int id, const kiv::ReadText& value) {
+    if (list.size() < size_t(kMaxDisplayEntries)) list.push_back({id, value});
   }
 };
 
@@ -112,7 +112,7 @@ class CReaderMeterPage : public CEnergyMeterPage {
   bool RatioShown(const kiv::energy_2::SRatioControls& controls);
 
   const kiv::energy_2::SReaderMeterModel& m_Model;
-  kiv::energy::StartPass m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
   kiv::PageWorker<kiv::energy_2::SReaderJob, kiv::energy_2::SReaderCycle> m_Reader;
   std::shared_ptr<kiv::energy_2::LiveRules> m_pRules = std::make_shared<kiv::energy_2::LiveRules>();
   int m_nCycles = 0;

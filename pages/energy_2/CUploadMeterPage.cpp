@@ -321,7 +321,8 @@ int CUploadMeterPage::EditOf(const kiv::energy::BlockItem& item, int phase) cons
 }
 
 void CUploadMeterPage::ShowManual(const Reading& r) {
-  if (r.run != CurrentRun() || !IsAcquiring() || !r.ok) return;
+  if (r.run != CurrentRun() || !IsAcquiring()) return;
+  if (!r.ok) return ShowLiveNotRead();
   const kiv::energy::SRules rules = Rules();
   const kiv::energy::BlockLayout& block = kiv::energy::kLongBlock;
   const char* unit = nullptr;
@@ -329,14 +330,14 @@ void CUploadMeterPage::ShowManual(const Reading& r) {
     const kiv::energy::BlockItem& item = block.items[i];
     for (int p = 0; p < (item.total ? 1 : kiv::energy::kPhases); ++p) {
       const QString value = ValueText(item, p, r.block, rules, &unit);
-      kiv::setItemText(this, EditOf(item, p), value + QString::fromUtf8(unit));
+      ShowLive(EditOf(item, p), ReadingValue(r, true, value.isEmpty() ? value : value + QString::fromUtf8(unit)));
     }
   }
   if (!Environment()) return;
-  kiv::setItemText(this, mids::kTemperature,
-                   kiv::energy::TemperatureText(kiv::energy::Temperature(kiv::energy::RegisterWord(r.block, block.temperature))));
-  kiv::setItemText(this, mids::kHumidity,
-                   QString::asprintf(m_Model.humidityFormat, kiv::energy::Humidity(kiv::energy::RegisterWord(r.block, block.humidity))));
+  ShowLive(mids::kTemperature, ReadingValue(r, true, kiv::energy::TemperatureText(kiv::energy::Temperature(
+                                                         kiv::energy::RegisterWord(r.block, block.temperature)))));
+  ShowLive(mids::kHumidity, ReadingValue(r, true, QString::asprintf(m_Model.humidityFormat, kiv::energy::Humidity(
+                                                      kiv::energy::RegisterWord(r.block, block.humidity)))));
 }
 
 // ---- active upload ----

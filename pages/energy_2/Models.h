@@ -210,13 +210,12 @@ constexpr SRatioControls kCt{1576, 1574}, kPt{1583, 1582};
 // One entry of a cycle's display list: an edit and its new text.
 struct SDisplayEntry {
   int id = 0;
-  QString text;
+  kiv::ReadText value;  // not read: the edit shows nothing
 };
-// One field of a cycle's CSV row: its edit's text of this cycle, or, not read, the edit's last text.
+// One field of a cycle's CSV row: its edit's value of this cycle (not read: an empty field).
 struct SRowField {
   int id = 0;
-  QString text;
-  bool read = false;
+  kiv::ReadText value;
 };
 
 struct SReaderJob;

@@ -19,10 +19,10 @@ bool IsPowerQuantity(int quantity) {
   return quantity == q::kActivePower || quantity == q::kReactivePower || quantity == q::kApparentPower;
 }
 
-// A quantity that was read: its entry and its field; not read: a field that keeps the edit's text.
-void Add(SReaderCycle& c, int id, const QString* text) {
-  if (text) c.Show(id, *text);
-  c.row.push_back({id, text ? *text : QString(), text != nullptr});
+// A quantity's entry and its field, read or not.
+void Add(SReaderCycle& c, int id, const kiv::ReadText& value) {
+  c.Show(id, value);
+  c.row.push_back({id, value});
 }
 
 // The three phases' values in the row's order, then the environment entries.
@@ -32,13 +32,9 @@ void DecodePhases(const SReaderJob& job, const SRules& rules, SReaderCycle& c, c
     for (int quantity : job.model->order) {
       const SPhaseRow* row = kiv::energy::FindPhaseRow(job.model->rows, quantity);
       if (!row) continue;
-      const int id = row->ids[size_t(p)];
-      if (!read[size_t(quantity)]) {
-        Add(c, id, nullptr);
-        continue;
-      }
-      const QString text = ReaderText(quantity, codes[size_t(quantity)][size_t(p)], rules);
-      Add(c, id, &text);
+      const bool got = read[size_t(quantity)];
+      const QString text = got ? ReaderText(quantity, codes[size_t(quantity)][size_t(p)], rules) : QString();
+      Add(c, row->ids[size_t(p)], kiv::energy::ConvertedRead(got, text, c.time));
     }
   }
 }
@@ -48,8 +44,8 @@ void ShowEnvironment(const SReaderJob& job, SReaderCycle& c, bool temperatureRea
   const auto& env = job.model->environment;
   if (env.size() < 2) return;
   const double d = kiv::energy::kD65535;
-  if (temperatureRead) c.Show(env[0].id, kiv::energy::TemperatureText(kiv::energy::Temperature(temperature, d)));
-  if (humidityRead) c.Show(env[1].id, kiv::energy::HumidityText(kiv::energy::Humidity(humidity, d)));
+  c.Show(env[0].id, kiv::energy::ConvertedRead(temperatureRead, kiv::energy::TemperatureText(kiv::energy::Temperature(temperature, d)), c.time));
+  c.Show(env[1].id, kiv::energy::ConvertedRead(humidityRead, kiv::energy::HumidityText(kiv::energy::Humidity(humidity, d)), c.time));
 }
 
 // The calls in the row's order; one that fails skips its quantity for this cycle and makes the

@@ -50,9 +50,7 @@ void CClassicMeterPage::CreateControls(unsigned) {
 bool CClassicMeterPage::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   kiv::enableItem(this, StopButtonId(), false);
-  m_pStart = std::make_unique<kiv::PageWorker<SStartJob, SStartRead>>(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart);
-  m_pStart->onRow([this](const SStartRead& r) { TakeStart(r); });
-  kiv::BeginReading(this);
+  m_pStart = std::make_unique<kiv::energy::RepeatedStart>(this, [this](const SStartRead& r) { TakeStart(r); });
   m_pStart->start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = m_model.readsIdentity,
                    .ctRatio = m_model.ctRatio, .ptRatio = m_model.ptRatio,
                    .ratiosForSuffixes = m_model.ratiosWithSuffix ? m_model.suffixes : std::span<const SSuffixRow>{},
@@ -60,20 +58,24 @@ bool CClassicMeterPage::OnInitDialog() {
   return true;
 }
 
+// Each refused read is a row; a pass asked again keeps what an earlier one read.
 void CClassicMeterPage::TakeStart(const SStartRead& r) {
-  ShowRanges(r.rangesOk, r.voltage, r.current);
-  if (m_model.readsIdentity) {
+  TakeStartRanges(r);
+  if (!r.identityOk && m_model.readsIdentity) Log(QStringLiteral("获取设备信息失败"));
+  if (m_model.readsIdentity && (r.identityOk || !m_bIdentityShown)) {
+    m_bIdentityShown = r.identityOk;
     const QString model = m_strModel;
     m_nFirmware = r.firmware;
     m_bVariant = ApplySuffix(r.suffix, m_model.suffixes) != nullptr;
     if (m_model.captionOnly) m_strModel = model;  // the CSV file names keep the model text
     ShowEnvironmentGroup(m_bEnvironment != 0);
   }
-  if (r.precisionOk) ShowPrecision(r.precision);
-  m_bCt = r.ctOk;
+  if (m_model.readsPrecision) TakeStartPrecision(r);
+  LogStartRatios(r);
+  m_bCt = m_bCt || r.ctOk;
   if (r.ctAsked) ShowRatioRead(r.ctOk, qmrenergy::kCtRatioReg, r.ct, ids::kCtRatio, ids::kCtLabel);
   if (m_model.ctRatio && !r.ctOk && !m_model.ratiosWithSuffix) m_bCt = true;  // its edit, empty, can be set
-  m_bPt = r.ptOk;
+  m_bPt = m_bPt || r.ptOk;
   if (r.ptAsked) ShowRatioRead(r.ptOk, qmrenergy::kPtRatioReg, r.pt, m_model.ptEdit, m_model.ptLabel);
   MakeRecorder();
   kiv::EndReading(this);
@@ -95,7 +97,7 @@ CEnergyMeterPage::Snapshot CClassicMeterPage::TakeSnapshot() const {
   Snapshot s;
   s.block = m_model.block;
   s.environment = m_bEnvironment != 0;
-  s.failureLog = "读取数据失败";  // a failed reading changes nothing; a run of them is one row
+  s.failureLog = "读取数据失败";  // a run of failed readings is one row
   return s;
 }
 
@@ -103,7 +105,7 @@ bool CClassicMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   const BlockLayout& block = *m_model.block;
   if (!m_model.single.empty()) {
     for (const SValueRow& value : m_model.single)
-      if (const BlockItem* item = block.find(value.quantity)) Put(value.id, BlockItemText(*item, 0, r.block), row);
+      if (const BlockItem* item = block.find(value.quantity)) Put(value.id, ReadingValue(r, r.ok, BlockItemText(*item, 0, r.block)), row);
     return true;
   }
   for (int p = 0; p < kPhases; ++p) {
@@ -161,4 +163,5 @@ void CClassicMeterPage::OnBnClickedSetRange() {
   if (!WriteRanges(voltage, current)) refused(m_model.rangeRefused);
   if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) refused(m_model.ctRefused);
   if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) refused(m_model.ptRefused);
+  AskStartAgain();
 }

@@ -44,7 +44,8 @@ class CClassicMeterPage : public CEnergyMeterPage {
  private:
   void TakeStart(const kiv::energy::SStartRead& r);
 
-  std::unique_ptr<kiv::PageWorker<kiv::energy::SStartJob, kiv::energy::SStartRead>> m_pStart;
+  std::unique_ptr<kiv::energy::RepeatedStart> m_pStart;  // asked again while it left settings not read
+  bool m_bIdentityShown = false;
 
   const kiv::energy_3::SClassicModel& m_model;
   int m_nEnergyDecimals = 5;

@@ -124,7 +124,7 @@ void CQMR3222N::ShowPhase(const Reading& r, int phase, QString& line) {
     const SPhaseRow* row = item.total ? nullptr : FindPhaseRow(Model().rows, item.quantity);
     if (!row) continue;
     const QString text = BlockItemText(item, phase, r.block);
-    kiv::setItemText(this, row->ids[size_t(phase)], text);
+    ShowLive(row->ids[size_t(phase)], ReadingValue(r, r.ok, text));
     line += PadCsvField(text);
   }
 }
@@ -141,8 +141,9 @@ bool CQMR3222N::ShowReading(const Reading& r, CsvRow& row) {
   const bool sensorsRead = r.inputs[kSensorsReadSlot] == 1;
   for (int i = 0; i < kSensorCount; ++i) {
     const QString text = sensorsRead ? SensorText(uint16_t(r.inputs[size_t(i)])) : QString();
-    if (sensorsRead) kiv::setItemText(this, kSensorIds[i], text);  // a failed read keeps the edits
-    rest.Field(text);
+    const kiv::ReadText value = ReadingValue(r, sensorsRead, text);
+    ShowLive(kSensorIds[i], value);
+    rest.Field(value);
   }
   lines[0] += rest.Text().mid(PadCsvField(CsvRowTime(QDateTime())).size());
   const char* letters[kPhases] = {"A", "B", "C"};

@@ -100,9 +100,10 @@ void CQMR3828N::StopReading() {
 
 bool CQMR3828N::ShowReading(const Reading& r, CsvRow& row) {
   CClassicMeterPage::ShowReading(r, row);
-  if (r.block.size() < size_t(kLineRegs) * 2) return true;  // not read: the edits keep their text
+  const bool lineRead = r.block.size() >= size_t(kLineRegs) * 2;
   const BlockItem line{qmrenergy::kLineVoltage, qmrenergy::kShortLineVoltageReg};
-  for (int p = 0; p < kPhases; ++p) kiv::setItemText(this, kLineVoltageIds[p], BlockItemText(line, p, r.block));
+  for (int p = 0; p < kPhases; ++p)
+    ShowLive(kLineVoltageIds[p], ReadingValue(r, lineRead, lineRead ? BlockItemText(line, p, r.block) : QString()));
   return true;
 }
 

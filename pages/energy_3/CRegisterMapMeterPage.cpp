@@ -85,6 +85,7 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
   const SRegisterMapModel& m = *s.model;
   SMeterReading r;
   r.run = s.run;
+  r.time = QDateTime::currentDateTime();
   std::vector<uint8_t> bytes(size_t(m.blockCount) * 2);
   r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, m.blockCount, bytes.data()) == 1;
   if (r.ok) r.block = std::move(bytes);
@@ -262,31 +263,31 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);
   }
   PutBlockTotals(r, kLongBlock, kMapTotals, row);
-  for (MapExtra extra : m_model.extras) ShowExtra(extra, row);
+  for (MapExtra extra : m_model.extras) ShowExtra(r, extra, row);
   return true;
 }
 
-// A cycle without its block is no row; the lamps and the residual read after it are shown.
+// A cycle without its block is no row; the lamps and the extras read apart from it are shown.
 void CRegisterMapMeterPage::ShowFailedReading(const Reading& r) {
   TakeCycleCodes(r);
   for (int p = 0; m_model.alarms && p < kPhases; ++p) ShowLamp(p);
-  if (m_pResidual) kiv::setItemText(this, m_pResidual->valueId, ResidualText());
+  CsvRow none{QDateTime()};
+  for (MapExtra extra : m_model.extras) ShowExtra(r, extra, none);
 }
 
-void CRegisterMapMeterPage::ShowExtra(MapExtra extra, CsvRow& row) {
+void CRegisterMapMeterPage::ShowExtra(const Reading& r, MapExtra extra, CsvRow& row) {
   const STemperatureScale& t = m_model.temperature;
   switch (extra) {
     case MapExtra::Temperature:
       Put(ids::kTemperature,
-          m_bTemperatureRead ? TemperatureText(double(float(double(m_wTemperature) * t.span / kD65535 + t.offset))) : QString(),
+          ReadingValue(r, m_bTemperatureRead, TemperatureText(double(float(double(m_wTemperature) * t.span / kD65535 + t.offset)))),
           row);
       break;
     case MapExtra::Humidity:
-      Put(ids::kHumidity, m_bHumidityRead ? HumidityText(Humidity(m_wHumidity, kD65535, Rules().scale.arithmetic)) : QString(),
-          row);
+      Put(ids::kHumidity, ReadingValue(r, m_bHumidityRead, HumidityText(Humidity(m_wHumidity, kD65535, Rules().scale.arithmetic))), row);
       break;
     case MapExtra::Residual:
-      if (m_pResidual) Put(m_pResidual->valueId, ResidualText(), row);
+      if (m_pResidual) Put(m_pResidual->valueId, ReadingValue(r, true, ResidualText()), row);
       break;
   }
 }

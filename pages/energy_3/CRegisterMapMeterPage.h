@@ -118,7 +118,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   void ConnectButtons();
   void StopForWindow();
   QString ResidualText() const;
-  void ShowExtra(kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
+  void ShowExtra(const Reading& r, kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
   void TakeParams(const kiv::energy_3::SMapParams& p);
   void SetSetting(kiv::energy_3::MapSetting role, uint16_t value, bool known);
   // A setting's edit: the value the module gave or took, empty while unread.

@@ -82,8 +82,7 @@ CCalibratel_Energy::CCalibratel_Energy(CQMR8642K_RS485* pPort, int nAddress, con
   const bool neutral = m_strModel != QLatin1String("QMR-3452N");
   kiv::showItem(this, IDC_STEP_NEUTRAL_ZERO, neutral);
   kiv::showItem(this, IDC_STEP_NEUTRAL_FULL, neutral);
-  kiv::setItemText(this, IDC_VOLTAGE_FULL_SHARE, QStringLiteral("0"));
-  kiv::setItemText(this, IDC_CURRENT_FULL_SHARE, QStringLiteral("0"));
+  // The shares are typed: no value the module never gave is shown in them.
 }
 
 void CCalibratel_Energy::log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
@@ -101,7 +100,8 @@ bool CCalibratel_Energy::EnterCalibration() const {
 }
 
 void CCalibratel_Energy::OnBnClickedEnterCalibration() {
-  if (EnterCalibration())
+  m_bCalibrating = EnterCalibration();
+  if (m_bCalibrating)
     log(QStringLiteral("设备已进入校准模式，可以进行校准操作。"));
   else
     log(QStringLiteral("进入校准模式失败"));
@@ -111,7 +111,7 @@ void CCalibratel_Energy::OnBnClickedStep(int nButtonId) {
   for (const Step& s : kSteps) {
     if (s.id != nButtonId) continue;
     m_StepFrame[5] = s.code;
-    if (!calibration::SendFrame(handle(), m_StepFrame)) log(QString::fromUtf8(s.text) + QStringLiteral("失败"));
+    if (!m_bCalibrating || !calibration::SendFrame(handle(), m_StepFrame)) log(QString::fromUtf8(s.text) + QStringLiteral("失败"));
     return;
   }
 }
@@ -135,7 +135,7 @@ void CCalibratel_Energy::OnBnClickedShare(int nButtonId) {
     const uint16_t v = *share;
     const std::vector<uint8_t> frame{calibration::kStart, uint8_t(m_nAddress), 0x09, s.cmd, 0x01,
                                      uint8_t(v & 0xFF), uint8_t(v >> 8), 0x00, calibration::kEnd};
-    if (!calibration::SendFrame(handle(), frame))
+    if (!m_bCalibrating || !calibration::SendFrame(handle(), frame))
       log(QStringLiteral("设置") + QString::fromUtf8(s.text) + QStringLiteral("失败"));
     return;
   }

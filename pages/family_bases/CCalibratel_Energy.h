@@ -1,6 +1,8 @@
 #pragma once
 // Energy-module calibration: calibration mode by a Modbus write, then one "A5 addr len cmd ... 24"
-// frame per calibration step or percentage share. Every failure goes to the operation log.
+// frame per calibration step or percentage share. The step and share frames have no reply, so
+// they are sent only while the module answered the switch into calibration mode; else each is
+// refused with its failure row. Every failure goes to the operation log.
 #include <QDialog>
 #include <QString>
 
@@ -46,6 +48,7 @@ class CCalibratel_Energy : public QDialog {
   int m_nAddress;
   QString m_strModel;
   std::vector<uint8_t> m_StepFrame;  // A5 addr 08 CF 01 <step> 00 24
+  bool m_bCalibrating = false;       // the module answered the last switch into calibration mode
 
  private:
   // Puts the module into calibration mode; true when it answered the switch.

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/family_bases/EnergyStartPass.h"
@@ -64,7 +65,8 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
       r.humidity[size_t(p)] = uint32_t(code) & 0xFFFF;
     }
   }
-  if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
+  // Every failed reading is a row: the page's text, its own step's rows, or the family's.
+  if (!r.ok && (s.failureLog || !cycle.failed())) cycle.fail(QString::fromUtf8(s.failureLog ? s.failureLog : kReadingFailed));
   return r;
 }
 
@@ -121,8 +123,10 @@ bool CEnergyMeterPage::OnInitDialog() {
 }
 
 void CEnergyMeterPage::TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure) {
-  m_nFirmware = pass.firmware;
-  m_bFirmwareRead = pass.identityOk;
+  if (pass.identityOk || !m_bFirmwareRead) {
+    m_nFirmware = pass.firmware;
+    m_bFirmwareRead = pass.identityOk;
+  }
   if (!pass.identityOk && logFailure) Log(QStringLiteral("获取设备信息失败"));
 }
 
@@ -138,8 +142,14 @@ void CEnergyMeterPage::TakeStartPrecision(const kiv::energy::SStartRead& pass) {
     Log(QStringLiteral("获取电度精度单位失败"));
 }
 
+void CEnergyMeterPage::LogStartRatios(const kiv::energy::SStartRead& pass) {
+  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取电流变比失败"));
+  if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
+}
+
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   using namespace energy_meter_page;
+  if (!read && m_Range.bVoltageRange && m_Range.bCurrentRange) return;  // read before: kept
   if (read) {
     m_Range.wVoltageRange = uint16_t(voltage);
     m_Range.wCurrentRange = uint16_t(current);
@@ -185,6 +195,8 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
   using namespace energy_meter_page;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
+  m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
@@ -193,6 +205,8 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
 void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId) {
   using namespace energy_meter_page;
   if (read) return ShowRatio(reg, ratio, editId, labelId);
+  m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
+  if (m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1]) return;  // read or written before: kept
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = false;
   kiv::setItemText(this, editId, QString());
 }
@@ -209,6 +223,7 @@ void CEnergyMeterPage::ShowPrecision(int32_t index) {
 }
 
 void CEnergyMeterPage::MakeRecorder() {
+  if (m_pRecorder) return;  // a start pass asked again
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
   if (auto* frame = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) frame->layout()->addWidget(m_pRecorder);
@@ -223,8 +238,14 @@ bool CEnergyMeterPage::TakeRegisterValue(int editId, uint16_t& value) {
   return v.has_value();
 }
 
+// A refused write leaves the edits on what the module holds (empty when never read).
 bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
-  if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) return false;
+  using namespace energy_meter_page;
+  if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) {
+    kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, m_Range.bVoltageRange));
+    kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, m_Range.bCurrentRange));
+    return false;
+  }
   m_Range.wVoltageRange = voltage;
   m_Range.wCurrentRange = current;
   m_Range.bVoltageRange = m_Range.bCurrentRange = true;
@@ -234,9 +255,15 @@ bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
 bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   using namespace energy_meter_page;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
-  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
+  const size_t at = reg == q::kCtRatioReg ? 0 : 1;
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
+    const uint16_t held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
+    if (m_nRatioEdit[at]) kiv::setItemText(this, m_nRatioEdit[at], RangeText(held, m_bRatioGiven[at]));
+    return false;
+  }
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
   (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
   return true;
 }
 
@@ -292,12 +319,19 @@ kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SInterval
 void CEnergyMeterPage::StartReading() { SetTimer(kiv::energy::kReadTimer, m_nPeriod); }
 void CEnergyMeterPage::StopReading() { KillTimer(kiv::energy::kReadTimer); }
 
+void CEnergyMeterPage::AskStartAgain() {
+  if (m_pStartPass) m_pStartPass->again();
+}
+
+// A start pass that left settings not read is asked again first; Start goes on once it is shown.
 void CEnergyMeterPage::OnBnClickedStart() {
+  if (m_pStartPass && m_pStartPass->again([this] { OnBnClickedStart(); })) return;
   if (!TakeStartSettings()) return;
   TakePeriod();
   SetAcquiringControls(true);
   m_bAcquiring = true;
   ++m_nRun;
+  ShowLiveNotRead();  // nothing of an earlier run shows as this run's
   if (m_pRecorder) m_pRecorder->SetHeader(BuildCsvHeader(), 1, CSaveFile::kSingle);
   StartReading();
 }
@@ -328,6 +362,7 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
   if (reading.run != m_nRun || !m_bAcquiring) return;
   ++m_nDone;
   if (!reading.ok) {
+    ShowLiveNotRead();
     ShowFailedReading(reading);
     return;
   }
@@ -337,194 +372,20 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
   if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
-// ---- layout helpers ----
+// ---- live values ----
 
-void CEnergyMeterPage::OnClickDo(int id, std::function<void()> f) {
-  kiv::onClicked(this, id, [this, f = std::move(f)] {
-    if (m_pPort) f();  // a page without its port does nothing
-  });
+void CEnergyMeterPage::ShowLive(int id, const kiv::ReadText& value) {
+  kiv::ShowRead(this, id, value);
+  m_LiveIds.insert(id);
 }
 
-void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) {
-  using namespace energy_meter_page;
-  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(t.title), ids::kTitle);
-  auto* layout = new QVBoxLayout(outer);
-  auto* settings = new QGridLayout;
-  auto unit = [](const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); };
-  settings->addWidget(new QLabel(QStringLiteral("电压量程"), outer), 0, 0);
-  settings->addWidget(form::edit(ids::kVoltageRange, outer, 40), 0, 1);
-  settings->addWidget(unit("V", outer), 0, 2);
-  settings->addWidget(new QLabel(QStringLiteral("电流量程"), outer), 0, 3);
-  settings->addWidget(form::edit(ids::kCurrentRange, outer, 40), 0, 4);
-  settings->addWidget(unit("A", outer), 0, 5);
-  settings->addWidget(kiv::makeControl<QLabel>(ids::kCtLabel, QStringLiteral("电流变比"), outer), 0, 6);
-  settings->addWidget(form::edit(ids::kCtRatio, outer, 40), 0, 7);
-  if (t.ptRatio) {
-    settings->addWidget(kiv::makeControl<QLabel>(t.ptLabel, QStringLiteral("电压变比"), outer), 0, 8);
-    settings->addWidget(form::edit(t.ptEdit, outer, 40), 0, 9);
-  }
-  settings->addWidget(form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), outer), 0, 10);
-  settings->setColumnStretch(11, 1);
-  // precision and start/stop on a line of their own: with both ratios shown one line is past the host's width
-  auto* acquisition = new QHBoxLayout;
-  AddPrecisionCombo(acquisition, outer);
-  acquisition->addLayout(MakeStartStop(outer));
-  if (t.environmentInSettings)
-    for (const SValueRow& row : t.environment) {
-      acquisition->addWidget(kiv::makeControl<QLabel>(row.labelId, QString::fromUtf8(row.caption), outer));
-      acquisition->addWidget(form::valueEdit(row.id, outer, 70));
-    }
-  acquisition->addStretch(1);
-  settings->addLayout(acquisition, 1, 0, 1, 12);
-  if (t.settingsTitle) {
-    auto* group = new QGroupBox(QString::fromUtf8(t.settingsTitle), outer);
-    group->setLayout(settings);  // the controls made above move into the group
-    layout->addWidget(group);
-  } else {
-    layout->addLayout(settings);
-  }
-  for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
-  if (t.ptRatio)
-    for (int id : {t.ptLabel, t.ptEdit}) kiv::showItem(this, id, false);
-
-  auto* values = new QHBoxLayout;
-  auto* side = new QVBoxLayout;
-  if (t.singlePhase.empty()) {
-    values->addLayout(MakePhaseGroups(outer, t.rows, true));
-    if (QGroupBox* lines = MakeLineGroup(outer, t.rows, t.lineTitle)) side->addWidget(lines);
-  } else {
-    QGroupBox* one = MakeValueGroup(outer, QString(), t.singlePhase);
-    auto* grid = static_cast<QGridLayout*>(one->layout());
-    grid->addWidget(form::button(ids::kClearPhase[0], QStringLiteral("清除电度值"), one), grid->rowCount(), 0, 1, 2);
-    OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
-    values->addWidget(one);
-  }
-  if (!t.totals.empty()) {
-    QGroupBox* totals = MakeValueGroup(outer, QString::fromUtf8(kTotalsGroupTitle), t.totals);
-    if (t.clearAll) {
-      auto* grid = static_cast<QGridLayout*>(totals->layout());
-      grid->addWidget(form::button(ids::kClearAll, QStringLiteral("清除所有电度值"), totals), grid->rowCount(), 0, 1, 2);
-      OnClick(ids::kClearAll, &CEnergyMeterPage::OnBnClickedClearAllEnergy);
-    }
-    side->addWidget(totals);
-  }
-  if (!t.environment.empty() && !t.environmentInSettings && t.environmentFramed)
-    side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), t.environment));
-  if (!t.environment.empty() && !t.environmentInSettings && !t.environmentFramed) {
-    auto* grid = new QGridLayout;
-    AddValueRows(grid, outer, t.environment);
-    side->addLayout(grid);
-  }
-  side->addStretch(1);
-  values->addLayout(side);
-  values->addStretch(1);
-  layout->addLayout(values);
-  QGroupBox* recorder = MakeRecorderFrame(outer);
-  if (t.recorderTitle) recorder->setTitle(QString::fromUtf8(t.recorderTitle));
-  layout->addWidget(recorder);
-  layout->addStretch(1);
-  OnClick(ids::kSetRange, &CEnergyMeterPage::OnBnClickedSetRange);
+void CEnergyMeterPage::Put(int id, const kiv::ReadText& value, kiv::energy::CsvRow& row) {
+  ShowLive(id, value);
+  row.Field(value);
 }
 
-QLayout* CEnergyMeterPage::MakeStartStop(QWidget* parent) {
-  using namespace energy_meter_page;
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(form::button(ids::kStart, QStringLiteral("开始采集"), parent));
-  buttons->addWidget(form::button(StopButtonId(), QStringLiteral("停止采集"), parent));
-  OnClick(ids::kStart, &CEnergyMeterPage::OnBnClickedStart);
-  OnClick(StopButtonId(), &CEnergyMeterPage::OnBnClickedStop);
-  return buttons;
-}
-
-QHBoxLayout* CEnergyMeterPage::MakePhaseGroups(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows,
-                                               bool connectClears) {
-  using namespace energy_meter_page;
-  auto* groups = new QHBoxLayout;
-  for (int p = 0; p < kPhases; ++p) {
-    auto* box = new QGroupBox(QString::fromUtf8(kPhaseGroupTitles[p]), parent);
-    auto* grid = new QGridLayout(box);
-    grid->setHorizontalSpacing(kiv::dluX(font(), 4));
-    grid->setVerticalSpacing(kiv::dluY(font(), 2));
-    int r = 0;
-    for (const SPhaseRow& row : rows) {
-      if (row.quantity == q::kLineVoltage) continue;  // in the line-voltage group
-      grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), r, 0);
-      grid->addWidget(form::valueEdit(row.ids[size_t(p)], box, 70), r++, 1);
-    }
-    grid->addWidget(form::button(ids::kClearPhase[p], QStringLiteral("清除电度值"), box), r, 1);
-    grid->setRowStretch(r + 1, 1);
-    groups->addWidget(box);
-  }
-  if (connectClears) {
-    OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
-    OnClick(ids::kClearPhase[1], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseB);
-    OnClick(ids::kClearPhase[2], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseC);
-  }
-  return groups;
-}
-
-QGroupBox* CEnergyMeterPage::MakeLineGroup(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows,
-                                           const char* title) {
-  using namespace energy_meter_page;
-  const SPhaseRow* lines = FindPhaseRow(rows, q::kLineVoltage);
-  if (!lines) return nullptr;
-  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-  auto* grid = new QGridLayout(box);
-  for (int p = 0; p < kPhases; ++p) {
-    grid->addWidget(kiv::makeControl<QLabel>(kLineLabelIds[p], QString::fromUtf8(kLineLabels[p]), box), p, 0);
-    grid->addWidget(form::valueEdit(lines->ids[size_t(p)], box, 70), p, 1);
-  }
-  return box;
-}
-
-QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& caption,
-                                            std::span<const kiv::energy::SValueRow> rows) {
-  using namespace energy_meter_page;
-  auto* box = new QGroupBox(caption, parent);
-  auto* grid = new QGridLayout(box);
-  grid->setRowStretch(AddValueRows(grid, box, rows), 1);
-  return box;
-}
-
-int CEnergyMeterPage::AddValueRows(QGridLayout* grid, QWidget* parent, std::span<const kiv::energy::SValueRow> rows) {
-  using namespace energy_meter_page;
-  int r = 0;
-  for (const SValueRow& row : rows) {
-    auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
-    if (row.labelId) kiv::setControlId(label, row.labelId);
-    grid->addWidget(label, r, 0);
-    grid->addWidget(form::valueEdit(row.id, parent, 70), r++, 1);
-  }
-  return r;
-}
-
-void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {
-  using namespace energy_meter_page;
-  auto* combo = kiv::makeControl<QComboBox>(ids::kPrecision, parent);
-  for (const char* text : {"0、1/10000 度", "1、1/1000 度", "2、1/100 度", "3、1/10 度", "4、1/1 度"})
-    kiv::addComboItem(combo, QString::fromUtf8(text));
-  kiv::setComboSelection(combo, -1);  // until the module's precision is read
-  line->addWidget(new QLabel(QStringLiteral("电度精度"), parent));
-  line->addWidget(combo);
-  connect(combo, &QComboBox::activated, this, [this] {
-    if (m_pPort) OnCbnSelchangeEnergyPrecision();
-  });
-}
-
-QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
-  auto* frame = new QGroupBox(parent);
-  kiv::setControlId(frame, RecorderFrameId());
-  auto* layout = new QVBoxLayout(frame);
-  layout->setContentsMargins(kiv::dluX(font(), 3), kiv::dluY(font(), 5), kiv::dluX(font(), 3), kiv::dluY(font(), 3));
-  return frame;
-}
-
-// An empty text is a value not read (a failed call, or a scale the module did not give): the edit
-// and the row's field stay empty, and the field does not count as read.
-void CEnergyMeterPage::Put(int id, const QString& text, kiv::energy::CsvRow& row) {
-  kiv::setItemText(this, id, text);
-  if (text.isEmpty()) row.Unread();
-  else row.Field(text);
+void CEnergyMeterPage::ShowLiveNotRead() {
+  for (int id : m_LiveIds) kiv::ShowRead(this, id, kiv::ReadText());
 }
 
 QString CEnergyMeterPage::BlockItemText(const kiv::energy::BlockItem& item, int phase,
@@ -538,7 +399,7 @@ void CEnergyMeterPage::PutBlockPhase(const Reading& r, const kiv::energy::BlockL
   for (int i = 0; i < layout.size; ++i) {
     const BlockItem& item = layout.items[i];
     const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
-    if (ids) Put(ids->ids[size_t(phase)], BlockItemText(item, phase, r.block), row);
+    if (ids) Put(ids->ids[size_t(phase)], ReadingValue(r, r.ok, BlockItemText(item, phase, r.block)), row);
   }
 }
 
@@ -546,7 +407,8 @@ void CEnergyMeterPage::PutBlockTotals(const Reading& r, const kiv::energy::Block
                                       std::span<const kiv::energy::SValueRow> totals, kiv::energy::CsvRow& row) {
   using namespace energy_meter_page;
   for (const SValueRow& total : totals)
-    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, BlockItemText(*item, 0, r.block), row);
+    if (const BlockItem* item = layout.find(total.quantity, true))
+      Put(total.id, ReadingValue(r, r.ok, BlockItemText(*item, 0, r.block)), row);
 }
 
 void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,
@@ -556,7 +418,7 @@ void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> qu
   for (int quantity : quantities)
     if (const SPhaseRow* ids = FindPhaseRow(rows, quantity)) {
       const size_t at = size_t(quantity);
-      Put(ids->ids[size_t(phase)], r.codeOk[at] ? QuantityText(quantity, r.codes[at][size_t(phase)], rules) : QString(), row);
+      Put(ids->ids[size_t(phase)], ReadingValue(r, r.codeOk[at], QuantityText(quantity, r.codes[at][size_t(phase)], rules)), row);
     }
 }
 
@@ -564,14 +426,14 @@ void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, kiv::e
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
   const size_t p = size_t(phase);
-  Put(ids::kTemperature, r.temperatureOk[p] ? TemperatureText(Temperature(r.temperature[p], d)) : QString(), row);
-  Put(ids::kHumidity, r.humidityOk[p] ? HumidityText(Humidity(r.humidity[p], d)) : QString(), row);
+  Put(ids::kTemperature, ReadingValue(r, r.temperatureOk[p], TemperatureText(Temperature(r.temperature[p], d))), row);
+  Put(ids::kHumidity, ReadingValue(r, r.humidityOk[p], HumidityText(Humidity(r.humidity[p], d))), row);
 }
 
 void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout,
                                            kiv::energy::CsvRow& row) {
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
-  Put(ids::kTemperature, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d)), row);
-  Put(ids::kHumidity, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d)), row);
+  Put(ids::kTemperature, ReadingValue(r, r.ok, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d))), row);
+  Put(ids::kHumidity, ReadingValue(r, r.ok, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d))), row);
 }

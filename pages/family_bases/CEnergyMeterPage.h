@@ -9,6 +9,7 @@
 #include "pages/family_bases/EnergyCsv.h"
 #include "pages/family_bases/EnergyRules.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Timers.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -68,6 +70,7 @@ struct SSuffixRow {
 struct SMeterSnapshot;
 struct SMeterReading;
 struct SStartRead;
+class RepeatedStart;
 // A page's own read step (worker thread), in place of the block, library and input paths.
 using MeterReadStep = void (*)(const SMeterSnapshot& s, SMeterReading& r, WorkerCycle& cycle);
 
@@ -80,7 +83,7 @@ struct SMeterSnapshot {
   bool environment = false;
   std::span<const int> quantities;     // library path: GetEnergyVal quantities in call order
   int inputs = 0;                      // analog-input path: ReadDeviceAD inputs 0..inputs-1
-  const char* failureLog = nullptr;    // logged (run rule) when the reading fails; null: silent
+  const char* failureLog = nullptr;    // logged (run rule) when the reading fails; null: kReadingFailed
   MeterReadStep read = nullptr;        // the page's own step; null: the paths above
   uint16_t count = 0;                  // the page's own step: registers to read (0: its default)
 };
@@ -90,6 +93,7 @@ struct SMeterReading {
   int run = 0;
   QDateTime time;  // when the read began: the row's time stamp
   bool ok = false;
+  QDateTime time;  // when the reading was made
   std::vector<uint8_t> block;
   std::array<std::array<uint32_t, kPhases>, q::kLineVoltage + 1> codes{};
   std::array<bool, q::kLineVoltage + 1> codeOk{};  // library path: the quantity's own call succeeded
@@ -210,6 +214,16 @@ struct SMeterTemplate {
   bool environmentFramed = true;        // the environment values in their "温湿度" group (else unframed)
 };
 
+// A value of a reading made at `time`: read when its call succeeded and its conversion had every
+// factor (the conversions of EnergyRules give an empty text where a range, ratio or precision is
+// not read).
+inline kiv::ReadText ConvertedRead(bool read, const QString& text, const QDateTime& time) {
+  return read && !text.isEmpty() ? kiv::ReadText::Of(text, time) : kiv::ReadText();
+}
+
+// The row of a failed reading whose page gives no text of its own (nor logs its own step's calls).
+inline constexpr const char* kReadingFailed = "读取数据失败";
+
 // Read steps (worker thread): the block, the library quantities (with the environment calls after
 // each phase), the analog inputs.
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle);
@@ -256,6 +270,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   bool ReadingPending() const { return !m_bReady; }
   // The conversion rules of the current settings.
   kiv::energy::SRules Rules() const;
+  // The page's start pass that asks again (EnergyStartPass.h), or null; its constructor gives it.
+  void UseStartPass(kiv::energy::RepeatedStart* pass) { m_pStartPass = pass; }
 
  protected:
   CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -276,13 +292,16 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The start-up pass's ranges and energy precision: shown, or a refused read a log row.
   void TakeStartRanges(const kiv::energy::SStartRead& pass);
   void TakeStartPrecision(const kiv::energy::SStartRead& pass);
+  // A ratio read the start pass sent and the module refused: a log row each.
+  void LogStartRatios(const kiv::energy::SStartRead& pass);
   // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
-  // that they scale has a value.
+  // that they scale has a value, unless ranges read before keep theirs (a re-read that failed).
   void ShowRanges(bool read, int32_t voltage, int32_t current);
   // A ratio read elsewhere into the record and its edit, shown with its label.
   void ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId);
   // A ratio the page asked for: shown as ShowRatio when read; not read, its edit is empty (shown or
-  // hidden as it was) and nothing that it scales has a value.
+  // hidden as it was) and nothing that it scales has a value, unless a ratio read before keeps its
+  // value (a re-read that failed).
   void ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId);
   // The value a range or ratio edit shows: the record's when the module gave it, else empty.
   static QString RangeText(uint16_t value, bool known) { return known ? QString::number(value) : QString(); }
@@ -300,9 +319,12 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // A typed value for a 16-bit register (the one stored-value check): the number, or false after
   // the box naming the range.
   bool TakeRegisterValue(int editId, uint16_t& value);
+  // After a set: a start pass that left settings not read asks again.
+  void AskStartAgain();
   // SetInputRange; the record takes the ranges only when the module accepted them.
   bool WriteRanges(uint16_t voltage, uint16_t current);
-  // One ratio register, high byte first; the record's ratio follows only a success.
+  // One ratio register, high byte first; the record's ratio follows only a success. Refused, the
+  // edits show what the module holds again.
   bool WriteRatio(uint16_t reg, uint16_t value);
 
   // ---- acquisition hooks ----
@@ -311,7 +333,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual Snapshot TakeSnapshot() const = 0;
   // Shows a successful reading and adds its fields to the row; false: no row for this reading.
   virtual bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) = 0;
-  // A failed reading: base shows nothing and writes no row.
+  // A failed reading: the base has drawn every live value not read and writes no row; the page
+  // shows what it read apart from the reading (base: nothing).
   virtual void ShowFailedReading(const Reading&) {}
   // Start takes its period (base: 500 ms).
   virtual void TakePeriod() {}
@@ -367,8 +390,17 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The precision combo with its five items, and the frame that hosts the CSV panel.
   void AddPrecisionCombo(QBoxLayout* line, QWidget* parent);
   QGroupBox* MakeRecorderFrame(QWidget* parent);
-  // Writes a value's text into its edit and the row.
-  void Put(int id, const QString& text, kiv::energy::CsvRow& row);
+  // A live value: drawn on its control (ReadForm.h), and the control noted as live, so that a failed
+  // reading and a new Start draw it not read again.
+  void ShowLive(int id, const kiv::ReadText& value);
+  // The same, and the value's field in the row.
+  void Put(int id, const kiv::ReadText& value, kiv::energy::CsvRow& row);
+  // Every live value not read (a failed reading, a new run).
+  void ShowLiveNotRead();
+  // A value of a reading (ConvertedRead).
+  static kiv::ReadText ReadingValue(const Reading& r, bool read, const QString& text) {
+    return kiv::energy::ConvertedRead(read, text, r.time);
+  }
   // One phase of a block reading: its items in the block's order, into the rows' edits.
   void PutBlockPhase(const Reading& r, const kiv::energy::BlockLayout& layout, int phase,
                      std::span<const kiv::energy::SPhaseRow> rows, kiv::energy::CsvRow& row);
@@ -394,4 +426,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nRun = 0;
   int m_nShown = 0;
   int m_nDone = 0;
+  std::set<int> m_LiveIds;  // controls a reading has drawn
+  kiv::energy::RepeatedStart* m_pStartPass = nullptr;
+  std::array<bool, 2> m_bRatioGiven{};  // CT, PT: the module gave the ratio (a read, or a write it took)
+  std::array<int, 2> m_nRatioEdit{};    // CT, PT: the ratio's edit (a refused write shows the module's again)
 };

@@ -383,6 +383,7 @@ void CTimerAIPage::OnBnClickedStart() {
   m_bAcquiring = true;
   ++m_nRun;
   SetAcquiringControls(true);
+  ShowChannelsNotRead();  // nothing of an earlier run
   // A header naming units waits until the codes giving them are read; no row is written before it.
   m_bHeaderWaits = HeaderNamesUnits() && !RangesKnown();
   if (!m_bHeaderWaits) GiveStartHeader(ChannelsHeader());
@@ -407,6 +408,7 @@ void CTimerAIPage::OnBnClickedStop() {
   m_bAcquiring = false;
   ++m_nRun;
   KillTimer(kAcquireTimer);
+  for (const QString& row : m_FailureRun.Close()) Log(row);  // a run of failures ends with the Stop
   SetAcquiringControls(false);
   if (m_pRecorder && !m_Model.keepHeaderAtStop) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
 }
@@ -453,6 +455,7 @@ void CTimerAIPage::ShowResult(const Result& result) {
     if (!known && RangesKnown()) AfterRangesKnown();
   }
   if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
+  QStringList failures;
   if (result.ok) {
     m_bBreaksOk = result.breaksOk;
     m_byBreak = result.breaks;
@@ -467,18 +470,26 @@ void CTimerAIPage::ShowResult(const Result& result) {
     bool anyChannel = false;
     for (int c = 0; c < m_nChannelCount && !anyChannel; ++c) anyChannel = ChannelChecked(c);
     if (m_pRecorder && !m_bHeaderWaits && anyChannel) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
-  } else if (m_Model.logReadFailure) {
-    SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
+  } else {
+    ShowChannelsNotRead();  // not the last reading's values; nothing recorded
+    if (m_Model.logReadFailure)
+      failures << (m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }
   // The inputs are shown whatever the analog read gave; after a failed input read they are unknown.
   if (m_bHasDI && result.diOk) {
     std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
     ShowDiLamps();
   } else if (m_bHasDI) {
-    Log(QStringLiteral("读取开关量DI失败"));
+    failures << QStringLiteral("读取开关量DI失败");
     ShowDiUnknown();
   }
+  for (const QString& row : m_FailureRun.Pass(failures)) Log(row);
   m_bReady = 1;
+}
+
+void CTimerAIPage::ShowChannelsNotRead() {
+  for (int c = 0; c < m_nChannelCount; ++c)
+    kiv::setItemText(this, m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[size_t(c)], QString());
 }
 
 void CTimerAIPage::ShowChannels(const Result& result, QString& row) {

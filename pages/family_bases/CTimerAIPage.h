@@ -6,6 +6,7 @@
 // changes: the conversion, the CSV field of a channel, what follows the shown values.
 #include "pages/family_bases/TimerAIModel.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FailureRun.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Form.h"
@@ -242,6 +243,9 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void ShowChannelCount();
   void ShowDiLamps();
   void ShowDiUnknown();
+  // A failed analog read: every channel's value not read.
+  void ShowChannelsNotRead();
+  kiv::FailureRun m_FailureRun;  // the ticks' failures: one row for a run, one for its end
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
 

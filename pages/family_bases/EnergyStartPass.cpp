@@ -2,6 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadingState.h"
 
 namespace kiv::energy {
 
@@ -51,7 +52,11 @@ bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<ui
 SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
   SStartRead r;
   if (job.ranges) r.rangesOk = QMR8642K_GetInputRange(job.handle, job.address, &r.voltage, &r.current) != 0;
-  if (job.identity && !cycle.stopping()) {
+  if (job.knownIdentity) {
+    r.identityOk = true;
+    r.suffix = (*job.knownIdentity)[0];
+    r.firmware = (*job.knownIdentity)[1];
+  } else if (job.identity && !cycle.stopping()) {
     _QMR8642K_DEVICE_INFO info{};
     r.identityOk = QMR8642K_GetDeviceInfo(job.handle, job.address, &info) != 0;  // failed: suffix 0
     r.suffix = uint16_t(info.nModelSuffix);
@@ -75,6 +80,74 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
     if (!r.outputsOk) r.outputs = {};
   }
   return r;
+}
+
+RepeatedStart::RepeatedStart(CEnergyMeterPage* page, Show show)
+    : m_pPage(page), m_Show(std::move(show)), m_Worker(page, WorkerMode::Once, &ReadStart) {
+  m_Worker.onRow([this](const SStartRead& pass) {
+    if (!m_Worker.isStopping()) Shown(pass);  // a page closed meanwhile shows nothing
+  });
+  m_pPage->UseStartPass(this);
+}
+
+RepeatedStart::~RepeatedStart() { m_pPage->UseStartPass(nullptr); }
+
+void RepeatedStart::start(const SStartJob& job) {
+  m_Job = job;
+  m_bPending = true;
+  BeginReading(m_pPage);
+  m_Worker.start(job);
+}
+
+bool RepeatedStart::complete() const {
+  const SStartRead& k = m_Known;
+  return (!m_Job.ranges || k.rangesOk) && (!m_Job.identity || k.identityOk) && (!m_Job.ctRatio || k.ctOk || !k.ctAsked) &&
+         (!m_Job.ptRatio || k.ptOk || !k.ptAsked) && (!m_Job.rangePair || k.rangePairOk) &&
+         (!m_Job.ratioPair || k.ratioPairOk) && (!m_Job.precision || k.precisionOk) && (!m_Job.outputs || k.outputsOk);
+}
+
+bool RepeatedStart::again(std::function<void()> then) {
+  if (m_bPending) {
+    if (then) m_Then = std::move(then);
+    return bool(m_Then);
+  }
+  if (m_bInThen || complete() || m_nPasses == 0) return false;
+  SStartJob job = m_Job;
+  if (m_Known.identityOk) job.knownIdentity = std::array<uint16_t, 2>{m_Known.suffix, m_Known.firmware};
+  m_Then = std::move(then);
+  m_bPending = true;
+  BeginReading(m_pPage);
+  m_Worker.start(job);
+  return bool(m_Then);
+}
+
+void RepeatedStart::Shown(const SStartRead& pass) {
+  ++m_nPasses;
+  m_bPending = false;
+  SStartRead& k = m_Known;
+  k.rangesOk |= pass.rangesOk;
+  if (pass.identityOk && !k.identityOk) {
+    k.identityOk = true;
+    k.suffix = pass.suffix;
+    k.firmware = pass.firmware;
+  }
+  // The latest pass decides whether a ratio applies; undecided (the identity that opens its gates
+  // not known) it counts as asked.
+  k.ctAsked = pass.ctAsked || pass.ctUndecided;
+  k.ptAsked = pass.ptAsked || pass.ptUndecided;
+  k.ctOk |= pass.ctOk;
+  k.ptOk |= pass.ptOk;
+  k.rangePairOk |= pass.rangePairOk;
+  k.ratioPairOk |= pass.ratioPairOk;
+  k.precisionOk |= pass.precisionOk;
+  k.outputsOk |= pass.outputsOk;
+  m_Show(pass);
+  EndReading(m_pPage);
+  if (std::function<void()> then = std::exchange(m_Then, {})) {
+    m_bInThen = true;
+    then();
+    m_bInThen = false;
+  }
 }
 
 }  // namespace kiv::energy

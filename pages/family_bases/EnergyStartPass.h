@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 
 class CDOFunctions;
@@ -24,6 +26,8 @@ struct SStartJob {
   int address = 0;
   bool ranges = false;      // GetInputRange
   bool identity = false;    // GetDeviceInfo's suffix word
+  // The identity an earlier pass read (not asked again): its suffix and firmware decide the gates.
+  std::optional<std::array<uint16_t, 2>> knownIdentity{};
   // Single ratio registers 259 and 260; with suffix rows given, the CT ratio is read only for a
   // variant whose row has ctRatio.
   bool ctRatio = false;
@@ -66,5 +70,43 @@ bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<ui
 SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle);
 
 using StartPass = PageWorker<SStartJob, SStartRead>;
+
+// A page's start pass that a failed start does not leave behind: run on the page's worker with
+// one job and shown by the page; while anything it asked for was never read, the page's next Start
+// or set asks again (a Start waits for that pass, then goes on). A setting read before keeps its
+// value when a re-read fails (the meter base's Show methods), and an identity read before is not
+// asked again. Made by the page with itself as owner.
+class RepeatedStart {
+ public:
+  using Show = std::function<void(const SStartRead&)>;
+  RepeatedStart(CEnergyMeterPage* page, Show show);
+  ~RepeatedStart();
+  RepeatedStart(const RepeatedStart&) = delete;
+  RepeatedStart& operator=(const RepeatedStart&) = delete;
+
+  // The first pass, in the page's reading state.
+  void start(const SStartJob& job);
+  // Everything the job asks for has been read by one pass or another.
+  bool complete() const;
+  // Incomplete: asks again and runs `then` once that pass is shown (true). Complete, or asked from
+  // inside a `then`, or a pass under way: nothing (false; a pass under way runs `then` too).
+  bool again(std::function<void()> then = {});
+  bool isRunning() const { return m_Worker.isRunning(); }
+  bool isStopping() const { return m_Worker.isStopping(); }
+  int passes() const { return m_nPasses; }
+
+ private:
+  void Shown(const SStartRead& pass);
+
+  CEnergyMeterPage* m_pPage;
+  Show m_Show;
+  StartPass m_Worker;
+  SStartJob m_Job;
+  SStartRead m_Known;  // ok flags: read by any pass; identity: the one read
+  bool m_bPending = false;
+  bool m_bInThen = false;
+  int m_nPasses = 0;
+  std::function<void()> m_Then;
+};
 
 }  // namespace kiv::energy

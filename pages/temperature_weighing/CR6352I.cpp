@@ -2,6 +2,8 @@
 
 #include "dialogs/analog/AoCodes.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "platform/Clock.h"
 #include "platform/DialogBuilder.h"
@@ -85,24 +87,29 @@ bool CR6352I::OnInitDialog() {
         p.outputRange = read(kRegOutputRange, "读取AO输出量程失败");
         return p;
       });
-  m_pParamReader->onResult([this](const Parameters& p) { ShowParameters(p); });
+  m_pParamReader->onRow([this](const Parameters& p) {
+    if (m_pParamReader->isStopping()) return;  // closing
+    ShowParameters(p);
+    kiv::EndReading(this);
+  });
 
-  m_pAcquisition = std::make_unique<kiv::PageWorker<Snapshot, std::optional<uint16_t>>>(
+  m_pAcquisition = std::make_unique<kiv::PageWorker<Snapshot, kiv::ReadValue<uint16_t>>>(
       this, kiv::WorkerMode::Paced,
       [](const Snapshot& s, kiv::WorkerCycle& cycle) {
-        auto v = ReadRegister(s.handle, s.address, kRegFrequency);
-        if (!v) cycle.fail(QStringLiteral("读取AI输入频率失败"));
-        return v;
+        return cycle.expect(kiv::ReadValue<uint16_t>::FromOptional(ReadRegister(s.handle, s.address, kRegFrequency)),
+                            QStringLiteral("读取AI输入频率失败"));
       });
   m_pAcquisition->setInterval(kReadPeriodMs);
   m_pAcquisition->setPacing(kiv::Pacing::FromStart);
   m_pAcquisition->setFailurePause(kReadPeriodMs);
-  m_pAcquisition->onResult([this](const std::optional<uint16_t>& v) {
-    if (v) m_nFrequency = *v;
-    OnShowData();  // a failed read shows the last value read
+  m_pAcquisition->onResult([this](const kiv::ReadValue<uint16_t>& v) {
+    m_Frequency = v;
+    OnShowData();  // a failed read: not read, not the last value
   });
 
-  if (portFound) m_pParamReader->start({Handle(), m_nAddress});  // no port: nothing is read
+  if (!portFound) return true;  // no port: nothing is read
+  kiv::BeginReading(this);
+  m_pParamReader->start({Handle(), m_nAddress});
   return true;
 }
 
@@ -161,6 +168,8 @@ void CR6352I::OnBnClickedAcquire() {
   if (!toggle->isOn()) {
     toggle->setOn(true);
     EnableLimits(false);
+    m_Frequency = {};  // nothing of an earlier run
+    OnShowData();
     m_pAcquisition->start({Handle(), m_nAddress});
   } else {
     m_pAcquisition->stop();
@@ -170,5 +179,5 @@ void CR6352I::OnBnClickedAcquire() {
 }
 
 void CR6352I::OnShowData() {
-  kiv::setItemText(this, IDC_FREQUENCY, QString::asprintf("%.1f", m_nFrequency / 10.0));
+  kiv::ShowRead(this, IDC_FREQUENCY, m_Frequency.Map([](uint16_t v) { return QString::asprintf("%.1f", v / 10.0); }));
 }

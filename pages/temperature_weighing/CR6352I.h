@@ -3,6 +3,7 @@
 // drives, and the measured frequency read twice a second while acquisition runs.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,13 +34,13 @@ class CR6352I : public CBaseDlgClass {
   void OnBnClickedSetUpper();
   void OnBnClickedSetLower();
   void OnBnClickedAcquire();
-  // The frequency copy in the edit, divided by ten.
+  // The frequency in the edit, divided by ten; nothing while it is not read.
   void OnShowData();
 
   bool IsAcquiring() const;
   uint16_t UpperLimit() const { return m_nUpper.value_or(0); }
   uint16_t LowerLimit() const { return m_nLower.value_or(0); }
-  uint16_t Frequency() const { return m_nFrequency; }
+  uint16_t Frequency() const { return m_Frequency.ValueOr(0); }
   uint16_t OutputRange() const { return m_nOutputRange; }
   bool ParametersShown() const { return m_bParametersShown; }
 
@@ -61,9 +62,9 @@ class CR6352I : public CBaseDlgClass {
   void EnableLimits(bool enable);
 
   std::optional<uint16_t> m_nUpper, m_nLower;  // what the module gave (read or taken)
-  uint16_t m_nFrequency = 0;
+  kiv::ReadValue<uint16_t> m_Frequency;  // the last reading's (a failed one: not read)
   uint16_t m_nOutputRange = 0;
   bool m_bParametersShown = false;
   std::unique_ptr<kiv::PageWorker<Snapshot, Parameters>> m_pParamReader;
-  std::unique_ptr<kiv::PageWorker<Snapshot, std::optional<uint16_t>>> m_pAcquisition;
+  std::unique_ptr<kiv::PageWorker<Snapshot, kiv::ReadValue<uint16_t>>> m_pAcquisition;
 };

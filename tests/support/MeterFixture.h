@@ -5,6 +5,7 @@
 
 #include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
@@ -32,9 +33,12 @@ class MeterPages : public SimulatedPort {
  protected:
   CEnergyMeterPage* Page(uint32_t code, int address) { return MakePage<CEnergyMeterPage>(code, address); }
 
-  // Starts acquisition and takes timer 1 away, so that every reading comes from Tick().
+  // Starts acquisition and takes timer 1 away, so that every reading comes from Tick(). A start
+  // pass that left settings not read is asked again first (the page reads; Start goes on after).
   void StartManual(CEnergyMeterPage* page) {
+    ASSERT_TRUE(waitUntil([&] { return !kiv::IsReading(page); }));
     ASSERT_TRUE(click(page, kiv::energy::ids::kStart));
+    ASSERT_TRUE(waitUntil([&] { return page->IsAcquiring(); }));
     page->KillTimer(kiv::energy::kReadTimer);
     SentFrames();
   }

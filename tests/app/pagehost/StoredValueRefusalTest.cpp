@@ -46,7 +46,10 @@ std::unique_ptr<QWidget> ChannelSettings(CQMR8642K_RS485* port, int address) {
   return d;
 }
 std::unique_ptr<QWidget> EnergyShares(CQMR8642K_RS485* port, int address) {
-  return std::make_unique<CCalibratel_Energy>(port, address, QStringLiteral("QMR-3453"));
+  auto dialog = std::make_unique<CCalibratel_Energy>(port, address, QStringLiteral("QMR-3453"));
+  dialog->OnBnClickedEnterCalibration();  // a share goes out only in calibration mode
+  kiv::setItemText(dialog.get(), CCalibratel_Energy::IDC_VOLTAGE_FULL_SHARE, QStringLiteral("1"));  // typed, never read
+  return dialog;
 }
 std::unique_ptr<QWidget> EnergyParams(CQMR8642K_RS485* port, int address) {
   static SEnergyRange range{220, 5, 100, 1, 2, true, true, true, true, true};  // as the page read them

@@ -91,16 +91,24 @@ TEST_F(TimerAI, RtdMembersShareOnePageWithTheirChannelsAndTables) {
   }
 }
 
-TEST_F(TimerAI, AReadThatFailsLogsOncePerTickAndKeepsTheValues) {
+// Silent while acquiring: the values are not read (not the last tick's), the run of failed ticks
+// is one row when it goes and one when the module is back, and the next tick reads again.
+TEST_F(TimerAI, AReadThatFailsIsOneRowForItsRunAndTheValuesAreNotRead) {
   HoldRaw(addr::k3374, 0, 32768);
   auto* page = MakePage<CTimerAIPage>(0x3374, addr::k3374);
   StartManual(page);
   ASSERT_TRUE(Tick(page));
+  ASSERT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
   SetSilent(addr::k3374, true);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 3);
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")), QStringList{"读取AD模拟量输入值失败！"});
   EXPECT_EQ(LogModel(QStringLiteral("读取AD模拟量输入值失败！")), QStringLiteral("QMR-3374"));
+  EXPECT_EQ(Text(page, 1210), QString()) << "not the last value as if read";
+  SetSilent(addr::k3374, false);
+  ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！（连续3次）")), 1);
+  SetSilent(addr::k3374, true);
   // A failed type change: one row per channel; the page keeps the type the module holds, and its
   // list shows it again.
   ASSERT_TRUE(kiv::test::click(page, 1585));

@@ -56,11 +56,11 @@ TEST_F(TimerAI, CurrentAndVoltageChannelsWithUnitsAndWaveform) {
   EXPECT_EQ(FileLines(path).value(2).mid(20), Fields({"32768", "0"}));
   EXPECT_EQ(wave->SampleCount(0), 2);
 
-  // A failed read changes nothing and is a row.
+  // A failed read is a row, its values not read, nothing recorded, the waveform unchanged.
   ClearLog();
   SetSilent(addr::k3672, true);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(Text(page, 1136), QStringLiteral("0"));
+  EXPECT_EQ(Text(page, 1136), QString());
   EXPECT_EQ(wave->SampleCount(0), 2);
   EXPECT_EQ(FileLines(path).size(), 3);
   EXPECT_EQ(LogTexts(), QStringList{"读取AD模拟量输入值失败！"});

@@ -267,23 +267,41 @@ TEST_F(OneTemplate, TheQMR38742sStopWaitsForTheReadingInProgress) {
   page->DestroyWindow();
 }
 
+// Silent while acquiring: the values are not read (not the last reading's), the run is one row
+// with the model's text when it goes and one when it is back, and the worker reads on.
 TEST_F(OneTemplate, AFailedReadingLogsTheModelsTextAndKeepsReading) {
   struct Case {
     int address;
     uint32_t code;
     const char* text;
   };
-  const Case cases[] = {{addr::k38F5, 0x38F5, "获取模拟量输入值失败！"}, {addr::k3449, 0x3449, "数据读取失败!"}};
+  const Case cases[] = {{addr::k38F5, 0x38F5, "获取模拟量输入值失败！"},
+                        {addr::k3449, 0x3449, "数据读取失败!"},
+                        {addr::k3977, 0x3977, "数据读取失败!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    HoldRaw(c.address, 0, 2048);
     COneTemplatePage* page = Make(c.code, c.address);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(Start(page));
     ASSERT_TRUE(WaitReadings(page, 1));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 0).isEmpty(); }));
+    const QString shown = ValueText(page, 0);
+    ClearLog();
     SetSilent(c.address, true);
     EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(c.text)) >= 1; }));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return ValueText(page, 0).isEmpty(); }))
+        << "not " << shown.toStdString() << " as if read";
+    SentFrames();
+    size_t unanswered = 0;  // a run of more than one failed reading
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return (unanswered += SentFrames().size()) >= 3; }));
     SetSilent(c.address, false);
     EXPECT_TRUE(WaitReadings(page, 1));  // the worker carried on
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return ValueText(page, 0) == shown; }));
+    const QStringList rows = LogTexts();
+    ASSERT_EQ(rows.size(), 2) << rows.join('|').toStdString();
+    EXPECT_EQ(rows[0], QString::fromUtf8(c.text));
+    EXPECT_TRUE(rows[1].startsWith(QString::fromUtf8(c.text) + QStringLiteral("（连续"))) << rows[1].toStdString();
     EXPECT_TRUE(page->IsRunning());
     ClosePage(page);
     ClearLog();

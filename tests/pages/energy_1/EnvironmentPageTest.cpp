@@ -61,7 +61,7 @@ TEST_F(EnergyMeters, FourInputRowsCarryTheirLabels) {
   EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "电压", "电流", "温度", "湿度"}));
   EXPECT_EQ(lines[1].mid(20),
             kiv::test::CsvFields({"电压:400.00 V\t", "电流:40.00 A\t", "温度:120.00 ℃\t", "湿度:100.00 %R\t"}));
-  EXPECT_TRUE(LogTexts().isEmpty()) << "nothing is logged";
+  EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"}) << "the failed read is a row";
 }
 
 TEST_F(EnergyMeters, NoHeaderAfterStopUntilTheNextStart) {

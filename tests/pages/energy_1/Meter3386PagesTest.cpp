@@ -165,12 +165,16 @@ TEST_F(EnergyMeters, SettingsFailuresGoToTheLogAndHiddenRatiosAreNotWritten) {
   CMeter3386Page* n = Io(Page(k3386N, addr::k3386N));
   EXPECT_FALSE(kiv::item(n, ids::kCtRatio)->isHidden());
   EXPECT_TRUE(kiv::item(n, io::kPtRatio)->isHidden());
+  EXPECT_EQ(LogTexts(), QStringList{"获取电压变比失败"});
+  ClearLog();
   FailWrites(addr::k3386N, 259, 1);
   kiv::setItemText(n, ids::kVoltageRange, "300");
   Requests();
   ASSERT_TRUE(kiv::test::click(n, ids::kSetRange));
-  for (const Request& r : Requests()) EXPECT_NE(r.first, 260) << "the unread PT ratio";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(n); }));
+  for (const Request& r : Requests()) EXPECT_FALSE(r.first == 260 && r.function != 3) << "the unread PT ratio is not written";
   EXPECT_EQ(LogTexts(), QStringList{"设置失败!"});
+  EXPECT_FALSE(kiv::item(n, io::kPtRatio)->isHidden()) << "the ratio never read is asked again, and now read";
   EXPECT_EQ(n->m_Range.wVoltageRange, 300);
   ClearLog();
   FailWrites(addr::k3386A, scalarAddr(qmrmap::sVoltRange), 4);

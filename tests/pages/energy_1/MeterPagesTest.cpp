@@ -118,6 +118,26 @@ TEST_F(EnergyMeters, ACtRatioTheFailedIdentityLeavesUndecidedScalesNothing) {
   EXPECT_TRUE(Text(page, 1400).endsWith(" V"));
 }
 
+// A CT ratio whose read failed at start refuses no later 设置量程 on its hidden edit: the ranges are
+// written, the ratio is asked again and then shown with what the module holds.
+TEST_F(EnergyMeters, ACtRatioReadFailedAtStartIsAskedAgainBySetRange) {
+  WithModule(addr::k3176A, [](sim::SimModule& m, sim::CallModule&) { return m.holding[259] = 5; });
+  FailReads(addr::k3176A, 259, 1);
+  CEnergyMeterPage* page = Page(k3176, addr::k3176A);
+  EXPECT_EQ(LogCount(QStringLiteral("获取电流变比失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(kiv::item(page, ids::kCtRatio)->isHidden());
+  FailReads(addr::k3176A, 259, 0);
+  ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "300"));
+  ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "20"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+  EXPECT_EQ(page->m_Range.wVoltageRange, 300);
+  EXPECT_EQ(Scalar(addr::k3176A, qmrmap::sCurrRange), 20u);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page) && !kiv::item(page, ids::kCtRatio)->isHidden(); }));
+  EXPECT_EQ(Text(page, ids::kCtRatio), "5");
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "300") << "what the module now holds";
+}
+
 TEST_F(EnergyMeters, ClearAllMakesThreeCallsInOrderEvenWhenOneFails) {
   CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
   StartManual(page);
@@ -285,6 +305,8 @@ TEST_F(EnergyMeters, CountedEnergiesAreEmptyUntilThePrecisionIsKnown) {
   EXPECT_FALSE(Text(page, 1400).isEmpty());
 }
 
+// While the module is silent its readings are not read (not their last values), no row is
+// written and the run is one row; back, it is read at the next tick and the run's end is a row.
 TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
@@ -301,8 +323,13 @@ TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
   }
   EXPECT_EQ(LogCount("读取数据失败!"), 1);
   EXPECT_EQ(LogModel("读取数据失败!"), "QMR-3176N");
-  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(Text(page, 1400), "") << "not " << shown.toStdString() << " as if read";
   EXPECT_EQ(Lines(dir.file("n.csv")).size(), 2) << "the header and the one good reading";
+  SetSilent(addr::k3176N, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(LogTexts(), (QStringList{"读取数据失败!", "读取数据失败!（连续4次）"}));
+  EXPECT_EQ(Lines(dir.file("n.csv")).size(), 3);
 }
 
 TEST_F(EnergyMeters, FailedReadingOfThePlainModelWritesNoRow) {
@@ -314,7 +341,7 @@ TEST_F(EnergyMeters, FailedReadingOfThePlainModelWritesNoRow) {
   ASSERT_TRUE(Tick(page));
   EXPECT_TRUE(Text(page, 1400).isEmpty()) << "none of the nine other quantities is shown";
   EXPECT_EQ(Lines(dir.file("plain.csv")).size(), 1) << "the header only";
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"}) << "the failed reading is a row";
 }
 
 TEST_F(EnergyMeters, HeaderAndRowsOfTheATModelAreTwentyByteFields) {

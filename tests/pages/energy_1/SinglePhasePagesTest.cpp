@@ -255,7 +255,7 @@ TEST_F(SinglePhase, NeverReadCtRatioIsNotWritten) {
     ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
     const std::vector<Request> sent = Requests();
     EXPECT_FALSE(sent.empty()) << "the ranges are written";
-    for (const Request& r : sent) EXPECT_NE(r.first, 259);
+    for (const Request& r : sent) EXPECT_FALSE(r.first == 259 && r.function != 3) << "not written (read again: asked for anew)";
     EXPECT_EQ(Holding(address, 259), 1);
     EXPECT_EQ(page->m_Range.wCurrentRatio, 1);
   }

@@ -434,6 +434,120 @@ TEST_F(LaterMetersSlowLine, ARowIsStampedWhenItsReadBegins) {
                                       << arrived.toString(Qt::ISODateWithMs).toStdString();
 }
 
+// Opened while its module is silent, a page is not left without its settings: each refused read is
+// a row, and once the module answers the next Start (or set) asks again for what the first pass
+// could not read, so the ratios show and scale the readings.
+TEST_F(LaterMeters, AFailedStartIsAskedAgainByTheNextStart) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+  };
+  const Case cases[] = {{"3210AT", k3210A, addr::k3210AT}, {"3210CT", k3210CT, addr::k3210CT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetHolding(c.address, q::kCtRatioReg, 5);
+    SetRanges(c.address, 400, 10);
+    SetCode(c.address, q::kCurrent, 0, kFull);
+    ClearLog();
+    SetSilent(c.address, true);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    const int ct = ModelOf(page).ct.edit;
+    EXPECT_FALSE(Shown(page, ct));
+    EXPECT_EQ(LogCount(QStringLiteral("获取量程失败")), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogCount(QStringLiteral("获取电度精度单位失败")), 1);
+    SetSilent(c.address, false);
+    Start(page);
+    ASSERT_TRUE(Next(page));
+    EXPECT_TRUE(Shown(page, ct));
+    EXPECT_EQ(Text(page, ct), "5");
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "10");
+    EXPECT_EQ(Text(page, 1401), "50.00 A") << "10 A x CT 5";
+    Stop(page);
+    ClosePage(page);
+  }
+}
+
+// A refused ratio write is a row (with the model's box where it has one) and its edit shows what
+// the module holds again, not the refused value.
+TEST_F(LaterMeters, ARefusedRatioWriteIsARowAndKeepsTheModulesRatio) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    const char* row;
+    bool box;
+  };
+  const Case cases[] = {{"3210CT: no box of its own", k3210CT, addr::k3210CT, "设置电流变比失败", false},
+                        {"3210AT", k3210A, addr::k3210AT, "设置电流变比失败", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetHolding(c.address, q::kCtRatioReg, 5);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    const int ct = ModelOf(page).ct.edit;
+    ASSERT_EQ(Text(page, ct), "5");
+    FailWrites(c.address, q::kCtRatioReg, 1);
+    ClearLog();
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(page, ct, "7"));
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(m_boxes.messages().size(), c.box ? 1 : 0);
+    EXPECT_EQ(Text(page, ct), "5") << "what the module holds";
+    EXPECT_EQ(Holding(c.address, q::kCtRatioReg), 5);
+    FailWrites(c.address, 0, 0);
+    ClosePage(page);
+  }
+}
+
+// A module that falls silent while acquiring: its live values go to not read (not their last
+// values, not 0), nothing is recorded, the run is one row when it goes and one when it is back;
+// back, its values come at the next reading.
+TEST_F(LaterMeters, SilenceWhileAcquiringIsNotReadAndOneRunOfRows) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    int edit;  // a live value of the page
+  };
+  const Case cases[] = {
+      {"timer, library calls", k3210, addr::k3210, 1401},
+      {"timer, register block", k3210A, addr::k3210A, 1401},
+      {"timer, transformer variant", k3210CT, addr::k3210CT, 1401},
+      {"timer, line block", k3210LC, addr::k3210LC, 1401},
+      {"reader", k3210N, addr::k3210NT, 1401},
+  };
+  kiv::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRanges(c.address, 400, 50);
+    SetCode(c.address, q::kCurrent, 0, kFull);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    const QString path = dir.file(QString::fromUtf8(c.what) + ".csv");
+    if (page->m_pRecorder) Record(page, path);
+    Start(page);
+    ASSERT_TRUE(Next(page));
+    const QString shown = Text(page, c.edit);
+    ASSERT_FALSE(shown.isEmpty());
+    const qsizetype rows = Lines(path).size();
+    ClearLog();
+    SetSilent(c.address, true);
+    const int done = page->ReadingsDone();
+    for (int i = 0; !Paced(page) && i < 3; ++i) ASSERT_TRUE(Tick(page));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= done + 3; }));
+    EXPECT_EQ(Text(page, c.edit), "") << "not " << shown.toStdString() << " as if read";
+    EXPECT_EQ(Lines(path).size(), rows) << "nothing recorded while silent";
+    EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});
+    SetSilent(c.address, false);
+    ASSERT_TRUE(Next(page));
+    EXPECT_EQ(Text(page, c.edit), shown);
+    ASSERT_EQ(LogTexts().size(), 2) << LogTexts().join('|').toStdString();
+    EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("读取数据失败（连续"))) << LogTexts()[1].toStdString();
+    Stop(page);
+    ClosePage(page);
+  }
+}
+
 // A module that does not answer: one log row for the run of failed reads (the reader pauses after
 // each), no CSV row, and Stop returns with a read under way.
 TEST_F(LaterMeters, SilentModuleFloodsNeitherTheBusNorTheLog) {

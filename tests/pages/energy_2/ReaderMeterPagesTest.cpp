@@ -263,7 +263,7 @@ TEST_F(ReaderMeters, EachVariantReadsItsSourceAndRecordsRowsOfItsHeader) {
 
 // A library quantity whose call fails makes no display entry and a log row; its fields in the row are empty,
 // so the row still has its header's 34 fields and holds only what was read.
-TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndLeavesItsFieldsEmpty) {
+TEST_F(ReaderMeters, FailedLibraryQuantityIsNotReadOnScreenAndInItsFields) {
   SetRanges(addr::k3828, 400, 50);
   SetCode(addr::k3828, q::kCurrent, 0, kFull);
   SetCode(addr::k3828, q::kPhaseVoltage, 0, kFull);
@@ -277,7 +277,7 @@ TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndLeavesItsFieldsEmpty) 
   SetCode(addr::k3828, q::kPhaseVoltage, 0, 0);
   FailReads(addr::k3828, blockAddr(qmrmap::bEnergy + int(q::kCurrent), 0), 6);
   ASSERT_TRUE(ReadOnce(page));
-  EXPECT_EQ(Text(page, 1401), "50.00 A") << "no entry for the failed quantity";
+  EXPECT_EQ(Text(page, 1401), "") << "not the last cycle's value";
   EXPECT_EQ(Text(page, 1557), "0.00 V") << "the others are shown";
   EXPECT_EQ(LogCount(QStringLiteral("读取数据失败")), 1) << "the failed calls are the cycle's row";
   const QStringList lines = Lines(path);
@@ -481,6 +481,34 @@ TEST_F(ReaderMeters, ReadIntervalIsTakenAtStartInWholeSeconds) {
 // A module that does not answer: nothing shown or recorded, a failed cycle logged; the window
 // keeps serving its events, and Stop returns after the call under way (not after the cycle's
 // other calls).
+// Silent while the reader runs: the values are not read (not the last cycle's), nothing is
+// recorded, the run is one row when it goes and one when it is back; back, the values come again.
+TEST_F(ReaderMeters, SilenceWhileReadingIsNotReadAndOneRunOfRows) {
+  SetRanges(addr::k3828, 400, 50);
+  SetCode(addr::k3828, q::kCurrent, 0, kFull);
+  kiv::test::TempDir dir;
+  const QString path = dir.file("silence.csv");
+  CReaderMeterPage* page = Open(k3828, addr::k3828);
+  Record(page, path);
+  ASSERT_TRUE(Read(page, 1, QStringLiteral("0")));
+  ASSERT_EQ(Text(page, 1401), "50.00 A");
+  ClearLog();
+  SetSilent(addr::k3828, true);
+  const int cycles = page->Cycles();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Cycles() >= cycles + 3; }));
+  const qsizetype rows = Lines(path).size();
+  EXPECT_EQ(Text(page, 1401), "");
+  EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});
+  SetSilent(addr::k3828, false);
+  const int shown = page->CyclesShown();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->CyclesShown() > shown; }));
+  EXPECT_EQ(Text(page, 1401), "50.00 A");
+  Stop(page);
+  ASSERT_EQ(LogTexts().size(), 2) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("读取数据失败（连续")));
+  EXPECT_EQ(Lines(path).size(), rows + (page->CyclesShown() - shown)) << "no row while silent, one per cycle back";
+}
+
 TEST_F(ReaderMeters, StopReturnsOnASilentModule) {
   for (const auto& [code, address] : {std::pair{k3828, addr::k3828T}, std::pair{k3828A, addr::k3828AT}}) {
     SCOPED_TRACE(address);

@@ -321,7 +321,9 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
 // A meter silent while its page starts leaves the ranges unread: their edits stay empty and the
 // quantities they scale show nothing, without a unit, once the module answers; the frequency and
 // the energies the module counts in kWh need no range and show.
-TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
+// Ranges not read show empty and scale nothing; Start asks for them again, and once the module
+// gives them they scale the readings.
+TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothingUntilStartReadsThem) {
   const std::pair<uint32_t, int> meters[] = {{k3275, addr::k3275},   {k3885, addr::k3885},   {k3808, addr::k3808},
                                              {k3808D, addr::k3808D}, {k3808E, addr::k3808E}, {k3828N, addr::k3828N},
                                              {k3222N, addr::k3222N}};
@@ -337,6 +339,7 @@ TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
     SetSilent(address, false);
     EXPECT_EQ(Text(page, ids::kVoltageRange), "");
     EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+    FailReads(address, scalarAddr(qmrmap::sVoltRange), 4);  // asked again, refused again
     StartManual(page);
     ASSERT_TRUE(Tick(page));
     EXPECT_EQ(Text(page, 1401), "") << "current";
@@ -347,6 +350,12 @@ TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
     if (code != k3808E) {
       EXPECT_FALSE(Text(page, 1233).isEmpty()) << "frequency";
     }
+    FailReads(address, 0, 0);
+    Stop(page);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "5");
+    EXPECT_EQ(Text(page, 1401), "5.00 A") << "scaled once read";
     ClosePage(page);
   }
 }
@@ -428,8 +437,9 @@ TEST_F(ClassicMeters, ClearButtonsEmptyTheirPhasesEnergies) {
   for (int id : ids::kPhaseEnergies[0]) EXPECT_TRUE(Text(single, id).isEmpty()) << id;
 }
 
-// A module that went silent: the tick only hands the reading over, nothing is shown or recorded,
-// and the run of failed readings is one row when it starts and one with its length when it ends.
+// A module that went silent: the tick only hands the reading over, its readings are not read
+// (not their last values), nothing is recorded, and the run of failed readings is one row when it
+// starts and one with its length when it ends.
 TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3808, addr::k3808);
@@ -444,7 +454,7 @@ TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
     EXPECT_TRUE(page->ReadingPending());
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() > before; }));
   }
-  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(Text(page, 1400), "") << "not " << shown.toStdString();
   EXPECT_EQ(Lines(dir.file("3808.csv")).size(), 2) << "the header and the one good reading";
   EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});
   EXPECT_TRUE(m_boxes.messages().isEmpty());

@@ -38,7 +38,7 @@ TEST_F(ClassicMeters, SensorMeterRecordsThreeRowsPerReadingAndKeepsColumnsWhenSe
   ASSERT_TRUE(Tick(page));
   Stop(page);
   EXPECT_EQ(LogCount("读取温度失败"), 1);
-  EXPECT_EQ(Text(page, CQMR3222N::kSensorIds[0]), sensorA) << "a failed read keeps the edits";
+  EXPECT_EQ(Text(page, CQMR3222N::kSensorIds[0]), "") << "not " << sensorA.toStdString() << " as if read";
 
   const QStringList lines = Lines(path);
   ASSERT_EQ(lines.size(), 7) << "the header and three rows per reading";
@@ -225,14 +225,14 @@ TEST_F(MeterVariants, EnvironmentInTheBlockHasEachModelsScale) {
     Stop(page);
     EXPECT_EQ(Text(page, ids::kTemperature), c.celsius);
     EXPECT_EQ(Text(page, ids::kHumidity), c.percent);
-    // a failed block keeps the codes as they were
+    // the environment of a failed block is not read
     SetInput(52, 32768, c.address);
     FailReads(c.address, 0, 1);
     const int done = page->ReadingsDone();
     ASSERT_TRUE(Cycles(page, 0));
     ASSERT_TRUE(waitUntil([&] { return page->ReadingsDone() > done; }));
     Stop(page);
-    EXPECT_EQ(Text(page, ids::kTemperature), c.celsius);
+    EXPECT_EQ(Text(page, ids::kTemperature), "");
     FailReads(c.address, 0, 0);
     ClosePage(page);
   }

@@ -162,7 +162,7 @@ TEST_F(RegisterMapMeters, EveryCycleRecordsOneRowOfTheHeadersFields) {
 }
 
 // A cycle whose block failed is no row: the display keeps the last values.
-TEST_F(RegisterMapMeters, AFailedBlockWritesNoRowAndKeepsTheDisplay) {
+TEST_F(RegisterMapMeters, AFailedBlockWritesNoRowAndItsValuesAreNotRead) {
   QTemporaryDir dir;
   const QString path = dir.filePath("meter.csv");
   CRegisterMapMeterPage* page = Open();
@@ -173,7 +173,7 @@ TEST_F(RegisterMapMeters, AFailedBlockWritesNoRowAndKeepsTheDisplay) {
   const int done = page->ReadingsDone();
   ASSERT_TRUE(waitUntil([&] { return page->ReadingsDone() >= done + 2; }));
   Stop(page);
-  EXPECT_EQ(Text(page, 1401), "15.00 A");
+  EXPECT_EQ(Text(page, 1401), "") << "not the last good cycle's 15.00 A";
   EXPECT_GE(LogCount("读取数据失败！"), 1);
   EXPECT_EQ(Lines(path).size(), 1 + page->ReadingsShown()) << "the header and one row per good cycle";
 }

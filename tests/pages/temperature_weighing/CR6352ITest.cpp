@@ -1,4 +1,5 @@
 // The frequency-input page against its simulated module.
+#include "pages/base/ReadingState.h"
 #include "pages/temperature_weighing/CR6352I.h"
 #include "core/PageRows.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
@@ -28,6 +29,9 @@ class FrequencyPage : public Temperature {
       m_pages.push_back(page);
       page->SetContext(ClockedContext());
       page->Create(CR6352I::IDD, nullptr);
+      // the first reads run in the reading state: nothing can be set until they are shown
+      EXPECT_TRUE(kiv::IsReading(page));
+      EXPECT_FALSE(page->isEnabled());
     }
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
     SentFrames();
@@ -138,7 +142,9 @@ TEST_F(FrequencyPage, AcquisitionReadsEveryHalfSecondAndStopsWithinOnePause) {
   EXPECT_TRUE(kiv::isItemEnabled(page, CR6352I::IDC_SET_UPPER));
 }
 
-TEST_F(FrequencyPage, AFailedFrequencyReadKeepsTheLastValue) {
+// Silent while acquiring: the frequency is not read (not its last value, not 0.0), the run is one
+// row when it goes and one when it is back; a new run shows nothing of the last one.
+TEST_F(FrequencyPage, AFailedFrequencyReadIsNotRead) {
   CR6352I* page = Page(true);
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
@@ -146,7 +152,22 @@ TEST_F(FrequencyPage, AFailedFrequencyReadKeepsTheLastValue) {
   SetSilent(addr::kFrequency, true);
   m_pageClock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AI输入频率失败")) == 1; }));
-  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_FREQUENCY), QStringLiteral("500.0"));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY).isEmpty(); }));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+    m_pageClock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
+  }
+  SetSilent(addr::kFrequency, false);
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  m_pageClock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
+  const QStringList rows = LogTexts().filter(QStringLiteral("读取AI输入频率失败"));
+  ASSERT_EQ(rows.size(), 2) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(rows[1].startsWith(QStringLiteral("读取AI输入频率失败（连续")));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  SetSilent(addr::kFrequency, true);
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_FREQUENCY), "") << "not the previous run's value";
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
 }
 

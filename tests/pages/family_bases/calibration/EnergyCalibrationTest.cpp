@@ -56,7 +56,6 @@ TEST_F(EnergyCalibration, StepAndShareButtonsSendTheirFrames) {
       {CCalibratel_Energy::IDC_CURRENT_ZERO_SHARE, CCalibratel_Energy::IDC_SET_CURRENT_ZERO, "0.29",
        {0xA5, 0x05, 0x09, 0xF5, 0x01, 0x1D, 0x00, 0x00, 0x24}},
   };
-  EXPECT_EQ(kiv::itemText(&dlg, CCalibratel_Energy::IDC_CURRENT_FULL_SHARE), "0");
   for (const Share& s : shares) {
     kiv::setItemText(&dlg, s.edit, s.text);
     ASSERT_TRUE(kiv::test::click(&dlg, s.button));
@@ -101,8 +100,29 @@ TEST_F(EnergyCalibration, EveryFailureIsLogged) {
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
   QMR8642K_ReleaseDevice(m_port->m_hDevice);  // nothing can be written any more
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_STEP_POWER));
+  kiv::setItemText(&dlg, CCalibratel_Energy::IDC_VOLTAGE_FULL_SHARE, "0");
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_SET_VOLTAGE_FULL));
   EXPECT_EQ(NewLog(), (QStringList{"进入校准模式失败", "功率校准-能量失败", "设置电压满度值占比失败"}));
+}
+
+// A step or share frame has no reply: it goes out only while the module answered the switch into
+// calibration mode, else it is refused with its row; the shares show no value never read.
+TEST_F(EnergyCalibration, StepsGoOutOnlyInCalibrationMode) {
+  CCalibratel_Energy dlg(m_port, 5, "QMR-3453");
+  for (int edit : {CCalibratel_Energy::IDC_VOLTAGE_FULL_SHARE, CCalibratel_Energy::IDC_CURRENT_FULL_SHARE})
+    EXPECT_EQ(kiv::itemText(&dlg, edit), "");
+  WithModule(5, [](sim::SimModule& m) { m.faults.silent = true; });
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
+  WithModule(5, [](sim::SimModule& m) { m.faults.silent = false; });
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_STEP_ZERO));
+  kiv::setItemText(&dlg, CCalibratel_Energy::IDC_VOLTAGE_FULL_SHARE, "12.5");
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_SET_VOLTAGE_FULL));
+  EXPECT_EQ(NewLog(), (QStringList{"进入校准模式失败", "电流和电压零点校准失败", "设置电压满度值占比失败"}));
+  EXPECT_TRUE(FrameBytes(5).empty()) << "no step sent outside calibration mode";
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_STEP_ZERO));
+  EXPECT_EQ(Frames(5).energySteps, std::vector<int>{0x00});
+  EXPECT_EQ(NewLog(), QStringList{"设备已进入校准模式，可以进行校准操作。"});
 }
 
 // Entering calibration is told only when the module's reply to the switch came back whole.
