@@ -264,7 +264,11 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
     return out;
   }
   const Faults faults = m->faults;
-  std::vector<uint8_t> r = faults.exception ? exception(f[0], f[1], faults.exception) : serve(*m, f, body, false);
+  const bool refused = faults.refuseFunction > 0 && f[1] == faults.refuseFunction && n >= 6 &&
+                       (f[2] << 8 | f[3]) == faults.refuseRegister;
+  std::vector<uint8_t> r = faults.exception ? exception(f[0], f[1], faults.exception)
+                           : refused        ? exception(f[0], f[1], 4)
+                                            : serve(*m, f, body, false);
   if (r.empty()) return out;
   if (faults.foreignAddress >= 0) r[0] = uint8_t(faults.foreignAddress);
   qmr::appendCrc(r);

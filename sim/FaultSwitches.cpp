@@ -31,6 +31,8 @@ const Switch kSwitches[] = {
     {"BabbleBytes", 0, 4096, [](Faults& f, long v) { f.babbleBytes = int(v); }},
     {"PauseAfter", 0, 255, [](Faults& f, long v) { f.pauseAfter = int(v); }},
     {"PauseMs", 0, 60000, [](Faults& f, long v) { f.pauseMs = int(v); }},
+    {"RefuseFunction", 0, 255, [](Faults& f, long v) { f.refuseFunction = int(v); }},
+    {"RefuseRegister", 0, 65535, [](Faults& f, long v) { f.refuseRegister = int(v); }},
 };
 
 std::string switchKey(std::string s) {

@@ -8,6 +8,8 @@
 //   ForeignAddress=-1..255  >= 0: the reply carries this address
 //   BabbleBytes=0..4096 > 0: this many zero bytes instead of a reply
 //   PauseAfter=0..255, PauseMs=0..60000  both > 0: the reply stops after that many bytes for that long
+//   RefuseFunction=0..255, RefuseRegister=0..65535  function nonzero: that request alone (its function
+//                       code and first register) gets an exception reply
 // Names are case-insensitive; values are whole numbers (decimal or 0x hex).
 #pragma once
 

@@ -36,6 +36,9 @@ struct Faults {
   int foreignAddress = -1;      // >= 0: reply carries this address instead of the module's
   int babbleBytes = 0;          // > 0: answers with this many zero bytes, a stream that is no frame
   int pauseAfter = 0, pauseMs = 0;  // both > 0: the reply stops after this many bytes for this long
+  // refuseFunction > 0: a request of this function code whose first register (coil) is
+  // refuseRegister gets an exception reply (4, the module failed), the others are served.
+  int refuseFunction = 0, refuseRegister = 0;
   // Each request takes the next of these as its whole reply, sent as given (no CRC added, the
   // request not served); empty bytes = no reply. Once they are used up the module answers again.
   std::deque<std::vector<uint8_t>> scripted;

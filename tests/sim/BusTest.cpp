@@ -5,6 +5,7 @@
 
 #include "protocol/Crc.h"
 #include "sim/Bus.h"
+#include "sim/FaultSwitches.h"
 #include "sim/ModuleBehaviour.h"
 
 using namespace std::chrono_literals;
@@ -228,6 +229,19 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   f.exception = 4;
   EXPECT_EQ(send(*bus, {1, 6, 0, 0, 0, 1}).bytes, frame({1, 0x86, 4}));
   EXPECT_EQ(bus->module(1)->holding[0], 0) << "an exception reply changes nothing";
+  // One request refused by its function code and first register; the others are served.
+  f = {};
+  std::string error;
+  ASSERT_TRUE(sim::setFaultSwitch(f, "RefuseFunction", "3", &error)) << error;
+  ASSERT_TRUE(sim::setFaultSwitch(f, "refuseregister", "0x10", &error)) << error;
+  EXPECT_EQ(send(*bus, {1, 3, 0, 0x10, 0, 2}).bytes, frame({1, 0x83, 4}));
+  EXPECT_EQ(send(*bus, {1, 3, 0, 0x0F, 0, 2}).bytes.size(), 5u + 4u) << "another first register";
+  EXPECT_EQ(send(*bus, {1, 4, 0, 0x10, 0, 2}).bytes.size(), 5u + 4u) << "another function";
+  EXPECT_EQ(send(*bus, {1, 6, 0, 0x10, 0, 7}).bytes, frame({1, 6, 0, 0x10, 0, 7}));
+  f.refuseFunction = 6;
+  EXPECT_EQ(send(*bus, {1, 6, 0, 0x10, 0, 9}).bytes, frame({1, 0x86, 4}));
+  EXPECT_EQ(bus->module(1)->holding[0x10], 7) << "a refused write changes nothing";
+  EXPECT_FALSE(sim::setFaultSwitch(f, "RefuseRegister", "65536", &error));
   // Pacing: the reply's first byte has arrived once the request, the silence before the reply and
   // that byte have crossed the line (3.5 characters of silence up to 19200 bps, 1.75 ms above), each
   // further byte one character later.
