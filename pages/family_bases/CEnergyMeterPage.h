@@ -93,7 +93,6 @@ struct SMeterReading {
   int run = 0;
   QDateTime time;  // when the read began: the row's time stamp
   bool ok = false;
-  QDateTime time;  // when the reading was made
   std::vector<uint8_t> block;
   std::array<std::array<uint32_t, kPhases>, q::kLineVoltage + 1> codes{};
   std::array<bool, q::kLineVoltage + 1> codeOk{};  // library path: the quantity's own call succeeded
