@@ -271,7 +271,8 @@ TEST_F(Thermocouple, RangesNotReadShowNoValueUntilReadAgain) {
     EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1);
     if (!c.paced) {
       const QStringList lines = kiv::test::RecordedLines(path);
-      ASSERT_EQ(lines.size(), c.unitHeader ? 2 : 3) << lines.join('|').toStdString();
+      // The header, then the reading with its range: the one before it converted nothing, no row.
+      ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
       EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time"))) << lines[0].toStdString();
       EXPECT_FALSE(lines[0].contains(QStringLiteral("()"))) << lines[0].toStdString();
     }

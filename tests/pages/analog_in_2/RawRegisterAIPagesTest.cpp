@@ -197,7 +197,9 @@ TEST_F(RawRegisterAI, WaveformGetsTheInputQuantityComputedBack) {
   }
 }
 
-TEST_F(RawRegisterAI, UnknownDataTypeReadsNothingAndStillWritesTheRow) {
+// A data type the module does not have: nothing is read, drawn or recorded (a row of no value is
+// left out), and nothing is logged.
+TEST_F(RawRegisterAI, UnknownDataTypeReadsNothingAndWritesNoRow) {
   Conversion(addr::k3362P, 1, 5, 0);
   CRegisterAIPage* page = OpenAt(addr::k3362P);
   const QString path = Record(page);
@@ -205,7 +207,7 @@ TEST_F(RawRegisterAI, UnknownDataTypeReadsNothingAndStillWritesTheRow) {
   ASSERT_TRUE(Acquire(page, 2));
   EXPECT_EQ(page->AIList()->m_pWave->SampleCount(0), 0);
   EXPECT_EQ(InputReadsFrom(SentFrames(), 0), 0);
-  EXPECT_EQ(FirstRow(path).size(), 1 + 8);
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), 1) << "the header alone";
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 

@@ -342,9 +342,8 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   ASSERT_TRUE(Acquire(page, 2));
   EXPECT_EQ(page->ValueText(0), QString());
   EXPECT_EQ(kiv::itemText(page->AIList()->m_pRows[0], CAIDlg::IDC_VALUE), QString());
-  const QStringList row = FirstRow(path);
-  ASSERT_EQ(row.size(), 5) << row.join('|').toStdString();
-  for (int k = 1; k < 5; ++k) EXPECT_EQ(row[k], QString()) << k;
+  // No value converted: no row (the header alone).
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), 1) << kiv::test::RecordedLines(path).join('|').toStdString();
   EXPECT_EQ(page->AIList()->WaveRange().nMode, kiv::analog::kShowRaw) << "the codes are drawn, on their own axis";
 
   // The outputs alike: their codes come, their ranges never did.

@@ -120,7 +120,7 @@ TEST(ReadForm, EachKindOfControlDrawsTheValueOrItsNotReadState) {
 }
 
 // The recorded row takes reads: a field not read is empty, a row of no read field is left out,
-// and a text read empty still counts as read.
+// and a text read empty is no value either (a row of such texts alone is left out).
 TEST(ReadForm, RecordedRowTakesReadsWhole) {
   const auto volts = [](double v) { return QString::number(v, 'f', 2); };
   CRecordRow none(QStringLiteral("T"));
@@ -134,7 +134,8 @@ TEST(ReadForm, RecordedRowTakesReadsWhole) {
 
   CRecordRow empty(QStringLiteral("T"));
   empty.Field(kiv::ReadOf(QString()));
-  EXPECT_EQ(empty.ReadCount(), 1);
+  EXPECT_EQ(empty.ReadCount(), 0);
+  EXPECT_EQ(empty.Line(), QString());
 }
 
 // A run of failed passes is one row when it begins and one when the module is back; a single
