@@ -545,6 +545,7 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
 
 void COneTemplatePage::OnBnClickedSetSafeTime() {
   using namespace one_template_page;
+  if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
   kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
 }
 

@@ -75,6 +75,11 @@ CDIDlg::CDIDlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
       {.kind = Kind::Toggle, .width = 40, .idOf = Id(ids::kCountEnable), .text = "开始计数", .onText = "停止"},
   };
   const kiv::form::Grid grid = BuildRow(ids::kGroup, "DI", columns);
+  const SColumnFrame frames[] = {{.id = 2621, .first = 1, .last = 1},
+                                 {.id = 2590, .first = 2, .last = 3},
+                                 {.id = 2611, .first = 4, .last = 5},
+                                 {.id = 2612, .first = 6, .last = 11}};
+  FrameColumns(grid, frames);
   kiv::StatePictures& pictures = Pictures();
   m_pState = grid.cellAs<kiv::StatePicture>(0, 1);
   m_pLatch = grid.cellAs<kiv::StatePicture>(0, 2);

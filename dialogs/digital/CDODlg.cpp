@@ -51,6 +51,8 @@ CDODlg::CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
       {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kStopAppend), .text = "停止"},
   };
   const kiv::form::Grid grid = BuildRow(ids::kGroup, "DO", columns);
+  const SColumnFrame frames[] = {{.id = 2621, .first = 1, .last = 1}, {.id = 2610, .first = 2, .last = 9}};
+  FrameColumns(grid, frames);
   kiv::StatePictures& pictures = Pictures();
   m_pIcon = grid.cellAs<kiv::StatePicture>(0, 1);
   m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);

@@ -53,6 +53,21 @@ kiv::form::Grid CLiveRow::BuildRow(int groupId, const char* prefix, std::span<co
   return BuildChannelRow(this, groupId, prefix, m_nChannel, columns);
 }
 
+void CLiveRow::FrameColumns(const kiv::form::Grid& grid, std::span<const SColumnFrame> frames) {
+  QGridLayout* layout = grid.layout();
+  const auto columnOf = [layout](QWidget* cell) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    layout->getItemPosition(layout->indexOf(cell), &row, &column, &rows, &columns);
+    return column;
+  };
+  for (const SColumnFrame& f : frames) {
+    const int first = columnOf(grid.cell(0, f.first)), last = columnOf(grid.cell(0, f.last));
+    auto* frame = kiv::makeControl<QGroupBox>(f.id, layout->parentWidget());
+    layout->addWidget(frame, grid.gridRow(0), first, 1, last - first + 1);
+    frame->lower();  // the cells stay on top and take the clicks
+  }
+}
+
 int32_t CLiveRow::Handle() const { return m_Page.port ? m_Page.port->m_hDevice : -1; }
 
 void CLiveRow::Log(const QString& text) const {

@@ -49,6 +49,12 @@ class CLiveRow : public QWidget, public kiv::MessageTarget {
   // The row's group box (id, "<prefix><channel>") holding the columns; headings in channel 0's
   // row only.
   kiv::form::Grid BuildRow(int groupId, const char* prefix, std::span<const kiv::form::Column> columns);
+  // A frame without caption (the form's numbered one) round the row's columns first..last,
+  // drawn behind them.
+  struct SColumnFrame {
+    int id, first, last;
+  };
+  void FrameColumns(const kiv::form::Grid& grid, std::span<const SColumnFrame> frames);
   int32_t Handle() const;
   void Log(const QString& text) const;
   kiv::StatePictures& Pictures() const;

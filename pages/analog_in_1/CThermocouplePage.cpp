@@ -193,7 +193,7 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   if (r.calRead && !r.calOk)
     Log(QStringLiteral("读取二次校准使能失败"));
   else if (r.calRead)
-    kiv::setItemText(this, tc::kSecondaryCal, Utf8(r.cal == 0 ? tc::kSecondaryOn : tc::kSecondaryOff));
+    ShowSecondaryCalibration(r.cal != 0);
   if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
     for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   m_nFirmware = r.firmware;
@@ -646,15 +646,33 @@ void CThermocouplePage::OnBnClickedAdjustColdJunction() {
   if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
 }
 
+void CThermocouplePage::ShowSecondaryCalibration(bool on) {
+  using namespace thermocouple_page;
+  m_bSecondaryCalKnown = true;
+  m_bSecondaryCalOn = on;
+  kiv::setItemText(this, tc::kSecondaryCal, Utf8(on ? tc::kSecondaryOff : tc::kSecondaryOn));
+}
+
+// The caption says what a click does; while the switch is not known a click reads it first and
+// shows it, and writes nothing.
 void CThermocouplePage::OnBnClickedSecondaryCalibration() {
   using namespace thermocouple_page;
-  const bool off = kiv::itemText(this, tc::kSecondaryCal) == Utf8(tc::kSecondaryOn);
+  if (!m_bSecondaryCalKnown) {
+    uint16_t value = 0;
+    if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &value)) {
+      Log(QStringLiteral("读取二次校准使能失败"));
+      return;
+    }
+    ShowSecondaryCalibration(value != 0);
+    return;
+  }
+  const bool off = !m_bSecondaryCalOn;
   const uint16_t word = off ? tc::kSecondaryCalOn : 0;
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
     Log(off ? QStringLiteral("二次校准使能失败") : QStringLiteral("关闭二次校准使能失败"));
     return;
   }
-  kiv::setItemText(this, tc::kSecondaryCal, Utf8(off ? tc::kSecondaryOff : tc::kSecondaryOn));
+  ShowSecondaryCalibration(off);
 }
 
 bool CThermocouplePage::SecondaryCalibrationOff() {
@@ -664,7 +682,7 @@ bool CThermocouplePage::SecondaryCalibrationOff() {
     Log(QStringLiteral("关闭二次校准使能失败"));
     return false;
   }
-  kiv::setItemText(this, tc::kSecondaryCal, Utf8(tc::kSecondaryOn));
+  ShowSecondaryCalibration(false);
   return true;
 }
 

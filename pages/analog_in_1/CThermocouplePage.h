@@ -192,6 +192,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void UpdateWaveChannels(bool bApplyShow);
   // Switches the secondary calibration off before a calibration dialog; false when refused.
   bool SecondaryCalibrationOff();
+  // Button 2747's caption by the switch the module holds.
+  void ShowSecondaryCalibration(bool on);
   void PlaceInFrame(QWidget* panel, int frameId);
 
   int m_bW = 0;
@@ -204,6 +206,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
   bool m_bEnablesRead = false;  // the AD-enable pages: the module gave its enables
+  bool m_bSecondaryCalKnown = false, m_bSecondaryCalOn = false;  // register 5100, read or written
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
   std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);

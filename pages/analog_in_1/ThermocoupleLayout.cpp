@@ -147,7 +147,7 @@ void CThermocouplePage::BuildColdJunction(QGroupBox* outer, QVBoxLayout* column)
   auto* cal = new QGroupBox(QStringLiteral("校准"), outer);
   auto* row = new QHBoxLayout(cal);
   row->addWidget(kiv::form::button(tc::kOffsetCal, QStringLiteral("偏移校准"), cal));
-  row->addWidget(kiv::form::button(tc::kSecondaryCal, Utf8(tc::kSecondaryOn), cal));
+  row->addWidget(kiv::form::button(tc::kSecondaryCal, Utf8(tc::kSecondaryUnread), cal));
   row->addWidget(kiv::form::button(tc::kTwoPointCal, QStringLiteral("两点式校准"), cal));
   row->addStretch(1);
   column->addWidget(cal);

@@ -113,6 +113,7 @@ constexpr int kFollowChannel0 = 1353;
 constexpr int kInputType = 1206;
 inline constexpr const char* kSecondaryOn = "使能二次校准";   // button 2747 while calibration is off
 inline constexpr const char* kSecondaryOff = "关闭二次校准";
+inline constexpr const char* kSecondaryUnread = "二次校准";  // the switch not read: no state in the caption
 constexpr int kSafeTime = 1283, kSetSafeTime = 1351;
 }  // namespace tc
 

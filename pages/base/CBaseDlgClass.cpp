@@ -97,6 +97,8 @@ bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   kiv::useTemplateInsets(this);
   m_bCreated = true;
   OnInitDialog();
+  // A module's page without its port: no control of it reaches a handler, so none calls the module.
+  if (m_pRow && !m_pPort && !FindPort()) setEnabled(false);
   NoteFirstIntervals();
   return true;
 }

@@ -28,6 +28,7 @@ constexpr int kEditWidth = 50;
 // clang-format off
 const ModeRow kRows[] = {
     {kAlwaysShown, {{{Kind::Label, mids::kModeCaption, "DI模式"}, {Kind::Combo, mids::kMode, "", 70}}}},
+    {kSeparatorLine, {}},
     {kSettings,  {{{Kind::Label, mids::kSettings, "参数配置："}}}},
     {kReverse,   {{{Kind::Check, mids::kReverse, "反向信号"}}}},
     {kFilter,    {{{Kind::Check, mids::kFilter, "滤波使能"}}}},
@@ -39,6 +40,7 @@ const ModeRow kRows[] = {
     {kCount,     {{{Kind::Label, mids::kCountCaption, "计数值"}, {Kind::Value, mids::kCount, "", kEditWidth}, {Kind::Button, mids::kCountRun, "开始"}, {Kind::Button, mids::kClearCount, "清除"}}}},
     {kOverflow,  {{{Kind::Button, mids::kClearOverflow, "清除溢出标志"}, {Kind::Value, mids::kOverflow, "", kEditWidth}}}},
     {kInit,      {{{Kind::Label, mids::kInitCaption, "计数初值"}, {Kind::Edit, mids::kCountInit, "", kEditWidth}, {Kind::Button, mids::kSetInit, "设置"}}}},
+    {kSeparatorLine, {}},
     {kAlwaysShown, {{{Kind::Button, mids::kApplyToAll, "应用所有配置到所有通道"}}}},
 };
 // clang-format on
@@ -124,7 +126,7 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   kiv::setComboSelection(mode, -1);
   m_pStateLamp->setState(kiv::PictureState::Unknown);
   m_pLatchLamp->setState(kiv::PictureState::Unknown);
-  ShowModeControls(-1);
+  ShowModeControls(kiv::dio_newer::kModeNotRead);
   return true;
 }
 
@@ -154,7 +156,7 @@ void CQMR3647C_DIMode::OnTabRefresh() {
   kiv::setItemText(this, mids::kOverflow, ShownSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
   ShowLamp(m_pLatchLamp, m_Values.latch);
   ShowFrequency();
-  ShowModeControls(m_Values.mode);
+  ShowModeControls(m_Values.known & SDIModeValues::kMode ? m_Values.mode : kiv::dio_newer::kModeNotRead);
 }
 
 void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
@@ -217,7 +219,9 @@ void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
 void CQMR3647C_DIMode::ShowModeControls(int32_t mode) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
-  ShowModeGroups(m_Groups, mode >= 0 && mode < kDIModes ? kShownByMode[mode] : 0u);
+  // Not read yet: the form as it comes, with its heading; a mode of no row: nothing.
+  const uint32_t unread = 1u << kSettings;
+  ShowModeGroups(m_Groups, mode >= 0 && mode < kDIModes ? kShownByMode[mode] : mode == kModeNotRead ? unread : 0u);
 }
 
 void CQMR3647C_DIMode::OnCbnSelchangeMode() {

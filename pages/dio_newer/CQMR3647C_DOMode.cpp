@@ -26,6 +26,7 @@ constexpr int kEditWidth = 50;
 const ModeRow kRows[] = {
     {kAlwaysShown, {{{Kind::Label, 0, "输出方式"}, {Kind::Combo, mids::kMode, "", 80}}}},
     {kAlwaysShown, {{{Kind::Label, 0, "DO状态"}, {Kind::Picture, mids::kStateIcon, ""}}}},
+    {kSeparatorLine, {}},
     {kSettings,  {{{Kind::Label, mids::kSettings, "参数配置:"}}}},
     {kLowToHigh, {{{Kind::Label, mids::kLHCaption, "延迟时间"}, {Kind::Edit, mids::kLHDelay, "", kEditWidth}, {Kind::Label, mids::kLHUnit, "ms"}, {Kind::Button, mids::kSetLH, "设置"}}}},
     {kHighToLow, {{{Kind::Label, mids::kHLCaption, "延迟时间"}, {Kind::Edit, mids::kHLDelay, "", kEditWidth}, {Kind::Label, mids::kHLUnit, "ms"}, {Kind::Button, mids::kSetHL, "设置"}}}},
@@ -36,6 +37,7 @@ const ModeRow kRows[] = {
     {kPulse,     {{{Kind::Label, mids::kPulseCaption, "脉冲输出:"}}}},
     {kPulse,     {{{Kind::Label, mids::kCountCaption, "脉冲个数"}, {Kind::Edit, mids::kPulseCount, "", kEditWidth}, {Kind::Button, mids::kStart, "开始"}, {Kind::Button, mids::kStop, "停止"}, {Kind::Label, mids::kCountNote, "(0:连续输出;>0:有限输出)"}}}},
     {kPulse,     {{{Kind::Label, mids::kAppendCaption, "追加个数"}, {Kind::Edit, mids::kAppendCount, "", kEditWidth}, {Kind::Button, mids::kAppend, "追加"}, {Kind::Button, mids::kStopAppend, "停止"}, {Kind::Label, mids::kAppendNote, "(0:无追加/停止)"}}}},
+    {kSeparatorLine, {}},
     {kAlwaysShown, {{{Kind::Button, mids::kApplyToAll, "应用所有配置到所有通道"}}}},
 };
 // clang-format on
@@ -93,7 +95,7 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
 
 bool CQMR3647C_DOMode::OnInitDialog() {
   m_pIcon->setState(kiv::PictureState::Unknown);
-  ShowModeControls(-1);
+  ShowModeControls(kiv::dio_newer::kModeNotRead);
   return true;
 }
 
@@ -113,7 +115,7 @@ void CQMR3647C_DOMode::OnTabRefresh() {
   kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDOModeValues::kHigh, m_Values.highWidth));
   kiv::setItemText(this, mids::kPulseCount, Shown(m_Values, SDOModeValues::kPulses, m_Values.pulseCount));
   kiv::setItemText(this, mids::kAppendCount, Shown(m_Values, SDOModeValues::kAppends, m_Values.appendCount));
-  ShowModeControls(m_Values.mode);
+  ShowModeControls(m_Values.known & SDOModeValues::kMode ? m_Values.mode : kiv::dio_newer::kModeNotRead);
 }
 
 // A count equal to the last shown is not written again, so a number being typed stays until the
@@ -147,7 +149,9 @@ void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
 
 void CQMR3647C_DOMode::ShowModeControls(int32_t mode) {
   using namespace qmr3647c_do_mode;
-  ShowModeGroups(m_Groups, mode >= 0 && mode < kDOModes ? kShownByMode[mode] : 0u);
+  // Not read yet: the form as it comes, with its heading; a mode of no row: nothing.
+  const uint32_t unread = 1u << kSettings;
+  ShowModeGroups(m_Groups, mode >= 0 && mode < kDOModes ? kShownByMode[mode] : mode == kModeNotRead ? unread : 0u);
 }
 
 void CQMR3647C_DOMode::ShowFrequencyAndDuty() {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,13 @@ QGridLayout* BuildModeRows(QWidget* parent, std::span<const ModeRow> rows, int g
   groups.assign(size_t(groupCount), {});
   int r = 0;
   for (const ModeRow& row : rows) {
+    if (row.group == kSeparatorLine) {
+      auto* line = new QFrame(parent);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Sunken);
+      grid->addWidget(line, r++, 0, 1, 6);
+      continue;
+    }
     int column = 0;
     for (const ModeCell& cell : row.cells) {
       if (!cell.text) break;

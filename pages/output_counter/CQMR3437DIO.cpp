@@ -126,19 +126,26 @@ CQMR3437DIO::~CQMR3437DIO() = default;
 
 // ---- template ----
 
-// "DI" on the left, "DO" on the right, a vertical line between them.
+// "DI" over the left half, "DO" over the right half, a vertical line between them; no frame.
 void CQMR3437DIO::CreateControls(unsigned) {
   using namespace qmr3437dio;
-  QGroupBox* outer = form::outerGroup(this, QString());
-  auto* sides = new QHBoxLayout(outer);
-  auto* input = new QGroupBox(QStringLiteral("DI"), outer);
-  auto* inputGrid = new QGridLayout(input);
+  auto* sides = new QHBoxLayout(this);
+  const auto half = [this](const char* title) {
+    auto* side = new QWidget(this);
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(Label(title, side));
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
+    column->addStretch(1);
+    return std::pair{side, grid};
+  };
+  const auto [input, inputGrid] = half("DI");
   BuildInputSide(inputGrid);
-  auto* line = new QFrame(outer);
+  auto* line = new QFrame(this);
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
-  auto* output = new QGroupBox(QStringLiteral("DO"), outer);
-  auto* outputGrid = new QGridLayout(output);
+  const auto [output, outputGrid] = half("DO");
   BuildOutputSide(outputGrid);
   sides->addWidget(input, 1);
   sides->addWidget(line);

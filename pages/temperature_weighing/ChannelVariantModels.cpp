@@ -42,7 +42,8 @@ SEightChannelModel FixedRange(uint32_t customType, const char* caption, std::spa
           .readFailure = "数据读取失败!", .safeTimeRow = &kVariantSafeTime, .rangesOneByOne = true,
           .enableAllOnlySets = true, .enablesWhileAcquiring = true, .rawColumnBare = true, .valueHeading = "数据",
           .enableHeading = "通道使能", .rangeHeading = "通道量程", .unitStatics = true, .intervalUnit = "mS",
-          .intervalNote = "读数间隔需大于理论值", .channelFrame = "", .interval = {kiv::IntervalText::BoxKeeps, 0}};
+          .intervalNote = "读数间隔需大于理论值", .channelFrame = "", .noPortBox = true,
+          .interval = {kiv::IntervalText::BoxKeeps, 0}};
 }
 
 constexpr SEightChannelIds FixedIds(int restore, int exportId, int import) {

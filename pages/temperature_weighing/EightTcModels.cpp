@@ -71,7 +71,8 @@ const kiv::eight_channel::SEightChannelModel kModel3481H{
     .directAxis = kiv::eight_channel::DirectAxis::YRange, .dataFormat = eight_tc_models::OpenEightTcFormat,
     .rangeReadRegister = 200, .averagingRead = true, .breakFailureDrops = true, .directModeCaption = "数据直传",
     .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H, .convertModeLocked = true,
-    .readFailure = "数据读取失败!", .channelFrame = "", .interval = {kiv::IntervalText::BoxKeeps, 0}};
+    .readFailure = "数据读取失败!", .channelFrame = "", .noPortBox = true,
+    .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 const kiv::eight_channel::SEightChannelModel kModel3627{
     .caption = "QMR-3627(8路模拟量采集)", .captionId = kiv::eight_channel::eight_ids::kCaption,
@@ -91,7 +92,7 @@ const kiv::eight_channel::SEightChannelModel kModel3627{
     .openText = "8888.8", .customFormat = "%0.1f", .engineering = CodeToTemperature3627,
     .ambient = &eight_tc_models::kAmbient3627, .displayLockedWhileAcquiring = true,
     .enabledUnits = true, .safeTimeBackOnFailure = true, .readFailure = "数据读取失败!",
-    .channelFrame = nullptr};
+    .channelFrame = nullptr, .noPortBox = true, .watchdogTooltips = true};
 
 float CodeToTemperature3627(int32_t range, int32_t raw, QString& text) {
   using namespace eight_tc_models;

@@ -1,7 +1,10 @@
 // Pages on a COM number that has no port: the page makes none of the children it makes once the
-// port is found, and its buttons and combos are handled without a crash.
+// port is found, tells it with the one box where its model does, and no button or combo of it
+// takes input, so no handler calls the module (no failure row).
 #include "app/PageFactory.h"
+#include "dialogs/analog/COneTemplatePage.h"
 #include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/family_bases/CAlarmAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/analog_in_1/CThermocouplePage.h"
@@ -10,6 +13,7 @@
 #include "pages/dio_older/CQMR3758.h"
 #include "pages/later_series/CQMR3549A.h"
 #include "platform/DialogBuilder.h"
+#include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -37,9 +41,21 @@ const char* KindOf(CBaseDlgClass* page, const kiv::pages::PageRow& row) {
   if (dynamic_cast<CRegisterAIPage*>(page)) return "CRegisterAIPage";
   if (dynamic_cast<CAlarmAIPage*>(page)) return "CAlarmAIPage";
   if (dynamic_cast<CThermocouplePage*>(page)) return "CThermocouplePage";
+  if (dynamic_cast<COneTemplatePage*>(page)) return "COneTemplatePage";
+  if (dynamic_cast<CEightChannelAIPage*>(page)) return "CEightChannelAIPage";
   return nullptr;
 }
-constexpr int kKinds = int(std::size(kClasses)) + 4;
+constexpr int kKinds = int(std::size(kClasses)) + 6;
+
+// The pages whose models tell a missing port with "未找到设备信息，操作无效。"; every other page opens
+// empty without a box.
+const std::set<std::string> kBoxed = {
+    "CQMR3341",    "CQMR3342",    "CQMR3342Plus", "CQMR339D",    "CQMR3362N",   "CQMR3437",    "CQMR3449",
+    "CQMR3449_30", "CQMR3457",    "CQMR3481",     "CQMR3481H",   "CQMR3575H",   "CQMR3577",    "CQMR3622",
+    "CQMR3622D",   "CQMR3622F",   "CQMR3627",     "CQMR3672AC",  "CQMR3672DC",  "CQMR3769",    "CQMR3769C4",
+    "CQMR3769G_4", "CQMR3769V4",  "CQMR3769_1",   "CQMR3874_2",  "CQMR3874_3",  "CQMR3908C1",  "CQMR3908HA",
+    "CQMR3908HB",  "CQMR3908HD",  "CQMR3908HE",   "CQMR3908HF",  "CQMR3976",    "CQMR3977",    "CQMRE3721N"};
+constexpr auto kNoPortText = "未找到设备信息，操作无效。";
 
 class NoPortPages : public kiv::test::SimulatedPort {
  protected:
@@ -90,6 +106,17 @@ TEST_F(NoPortPages, MakeNoRecorderPanel) {
   EXPECT_EQ(making, QStringList{}) << making.join(QLatin1Char(' ')).toStdString();
 }
 
+TEST_F(NoPortPages, TheBoxComesWhereTheModelTellsAMissingPort) {
+  for (const kiv::pages::PageRow& row : kiv::pages::PageTable()) {
+    if (!row.built) continue;
+    SCOPED_TRACE(row.className);
+    m_boxes.clear();
+    ClosePage(Make(row));
+    const bool boxed = kBoxed.count(row.className) != 0;
+    EXPECT_EQ(m_boxes.messages().count(QString::fromUtf8(kNoPortText)), boxed ? 1 : 0);
+  }
+}
+
 TEST_F(NoPortPages, MakeNoChildrenAndHandleTheirControls) {
   // A window a control opens (a display-format dialog) is closed, so that nothing modal holds the test.
   QTimer closer;
@@ -109,14 +136,16 @@ TEST_F(NoPortPages, MakeNoChildrenAndHandleTheirControls) {
     SCOPED_TRACE(row.className);
     seen.insert(kind);
     EXPECT_EQ(ChildrenMade(page), QStringList{});
-    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
-      if (button->isEnabled() && kiv::controlId(button) > 0) button->click();
-    for (QComboBox* combo : page->findChildren<QComboBox*>())
-      if (combo->isEnabled() && combo->count() > 1) {
-        combo->setCurrentIndex(1);
-        emit combo->activated(1);
-      }
+    // No control takes the user's input; what a handler would do then is not done either.
+    EXPECT_FALSE(page->isEnabled());
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+      EXPECT_FALSE(button->isEnabled()) << kiv::controlId(button);
+      if (kiv::test::click(page, kiv::controlId(button))) ADD_FAILURE() << kiv::controlId(button);
+    }
+    for (QComboBox* combo : page->findChildren<QComboBox*>()) EXPECT_FALSE(combo->isEnabled());
     kiv::test::processEvents();
+    EXPECT_EQ(LogTexts(), QStringList{}) << "a handler called the module";
+    ClearLog();
     ClosePage(page);
   }
   EXPECT_EQ(int(seen.size()), kKinds);  // every listed class or base has a built row

@@ -73,12 +73,9 @@ TEST_F(AIPanel, DispatchTableDecidesTheCalls) {
     Check(ai, 1)->setEnabled(true);
     ClickCheck(ai, 1);
     EXPECT_EQ(Sent().size(), c.clickWrites ? 1u : 0u);
-    if (c.code != 0x3577) {
-      EXPECT_EQ(m_host->shown, (std::vector<std::pair<int, int>>{{1, 0}}));
-      EXPECT_EQ(ai->m_byEnable[1], 0);
-    } else {
-      EXPECT_TRUE(m_host->shown.empty());  // always on: nothing happens
-    }
+    // The page is told in either case; an always-on module's enable stays on (nothing written).
+    EXPECT_EQ(m_host->shown, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(ai->m_byEnable[1], c.code != 0x3577 ? 0 : 1);
     delete ai;
   }
 }

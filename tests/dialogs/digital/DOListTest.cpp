@@ -3,6 +3,7 @@
 #include "platform/StatePicture.h"
 #include "tests/dialogs/digital/DigitalRowsFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -49,6 +50,32 @@ TEST_F(DOList, RowsAreNumberedFromZeroWithHeadingsInTheFirstRowOnly) {
     EXPECT_EQ(kiv::itemAs<QGroupBox>(list->Row(ch), 2595)->title(), QStringLiteral("DO%1").arg(ch));
     EXPECT_EQ(kiv::item(list->Row(ch), 2280) != nullptr, ch == 0);
     EXPECT_EQ(Icon(list->Row(ch))->state(), PictureState::Unknown);
+  }
+}
+
+// A row's form frames the state icon (2621) and the pulse parameters (2610), each round its own
+// controls, behind them.
+TEST_F(DOList, TheRowFramesTheIconAndThePulseParameters) {
+  CDOListDlg* list = List(2);
+  Show();
+  const struct {
+    int frame;
+    std::vector<int> inside, outside;
+  } cases[] = {{2621, {ids::kIcon}, {ids::kMode, ids::kLowWidth}},
+               {2610, {ids::kLowWidth, ids::kHighWidth, ids::kPulseCount, ids::kStart, ids::kAppend, ids::kStopAppend},
+                {ids::kMode, ids::kIcon}}};
+  for (int ch : {0, 1}) {
+    CDODlg* row = list->Row(ch);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "row " << ch << " frame " << c.frame);
+      auto* frame = kiv::itemAs<QGroupBox>(row, c.frame);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_TRUE(frame->title().isEmpty());
+      const QRect box(frame->mapTo(row, QPoint(0, 0)), frame->size());
+      const auto rect = [&](int id) { QWidget* w = kiv::item(row, id); return QRect(w->mapTo(row, QPoint(0, 0)), w->size()); };
+      for (int id : c.inside) EXPECT_TRUE(box.contains(rect(id))) << id;
+      for (int id : c.outside) EXPECT_FALSE(box.intersects(rect(id))) << id;
+    }
   }
 }
 

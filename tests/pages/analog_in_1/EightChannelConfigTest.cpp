@@ -102,6 +102,27 @@ TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
   EXPECT_FALSE(LogTexts().contains(QStringLiteral("导入配置文件成功")));
 }
 
+// A refused import still applies the file's display types: a channel shown as raw codes that the
+// file puts back in engineering units shows its range's unit again.
+TEST_F(EightChannelConfig, ARefusedImportThatEndsRawCodesShowsTheUnitAgain) {
+  auto* page = Open(kCodeS2, addr::kS2);
+  ASSERT_NE(page, nullptr);
+  const QString path = m_dir.filePath(QStringLiteral("engineering.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, eight_ids::kExport));  // every channel in engineering units
+  const QString unit = Text(page, 2212);
+  ASSERT_FALSE(unit.isEmpty());
+  SChannelFormat raw{.nFormat = 1, .nChannel = 3, .strUnit = QString(), .dMax = 0, .dMin = 0};
+  page->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
+  ASSERT_EQ(Text(page, 2212), QString());
+  Refuse(addr::kS2, true);
+  Import(page, path);
+  Refuse(addr::kS2, false);
+  EXPECT_EQ(m_boxes.messages().size(), 2);  // both writes refused
+  EXPECT_EQ(page->m_nShowType[3], 0);
+  EXPECT_EQ(Text(page, 2212), unit);
+}
+
 // An import while acquiring gives the recorder a new header of the imported units over the Start's
 // columns: the file keeps its one header and its rows, the rows go on under the new header in a new
 // file beside it, and the channel the import switched off keeps its column with empty fields.

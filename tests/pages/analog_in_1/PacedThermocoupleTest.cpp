@@ -94,7 +94,7 @@ TEST_F(PacedThermocouple, CalibrationNeedsFirmware621AndTheFactorsAreReadWhateve
     for (int id : {tc::kOffsetCal, tc::kSecondaryCal, tc::kTwoPointCal})
       EXPECT_EQ(kiv::item(page, id)->isEnabled(), c.calibration) << id;
     EXPECT_FLOAT_EQ(page->ChannelRecord(5).fK, 2.5f);
-    EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));  // the switch is not read
+    EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("二次校准"));  // the switch is not read: no state
     EXPECT_EQ(kiv::item(page, tc::kCopyEnable), nullptr);
     ClosePage(page);
   }

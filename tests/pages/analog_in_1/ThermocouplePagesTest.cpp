@@ -172,6 +172,29 @@ TEST_F(Thermocouple, SecondaryCalibrationTogglesAndIsSwitchedOffBeforeACalibrati
   EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
 }
 
+// The switch refused at start-up: the caption names no state; a click reads it and shows it,
+// writing nothing; the next click switches.
+TEST_F(Thermocouple, AnUnreadSecondaryCalibrationShowsNoStateUntilAClickReadsIt) {
+  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) {
+    m.holding[tc::kSecondaryCalRegister] = 2;
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(tc::kSecondaryCalRegister, 1, 1));
+    return 0;
+  });
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("读取二次校准使能失败")), 1);
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("二次校准"));
+  ASSERT_TRUE(kiv::test::click(page, tc::kSecondaryCal));
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("关闭二次校准"));
+  auto reg = [&] {
+    return WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) { return m.holding[tc::kSecondaryCalRegister]; });
+  };
+  EXPECT_EQ(reg(), 2) << "the read wrote nothing";
+  ASSERT_TRUE(kiv::test::click(page, tc::kSecondaryCal));
+  EXPECT_EQ(reg(), 0);
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
+}
+
 TEST_F(Thermocouple, TheKBFactorsAreReadIntoTheChannelRecords) {
   WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) {
     for (int c = 0; c < 8; ++c) {

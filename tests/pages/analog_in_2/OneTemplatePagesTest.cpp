@@ -192,7 +192,7 @@ TEST_F(OneTemplate, WithoutAPortThePageIsEmptyAndBoxedUnlessTheModelSaysNot) {
         m.code == 0x38F5 ? QStringList{} : QStringList{QStringLiteral("未找到设备信息，操作无效。")};
     EXPECT_EQ(m_boxes.messages(), expected);
     EXPECT_EQ(page->AIPanel(), nullptr);
-    EXPECT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));  // does nothing
+    EXPECT_FALSE(kiv::test::click(page, page->ModelRow().ids.start));  // takes no input
     EXPECT_FALSE(page->IsRunning());
     page->DestroyWindow();
     delete page;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -413,8 +414,16 @@ TEST_F(DIDOTabPages, FailedReadsShowNoValueTheyDidNotRead) {
         CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(ch);
         EXPECT_EQ(kiv::comboSelection(kiv::comboItem(in, diids::kMode)), -1);
         EXPECT_EQ(page->DIMode(ch), -1);
-        for (int id : {diids::kLowWidth, diids::kStateLamp, diids::kCount, diids::kSettings})
+        for (int id : {diids::kLowWidth, diids::kStateLamp, diids::kCount})
           EXPECT_TRUE(kiv::item(in, id)->isHidden()) << id;
+        // The form as it comes: its heading and its separator lines, no mode's rows.
+        EXPECT_FALSE(kiv::item(in, diids::kSettings)->isHidden());
+        EXPECT_FALSE(kiv::item(page->DOTab()->ChannelDialog(ch), domodeids::kSettings)->isHidden());
+        for (QWidget* dialog : {static_cast<QWidget*>(in), static_cast<QWidget*>(page->DOTab()->ChannelDialog(ch))}) {
+          int lines = 0;
+          for (QFrame* f : dialog->findChildren<QFrame*>()) lines += f->frameShape() == QFrame::HLine && !f->isHidden();
+          EXPECT_EQ(lines, 2);
+        }
         for (int id : {diids::kLowWidth, diids::kHighWidth, diids::kCount, diids::kCountInit, diids::kOverflow})
           EXPECT_EQ(kiv::itemText(in, id), "") << id;
         CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(ch);

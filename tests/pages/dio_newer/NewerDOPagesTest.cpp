@@ -295,8 +295,8 @@ TEST_F(DOPages, TheAutoReadBoxStopsAndRestartsTheStatePollAndClosingEndsBothWork
   EXPECT_FALSE(p->PollerRunning());
 }
 
-// Without a port the handle is -1: every command fails as a failed call does (its failure row
-// logged), nothing goes on the line and no worker starts.
+// Without a port no control of the page takes input: nothing goes on the line, no worker starts,
+// no row and no box.
 TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3806C.code);
   auto* p = new CQMR3806C(*row, kCom + 1, k3806C.address);
@@ -306,14 +306,12 @@ TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   EXPECT_EQ(p->Tabs()->GetItemCount(), 0);
   Frames();
   for (int id : {ids::kFirstLamp, ids::kSetSafe, ids::kSetPowerOn, ids::kSetSafeComm, ids::kAutoRead, ids::kAutoRead})
-    ASSERT_TRUE(kiv::test::click(p, id)) << id;
+    EXPECT_FALSE(kiv::test::click(p, id)) << id;
   EXPECT_FALSE(p->PollerRunning());
   EXPECT_FALSE(p->ReaderRunning());
   EXPECT_TRUE(Frames().empty());
-  // The page never read its masks nor its safe time: each empty edit is refused with its box and
-  // nothing is written.
   EXPECT_EQ(LogTexts(), QStringList{});
-  EXPECT_EQ(m_boxes.count(), 3);
+  EXPECT_EQ(m_boxes.count(), 0);
 }
 
 }  // namespace

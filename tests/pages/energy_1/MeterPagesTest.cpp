@@ -419,7 +419,8 @@ TEST_F(EnergyMeters, PageWithoutItsPortDoesNothing) {
   page->Create(CQMR3176N::IDD, nullptr);
   m_pages.push_back(page);
   Requests();
-  for (int id : {ids::kStart, ids::kSetRange, ids::kClearAll, ids::kClearPhase[0]}) ASSERT_TRUE(kiv::test::click(page, id)) << id;
+  // No control takes input.
+  for (int id : {ids::kStart, ids::kSetRange, ids::kClearAll, ids::kClearPhase[0]}) EXPECT_FALSE(kiv::test::click(page, id)) << id;
   page->OnTimer(kReadTimer);
   EXPECT_FALSE(page->hasTimer(kReadTimer));
   EXPECT_FALSE(page->IsAcquiring());

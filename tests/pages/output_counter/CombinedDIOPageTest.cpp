@@ -2,6 +2,11 @@
 // typed values, input poller, toggles and workers.
 #include "tests/pages/output_counter/CombinedPage.h"
 
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace aotest {
 namespace {
 
@@ -54,6 +59,22 @@ TEST_F(CombinedPage, EachInputModeShowsItsControlsAndReads) {
     ClosePage(page);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// The tab's form has no frame: "DI" over the left half, "DO" over the right, one vertical line.
+TEST_F(CombinedPage, TheDIOTabHasTitlesAndALineButNoFrame) {
+  CQMR3437* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CQMR3437DIO* dio = page->DIOTab();
+  EXPECT_TRUE(dio->findChildren<QGroupBox*>().isEmpty());
+  int vertical = 0;
+  for (QFrame* f : dio->findChildren<QFrame*>())
+    vertical += f->frameShape() == QFrame::VLine && !qobject_cast<QLabel*>(f) && !qobject_cast<QLineEdit*>(f);
+  EXPECT_EQ(vertical, 1);
+  QStringList titles;
+  for (QLabel* l : dio->findChildren<QLabel*>()) titles << l->text();
+  EXPECT_TRUE(titles.contains("DI") && titles.contains("DO")) << titles.join('|').toStdString();
+  ClosePage(page);
 }
 
 TEST_F(CombinedPage, FromPlainInputToCounterTheEditsComeOnAndTheFilterBoxAlignsTheButtons) {

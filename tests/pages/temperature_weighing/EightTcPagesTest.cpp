@@ -97,6 +97,7 @@ TEST_F(Temperature, SilentThermocoupleModulesShowNothingTheyDidNotRead) {
     EXPECT_EQ(Text(page, 1283), QString());
   }
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, kiv::eight_channel::eight_ids::kConvertMode)), -1);
+  EXPECT_EQ(kiv::item(h, 1283)->toolTip(), QString()) << "the QMR-3481H's plain initialisation";
   EXPECT_EQ(Text(h, h->ModelRow().ambient->display), QString());
   // No file of settings the module did not give.
   const QString path = m_dir.filePath(QStringLiteral("unread.ini"));
@@ -440,6 +441,8 @@ TEST_F(Temperature, ThermocouplePage3627UnitsFollowTheEnables) {
   ASSERT_TRUE(kiv::test::click(page, 2288));  // every range after AI0
   EXPECT_EQ(Text(page, 2212), QString()) << "a change of every channel empties a disabled one's unit";
   EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
+  // The page base's explanation of the watchdog on its safe-time edit; the QMR-3481H has none.
+  EXPECT_EQ(kiv::item(page, 1283)->toolTip(), CBaseDlgClass::WatchdogToolText());
   Refuse(kAddr3627, true);
   kiv::setItemText(page, 1283, QStringLiteral("600"));
   ASSERT_TRUE(kiv::test::click(page, 1351));
