@@ -138,7 +138,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // The read interval Start takes from edit `id` by `rule`, `previous` the one in force. A text the
   // rule refuses leaves the one in force; before any accepted one, the interval the edit showed
   // once the page was made and read (`previous` where it showed none).
-  int TakeInterval(int id, const kiv::SIntervalRule& rule, int previous);
+  // `refused` (when given) tells whether the text was refused.
+  int TakeInterval(int id, const kiv::SIntervalRule& rule, int previous, bool* refused = nullptr);
   // The page's acquisitions with a read interval (none by default).
   virtual kiv::Acquisitions GetAcquisitions() { return {}; }
 

@@ -21,49 +21,51 @@ bool CBaseDlgClass::ExchangeInt(int id, int& into) {
   return false;
 }
 
+// Every rule refuses a text that is no number with a box; a number goes by the rule.
 std::optional<int> CBaseDlgClass::TypedInterval(int id, const kiv::SIntervalRule& rule) {
+  if (rule.text == kiv::IntervalText::BoxKeepsPositive) {
+    // Digits only, as an unsigned edit takes them; a timer takes no period past the int.
+    const QString text = kiv::itemText(this, id).trimmed();
+    bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const qulonglong value = ok ? text.toULongLong(&ok) : 0;
+    if (!ok || value > std::numeric_limits<uint32_t>::max()) {
+      kiv::messageBox(this, QStringLiteral("请输入一个正整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+      return std::nullopt;
+    }
+    return int(std::min<qulonglong>(value, std::numeric_limits<int>::max()));
+  }
+  int typed = 0;
+  if (!ExchangeInt(id, typed)) return std::nullopt;
   switch (rule.text) {
-    case kiv::IntervalText::Digits:
-      return kiv::crt::atoi(kiv::itemText(this, id));
-    case kiv::IntervalText::BoxKeeps: {
-      int typed = 0;
-      if (!ExchangeInt(id, typed)) return std::nullopt;
+    case kiv::IntervalText::BoxKeeps:
       if (rule.leastMs > 0 && typed < rule.leastMs) {
         kiv::RefuseStoredValue(this, {rule.leastMs, std::numeric_limits<int>::max()});
         return std::nullopt;
       }
       return typed;
-    }
-    case kiv::IntervalText::BoxKeepsPositive: {
-      // Digits only, as an unsigned edit takes them; a timer takes no period past the int.
-      const QString text = kiv::itemText(this, id).trimmed();
-      bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-      const qulonglong value = ok ? text.toULongLong(&ok) : 0;
-      if (!ok || value > std::numeric_limits<uint32_t>::max()) {
-        kiv::messageBox(this, QStringLiteral("请输入一个正整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-        return std::nullopt;
-      }
-      return int(std::min<qulonglong>(value, std::numeric_limits<int>::max()));
-    }
-    case kiv::IntervalText::StartValue: {
-      const int typed = kiv::crt::atoi(kiv::itemText(this, id));
+    case kiv::IntervalText::StartValue:
       if (typed >= rule.leastMs) return typed;
       kiv::setItemText(this, id, QString::number(rule.firstMs));
       return rule.firstMs;
-    }
+    default:
+      return typed;
   }
-  return std::nullopt;
 }
 
-int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int previous) {
+int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int previous, bool* refused) {
   const std::optional<int> typed = TypedInterval(id, rule);
+  if (refused) *refused = !typed;
   const auto first = m_FirstIntervals.find(id);
   if (typed) {
     if (first != m_FirstIntervals.end()) m_FirstIntervals.erase(first);
     m_TakenIntervals.insert(id);
     return *typed;
   }
-  return first != m_FirstIntervals.end() ? first->second : previous;
+  // Refused: the interval in force goes on, and the edit shows it again.
+  int inForce = first != m_FirstIntervals.end() ? first->second : previous;
+  if (inForce <= 0 && !m_TakenIntervals.count(id) && rule.firstMs > 0) inForce = rule.firstMs;
+  kiv::setItemText(this, id, QString::number(inForce));
+  return inForce;
 }
 
 void CBaseDlgClass::NoteFirstIntervals() {

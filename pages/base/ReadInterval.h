@@ -8,20 +8,22 @@ class QWidget;
 
 namespace kiv {
 
-// A refused text leaves the interval in force: the one Start took last, before any the page's
-// first (its edit's text when the page was made), so a refused entry never reads back to back.
+// One rule on every page: a text that is no number gets a box ("请输入一个整数。", for BoxKeepsPositive
+// "请输入一个正整数。"), and the interval in force stays and is shown again in the edit: the one Start
+// took last, before any the page's first (its edit's text once the page was made and read, else the
+// rule's firstMs), so a refused entry never reads back to back. A number goes by the rule:
 enum class IntervalText {
-  Digits,    // the text's leading decimal digits as the C run-time reads them; no box (none: 0)
-  BoxKeeps,  // a text that is not an integer: "请输入一个整数。", and the interval in force stays; Start goes on
+  Digits,    // taken as typed
+  BoxKeeps,  // taken as typed; below `leastMs` the box naming the range, and the interval in force stays
   BoxZero = BoxKeeps,  // the older name of the rows that take the integer box
-  StartValue,  // its leading digits below `leastMs` (none: 0): `firstMs` instead, shown in the edit; no box
-  BoxKeepsPositive,  // a text that is not an unsigned integer: "请输入一个正整数。", and the interval in force stays
+  StartValue,  // below `leastMs`: `firstMs` instead, shown in the edit; no box
+  BoxKeepsPositive,  // digits only (an unsigned number), else its box
 };
 
 struct SIntervalRule {
   IntervalText text = IntervalText::Digits;
-  // BoxKeeps: the page's interval before the first accepted one where its edit shows none;
-  // StartValue: the one taken instead.
+  // The page's interval before the first accepted one where its edit shows none; StartValue: also
+  // the one taken instead of a number below `leastMs`.
   int firstMs = 0;
   // The least interval taken as typed. BoxKeeps: a smaller number gets the box naming the range
   // (up to the largest int), and the interval in force stays.
@@ -36,6 +38,7 @@ struct SAcquisition {
   SIntervalRule rule{};
   std::optional<unsigned> timer = std::nullopt;  // none: a worker (a window timer may be number 0)
   int floorMs = 0;     // the shortest interval the page paces at (a smaller one reads at this)
+  int unitMs = 1;      // what one of the edit's units is (1000: the edit takes seconds)
 };
 using Acquisitions = std::vector<SAcquisition>;
 

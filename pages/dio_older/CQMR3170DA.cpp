@@ -161,7 +161,7 @@ kiv::Acquisitions CQMR3170DA::GetAcquisitions() {
 
 void CQMR3170DA::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
-  m_nPeriod = kiv::crt::atoi(kiv::itemText(this, kIntervalId));
+  m_nPeriod = TakeInterval(kIntervalId, {kiv::IntervalText::Digits}, m_nPeriod);
   m_FirstPass.finish();
   m_Poller.setInterval(std::max(m_nPeriod, kMinPeriodMs));
   if (!m_Poller.start(PollJob{Handle(), m_nAddress, false})) return;

@@ -256,8 +256,8 @@ kiv::Acquisitions CMeter3386Page::GetAcquisitions() {
 
 void CMeter3386Page::TakePeriod() {
   if (!IsLong()) return;
-  int interval = m_nInterval;
-  if (ExchangeInt(io::kInterval, interval)) m_nInterval = interval;  // not a number: the box, the last one stays
+  // not a number: the box, and the last one stays and is shown
+  m_nInterval = TakeInterval(io::kInterval, {kiv::IntervalText::BoxKeeps, kFirstIntervalMs}, m_nInterval);
   m_nPeriod = unsigned(m_nInterval > 0 ? m_nInterval : kShortestIntervalMs);
 }
 

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace kiv::power;
 
 namespace form = kiv::form;
@@ -159,9 +161,13 @@ void CPowerModulePage::ConnectControls() {
   kiv::onClicked(this, powerids::kClearReverse, [this] { OnBnClickedClear(kClearReverseReg); });
   kiv::onClicked(this, powerids::kUpload, [this] { OnBnClickedUploadEnable(); });
   connect(kiv::comboItem(this, powerids::kWaveSource), &QComboBox::activated, this, [this] { OnCbnSelchangeWaveSource(); });
-  // The poller's interval follows the edit: a text that is no number counts as 0 (back to back).
-  connect(kiv::itemAs<QLineEdit>(this, powerids::kInterval), &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (m_pPoller) m_pPoller->setInterval(int(kiv::crt::atoi(text)));
+  // The poller's interval follows a number typed; a text that is no number leaves the interval in
+  // force until Start takes it (its box, the interval shown again).
+  connect(kiv::itemAs<QLineEdit>(this, powerids::kInterval), &QLineEdit::textChanged, this, [this] {
+    bool ok = false;
+    const long long ms = kiv::itemInt(this, powerids::kInterval, &ok);
+    if (m_pPoller && ok && ms >= std::numeric_limits<int>::min() && ms <= std::numeric_limits<int>::max())
+      m_pPoller->setInterval(int(ms));
   });
 }
 
@@ -287,14 +293,15 @@ bool CPowerModulePage::IsPolling() const { return m_pPoller && m_pPoller->isRunn
 
 kiv::Acquisitions CPowerModulePage::GetAcquisitions() {
   return {{.edit = powerids::kInterval, .start = powerids::kStart, .stop = powerids::kStop,
-           .rule = {kiv::IntervalText::Digits}}};
+           .rule = {kiv::IntervalText::Digits, kPowerDefaultIntervalMs}}};
 }
 
 void CPowerModulePage::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
   m_pWaveForm->ClearData();
   SetControlState(kPolling);
-  m_pPoller->setInterval(TakeInterval(powerids::kInterval, {kiv::IntervalText::Digits}, 0));
+  m_pPoller->setInterval(TakeInterval(powerids::kInterval, {kiv::IntervalText::Digits, kPowerDefaultIntervalMs},
+                                      m_pPoller->interval()));
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
   m_bReadFailed = false;
   m_pPoller->start({.handle = Handle(), .address = m_nAddress});

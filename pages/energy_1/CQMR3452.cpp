@@ -46,8 +46,8 @@ bool CQMR3452::OnInitDialog() {
 }
 
 void CQMR3452::TakePeriod() {
-  // Not a number gives 0: the platform's shortest period. A negative interval runs as 0 too.
-  m_nPeriod = unsigned(std::max(0, kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL))));
+  // A text that is no number gets the box and the period in force; a negative interval runs as 0.
+  m_nPeriod = unsigned(std::max(0, TakeInterval(IDC_INTERVAL, {kiv::IntervalText::Digits}, int(m_nPeriod))));
 }
 
 void CQMR3452::SetAcquiringControls(bool acquiring) {

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace form = kiv::form;
 using namespace kiv::energy_1;
@@ -94,7 +95,7 @@ void CQMR3452N::CreateControls(unsigned) {
       OnBnClickedReadBox(kind);
     });
   kiv::onClicked(this, k3452NSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
-  connect(kiv::itemAs<QLineEdit>(this, IDC_INTERVAL), &QLineEdit::textChanged, this, [this] { TakeInterval(); });
+  connect(kiv::itemAs<QLineEdit>(this, IDC_INTERVAL), &QLineEdit::textChanged, this, [this] { FollowInterval(); });
 }
 
 QWidget* CQMR3452N::CreateReadBoxes(QWidget* parent) {
@@ -219,14 +220,19 @@ kiv::Acquisitions CQMR3452N::GetAcquisitions() {
   return {{.edit = IDC_INTERVAL, .start = IDC_READ_ENERGY, .stop = IDC_READ_ENERGY, .rule = {kiv::IntervalText::Digits}}};
 }
 
-void CQMR3452N::TakeInterval() {
-  // Not a number gives 0, as does a negative interval: passes back to back.
-  m_DataReader.setInterval(std::max(0, kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL))));
+// While typed: a number applies at once (a negative one as 0, passes back to back); a text that is
+// no number leaves the interval in force until a read box takes it (its box, the interval shown).
+void CQMR3452N::FollowInterval() {
+  bool ok = false;
+  const long long ms = kiv::itemInt(this, IDC_INTERVAL, &ok);
+  if (ok && ms <= std::numeric_limits<int>::max()) m_DataReader.setInterval(int(std::max(0LL, ms)));
 }
 
 void CQMR3452N::OnBnClickedReadBox(int kind) {
   const auto& box = *std::find_if(std::begin(kReadBoxes), std::end(kReadBoxes), [&](const auto& b) { return b.kind == kind; });
   const bool on = kiv::isChecked(this, box.id) == kiv::BST_CHECKED;
+  if (on && m_pShared->boxes == 0)
+    m_DataReader.setInterval(std::max(0, TakeInterval(IDC_INTERVAL, GetAcquisitions().front().rule, m_DataReader.interval())));
   if (on)
     m_pShared->boxes |= unsigned(kind);
   else

@@ -110,7 +110,7 @@ class CQMR3452N : public CBaseDlgClass {
   static DataReading ReadData(const Job& job, kiv::WorkerCycle& cycle);
   void OnDataRead(const DataReading& r);
   void ArmDataReader();
-  void TakeInterval();
+  void FollowInterval();
   Tab CurrentTab() const;
 
   bool m_bNT = false;

@@ -309,7 +309,7 @@ void CSinglePhaseMeterPage::OnBnClickedClearEnergy() {
 // ---- acquisition ----
 
 void CSinglePhaseMeterPage::TakePeriod() {
-  const int typed = kiv::crt::atoi(kiv::itemText(this, sid::kInterval));
+  const int typed = TakeInterval(sid::kInterval, {kiv::IntervalText::Digits}, int(m_nPeriod));
   if (IsRatio()) {
     if (typed < kRatioShortestMs) kiv::setItemText(this, sid::kInterval, QString::number(kRatioShortestMs));
     m_nPeriod = unsigned(std::max(typed, kRatioShortestMs));

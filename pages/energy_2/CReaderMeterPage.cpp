@@ -113,15 +113,19 @@ kiv::energy::EnergyForm CReaderMeterPage::Form() const {
 QString CReaderMeterPage::BuildCsvHeader() const { return kiv::energy::BuildCsvHeader({.phaseTitles = m_Model.phaseTitles}); }
 
 // The interval is taken once, here, and compared unsigned: a negative number is a very long one
-// (held at the longest wait the reader has). 0 reads back to back, yielding the bus between cycles.
+// (held at the longest wait the reader has). 0 reads back to back, yielding the bus between cycles;
+// a text that is no number gets the box and the interval in force.
 void CReaderMeterPage::TakePeriod() {
-  const int ms = kiv::energy::SecondsIntervalMs(kiv::itemText(this, rids::kInterval));
+  const int inForce = m_Reader.interval() / 1000;  // (the 1 ms yield of back to back: 0)
+  const int ms = kiv::energy::SecondsIntervalMs(QString::number(TakeInterval(rids::kInterval, {kiv::IntervalText::Digits}, inForce)));
   m_Reader.setPacing(ms == 0 ? kiv::Pacing::AfterEnd : kiv::Pacing::FromStart);
   m_Reader.setInterval(ms == 0 ? kiv::energy::kReaderYieldMs : ms);
 }
 
 kiv::Acquisitions CReaderMeterPage::GetAcquisitions() {
-  return {IntervalAcquisition(rids::kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kiv::energy_2::kReaderYieldMs)};
+  kiv::SAcquisition a = IntervalAcquisition(rids::kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kiv::energy_2::kReaderYieldMs);
+  a.unitMs = 1000;
+  return {a};
 }
 
 void CReaderMeterPage::PublishRules() { m_pRules->Set(Rules()); }

@@ -256,9 +256,10 @@ void CUploadMeterPage::TakeStart(const SUploadStart& pass) {
 
 QString CUploadMeterPage::BuildCsvHeader() const { return kiv::energy_2::BuildManualCsvHeader(m_Model, Environment()); }
 
-// Leading digits in ms; none (or a negative number) reads back to back with a 1 ms yield.
+// In ms; a negative number reads back to back with a 1 ms yield, a text that is no number keeps
+// the interval in force.
 void CUploadMeterPage::TakePeriod() {
-  m_nReadInterval = kiv::crt::strtol(kiv::itemText(this, uids::kInterval), 10);
+  m_nReadInterval = TakeInterval(uids::kInterval, {kiv::IntervalText::Digits}, m_nReadInterval);
   m_Poll.setInterval(std::max(m_nReadInterval, kiv::energy_2::kReaderYieldMs));
 }
 

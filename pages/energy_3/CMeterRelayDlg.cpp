@@ -300,12 +300,15 @@ void CMeterRelayDlg::OnBnClickedReadBack() {
     KillTimer(kReadBackTimer);
     return;
   }
-  int interval = kiv::crt::atoi(kiv::itemText(this, kInterval));  // its leading digits; none: 0
+  // A text that is no number: the integer box, and the interval in force stays and is shown.
+  int interval = m_nReadBackMs;
+  if (!ExchangeInt(kInterval, interval)) kiv::setItemText(this, kInterval, QString::number(interval));
   if (interval < kMinIntervalMs) {
     kiv::appMessageBox(this, QStringLiteral("DO回读时间间隔不建议小于20ms，此处强制将时间间隔设置为默认值500ms。"));
     kiv::setItemText(this, kInterval, QString::number(kFallbackIntervalMs));
     interval = kFallbackIntervalMs;
   }
+  m_nReadBackMs = interval;
   toggle->setOn(true);
   kiv::enableItem(this, kInterval, false);
   SetTimer(kReadBackTimer, unsigned(interval));

@@ -100,6 +100,7 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bShown = false;
   bool m_bModesPending = false;  // new modes came while a read was on its way
   int m_nReadBacks = 0;
+  int m_nReadBackMs = kFallbackIntervalMs;  // the read-back interval in force
 };
 
 class CQMR3275D_DO : public CMeterRelayDlg {

@@ -73,13 +73,17 @@ void CQMR3828N::MakeWorker() {
 int CQMR3828N::IntervalMs() const { return m_nIntervalMs; }
 
 kiv::Acquisitions CQMR3828N::GetAcquisitions() {
-  return {IntervalAcquisition(kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kReaderYieldMs)};
+  kiv::SAcquisition a = IntervalAcquisition(kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kReaderYieldMs);
+  a.unitMs = 1000;
+  return {a};
 }
 
 // The interval is taken once, here; a change during acquisition applies from the next start.
-// Whole seconds read unsigned: no digits or 0 reads back to back, a negative number waits longest.
+// Whole seconds read unsigned: 0 reads back to back, a negative number waits longest; a text that
+// is no number gets the box and the interval in force.
 bool CQMR3828N::TakeStartSettings() {
-  m_nIntervalMs = kiv::energy::SecondsIntervalMs(kiv::itemText(this, kInterval));
+  const int seconds = TakeInterval(kInterval, {kiv::IntervalText::Digits}, m_nIntervalMs / 1000);
+  m_nIntervalMs = kiv::energy::SecondsIntervalMs(QString::number(seconds));
   return CClassicMeterPage::TakeStartSettings();
 }
 

@@ -338,12 +338,12 @@ void CTimerAIPage::TakeInterval() {
     TakeInt(m_Model.ids.saveInterval, m_nSaveInterval);  // the exchange stops at its first refusal
 }
 
+// A refused text gets its box, and the edit shows the interval in force again.
 bool CTimerAIPage::TakeInt(int id, int& into) {
-  if (m_Model.intervalRule == kiv::IntervalText::Digits) {
-    into = kiv::crt::atoi(kiv::itemText(this, id));
-    return true;
-  }
-  return ExchangeInt(id, into);
+  bool refused = false;
+  const int first = id == m_Model.ids.interval ? FirstIntervalMs() : 0;
+  into = CBaseDlgClass::TakeInterval(id, {m_Model.intervalRule, first}, into, &refused);
+  return !refused;
 }
 
 kiv::Acquisitions CTimerAIPage::GetAcquisitions() {

@@ -73,7 +73,7 @@ void CQMR3142_DIOTab::StartFirstPass() {
 void CQMR3142_DIOTab::OnBnClickedStart() {
   // A first pass still reading runs to its end first.
   if (m_FirstPass.isRunning()) m_FirstPass.finish();
-  m_Poller.setInterval(std::max(0, kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL))));
+  m_Poller.setInterval(std::max(0, TakeInterval(IDC_INTERVAL, GetAcquisitions().front().rule, m_Poller.interval())));
   if (!m_Poller.start({Handle(), m_nAddress, m_Kind.di, false, m_pSettingsWanted})) return;
   ShowRunning(true);
 }

@@ -318,8 +318,8 @@ kiv::Acquisitions CQMR35642::GetAcquisitions() {
 void CQMR35642::StartAcquisition() {
   using namespace qmr35642;
   m_bAcquireWhenRead = false;
-  // Not a number, or below 0: as fast as the module answers.
-  m_Acquirer.setInterval(std::max(0, kiv::crt::strtol(kiv::itemText(this, ids::kInterval), 10)));
+  // Below 0: as fast as the module answers; a text that is no number keeps the interval in force.
+  m_Acquirer.setInterval(std::max(0, TakeInterval(ids::kInterval, {kiv::IntervalText::Digits}, m_Acquirer.interval())));
   m_Acquirer.start(AcqJob{Handle(), m_nAddress});
 }
 

@@ -86,7 +86,7 @@ void CQMR3201::StartReadBack() {
 void CQMR3201::OnBnClickedAutoRead() {
   using namespace qmr3201;
   const bool on = kiv::isChecked(this, pids::kAutoRead) == kiv::BST_CHECKED;
-  if (on) m_nPeriod = kiv::crt::strtol(kiv::itemText(this, pids::kPeriod), 10);
+  if (on) m_nPeriod = TakeInterval(pids::kPeriod, GetAcquisitions().front().rule, m_nPeriod);
   kiv::enableItem(this, pids::kPeriod, !on);
   m_ReadBack.stop();  // a read under way ends first, the window still served
   if (on) StartReadBack();

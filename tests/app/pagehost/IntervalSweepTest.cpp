@@ -1,8 +1,8 @@
 // Every built row's page, made once on a clocked context, and every acquisition it names
 // (GetAcquisitions, filled from its family's model rows): "abc" and then "0" typed into the
-// interval, Start, and what the line and the page clock show. The integer box appears where the
-// row's rule has it and nowhere else; the worker then waits exactly the interval the rule gives
-// (a refused text leaves the one in force: the one the edit showed once the page was read), and
+// interval, Start, and what the line and the page clock show. "abc" gets a box on every page, the
+// edit shows the interval in force again (the one it showed once the page was read) and the worker
+// waits exactly that; "0" goes by the row's rule (a box only where it names a least), and
 // a reader whose interval is 0 repeats its requests on a clock that does not move. A page polling
 // from a window timer runs the timer at that period (0: the platform's shortest, 10 ms).
 #include "app/PageFactory.h"
@@ -33,25 +33,29 @@ const QString kPositiveBox = QStringLiteral("请输入一个正整数。");
 constexpr int kShortestTimerMs = 10;
 constexpr int kBackToBackRepeats = 4;  // one request seen this often while the clock stands still
 
-// The interval a Start with this text ("abc", or "0" when `number`) runs at; `first` is the one the
-// edit showed once the page's first reads had ended (none: the row's first).
-int ExpectedMs(const kiv::SAcquisition& a, bool number, std::optional<int> first) {
-  const kiv::SIntervalRule& r = a.rule;
-  const int inForce = first.value_or(r.firstMs);
-  int ms = 0;
-  if (r.text == kiv::IntervalText::BoxKeeps && (!number || r.leastMs > 0)) ms = inForce;
-  if (r.text == kiv::IntervalText::BoxKeepsPositive && !number) ms = inForce;
-  if (r.text == kiv::IntervalText::StartValue && r.leastMs > 0) ms = r.firstMs;
-  return std::max(ms, a.floorMs);
+// The interval in force before the sweep's first Start: the one the edit showed once the page's
+// first reads had ended, else the row's first.
+int InForceMs(const kiv::SAcquisition& a, std::optional<int> first) {
+  return first && *first > 0 ? *first : a.rule.firstMs;
 }
 
-// The boxes that Start raises for this text: the integer box for a text that is not one, the box
-// naming the range for a number below the least a rule that keeps the interval takes.
+// The interval a Start with this text ("abc", or "0" when `number`) runs at. One rule on every
+// page: a text that is no number keeps the interval in force; a number goes by the row's rule.
+int ExpectedMs(const kiv::SAcquisition& a, bool number, std::optional<int> first) {
+  const kiv::SIntervalRule& r = a.rule;
+  int ms = 0;
+  if (!number) ms = InForceMs(a, first);
+  if (number && r.text == kiv::IntervalText::BoxKeeps && r.leastMs > 0) ms = InForceMs(a, first);
+  if (number && r.text == kiv::IntervalText::StartValue && r.leastMs > 0) ms = r.firstMs;
+  return std::max(ms * a.unitMs, a.floorMs);
+}
+
+// The boxes that Start raises for this text: the integer box (the unsigned one where the row takes
+// digits only) for a text that is no number, the box naming the range for a number below the
+// least a rule that keeps the interval takes.
 QStringList ExpectedBoxes(const kiv::SAcquisition& a, bool number) {
   const kiv::SIntervalRule& r = a.rule;
-  const bool boxes = r.text == kiv::IntervalText::BoxKeeps;
-  if (!number && r.text == kiv::IntervalText::BoxKeepsPositive) return {kPositiveBox};
-  if (!number) return boxes ? QStringList{kIntegerBox} : QStringList{};
+  if (!number) return {r.text == kiv::IntervalText::BoxKeepsPositive ? kPositiveBox : kIntegerBox};
   if (r.text == kiv::IntervalText::BoxKeeps && r.leastMs > 0)
     return {kiv::StoredRangeText({r.leastMs, std::numeric_limits<int>::max()})};
   return {};
@@ -133,7 +137,9 @@ void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
     if (!number && !ExpectedBoxes(a, number).empty()) {
       EXPECT_GT(ms, 0) << "a refused entry would read back to back";
     }
-    if (a.rule.text == kiv::IntervalText::StartValue && a.rule.leastMs > 0) {
+    if (!ExpectedBoxes(a, number).empty()) {
+      EXPECT_EQ(kiv::itemText(host, a.edit), QString::number(InForceMs(a, first))) << "the interval in force is shown";
+    } else if (number && a.rule.text == kiv::IntervalText::StartValue && a.rule.leastMs > 0) {
       EXPECT_EQ(kiv::itemText(host, a.edit), QString::number(a.rule.firstMs)) << "the start value is shown";
     }
     if (a.timer) {

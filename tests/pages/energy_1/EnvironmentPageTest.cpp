@@ -33,12 +33,23 @@ TEST_F(EnergyMeters, IntervalEditGivesTheTimerPeriod) {
   CEnergyMeterPage* page = Page(k3452, addr::k3452);
   EXPECT_EQ(Text(page, CQMR3452::IDC_INTERVAL), "500");
   EXPECT_FALSE(kiv::isItemEnabled(page, ids::kStop));
-  const std::pair<const char*, int> cases[] = {{"250", 250}, {"0", 10}, {"abc", 10}, {"-5", 10}, {" 1000ms", 1000}};
-  for (const auto& [text, period] : cases) {
-    SCOPED_TRACE(text);
-    kiv::setItemText(page, CQMR3452::IDC_INTERVAL, text);
+  struct Case {
+    const char* text;
+    int period;
+    const char* shown;  // the edit after Start
+    bool box;
+  };
+  // A text that is no number: the box, and the period in force stays and is shown.
+  const Case cases[] = {{"250", 250, "250", false}, {"abc", 250, "250", true},     {"0", 10, "0", false},
+                        {"-5", 10, "-5", false},    {"1000", 1000, "1000", false}, {"1000ms", 1000, "1000", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    m_boxes.clear();
+    kiv::setItemText(page, CQMR3452::IDC_INTERVAL, c.text);
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
-    EXPECT_EQ(page->timerInterval(kReadTimer), period);
+    EXPECT_EQ(page->timerInterval(kReadTimer), c.period);
+    EXPECT_EQ(Text(page, CQMR3452::IDC_INTERVAL), c.shown);
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{QStringLiteral("请输入一个整数。")} : QStringList{});
     EXPECT_FALSE(kiv::isItemEnabled(page, CQMR3452::IDC_INTERVAL));
     EXPECT_FALSE(kiv::isItemEnabled(page, ids::kStart));
     ASSERT_TRUE(kiv::test::click(page, ids::kStop));

@@ -188,9 +188,9 @@ TEST_F(SinglePhase, IntervalsBelowTheirBoundRunAtTheBound) {
     const char* shown;
   };
   const Case cases[] = {
-      {k3927N, addr::k3927N, "50", 100, "100"},     {k3927C, addr::k3927C, "", 100, "100"},
+      {k3927N, addr::k3927N, "50", 100, "100"},     {k3927C, addr::k3927C, "", 500, "500"},  // no number: the box, 500 kept
       {k3485N, addr::k3485N, "250", 250, "250"},    {k3927, addr::k3927, "0", 10, "0"},
-      {k3485, addr::k3485, "-5", 10, "-5"},         {k3927A, addr::k3927APage, "abc", 10, "abc"},
+      {k3485, addr::k3485, "-5", 10, "-5"},         {k3927A, addr::k3927APage, "abc", 500, "500"},
       {k3927, addr::k3927T, "40", 40, "40"},
   };
   for (const Case& c : cases) {

@@ -454,14 +454,15 @@ TEST_F(ReaderMeters, UnreadRangesScaleNothing) {
   EXPECT_FALSE(Text(page, 1233).isEmpty()) << "the frequency needs no range";
 }
 
-// The interval in whole seconds, taken at start and compared unsigned: no number or 0 reads back
-// to back (with a 1 ms yield), a negative number is a very long interval.
+// The interval in whole seconds, taken at start and compared unsigned: 0 reads back to back (with
+// a 1 ms yield), a negative number is a very long interval; a text that is no number gets the box
+// and the interval in force (at first the page's 1 s), shown again.
 TEST_F(ReaderMeters, ReadIntervalIsTakenAtStartInWholeSeconds) {
   struct Case {
     const char* text;
     int ms;
   };
-  const Case cases[] = {{"", 1}, {"0", 1}, {"x5", 1}, {"2", 2000}, {"3s", 3000}, {"-1", std::numeric_limits<int>::max()}};
+  const Case cases[] = {{"", 1000}, {"0", 1}, {"x5", 1}, {"2", 2000}, {"3s", 2000}, {"-1", std::numeric_limits<int>::max()}};
   CReaderMeterPage* page = Open(k3828A, addr::k3828A);
   EXPECT_EQ(Text(page, rids::kInterval), "1");
   for (const Case& c : cases) {
@@ -474,7 +475,7 @@ TEST_F(ReaderMeters, ReadIntervalIsTakenAtStartInWholeSeconds) {
     Stop(page);
     EXPECT_TRUE(kiv::item(page, ids::kPrecision)->isEnabled());
   }
-  ASSERT_TRUE(Read(page, 5, QString()));  // back to back: five cycles come at once
+  ASSERT_TRUE(Read(page, 5, QStringLiteral("0")));  // back to back: five cycles come at once
   Stop(page);
 }
 

@@ -213,13 +213,17 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
   ASSERT_TRUE(kiv::test::click(page, 1585));
   EXPECT_EQ(Text(page, 1451), "500.00 W");
 
-  // The interval in whole seconds as the C run-time reads it unsigned: no digits is 0 (back to
-  // back), a negative number the longest wait; no box, and the reader starts.
+  // The interval in whole seconds read unsigned: 0 is back to back, a negative number the longest
+  // wait; a text that is no number gets the box and the interval in force, shown again; the reader
+  // starts.
   struct Interval {
     const char* text;
     int ms;
+    const char* shown;  // none: as typed
   };
-  const Interval intervals[] = {{"abc", 0}, {"", 0}, {"2x", 2000}, {"86401", 86401000}, {"-1", std::numeric_limits<int>::max()}};
+  const Interval intervals[] = {{"abc", 1000, "1"}, {"", 1000, "1"},    {"2x", 1000, "1"},
+                                {"0", 0, nullptr},  {"abc", 0, "0"},    {"86401", 86401000, nullptr},
+                                {"-1", std::numeric_limits<int>::max(), nullptr}};
   for (const Interval& i : intervals) {
     SCOPED_TRACE(i.text);
     m_boxes.clear();
@@ -228,7 +232,8 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
     EXPECT_TRUE(page->IsAcquiring());
     EXPECT_EQ(page->IntervalMs(), i.ms);
-    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    EXPECT_EQ(kiv::itemText(page, CQMR3828N::kInterval), QString::fromUtf8(i.shown ? i.shown : i.text));
+    EXPECT_EQ(m_boxes.messages(), i.shown ? QStringList{QStringLiteral("请输入一个整数。")} : QStringList{});
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= shown + (i.ms == 0 ? 2 : 1); }));
     ASSERT_TRUE(kiv::test::click(page, 1585));
     EXPECT_FALSE(page->ReaderRunning());

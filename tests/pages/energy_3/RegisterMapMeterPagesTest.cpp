@@ -458,16 +458,18 @@ TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
   struct Case {
     const char* typed;
     int interval;
-    bool warned;
+    const char* box;  // none: no box
   };
-  const Case cases[] = {{"19", 500, true}, {"20", 20, false}, {"x", 500, true}, {"1000", 1000, false}};
+  const char* const clamp = "DO回读时间间隔不建议小于20ms，此处强制将时间间隔设置为默认值500ms。";
+  const Case cases[] = {{"19", 500, clamp}, {"20", 20, nullptr}, {"x", 20, "请输入一个整数。"}, {"1000", 1000, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     m_boxes.clear();
     kiv::setItemText(dlg, CMeterRelayDlg::kInterval, c.typed);
     ASSERT_TRUE(click(dlg, CMeterRelayDlg::kReadBack));
     EXPECT_EQ(dlg->timerInterval(CMeterRelayDlg::kReadBackTimer), c.interval);
-    EXPECT_EQ(m_boxes.messages().size(), c.warned ? 1 : 0);
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList{});
+    EXPECT_EQ(Text(dlg, CMeterRelayDlg::kInterval), QString::number(c.interval)) << "the interval in force is shown";
     EXPECT_FALSE(kiv::item(dlg, CMeterRelayDlg::kInterval)->isEnabled());
     ASSERT_TRUE(click(dlg, CMeterRelayDlg::kReadBack));
     EXPECT_EQ(dlg->timerInterval(CMeterRelayDlg::kReadBackTimer), -1);

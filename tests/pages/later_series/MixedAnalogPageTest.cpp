@@ -357,7 +357,8 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
 }
 
 // An interval edited on the way through "1" to a refused "abc" never runs: ticking a kind gives the
-// box and the interval in force (at first the page's own) stays.
+// box and the interval in force (at first the page's own) stays and is shown, so the next kind
+// takes it without a box.
 TEST_F(MixedAnalog, ARefusedIntervalKeepsTheIntervalInForce) {
   CQMR3518* page = Open();
   ASSERT_NE(page, nullptr);
@@ -366,13 +367,16 @@ TEST_F(MixedAnalog, ARefusedIntervalKeepsTheIntervalInForce) {
   edit->end(false);
   for (int i = 0; i < 4; ++i) QTest::keyClick(edit, Qt::Key_Backspace);  // 100, 10, 1, ""
   QTest::keyClicks(edit, "abc");
+  bool first = true;
   for (int box : {mixids::kReadDI, regids::kStart}) {
     SCOPED_TRACE(box);
     m_boxes.clear();
     ASSERT_TRUE(Tick(page, box));
-    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入一个整数。")});
+    EXPECT_EQ(m_boxes.messages(), first ? QStringList{QStringLiteral("请输入一个整数。")} : QStringList{});
     EXPECT_EQ(page->m_nInterval, kiv::register_ai::kRegisterIntervalMs);
+    EXPECT_EQ(edit->text(), QString::number(kiv::register_ai::kRegisterIntervalMs));
     ASSERT_TRUE(Tick(page, box));
+    first = false;
   }
 }
 
