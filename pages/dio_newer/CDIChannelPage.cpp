@@ -183,8 +183,8 @@ void CDIChannelPage::ShowNotRead(int kind) {
       break;
     case DIValue::State: m_pStateLamp->setState(kiv::PictureState::Unknown); break;
     case DIValue::Latch: m_pLatchLamp->setState(kiv::PictureState::Unknown); break;
-    case DIValue::Reverse:
-    case DIValue::Filter: break;  // a box has no unread state: it keeps what it shows
+    case DIValue::Reverse: kiv::setCheck(this, diids::kReverse, kiv::BST_INDETERMINATE); break;
+    case DIValue::Filter: kiv::setCheck(this, diids::kFilter, kiv::BST_INDETERMINATE); break;
     default: kiv::setItemText(this, edits[size_t(v)], QString());
   }
 }
@@ -257,9 +257,14 @@ void CDIChannelPage::OnCbnSelchangeMode() {
 
 void CDIChannelPage::OnBnClickedCountRun() {
   using namespace di_channel_page;
-  m_bCounting = kiv::itemText(this, diids::kCountRun) == QStringLiteral("开始");
-  kiv::setItemText(this, diids::kCountRun, m_bCounting ? QStringLiteral("停止") : QStringLiteral("开始"));
+  ShowCounting(kiv::itemText(this, diids::kCountRun) == QStringLiteral("开始"));
   emit countEnableRequested(m_nChannel, m_bCounting ? 1 : 0);
+}
+
+void CDIChannelPage::ShowCounting(bool counting) {
+  using namespace di_channel_page;
+  m_bCounting = counting;
+  if (!m_bClosing) kiv::setItemText(this, diids::kCountRun, counting ? QStringLiteral("停止") : QStringLiteral("开始"));
 }
 
 void CDIChannelPage::OnBnClickedClearLatch() {
@@ -275,10 +280,12 @@ bool CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
   std::optional<uint32_t> low, high, initial;
   if (widths && (!(low = CheckEdit(diids::kLowWidth)) || !(high = CheckEdit(diids::kHighWidth)))) return false;
   if (init && !(initial = CheckEdit(diids::kCountInit))) return false;
-  emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), scope);
+  // A box never read nor clicked sends nothing for its setting.
+  const auto box = [this](int id) { return kiv::isChecked(this, id) != kiv::BST_INDETERMINATE; };
+  if (box(diids::kReverse)) emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), scope);
   if (mode == 2 || mode == 3) return true;
   if (widths) {
-    emit filterRequested(TakeCheck(diids::kFilter, DIValue::Filter), scope);
+    if (box(diids::kFilter)) emit filterRequested(TakeCheck(diids::kFilter, DIValue::Filter), scope);
     emit lowWidthRequested(m_Values[size_t(DIValue::LowWidth)] = *low, scope);
     emit highWidthRequested(m_Values[size_t(DIValue::HighWidth)] = *high, scope);
   }

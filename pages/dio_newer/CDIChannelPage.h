@@ -34,6 +34,8 @@ class CDIChannelPage : public CBaseDlgClass {
   void ShowNotRead(int kind);
   // The DI state lamp: red for 1, green otherwise.
   void ShowState(int32_t state);
+  // The counter button as the module counts (a refused enable puts it back).
+  void ShowCounting(bool counting);
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -192,11 +192,17 @@ void CNewerDIPage::ShowLamps() {
   SDIChannels& s = *m_pShared;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     const uint32_t state = s[DIValue::State][size_t(ch)];
-    if (s.Known(DIValue::State, ch) && (state == 0 || state == 1)) Lamp(this, ch)->setOn(state == 1);
+    if (!s.Known(DIValue::State, ch)) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
+    else if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
   }
   const int cur = s.current;
-  if (s.Known(DIValue::Mode, cur) && s.Known(DIValue::State, cur) && s[DIValue::Mode][size_t(cur)] == 0)
-    ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
+  if (!s.Known(DIValue::Mode, cur) || s[DIValue::Mode][size_t(cur)] != 0) return;
+  if (s.Known(DIValue::State, cur)) ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
+  else Push(cur, DIValue::State);
+}
+
+void CNewerDIPage::ShowStored(kiv::dio_newer::DIValue v, int first, int last) {
+  for (int ch = first; ch <= last; ++ch) Push(ch, v);
 }
 
 // A value the module never gave is shown as not read.

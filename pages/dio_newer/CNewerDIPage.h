@@ -38,8 +38,8 @@ struct SDIChannels {
   InputValues& operator[](DIValue v) { return values[size_t(v)]; }
   bool Known(DIValue v, int ch) const { return known[size_t(v)][size_t(ch)]; }
   // Channels first..last of v hold what the module gave or took.
-  void MarkKnown(DIValue v, int first, int last) {
-    std::fill(known[size_t(v)].begin() + first, known[size_t(v)].begin() + last + 1, true);
+  void MarkKnown(DIValue v, int first, int last, bool read = true) {
+    std::fill(known[size_t(v)].begin() + first, known[size_t(v)].begin() + last + 1, read);
   }
 };
 
@@ -76,6 +76,8 @@ class CNewerDIPage : public CBaseDlgClass {
   kiv::dio_newer::SDIChannels& Shared() const { return *m_pShared; }
   // Passes of the parameter reader shown so far.
   int ParamPasses() const { return m_nParamPasses; }
+  // Whether the last poll read v of channel ch (every state, the shown channel's live value).
+  bool PolledNow(kiv::dio_newer::DIValue v, int ch) const;
   bool PollerRunning() const { return m_StatePoller.isRunning() && !m_StatePoller.isStopping(); }
 
  signals:
@@ -86,6 +88,8 @@ class CNewerDIPage : public CBaseDlgClass {
   // A parameter pass was started; it has been shown, or it was cut short by a stop.
   void paramPassStarted();
   void paramPassEnded(bool cut);
+  // A poll of the states was shown; statesRead: the states' read succeeded.
+  void statesPolled(bool statesRead);
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -107,6 +111,7 @@ class CNewerDIPage : public CBaseDlgClass {
     std::optional<kiv::dio_newer::InputValues> states;
     int channel = 0;
     std::vector<std::pair<kiv::dio_newer::DIValue, uint32_t>> shown;  // the shown channel's reads
+    std::vector<kiv::dio_newer::DIValue> failed;                       // and those that failed
   };
   static ParamPass ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   static PollResult PollStates(const Job& job, kiv::WorkerCycle& cycle);
@@ -117,8 +122,10 @@ class CNewerDIPage : public CBaseDlgClass {
   void ReadSafeTimeFirst();
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void CreateChannelTabs();
-  // The sub-page of ch shows the page's stored value.
+  // The sub-page of ch shows the page's stored value (or its not-read state).
   void Push(int ch, kiv::dio_newer::DIValue v);
+  // After a write, taken or refused: channels first..last show v as the module holds it.
+  void ShowStored(kiv::dio_newer::DIValue v, int first, int last);
   void ShowLamps();
 
   const kiv::dio_newer::SNewerDIModel& m_Model;
@@ -128,6 +135,9 @@ class CNewerDIPage : public CBaseDlgClass {
   CEnTabCtrl* m_pTabs = nullptr;
   int32_t m_nSafeTime = 0;
   int m_nParamPasses = 0;
+  bool m_bPolledStates = false;  // the last poll: its states' read succeeded,
+  int m_nPolledChannel = -1;     // the channel of its live reads, and those that succeeded
+  std::vector<kiv::dio_newer::DIValue> m_PolledValues;
   bool m_bClosing = false;
   kiv::FirstReads m_FirstReads;
   kiv::PageWorker<Job, ParamPass> m_ParamReader;

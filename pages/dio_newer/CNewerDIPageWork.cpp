@@ -142,10 +142,12 @@ CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCyc
   }
   const auto readOne = [&](calls::Get get, DIValue v, const char* failure) {
     uint32_t value = 0;
-    if (get(job.hDevice, job.address, &value, c, c))
+    if (get(job.hDevice, job.address, &value, c, c)) {
       poll.shown.emplace_back(v, value);
-    else
+    } else {
+      poll.failed.push_back(v);
       cycle.fail(QString::fromUtf8(failure));
+    }
     return !cycle.stopping();
   };
   if (mode == 1 && s.counterEnables[size_t(c)]) {
@@ -163,19 +165,31 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
   using namespace newer_di_page_work;
   if (m_bClosing) return;
   SDIChannels& s = *m_pShared;
+  // A live value whose read failed is not read again until a read gives it.
   {
     std::lock_guard lock(s.lock);
-    if (poll.states) {
-      std::copy_n(poll.states->begin(), m_nChannels, s[DIValue::State].begin());
-      s.MarkKnown(DIValue::State, 0, m_nChannels - 1);
-    }
+    if (poll.states) std::copy_n(poll.states->begin(), m_nChannels, s[DIValue::State].begin());
+    s.MarkKnown(DIValue::State, 0, m_nChannels - 1, poll.states.has_value());
     for (auto [v, value] : poll.shown) {
       s[v][size_t(poll.channel)] = value;
       s.MarkKnown(v, poll.channel, poll.channel);
     }
+    for (DIValue v : poll.failed) s.MarkKnown(v, poll.channel, poll.channel, false);
   }
-  if (poll.states) ShowLamps();
+  m_bPolledStates = poll.states.has_value();
+  m_nPolledChannel = poll.channel;
+  m_PolledValues.clear();
+  for (auto [v, value] : poll.shown) m_PolledValues.push_back(v);
+  ShowLamps();
   for (auto [v, value] : poll.shown) Push(poll.channel, v);
+  for (DIValue v : poll.failed) Push(poll.channel, v);
+  emit statesPolled(poll.states.has_value());
+}
+
+bool CNewerDIPage::PolledNow(kiv::dio_newer::DIValue v, int ch) const {
+  using namespace newer_di_page_work;
+  if (v == DIValue::State) return m_bPolledStates;
+  return ch == m_nPolledChannel && std::find(m_PolledValues.begin(), m_PolledValues.end(), v) != m_PolledValues.end();
 }
 
 // ---- requests ----
@@ -184,6 +198,7 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
   using namespace newer_di_page_work;
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
     Log(QStringLiteral("设置DI输入模式失败!"));
+    ShowStored(DIValue::Mode, ch, ch);
     return;
   }
   SDIChannels& s = *m_pShared;
@@ -211,6 +226,7 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
   copies.fill(uint32_t(mode));
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_nChannels - 1, 2)) {
     Log(QStringLiteral("设置DI输出模式失败!"));
+    ShowStored(DIValue::Mode, 0, m_nChannels - 1);
     return;
   }
   {
@@ -233,17 +249,25 @@ void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_
   copies.fill(value);
   if (!kScopedWrites[int(v)](Handle(), m_nAddress, copies.data(), first, last)) {
     Log(QString::fromUtf8(kScopedFailures[int(v)]));
+    ShowStored(v, first, last);
     return;
   }
-  std::lock_guard lock(m_pShared->lock);
-  for (int ch = first; ch <= last; ++ch) (*m_pShared)[v][size_t(ch)] = value;
-  m_pShared->MarkKnown(v, first, last);
+  {
+    std::lock_guard lock(m_pShared->lock);
+    for (int ch = first; ch <= last; ++ch) (*m_pShared)[v][size_t(ch)] = value;
+    m_pShared->MarkKnown(v, first, last);
+  }
+  ShowStored(v, first, last);
 }
 
 void CNewerDIPage::OnSetCountEnable(int ch, int32_t flag) {
-  const bool done = QMR8642K_DISetCntEn(Handle(), m_nAddress, &flag, ch, ch) != 0;
-  if (!done) Log(QStringLiteral("设置计数器使能失败!"));
-  if (done || m_Model.keepEnableOnFailure) m_pShared->counterEnables[size_t(ch)] = flag;
+  // A refused enable leaves the module counting (or not) as before, and the button says so.
+  if (QMR8642K_DISetCntEn(Handle(), m_nAddress, &flag, ch, ch)) {
+    m_pShared->counterEnables[size_t(ch)] = flag;
+    return;
+  }
+  Log(QStringLiteral("设置计数器使能失败!"));
+  ChannelPage(ch)->ShowCounting(m_pShared->counterEnables[size_t(ch)] != 0);
 }
 
 void CNewerDIPage::OnClearCount(int ch) {

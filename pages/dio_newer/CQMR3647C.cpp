@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDealCommunication.h"
@@ -264,33 +265,42 @@ void CQMR3647C::SetDOHeader() {
   m_pRecorder->SetHeader(CQMR3647N::DOHeader(modes.data(), kTabChannels), 1, kDOKind);
 }
 
-// Input state in modes 0, 2, 3; the count in mode 1; the frequency in mode 4; other modes no field.
-QString CQMR3647C::DIRowField(int ch) const {
+// Input state in modes 0, 2, 3; the count in mode 1; the frequency in mode 4 (the count and the
+// frequency of the channel the poll read); other modes no field.
+std::optional<std::optional<QString>> CQMR3647C::DIRowField(int ch, const PollResult& r) const {
   const size_t i = size_t(ch);
+  const bool polled = ch == r.diChannel;
   switch (m_pShared->diModes[i]) {
     case 0: case 2: case 3:
-      return PadCsvField(QString::number(m_DIStates[i]));
+      if (!r.diStates) return std::optional<QString>();
+      return QString::number((*r.diStates)[i]);
     case 1:
-      return PadCsvField(QString::number(m_Counts[i]));
+      if (!polled || !r.count) return std::optional<QString>();
+      return UnsignedText(*r.count);
     case 4:
-      return PadCsvField(m_Model.frequencyInHz ? QString::asprintf("%.1f", double(uint32_t(m_Frequencies[i])) / 10.0)
-                                               : QString::number(m_Frequencies[i]));
+      if (!polled || !r.frequency) return std::optional<QString>();
+      return m_Model.frequencyInHz ? QString::asprintf("%.1f", double(uint32_t(*r.frequency)) / 10.0)
+                                   : UnsignedText(*r.frequency);
     default:
-      return {};
+      return std::nullopt;
   }
 }
 
 void CQMR3647C::SaveRows() {
+  if (m_LastPoll) SaveRows(*m_LastPoll);
+}
+
+void CQMR3647C::SaveRows(const PollResult& r) {
   using namespace qmr3647c;
   if (!m_pRecorder) return;
-  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  QString diRow = time, doRow = time;
+  const QDateTime now = QDateTime::currentDateTime();
+  CRecordRow diRow(now), doRow(now);
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    diRow += DIRowField(ch);
-    doRow += PadCsvField(QString::number(m_DOStates[size_t(ch)]));
+    if (const auto field = DIRowField(ch, r)) diRow.Field(*field);
+    doRow.Field(r.doStates ? std::optional(QString::number((*r.doStates)[size_t(ch)])) : std::nullopt);
   }
-  m_pRecorder->WriteLine(diRow, 1, kDIKind);
-  m_pRecorder->WriteLine(doRow, 1, kDOKind);
+  m_pRecorder->WriteLine(diRow.Line(), 1, kDIKind);
+  m_pRecorder->WriteLine(doRow.Line(), 1, kDOKind);
 }
 
 // ---- closing ----

@@ -45,7 +45,7 @@ class CQMR3647C : public CBaseDlgClass {
   void OnBnClickedSetSafe();
   void OnBnClickedGetSafe();
   void OnBnClickedAutoRead();
-  // WM_PAGE_SAVE_ROW: one DI row and one DO row.
+  // WM_PAGE_SAVE_ROW: one DI row and one DO row of the last poll.
   void SaveRows();
 
   // Requests of the tabs and channel dialogs; each runs under the busy guard.
@@ -98,6 +98,8 @@ class CQMR3647C : public CBaseDlgClass {
     std::optional<kiv::dio_newer::TabValues> doStates, diStates;
     int doChannel = 0, diChannel = 0;
     std::optional<int32_t> pulseCount, appendCount, count, overflow, latch, frequency;
+    bool doAsked = false, diAsked = false;  // the states' reads were made
+    uint32_t diFailed = 0;                  // SDIModeValues bits of the shown input's failed reads
   };
   static bool ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
   static void ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle);
@@ -116,7 +118,10 @@ class CQMR3647C : public CBaseDlgClass {
   void ReadSafeComm();
   void SetDIHeader();
   void SetDOHeader();
-  QString DIRowField(int ch) const;
+  // The rows of one poll: each field what the poll read for it, else empty.
+  void SaveRows(const PollResult& poll);
+  // The DI field of a channel: none for a mode without a column.
+  std::optional<std::optional<QString>> DIRowField(int ch, const PollResult& poll) const;
   bool Closing() const { return m_pShared->closing; }
 
   const kiv::dio_newer::SDIDOTabModel& m_Model;
@@ -139,6 +144,7 @@ class CQMR3647C : public CBaseDlgClass {
   int32_t m_nWatchdogTime = 0;
   int32_t m_nWatchdogMode = 0;
 
+  std::optional<PollResult> m_LastPoll;
   kiv::PageWorker<ReadBackJob, bool> m_ReadBack;
   kiv::PageWorker<PollJob, PollResult> m_Poller;
 };

@@ -9,6 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
+#include <type_traits>
+
 namespace {
 namespace qmr3647c_requests {
 
@@ -35,41 +37,53 @@ void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
   int32_t v = int32_t(value);
   CQMR3647C_DIMode* dialog = m_pDITab->ChannelDialog(ch);
   SDIModeValues& shown = dialog->Values();
-  // A value the module took is stored, in the page and in the channel dialog.
-  const auto took = [&](TabValues& stored, uint32_t SDIModeValues::*field, uint32_t bit) {
+  // A value the module took is stored, in the page and in the channel dialog; the field then shows
+  // the stored value, also after a refusal (what the module holds, or not read).
+  const auto took = [&](TabValues& stored, auto SDIModeValues::*field, uint32_t bit) {
     stored[i] = v;
-    shown.*field = value;
+    shown.*field = static_cast<std::remove_reference_t<decltype(shown.*field)>>(value);
     shown.known |= bit;
     m_DIKnown[i] |= bit;
   };
+  const auto write = [&](int32_t result, const char* failure, TabValues& stored, auto SDIModeValues::*field, uint32_t bit) {
+    if (Done(this, result, failure)) took(stored, field, bit);
+    dialog->ShowStored(msg);
+  };
   switch (msg) {
     case WM_DI_SET_MODE:
-      if (!Done(this, QMR8642K_DISetMode(h, a, &v, ch, ch, 2), "设置DI输入模式失败!")) return;
+      if (!Done(this, QMR8642K_DISetMode(h, a, &v, ch, ch, 2), "设置DI输入模式失败!")) {
+        dialog->ShowStored(msg);
+        return;
+      }
       m_pShared->diModes[i] = v;
       m_DIKnown[i] |= SDIModeValues::kMode;
       dialog->OnParamRefresh(refresh::kDIMode, v);
       SetDIHeader();
       return;
     case WM_DI_SET_REVERSE:
-      if (Done(this, QMR8642K_DISetReverseStat(h, a, &v, ch, ch), "设置反向信号失败!")) m_Reverses[i] = v;
+      write(QMR8642K_DISetReverseStat(h, a, &v, ch, ch), "设置反向信号失败!", m_Reverses, &SDIModeValues::reverse,
+            SDIModeValues::kReverse);
       return;
     case WM_DI_SET_FILTER:
-      if (Done(this, QMR8642K_DISetFilterEn(h, a, &v, ch, ch), "设置滤波使能失败!")) m_Filters[i] = v;
+      write(QMR8642K_DISetFilterEn(h, a, &v, ch, ch), "设置滤波使能失败!", m_Filters, &SDIModeValues::filter, SDIModeValues::kFilter);
       return;
     case WM_DI_SET_LOW_WIDTH:
-      if (Done(this, QMR8642K_DISetLvWidLow(h, a, &v, ch, ch, 4), "设置低电平宽度失败!"))
-        took(m_LowWidths, &SDIModeValues::lowWidth, SDIModeValues::kLow);
+      write(QMR8642K_DISetLvWidLow(h, a, &v, ch, ch, 4), "设置低电平宽度失败!", m_LowWidths, &SDIModeValues::lowWidth,
+            SDIModeValues::kLow);
       return;
     case WM_DI_SET_HIGH_WIDTH:
-      if (Done(this, QMR8642K_DISetLvWidHi(h, a, &v, ch, ch, 4), "设置高电平宽度失败!"))
-        took(m_HighWidths, &SDIModeValues::highWidth, SDIModeValues::kHigh);
+      write(QMR8642K_DISetLvWidHi(h, a, &v, ch, ch, 4), "设置高电平宽度失败!", m_HighWidths, &SDIModeValues::highWidth,
+            SDIModeValues::kHigh);
       return;
     case WM_DI_SET_COUNT_INIT:
-      if (Done(this, QMR8642K_DISetCntInitVal(h, a, &v, ch, ch, 4), "设置计数初值失败!"))
-        took(m_CountInits, &SDIModeValues::countInit, SDIModeValues::kInit);
+      write(QMR8642K_DISetCntInitVal(h, a, &v, ch, ch, 4), "设置计数初值失败!", m_CountInits, &SDIModeValues::countInit,
+            SDIModeValues::kInit);
       return;
     case WM_DI_SET_COUNT_ENABLE:
-      if (Done(this, QMR8642K_DISetCntEn(h, a, &v, ch, ch), "设置计数器使能失败!")) m_pShared->countEnable[i] = v;
+      // A refused enable leaves the button as the module counts.
+      if (!Done(this, QMR8642K_DISetCntEn(h, a, &v, ch, ch), "设置计数器使能失败!")) return;
+      m_pShared->countEnable[i] = v;
+      dialog->ShowCounting(v == 1);
       return;
     case WM_DI_CLEAR_COUNT: {
       if (!Done(this, QMR8642K_DIClrCntVal(h, a, ch, ch), "清除计数值失败!")) return;
@@ -216,9 +230,12 @@ void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
   };
   const TabValues reverse = all(record.reverse), filter = all(record.filter), low = all(int32_t(record.lowWidth)),
                   high = all(int32_t(record.highWidth)), init = all(int32_t(record.countInit));
-  if (record.mode <= 3) write(QMR8642K_DISetReverseStat(h, a, reverse.data(), 0, kLast), reverse, m_Reverses, "设置反向信号失败!");
+  // A box never read nor clicked writes nothing.
+  if (record.mode <= 3 && record.reverse >= 0)
+    write(QMR8642K_DISetReverseStat(h, a, reverse.data(), 0, kLast), reverse, m_Reverses, "设置反向信号失败!", SDIModeValues::kReverse);
   if (record.mode <= 1) {
-    write(QMR8642K_DISetFilterEn(h, a, filter.data(), 0, kLast), filter, m_Filters, "设置滤波使能失败!");
+    if (record.filter >= 0)
+      write(QMR8642K_DISetFilterEn(h, a, filter.data(), 0, kLast), filter, m_Filters, "设置滤波使能失败!", SDIModeValues::kFilter);
     write(QMR8642K_DISetLvWidLow(h, a, low.data(), 0, kLast, 4), low, m_LowWidths, "设置低电平宽度失败!", SDIModeValues::kLow);
     write(QMR8642K_DISetLvWidHi(h, a, high.data(), 0, kLast, 4), high, m_HighWidths, "设置高电平宽度失败!", SDIModeValues::kHigh);
   }

@@ -155,7 +155,8 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
   Take(r[kDIFrequency], m_Frequencies);
   // A value whose read failed and was never read shows empty; one read before stays.
   using K = SDIModeValues;
-  const std::pair<int, uint32_t> bits[] = {{kDIMode, K::kMode},   {kDIState, K::kState},         {kDILow, K::kLow},
+  const std::pair<int, uint32_t> bits[] = {{kDIReverse, K::kReverse}, {kDIFilter, K::kFilter},
+                                           {kDIMode, K::kMode},   {kDIState, K::kState},         {kDILow, K::kLow},
                                            {kDIHigh, K::kHigh},   {kDICount, K::kCount},         {kDIInit, K::kInit},
                                            {kDIOverflow, K::kOverflow}, {kDILatch, K::kLatch}, {kDIFrequency, K::kFrequency}};
   uint32_t read = 0;
@@ -240,6 +241,7 @@ CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle
   TabValues states{};
   if (Stopped(s, cycle)) return r;
   r.polled = true;
+  r.doAsked = true;
   if (QMR8642K_DOGetStat(h, a, states.data(), 0, kLast)) r.doStates = states;
   else cycle.fail(QStringLiteral("获取DO输出状态失败!"));
   const int c = r.doChannel = s.doShown;
@@ -255,6 +257,7 @@ CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle
     }
   }
   if (Stopped(s, cycle)) return r;
+  r.diAsked = true;
   if (QMR8642K_DIGetStat(h, a, states.data(), 0, kLast)) r.diStates = states;
   else cycle.fail(QStringLiteral("获取DI输入状态失败!"));
   if (!Stopped(s, cycle)) PollDIChannel(job, r, cycle);
@@ -272,24 +275,30 @@ void CQMR3647C::PollDIChannel(const PollJob& job, PollResult& r, kiv::WorkerCycl
   const int a = job.address;
   uint32_t u = 0;
   int32_t v = 0;
+  const auto failed = [&](uint32_t bit, const QString& text) {
+    r.diFailed |= bit;
+    cycle.fail(text);
+  };
+  using K = SDIModeValues;
   if (mode == 1 && s.countEnable[size_t(d)] == 1) {
     if (QMR8642K_DIGetCntVal(h, a, &u, d, d, 4)) r.count = int32_t(u);
-    else cycle.fail(QStringLiteral("获取计数值失败!"));
+    else failed(K::kCount, QStringLiteral("获取计数值失败!"));
     if (Stopped(s, cycle)) return;
     if (QMR8642K_DIGetCntOverflow(h, a, &v, d, d)) r.overflow = v;
-    else cycle.fail(QStringLiteral("获取计数器溢出状态失败!"));
+    else failed(K::kOverflow, QStringLiteral("获取计数器溢出状态失败!"));
   } else if (mode == 2 || mode == 3) {
     if (QMR8642K_DIGetLatchStat(h, a, &v, d, d)) r.latch = v;
-    else cycle.fail(QStringLiteral("获取DI锁存状态失败!"));
+    else failed(K::kLatch, QStringLiteral("获取DI锁存状态失败!"));
   } else if (mode == 4) {
     if (QMR8642K_DIGetCntVal(h, a, &u, d, d, 4)) r.frequency = int32_t(u);
-    else cycle.fail(QStringLiteral("获取频率失败!"));
+    else failed(K::kFrequency, QStringLiteral("获取频率失败!"));
   }
 }
 
 void CQMR3647C::OnStatesPolled(const PollResult& r) {
   using namespace qmr3647c_workers;
   if (Closing() || !r.polled || !m_pDITab) return;
+  // A live value whose read failed is not read until a read gives it again.
   if (r.doStates) {
     m_DOStates = *r.doStates;
     m_pDOTab->m_States = *r.doStates;
@@ -297,6 +306,13 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
       m_pDOTab->ChannelDialog(ch)->Values().state = m_DOStates[size_t(ch)];
       m_DOKnown[size_t(ch)] |= SDOModeValues::kState;
       m_pDOTab->ChannelDialog(ch)->Values().known |= SDOModeValues::kState;
+    }
+  } else if (r.doAsked) {
+    m_pDOTab->m_States.fill(-1);
+    for (int ch = 0; ch < kTabChannels; ++ch) {
+      m_pDOTab->ChannelDialog(ch)->Values().state = -1;
+      m_DOKnown[size_t(ch)] &= ~uint32_t(SDOModeValues::kState);
+      m_pDOTab->ChannelDialog(ch)->Values().known &= ~uint32_t(SDOModeValues::kState);
     }
   }
   const size_t c = size_t(r.doChannel);
@@ -320,14 +336,23 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   if (r.diStates) {
     m_DIStates = *r.diStates;
     m_pDITab->m_States = *r.diStates;
+  } else if (r.diAsked) {
+    m_pDITab->m_States.fill(-1);
+  }
+  if (r.diStates || r.diAsked) {
     for (int ch = 0; ch < kTabChannels; ++ch) {
-      m_pDITab->ChannelDialog(ch)->Values().state = m_DIStates[size_t(ch)];
-      m_DIKnown[size_t(ch)] |= SDIModeValues::kState;
-      m_pDITab->ChannelDialog(ch)->Values().known |= SDIModeValues::kState;
+      SDIModeValues& v = m_pDITab->ChannelDialog(ch)->Values();
+      v.state = m_pDITab->m_States[size_t(ch)];
+      const uint32_t bit = SDIModeValues::kState;
+      m_DIKnown[size_t(ch)] = r.diStates ? m_DIKnown[size_t(ch)] | bit : m_DIKnown[size_t(ch)] & ~bit;
+      v.known = r.diStates ? v.known | bit : v.known & ~bit;
     }
   }
   const size_t d = size_t(r.diChannel);
   SDIModeValues& in = m_pDITab->ChannelDialog(r.diChannel)->Values();
+  m_DIKnown[d] &= ~r.diFailed;
+  in.known &= ~r.diFailed;
+  if (r.diFailed & SDIModeValues::kLatch) in.latch = -1;
   const auto polled = [this, d, &in](uint32_t bit) {
     m_DIKnown[d] |= bit;
     in.known |= bit;
@@ -348,7 +373,8 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
     in.frequency = uint32_t(m_Frequencies[d] = *r.frequency);
     polled(SDIModeValues::kFrequency);
   }
-  // A poll the module did not answer records no rows.
-  if (m_pRecorder && m_pRecorder->IsRecording() && (r.doStates || r.diStates)) SaveRows();
+  // Each row holds what this poll read; one whose reads all failed is not written.
+  m_LastPoll = r;
+  if (m_pRecorder && m_pRecorder->IsRecording()) SaveRows(r);
   m_pDITab->OnPageRefresh(false);
 }

@@ -85,13 +85,12 @@ void CQMR3647C_DIMode::CreateControls(unsigned) {
   m_pLatchLamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
 
   connect(kiv::comboItem(this, mids::kMode), &QComboBox::activated, this, [this] { OnCbnSelchangeMode(); });
+  // The page stores what the module took and the box then shows the stored value.
   kiv::onClicked(this, mids::kReverse, [this] {
-    m_Values.reverse = kiv::isChecked(this, mids::kReverse);
-    Request(WM_DI_SET_REVERSE, uint32_t(m_Values.reverse));
+    Request(WM_DI_SET_REVERSE, kiv::isChecked(this, mids::kReverse) == kiv::BST_CHECKED ? 1u : 0u);
   });
   kiv::onClicked(this, mids::kFilter, [this] {
-    m_Values.filter = kiv::isChecked(this, mids::kFilter);
-    Request(WM_DI_SET_FILTER, uint32_t(m_Values.filter));
+    Request(WM_DI_SET_FILTER, kiv::isChecked(this, mids::kFilter) == kiv::BST_CHECKED ? 1u : 0u);
   });
   // The page stores a value the module took (CQMR3647C::OnDIRequest).
   struct Edit {
@@ -130,9 +129,42 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   return true;
 }
 
-// A value other than 0 and 1 leaves the lamp as it is.
+// A value other than 0 and 1 (one not read) shows the unknown picture.
 void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
   if (value == 0 || value == 1) lamp->setOn(value == 1);
+  else lamp->setState(kiv::PictureState::Unknown);
+}
+
+void CQMR3647C_DIMode::ShowStored(unsigned msg) {
+  using namespace qmr3647c_di_mode;
+  if (m_bClosing) return;
+  const auto check = [this](int id, uint32_t bit, int32_t value) {
+    kiv::setCheck(this, id, !(m_Values.known & bit) ? kiv::BST_INDETERMINATE : value == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  };
+  switch (msg) {
+    case WM_DI_SET_MODE: {
+      const bool known = (m_Values.known & SDIModeValues::kMode) && m_Values.mode >= 0 && m_Values.mode < kDIModes;
+      kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
+      ShowModeControls(known ? m_Values.mode : -1);
+      break;
+    }
+    case WM_DI_SET_REVERSE: check(mids::kReverse, SDIModeValues::kReverse, m_Values.reverse); break;
+    case WM_DI_SET_FILTER: check(mids::kFilter, SDIModeValues::kFilter, m_Values.filter); break;
+    case WM_DI_SET_LOW_WIDTH: kiv::setItemText(this, mids::kLowWidth, Shown(m_Values, SDIModeValues::kLow, m_Values.lowWidth)); break;
+    case WM_DI_SET_HIGH_WIDTH:
+      kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDIModeValues::kHigh, m_Values.highWidth));
+      break;
+    case WM_DI_SET_COUNT_INIT:
+      kiv::setItemText(this, mids::kCountInit, Shown(m_Values, SDIModeValues::kInit, m_Values.countInit));
+      break;
+    default: break;
+  }
+}
+
+void CQMR3647C_DIMode::ShowCounting(bool counting) {
+  using namespace qmr3647c_di_mode;
+  m_bCounting = counting;
+  if (!m_bClosing) kiv::setItemText(this, mids::kCountRun, counting ? QStringLiteral("停止") : QStringLiteral("开始"));
 }
 
 void CQMR3647C_DIMode::ShowFrequency() {
@@ -144,19 +176,14 @@ void CQMR3647C_DIMode::ShowFrequency() {
 
 void CQMR3647C_DIMode::OnTabRefresh() {
   using namespace qmr3647c_di_mode;
-  const bool known = m_Values.mode >= 0 && m_Values.mode < kDIModes;
-  kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
+  ShowStored(WM_DI_SET_MODE);
   ShowLamp(m_pStateLamp, m_Values.state);
-  kiv::setCheck(this, mids::kReverse, m_Values.reverse == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  kiv::setCheck(this, mids::kFilter, m_Values.filter ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  kiv::setItemText(this, mids::kLowWidth, Shown(m_Values, SDIModeValues::kLow, m_Values.lowWidth));
-  kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDIModeValues::kHigh, m_Values.highWidth));
-  kiv::setItemText(this, mids::kCountInit, Shown(m_Values, SDIModeValues::kInit, m_Values.countInit));
+  for (unsigned msg : {WM_DI_SET_REVERSE, WM_DI_SET_FILTER, WM_DI_SET_LOW_WIDTH, WM_DI_SET_HIGH_WIDTH, WM_DI_SET_COUNT_INIT})
+    ShowStored(msg);
   kiv::setItemText(this, mids::kCount, Shown(m_Values, SDIModeValues::kCount, m_Values.count));
   kiv::setItemText(this, mids::kOverflow, ShownSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
   ShowLamp(m_pLatchLamp, m_Values.latch);
   ShowFrequency();
-  ShowModeControls(m_Values.known & SDIModeValues::kMode ? m_Values.mode : kiv::dio_newer::kModeNotRead);
 }
 
 void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
@@ -229,21 +256,24 @@ void CQMR3647C_DIMode::OnCbnSelchangeMode() {
   Request(WM_DI_SET_MODE, uint32_t(kiv::comboSelection(kiv::comboItem(this, mids::kMode))));
 }
 
-// The caption toggles on every click, whatever the page's write gives.
+// The caption follows once the module took the enable (the page calls ShowCounting).
 void CQMR3647C_DIMode::OnBnClickedCountRun() {
   using namespace qmr3647c_di_mode;
-  m_bCounting = !m_bCounting;
-  kiv::setItemText(this, mids::kCountRun, m_bCounting ? QStringLiteral("停止") : QStringLiteral("开始"));
-  Request(WM_DI_SET_COUNT_ENABLE, m_bCounting ? 1u : 0u);
+  Request(WM_DI_SET_COUNT_ENABLE, m_bCounting ? 0u : 1u);
 }
 
 void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
   using namespace qmr3647c_di_mode;
   SDIApplyRecord record;
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
+  // A box not read (nor clicked) sends nothing for its setting.
+  const auto box = [this](int id) {
+    const int state = kiv::isChecked(this, id);
+    return state == kiv::BST_INDETERMINATE ? -1 : state == kiv::BST_CHECKED ? 1 : 0;
+  };
   if (record.mode == 0 || record.mode == 1) {
-    record.reverse = kiv::isChecked(this, mids::kReverse);
-    record.filter = kiv::isChecked(this, mids::kFilter);
+    record.reverse = box(mids::kReverse);
+    record.filter = box(mids::kFilter);
     // A refused value sends nothing.
     const std::optional<uint32_t> low = Decimal(mids::kLowWidth);
     if (!low) return;
@@ -257,7 +287,7 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
       record.countInit = *init;
     }
   } else if (record.mode == 2 || record.mode == 3) {
-    record.reverse = kiv::isChecked(this, mids::kReverse);
+    record.reverse = box(mids::kReverse);
   }
   // The record lives on this stack for the duration of the send.
   kiv::sendMessage(m_pPageWindow, WM_DI_APPLY_MODE, WPARAM(m_nChannel), reinterpret_cast<LPARAM>(&record));

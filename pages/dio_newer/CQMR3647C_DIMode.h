@@ -15,7 +15,7 @@ namespace kiv::dio_newer {
 // is not in `known` was never read (nor written): its field shows empty.
 struct SDIModeValues {
   enum Known : uint32_t { kMode = 1, kLow = 2, kHigh = 4, kInit = 8, kCount = 16, kOverflow = 32, kFrequency = 64, kState = 128,
-                        kLatch = 256 };
+                        kLatch = 256, kReverse = 512, kFilter = 1024 };
   uint32_t known = 0;
   int32_t mode = -1, state = -1, reverse = 0, filter = 0;
   uint32_t frequency = 0, countInit = 0;
@@ -35,6 +35,10 @@ class CQMR3647C_DIMode : public CTabModeDialog {
   void OnLiveRefresh(bool force) override;
   void OnParamRefresh(int code, int32_t value) override;
   void ShowModeControls(int32_t mode);
+  // After a request the page wrote or the module refused: its field shows the stored value.
+  void ShowStored(unsigned msg);
+  // The counter button as the module counts.
+  void ShowCounting(bool counting);
 
   kiv::dio_newer::SDIModeValues& Values() { return m_Values; }
   bool Counting() const { return m_bCounting; }

@@ -1,6 +1,7 @@
 #include "pages/dio_newer/CQMR3647N.h"
 
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "dialogs/digital/CNewerDOPage.h"
 #include "pages/dio_newer/NewerDOModels.h"
@@ -42,10 +43,11 @@ void CQMR3647N::SidesMade() {
   // Headers are kept before the sides' first reads arrive.
   connect(DISide(), &CNewerDIPage::modesChanged, this, [this] { SetHeaders(); });
   connect(DOSide(), &CNewerDOPage::modesChanged, this, [this] { SetHeaders(); });
-  // A poll the module did not answer records no rows.
+  // A poll the module did not answer records no row.
   connect(DOSide(), &CNewerDOPage::statesPolled, this, [this](bool statesRead) {
-    if (statesRead) SaveRows();
+    if (statesRead) SaveDORow();
   });
+  connect(DISide(), &CNewerDIPage::statesPolled, this, [this] { SaveDIRow(); });
 }
 
 QString CQMR3647N::CsvHeader(const QString& prefix, const char* const* suffixes, int suffixCount, const int32_t* modes,
@@ -89,27 +91,31 @@ void CQMR3647N::SetHeaders() {
   m_pRecorder->SetHeader(DIHeader(diModes.data(), kChannels), 1, kDIKind);
 }
 
-// One DO row (output states), then one DI row: the input state, the count in mode 1, the raw
-// frequency (0.1 Hz) in mode 4.
-void CQMR3647N::SaveRows() {
+// The output states of the DO poll.
+void CQMR3647N::SaveDORow() {
   using namespace qmr3647n;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
-  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  QString doRow = time, diRow = time;
-  {
-    SDOChannels& out = DOSide()->Shared();
-    std::lock_guard lock(out.lock);
-    for (int ch = 0; ch < kChannels; ++ch) doRow += PadCsvField(QString::number(out.states[size_t(ch)]));
+  CRecordRow row(QDateTime::currentDateTime());
+  SDOChannels& out = DOSide()->Shared();
+  std::lock_guard lock(out.lock);
+  for (int ch = 0; ch < kChannels; ++ch) row.Field(QString::number(out.states[size_t(ch)]));
+  m_pRecorder->WriteLine(row.Line(), 1, kDOKind);
+}
+
+// What the DI poll read: the input state, the count in mode 1, the raw frequency (0.1 Hz) in mode 4;
+// a channel whose value the poll did not read (a failed read, a count or frequency of a channel not
+// shown) gets an empty field, and a poll that read nothing no row.
+void CQMR3647N::SaveDIRow() {
+  using namespace qmr3647n;
+  if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
+  CRecordRow row(QDateTime::currentDateTime());
+  CNewerDIPage* side = DISide();
+  SDIChannels& in = side->Shared();
+  std::lock_guard lock(in.lock);
+  for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
+    const uint32_t mode = in[DIValue::Mode][ch];
+    const DIValue v = mode == 1 ? DIValue::Count : mode == 4 ? DIValue::Frequency : DIValue::State;
+    row.Field(side->PolledNow(v, int(ch)) ? std::optional(UnsignedText(in[v][ch])) : std::nullopt);
   }
-  {
-    SDIChannels& in = DISide()->Shared();
-    std::lock_guard lock(in.lock);
-    for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
-      const uint32_t mode = in[DIValue::Mode][ch];
-      const DIValue v = mode == 1 ? DIValue::Count : mode == 4 ? DIValue::Frequency : DIValue::State;
-      diRow += PadCsvField(QString::number(in[v][ch]));
-    }
-  }
-  m_pRecorder->WriteLine(doRow, 1, kDOKind);
-  m_pRecorder->WriteLine(diRow, 1, kDIKind);
+  m_pRecorder->WriteLine(row.Line(), 1, kDIKind);
 }

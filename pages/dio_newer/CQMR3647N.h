@@ -1,7 +1,7 @@
 #pragma once
 // Page of the QMR-3647N module (8 inputs, 8 outputs): the per-channel DI/DO page with a recorder
-// of a DO file and a DI file: headers follow the modes, one row of each per DO state poll while
-// recording.
+// of a DO file and a DI file: headers follow the modes; while recording, a DO row per DO state poll
+// and a DI row per DI poll, each with only what that poll read.
 #include "pages/dio_newer/CDIDOPage.h"
 
 #include <cstdint>
@@ -28,7 +28,8 @@ class CQMR3647N : public CDIDOPage {
 
  private:
   void SetHeaders();
-  void SaveRows();
+  void SaveDORow();
+  void SaveDIRow();
 
   CSaveDataDlg_csv* m_pRecorder = nullptr;
 };

@@ -25,8 +25,8 @@ constexpr int kTabChannels = 8;
 // for the chosen mode are 0.
 struct SDIApplyRecord {
   int32_t mode = -1;  // -1: no mode selected
-  int32_t reverse = 0;
-  int32_t filter = 0;
+  int32_t reverse = -1;  // -1: not read nor chosen, not written
+  int32_t filter = -1;
   uint32_t lowWidth = 0;   // ms
   uint32_t highWidth = 0;  // ms
   uint32_t countInit = 0;

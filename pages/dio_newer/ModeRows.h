@@ -21,8 +21,8 @@ struct ModeCell {
 };
 
 constexpr int kAlwaysShown = -1;
-constexpr int kSeparatorLine = -2;
-constexpr int kModeNotRead = -1;    // the mode a dialog shows before the module's is read  // a row that is a horizontal line across the dialog, always shown
+constexpr int kSeparatorLine = -2;  // a row that is a horizontal line across the dialog, always shown
+constexpr int kModeNotRead = -1;    // the mode a dialog shows before the module's is read
 
 struct ModeRow {
   int group;  // kAlwaysShown or the group's bit number

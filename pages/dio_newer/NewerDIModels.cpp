@@ -11,13 +11,13 @@ const SDIChannelModel kDIChannel3647MB{.className = "CQMR3647MB_DI", .templateId
                                        .widthUnit = "ms", .separatorLines = true};
 
 const SNewerDIModel kModel3958N{.caption = "QMR3958N(16路数字量输入)", .channelPage = &kDIChannel3958N,
-                                .pollPauseMs = 500, .keepEnableOnFailure = true, .clearCountFailure = "清除计数值失败!",
+                                .pollPauseMs = 500, .clearCountFailure = "清除计数值失败!",
                                 .readerOverflowFailure = "获取计数器溢出状态失败!"};
 const SNewerDIModel kDISide3647N{.caption = "DI", .channelPage = &kDIChannel3647N,
-                                .pollPauseMs = 100, .keepEnableOnFailure = false, .clearCountFailure = "清除计数器失败!",
+                                .pollPauseMs = 100, .clearCountFailure = "清除计数器失败!",
                                 .readerOverflowFailure = "获取计数器溢出标志失败!", .ownSettings = false};
 const SNewerDIModel kDISide3647MB{.caption = "DI", .channelPage = &kDIChannel3647MB,
-                                 .pollPauseMs = 100, .keepEnableOnFailure = false, .clearCountFailure = "清除计数值失败!",
+                                 .pollPauseMs = 100, .clearCountFailure = "清除计数值失败!",
                                  .readerOverflowFailure = "获取计数器溢出状态失败!", .ownSettings = false, .readsClearedCount = true};
 // clang-format on
 

@@ -34,7 +34,6 @@ struct SNewerDIModel {
   const char* caption;                 // outer group box
   const SDIChannelModel* channelPage;
   int pollPauseMs;                     // state poller: pause after each cycle
-  bool keepEnableOnFailure;            // a failed DISetCntEn still changes the stored counter enable
   const char* clearCountFailure;
   const char* readerOverflowFailure;   // the parameter reader's overflow text (the poller has its own)
   bool ownSettings = true;             // safe-communication time and "自动读取" box; false inside a DI/DO page

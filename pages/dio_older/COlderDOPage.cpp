@@ -139,7 +139,8 @@ int COlderDOPage::WriteOutputs(const uint8_t* states) {
 
 void COlderDOPage::ToggleChannel(int ch) {
   m_Outputs.Toggle(ch, m_Watchdog.Tripped(), m_Watchdog.OverflowText(),
-                   [this](const uint8_t* states) { return WriteOutputs(states); });
+                   [this](const uint8_t* states) { return WriteOutputs(states); },
+                   [this](uint8_t* states) { return ReadOutputs(states); });
 }
 
 void COlderDOPage::RefreshDOStates(const uint8_t* states) { m_Outputs.Refresh(states); }

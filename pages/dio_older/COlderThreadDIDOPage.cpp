@@ -83,8 +83,9 @@ void COlderThreadDIDOPage::OnBnClickedAutoRead() {
 
 void COlderThreadDIDOPage::OnPageRefresh(const DiReading& r) {
   COlderThreadDIPage::OnPageRefresh(r);
-  // A failed output read (logged by the cycle) keeps the last outputs on screen.
+  // A failed output read (logged by the cycle) shows the outputs not read.
   if (r.outputsAsked && r.outputsRead) m_Side.ShowOutputs(r.outputs.data());
+  else if (r.outputsAsked && !r.cut) m_Side.Outputs().Forget();
 }
 
 bool COlderThreadDIDOPage::DestroyWindow() {

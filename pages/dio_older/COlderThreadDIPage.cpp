@@ -340,25 +340,31 @@ void COlderThreadDIPage::OnBnClickedRead() {
 // Worker thread: the reads of a cycle; a failed read is reported and the cycle goes on. A
 // stopping page (or reading) ends the cycle after the read under way.
 COlderThreadDIPage::DiReading COlderThreadDIPage::ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle) {
-  using namespace older_thread_di_page;
   DiReading r;
+  ReadCycleInto(r, job, cycle);
+  r.cut = cycle.stopping();
+  return r;
+}
+
+void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace older_thread_di_page;
   const int a = job.address;
   const int n = job.inputs;
   r.inputsAsked = job.switches->inputs;
   if (r.inputsAsked) {
     r.inputsRead = job.di->GetDeviceDI(a, r.inputs.data(), n) != 0;
     if (!r.inputsRead) cycle.fail(QString::fromUtf8(job.model->inputsFailure));
-    if (cycle.stopping()) return r;
+    if (cycle.stopping()) return;
     r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, n - 1) != 0;
     if (!r.countersRead) cycle.fail(QString::fromUtf8(job.model->countersFailure));
-    if (cycle.stopping()) return r;
+    if (cycle.stopping()) return;
     r.fallingRead = job.di->GetLatchStatus(a, kEdgeFalling, r.falling.data(), n) != 0;
     if (!r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
-    if (job.timing.latchGapMs > 0 && !cycle.pause(job.timing.latchGapMs)) return r;
-    if (cycle.stopping()) return r;
+    if (job.timing.latchGapMs > 0 && !cycle.pause(job.timing.latchGapMs)) return;
+    if (cycle.stopping()) return;
     r.risingRead = job.di->GetLatchStatus(a, kEdgeRising, r.rising.data(), n) != 0;
     if (!r.risingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
-    if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return r;
+    if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return;
   }
   r.outputsAsked = job.outputs > 0 && job.switches->outputs;
   if (r.outputsAsked) {
@@ -376,15 +382,19 @@ COlderThreadDIPage::DiReading COlderThreadDIPage::ReadCycle(const ReadJob& job, 
       if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
     }
   }
-  return r;
 }
 
 void COlderThreadDIPage::KeepReading(const DiReading& r) {
-  // A failed read leaves the last values, as the module's buffers did.
-  if (r.inputsRead) m_InputStates = r.inputs;
-  if (r.countersRead) m_CounterValues = r.counters;
-  if (r.fallingRead) m_FallingLatch = r.falling;
-  if (r.risingRead) m_RisingLatch = r.rising;
+  if (!r.inputsAsked) return;
+  // A failed read leaves its buffer not read: its fields show nothing until the next good read.
+  const auto keep = [&r](bool read, auto& buffer, const auto& values, bool& known) {
+    if (read) buffer = values;
+    if (read || !r.cut) known = read;
+  };
+  keep(r.inputsRead, m_InputStates, r.inputs, m_bInputsKnown);
+  keep(r.countersRead, m_CounterValues, r.counters, m_bCountersKnown);
+  keep(r.fallingRead, m_FallingLatch, r.falling, m_bFallingKnown);
+  keep(r.risingRead, m_RisingLatch, r.rising, m_bRisingKnown);
 }
 
 void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
@@ -401,18 +411,19 @@ void COlderThreadDIPage::ShowChannel(int ch) {
   const int id = m_DiModel.valueIds[ch];
   switch (m_nModeCode[ch]) {
     case kModeInput:
-      kiv::setItemText(this, id, m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
-      Lamp(this, m_DiModel.lampIds[ch])->setOn(m_InputStates[ch] == 1);
+      kiv::setItemText(this, id, InputText(m_bInputsKnown, m_InputStates[ch]));
+      Lamp(this, m_DiModel.lampIds[ch])->setFlag(m_bInputsKnown ? m_InputStates[ch] : -1);
       break;
     case kModeLatchRising:
-      kiv::setItemText(this, id, m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
+      kiv::setItemText(this, id, LatchText(m_bRisingKnown, m_RisingLatch[ch], kModeLatchRising));
       break;
     case kModeLatchFalling:
-      kiv::setItemText(this, id, m_FallingLatch[ch] ? QStringLiteral("下降沿") : QStringLiteral("无锁存"));
+      kiv::setItemText(this, id, LatchText(m_bFallingKnown, m_FallingLatch[ch], kModeLatchFalling));
       break;
     case kModeCountRising:
     case kModeCountFalling:
-      if (m_bCountingStarted[ch]) kiv::setItemText(this, id, QString::number(m_CounterValues[ch]));
+      if (m_bCountingStarted[ch])
+        kiv::setItemText(this, id, m_bCountersKnown ? QString::number(m_CounterValues[ch]) : QString());
       break;
     default: break;  // no mode read: nothing to show
   }

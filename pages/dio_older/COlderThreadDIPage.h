@@ -42,6 +42,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
     bool statusAsked = false;  // the watchdog status (pages that poll it in the cycle)
     bool statusRead = false;
     int32_t status = 0;
+    bool cut = false;  // the cycle ended early for a stop: the reads it did not make say nothing
   };
 
   COlderThreadDIPage(const kiv::dio::SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -123,7 +124,8 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   ReadJob MakeJob() const;
   // Reading switched by its button (pages that exclude something while reading).
   virtual void OnReadingSwitched(bool) {}
-  // A cycle's successful reads into the page's buffers.
+  // A cycle's reads into the page's buffers; a block whose read failed is not read until the next
+  // good read.
   void KeepReading(const DiReading& reading);
   // The channels' display from the page's buffers.
   void ShowChannels();
@@ -136,6 +138,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   void GreyLamp(int ch);
   bool HasInitColumn() const { return m_DiModel.initValueIds[0] != 0; }
   static DiReading ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle);
+  static void ReadCycleInto(DiReading& r, const ReadJob& job, kiv::WorkerCycle& cycle);
 
   const kiv::dio::SThreadDIModel& m_DiModel;
   const int m_nInputs;  // the row's inputs, at most kMaxInputs
@@ -147,6 +150,8 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   std::array<uint32_t, kMaxInputs> m_CounterValues{};
   std::array<uint8_t, kMaxInputs> m_FallingLatch{};
   std::array<uint8_t, kMaxInputs> m_RisingLatch{};
+  // Which buffers hold the module's last read (a failed read empties the fields it feeds).
+  bool m_bInputsKnown = false, m_bCountersKnown = false, m_bFallingKnown = false, m_bRisingKnown = false;
   Switches m_Switches;
   kiv::PageWorker<ReadJob, DiReading> m_Reader;
 

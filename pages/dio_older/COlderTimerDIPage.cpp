@@ -384,25 +384,20 @@ COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, k
 
 void COlderTimerDIPage::OnKindRead(const KindReading& r) {
   using namespace older_timer_di_page;
-  // Only what this read brought is shown: after a failed read the screen stays as it was, and a
-  // channel that entered its mode since the last good read stays empty.
+  // A failed read leaves its kind not read: the fields it feeds show nothing until the next good read.
   switch (r.kind) {
     case kKindInputs:
-      if (r.firstRead) {
-        m_InputStates = r.first;
-        ShowInputStates();
-      }
+      if ((m_bInputsKnown = r.firstRead)) m_InputStates = r.first;
+      ShowInputStates();
       break;
     case kKindLatches:
-      if (r.firstRead) m_FallingLatch = r.first;
-      if (r.secondRead) m_RisingLatch = r.second;
-      ShowLatchStates(r.firstRead, r.secondRead);
+      if ((m_bFallingKnown = r.firstRead)) m_FallingLatch = r.first;
+      if ((m_bRisingKnown = r.secondRead)) m_RisingLatch = r.second;
+      ShowLatchStates();
       break;
     default:
-      if (r.countersRead) {
-        m_CounterValues = r.counters;
-        ShowCounterValues();
-      }
+      if ((m_bCountersKnown = r.countersRead)) m_CounterValues = r.counters;
+      ShowCounterValues();
   }
   m_bGuard[r.kind] = 1;
 }
@@ -411,18 +406,19 @@ void COlderTimerDIPage::ShowInputStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] != kModeInput) continue;
-    kiv::setItemText(this, m_DiModel.valueIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
-    ShowLamp(ch, m_InputStates[ch]);
+    kiv::setItemText(this, m_DiModel.valueIds[ch], InputText(m_bInputsKnown, m_InputStates[ch]));
+    if (m_bInputsKnown) ShowLamp(ch, m_InputStates[ch]);
+    else GreyLamp(ch);
   }
 }
 
-void COlderTimerDIPage::ShowLatchStates(bool falling, bool rising) {
+void COlderTimerDIPage::ShowLatchStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    if (m_nModeCode[ch] == kModeLatchRising && rising)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
-    else if (m_nModeCode[ch] == kModeLatchFalling && falling)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], m_FallingLatch[ch] ? QStringLiteral("下降沿") : QStringLiteral("无锁存"));
+    if (m_nModeCode[ch] == kModeLatchRising)
+      kiv::setItemText(this, m_DiModel.valueIds[ch], LatchText(m_bRisingKnown, m_RisingLatch[ch], kModeLatchRising));
+    else if (m_nModeCode[ch] == kModeLatchFalling)
+      kiv::setItemText(this, m_DiModel.valueIds[ch], LatchText(m_bFallingKnown, m_FallingLatch[ch], kModeLatchFalling));
   }
 }
 
@@ -430,7 +426,7 @@ void COlderTimerDIPage::ShowCounterValues() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch)
     if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_CounterValues[ch]));
+      kiv::setItemText(this, m_DiModel.valueIds[ch], m_bCountersKnown ? QString::number(m_CounterValues[ch]) : QString());
 }
 
 // ---- closing ----

@@ -96,7 +96,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   static KindReading ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle);
   void OnKindRead(const KindReading& reading);
   void ShowInputStates();
-  void ShowLatchStates(bool falling, bool rising);  // the kinds this read brought
+  void ShowLatchStates();
   void ShowCounterValues();
 
   const kiv::dio::STimerDIModel& m_DiModel;
@@ -107,6 +107,8 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   std::array<bool, kiv::dio::kMaxTimerInputs> m_bStoredCountKnown{};  // read or written
   std::array<uint32_t, kiv::dio::kMaxTimerInputs> m_CounterValues{};
   InputBytes m_InputStates{}, m_FallingLatch{}, m_RisingLatch{};
+  // Which buffers hold the module's last read (a failed read empties the fields it feeds).
+  bool m_bInputsKnown = false, m_bCountersKnown = false, m_bFallingKnown = false, m_bRisingKnown = false;
   int32_t m_bReading = 0;
   std::array<int, kiv::dio::kInputKinds> m_bGuard = {1, 1, 1};
   std::array<std::unique_ptr<Reader>, kiv::dio::kInputKinds> m_Readers;

@@ -80,6 +80,7 @@ bool CQMR3170::OnInitDialog() {
       // Not read: the lamps stay grey and the states empty.
       if (inputs.read) {
         m_InputStates = inputs.states;
+        m_bInputsKnown = true;
         ShowInputs();
       } else {
         Log(QStringLiteral("获取数字量失败"));
@@ -96,8 +97,8 @@ bool CQMR3170::OnInitDialog() {
 
 void CQMR3170::ShowInputs() {
   for (int ch = 0; ch < kInputs; ++ch) {
-    kiv::setItemText(this, kStateIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
-    kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setOn(m_InputStates[ch] == 1);
+    kiv::setItemText(this, kStateIds[ch], kiv::dio::InputText(m_bInputsKnown, m_InputStates[ch]));
+    kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setFlag(m_bInputsKnown ? m_InputStates[ch] : -1);
   }
 }
 
@@ -131,10 +132,9 @@ CQMR3170::InputReading CQMR3170::ReadInputs(const ReadJob& job, kiv::WorkerCycle
 }
 
 void CQMR3170::OnInputsRead(const InputReading& r) {
-  if (r.read) {  // a failed read keeps the last display
-    m_InputStates = r.states;
-    ShowInputs();
-  }
+  // A failed read shows the inputs not read until the next good one.
+  if ((m_bInputsKnown = r.read)) m_InputStates = r.states;
+  ShowInputs();
   m_bInputGuard = 1;
 }
 

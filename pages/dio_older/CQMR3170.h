@@ -61,6 +61,7 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   void ShowInputs();
 
   std::array<uint8_t, kInputs> m_InputStates{};
+  bool m_bInputsKnown = false;  // the last read of the inputs succeeded
   int32_t m_bReading = 0;
   int m_bInputGuard = 1;
   kiv::OlderWatchdog m_Watchdog;

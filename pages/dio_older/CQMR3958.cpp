@@ -231,6 +231,7 @@ void CQMR3958::OnPageRefresh(const DiReading& reading) {
 void CQMR3958::ShowUploadedInputs() {
   if (!m_bUploading || !m_bUploadFresh) return;
   m_bUploadFresh = false;
+  m_bInputsKnown = true;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     const bool on = (m_nUploadedInputs >> ch) & 1;
     m_InputStates[ch] = on ? 1 : 0;

@@ -62,23 +62,16 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   if (rules.leavingStopsLatch && !IsLatchMode(code) && !QMR8642K_StopLatch(h, page->m_nAddress, ch))
     page->Log(QStringLiteral("停止锁存失败") + mark);
   const DiModeRow& row = DiModeTable()[code];
-  const bool done = QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch) != 0;
-  if (!done) {
-    page->Log(QString::fromUtf8(row.setFailure) + QString::fromUtf8(rules.modeFailureMark));
-    if (rules.failedChangeRestores) {  // the module keeps its mode, so the row shows it
-      c.modeCode = oldCode;
-      kiv::setComboSelection(combo, oldCode);
-      return;
-    }
-    if (IsLatchMode(code) && !rules.failedChangeShowsControls) return;
+  if (!QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch)) {
+    page->Log(QString::fromUtf8(row.setFailure) + mark);
+    c.modeCode = oldCode;  // the module keeps its mode, so the row shows it
+    kiv::setComboSelection(combo, oldCode);
+    return;
   }
-  if (done || !rules.failedChangeShowsControls) ShowChosenMode(c, code, rules);
+  ShowChosenMode(c, code, rules);
   steps.ShowModeControls(ch, code);
-  bool started = true;
-  if (done) {
-    steps.AfterModeWritten(ch, code);
-    started = StartChosenMode(c, code, rules);
-  }
+  steps.AfterModeWritten(ch, code);
+  const bool started = StartChosenMode(c, code, rules);
   if (rules.changeGreysLamp && started)
     kiv::itemAs<kiv::StatePicture>(page, c.lampId)->setState(kiv::PictureState::Unknown);
   steps.AfterModeChange(ch);

@@ -12,12 +12,6 @@ namespace kiv::dio {
 
 struct SModeChangeRules {
   bool leavingStopsLatch = false;     // a change to input or counter mode stops the channel's latch
-  // A failed mode write puts the combo back to the mode the module keeps, and the change ends there.
-  bool failedChangeRestores = false;
-  // Otherwise a failed write shows only the new mode's controls (and the lamp rule), the description
-  // and count stay; without this a failed input or counter write shows the new mode, a failed latch
-  // write leaves the controls and description as they were.
-  bool failedChangeShowsControls = false;
   const char* modeFailureMark = "";   // after the log text of every failed call of a change
   bool changeShowsCount = true;       // a change to a counter mode shows the stored count
   bool changeClearsLatch = false;     // a change to a latch mode clears the newly started latch
@@ -27,8 +21,7 @@ struct SModeChangeRules {
 };
 
 // The rules every timer-polled page keeps.
-inline constexpr SModeChangeRules kTimerModeChange = {
-    .failedChangeRestores = true, .changeClearsLatch = true, .changeGreysLamp = true};
+inline constexpr SModeChangeRules kTimerModeChange = {.changeClearsLatch = true, .changeGreysLamp = true};
 
 // What the change works on: the page's controls and the channel's values.
 struct SModeChannel {
@@ -58,7 +51,8 @@ class IModeChangeSteps {
   ~IModeChangeSteps() = default;
 };
 
-// A choice in the channel's mode combo.
+// A choice in the channel's mode combo. A mode write the module refuses puts the combo back to the
+// mode it keeps, and the change ends there.
 void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IModeChangeSteps& steps);
 
 }  // namespace kiv::dio

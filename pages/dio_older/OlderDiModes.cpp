@@ -32,6 +32,17 @@ int DiModeCodeOf(int32_t libMode, int32_t edge) {
   }
 }
 
+QString InputText(bool read, uint8_t state) {
+  if (!read) return {};
+  return state ? QStringLiteral("开") : QStringLiteral("关");
+}
+
+QString LatchText(bool read, uint8_t latched, int code) {
+  if (!read) return {};
+  if (!latched) return QStringLiteral("无锁存");
+  return code == kModeLatchRising ? QStringLiteral("上升沿") : QStringLiteral("下降沿");
+}
+
 QString DiModeText(int code) {
   return code >= 0 && code < kDiModeCount ? QString::fromUtf8(DiModeTable()[code].text) : QString();
 }

@@ -51,6 +51,11 @@ int DiModeCodeOf(int32_t libMode, int32_t edge);
 
 QString DiModeText(int code);
 
+// A channel's live field: "开"/"关" for an input, the edge or "无锁存" for a latch of that mode
+// code; empty when its read failed or never ran.
+QString InputText(bool read, uint8_t state);
+QString LatchText(bool read, uint8_t latched, int code);
+
 // Column initialisers of the DI grids: a mode combo with the five rows and no row selected (until
 // the module's mode is read), and an input lamp with the DI pictures.
 void FillModeCombo(QWidget* combo, int ch);

@@ -84,7 +84,7 @@ int OlderOutputSide::ReadOutputs(uint8_t* states) {
 void OlderOutputSide::ToggleOutput(int ch) {
   m_Outputs.Toggle(ch, m_Watchdog.Tripped(), m_Watchdog.OverflowText(), [this](const uint8_t* states) {
     return QMR8642K_SetDeviceDO(m_Page.Handle(), m_Page.m_nAddress, states, 0, m_Outputs.Channels() - 1);
-  });
+  }, [this](uint8_t* states) { return ReadOutputs(states); });
 }
 
 }  // namespace kiv::dio

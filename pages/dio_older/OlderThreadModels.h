@@ -77,7 +77,7 @@ inline constexpr SThreadDIModel kThread3758 = {
     .lampIds = thread_ids::Run(2310, 14), .startIds = thread_ids::Starts(14), .clearIds = thread_ids::Clears(14),
     .latchGapMs = 0, .cyclePauseMs = 100, .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！",
     .latchFailure = "获取DI锁存状态失败！",
-    .modeChange = {.failedChangeShowsControls = true, .modeFailureMark = "！", .changeShowsCount = false,
+    .modeChange = {.modeFailureMark = "！", .changeShowsCount = false,
                    .changeGreysLamp = true},
     .startWritesInitial = true};
 
@@ -91,7 +91,7 @@ inline constexpr SThreadDIModel kThread3749 = {
     .startIds = {1179, 1180, 1181, 1182, 1030, 1065, 1183, 1067},
     .clearIds = {1184, 1185, 1186, 1187, 1098, 1031, 1068, 1188}, .latchGapMs = 0,
     .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！", .latchFailure = "获取DI锁存状态失败！",
-    .modeChange = {.failedChangeShowsControls = true, .modeFailureMark = "！", .changeClearsLatch = true,
+    .modeChange = {.modeFailureMark = "！", .changeClearsLatch = true,
                    .changeGreysLamp = true},
     .startWritesInitial = true, .stoppedCountRecorded = true};
 extern const OutputRows kRelays3749;

@@ -113,7 +113,7 @@ const STimerDIModel kModel3187 = {
     .lampIds = older_timer_models::Run(2310, 32), .startIds = older_timer_models::Starts3187(), .clearIds = older_timer_models::Clears3187(), .rowsPerColumn = 16,
     .initPeriodMs = {1000, 1000, 1000}, .changePeriodMs = {800, 1000, 2000}, .modeReadSpan = 16,
     .badModeLogged = true, .lampOnExactlyOne = true, .startWritesInitial = true,
-    .modeChange = {.leavingStopsLatch = true, .failedChangeRestores = true, .changeClearsLatch = true,
+    .modeChange = {.leavingStopsLatch = true, .changeClearsLatch = true,
                    .counterClearsOnEntry = true, .changeGreysLamp = true}};
 
 }  // namespace kiv::dio

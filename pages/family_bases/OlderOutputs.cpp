@@ -197,11 +197,19 @@ void OlderOutputs::ShowChannel(int ch) {
   kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString::number(m_States[ch]));
 }
 
-void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write) {
+void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write, const ReadFn& read) {
   if (!m_Page.Port() || ch < 0 || ch >= m_nChannels) return;
   if (tripped) {
     m_Page.Log(overflowText);
     return;
+  }
+  if (!m_bStatesKnown) {
+    std::array<uint8_t, kMaxOutputs> states{};
+    if (!read(states.data())) {
+      m_Page.Log(QStringLiteral("读取DO数字量输出失败"));
+      return;
+    }
+    Refresh(states.data());
   }
   m_States[ch] = m_States[ch] ? 0 : 1;
   if (write(m_States.data())) {
@@ -212,6 +220,11 @@ void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, con
     m_Page.Log(QStringLiteral("设置开关量DO失败"));
     m_States[ch] = m_States[ch] ? 0 : 1;
   }
+}
+
+void OlderOutputs::Forget() {
+  m_bStatesKnown = false;
+  for (int ch = 0; ch < m_nChannels; ++ch) ShowChannel(ch);
 }
 
 void OlderOutputs::Refresh(const uint8_t* states, bool masks) {

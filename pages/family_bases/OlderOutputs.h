@@ -135,11 +135,15 @@ class OlderOutputs {
   // Initialisation: the outputs read (or not), the rows' texts and states.
   void Init(bool read);
   void Init(bool read, const uint8_t* states);
+  using ReadFn = std::function<int(uint8_t* states)>;  // all outputs at once; nonzero = read
   // One click: refused with the overflow text while the watchdog is tripped, else output ch flips
-  // and all outputs are written; a failed write puts it back.
-  void Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write);
+  // and all outputs are written; a failed write puts it back. Outputs not read are read first, so
+  // the write carries only the module's states and the one flipped; a failed read writes nothing.
+  void Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write, const ReadFn& read);
   // Outputs read from the module (the status poll after a trip); masks: the mask entries show them too.
   void Refresh(const uint8_t* states, bool masks = true);
+  // A read of the outputs failed: not read until the next good read or accepted write.
+  void Forget();
   void ShowChannel(int ch);
 
   uint8_t* States() { return m_States.data(); }

@@ -69,6 +69,7 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_Poller.onRow([this](const RelayPoll& r) {
     ++m_nPolls;
     if (r.read) m_Outputs.Refresh(r.states.data(), false);  // the mask entries stay as typed
+    else m_Outputs.Forget();
   });
   m_StatusReader.setFailurePause(0);  // the tick paces the reads
   m_StatusReader.onRow([this](const StatusPoll& s) {
@@ -192,6 +193,9 @@ void CQMR3312::OnBnClickedRelay(int ch) {
   m_Outputs.Toggle(ch, m_nWatchdogStatus == 1, QString::fromUtf8(kTripped), [&](const uint8_t* states) {
     written = kiv::WriteRelays(Handle(), m_nAddress, m_pVariant->registerAccess, states, kRelays) != 0;
     return written ? 1 : 0;
+  }, [this](uint8_t* states) {
+    using namespace qmr3312;
+    return kiv::ReadRelays(Handle(), DO(), m_nAddress, m_pVariant->registerAccess, states, kRelays);
   });
   if (!written) return;
   std::array<uint8_t, kRelays> states{};

@@ -149,7 +149,7 @@ kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
 void CQMR339D::ShowStates(const SStart& s) {
   using namespace qmr339d;
   m_Outputs.Init(s.doOk, s.outputs.data());
-  if (s.diOk) m_byDI = s.inputs;
+  if ((m_bInputsKnown = s.diOk)) m_byDI = s.inputs;
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, kDILabels[ch], QStringLiteral("DI[%1]").arg(ch));
     kiv::setItemText(this, kDIDescriptions[ch], QStringLiteral("数字量输入"));
@@ -169,6 +169,9 @@ void CQMR339D::OnBnClickedRelay(int nChannel) {
   using namespace qmr339d;
   m_Outputs.Toggle(nChannel, false, QString(), [this](const uint8_t* states) {
     return QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, kDORegister, states, 0, kChannels - 1);
+  }, [this](uint8_t* states) {
+    using namespace qmr339d;
+    return QMR8642K_DO_GetValue_Addr(Handle(), m_nAddress, kDORegister, states, 0, kChannels - 1);
   });
 }
 
@@ -237,15 +240,17 @@ CQMR339D::SPoll CQMR339D::Poll(const SPollJob& job, kiv::WorkerCycle& cycle) {
 
 void CQMR339D::ShowPoll(const SPoll& poll) {
   ++m_nPolls;
-  if (poll.inputsOk) {
-    m_byDI = poll.inputs;
+  if (poll.kinds & kInputsPoll) {  // a failed read shows the inputs not read
+    if ((m_bInputsKnown = poll.inputsOk)) m_byDI = poll.inputs;
     ShowInputs();
   }
   if (poll.outputsOk) m_Outputs.Refresh(poll.outputs.data(), false);
+  else if (poll.kinds & kOutputsPoll) m_Outputs.Forget();
   SendPolls();
 }
 
 void CQMR339D::ShowInputs() {
   using namespace qmr339d;
-  for (int ch = 0; ch < kChannels; ++ch) kiv::setItemText(this, kDIStates[ch], InputText(m_byDI[size_t(ch)]));
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::setItemText(this, kDIStates[ch], m_bInputsKnown ? InputText(m_byDI[size_t(ch)]) : QString());
 }

@@ -68,6 +68,7 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   kiv::dio::OutputMasks m_Masks;
   kiv::dio::OlderOutputs m_Outputs;
   States m_byDI{};
+  bool m_bInputsKnown = false;  // the last read of the inputs succeeded
   kiv::PageWorker<SPollJob, SPoll> m_Poller;
   int m_nPolls = 0;
   unsigned m_nWanted = 0;  // kinds whose tick came while a poll was under way

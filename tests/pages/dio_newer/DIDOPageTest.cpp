@@ -326,14 +326,17 @@ QList<QByteArray> Lines(const QString& path) {
   return lines;
 }
 
-// Headers follow the modes; each row starts with the time and the DO row comes first. A latch
-// channel records its input state, a frequency channel the raw 0.1 Hz value.
+// Headers follow the modes; each row starts with the time. A DI row holds what its poll read: every
+// input's state (a latch channel records its state), the shown channel's raw 0.1 Hz frequency, and
+// nothing for a counter not shown (its count is not read by the poll).
 TEST_F(DIDOPage, RecordingWritesDOAndDIFilesWithHeadersOfTheModes) {
   SetValue(kAddress, bDoMode, 1, 3);
   SetValue(kAddress, bDoMode, 7, 1);
   SetValue(kAddress, bDoState, 0, 1);
-  SetValue(kAddress, bDiMode, 2, 4);
-  SetValue(kAddress, bDiCount, 2, 1234);
+  SetValue(kAddress, bDiMode, 0, 4);
+  SetValue(kAddress, bDiCount, 0, 1234);
+  SetValue(kAddress, bDiMode, 2, 1);
+  SetValue(kAddress, bDiCount, 2, 99);
   SetValue(kAddress, bDiMode, 3, 2);
   SetValue(kAddress, bDiState, 3, 1);
   SetValue(kAddress, bDiLatch, 3, 0);
@@ -345,23 +348,23 @@ TEST_F(DIDOPage, RecordingWritesDOAndDIFilesWithHeadersOfTheModes) {
   const QString doFile = p->Recorder()->GetPath(8), diFile = p->Recorder()->GetPath(4);
   EXPECT_EQ(doFile, dir.filePath(QStringLiteral("rows_DO.csv")));
   kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lines(diFile).size() >= 2; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lines(diFile).size() >= 2 && Lines(doFile).size() >= 2; }));
   kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
 
   const QList<QByteArray> out = Lines(doFile), in = Lines(diFile);
   ASSERT_GE(out.size(), 2);
   EXPECT_EQ(out[0], Fields({"Time", "DO0(立即输出)", "DO1(脉冲输出)", "DO2(立即输出)", "DO3(立即输出)", "DO4(立即输出)",
                             "DO5(立即输出)", "DO6(立即输出)", "DO7(低到高延时输出)"}));
-  EXPECT_EQ(in[0], Fields({"Time", "DI0(DI输入)", "DI1(DI输入)", "DI2(频率)", "DI3(低到高锁存)", "DI4(DI输入)",
+  EXPECT_EQ(in[0], Fields({"Time", "DI0(频率)", "DI1(DI输入)", "DI2(计数器)", "DI3(低到高锁存)", "DI4(DI输入)",
                            "DI5(DI输入)", "DI6(DI输入)", "DI7(DI输入)"}));
   for (const QByteArray& line : out + in) EXPECT_EQ(line.size(), 9 * 20) << line.constData();
   // Rows: the time field, then the values.
   EXPECT_EQ(out[1].mid(20), Fields({"1", "0", "0", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(in[1].mid(20), Fields({"0", "0", "1234", "1", "0", "0", "0", "0"}));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d:\\d\\d-\\d\\d-\\d\\d *,$"))
-                  .match(QString::fromLatin1(out[1].left(20))).hasMatch())
-      << out[1].left(20).constData();
-  EXPECT_EQ(out[1].left(20), in[1].left(20));
+  EXPECT_EQ(in[1].mid(20), Fields({"1234", "0", "", "1", "0", "0", "0", "0"}));
+  for (const QByteArray& row : {out[1], in[1]})
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d:\\d\\d-\\d\\d-\\d\\d *,$"))
+                    .match(QString::fromLatin1(row.left(20))).hasMatch())
+        << row.left(20).constData();
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -293,12 +295,15 @@ TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownM
     EXPECT_EQ(kiv::itemText(page->DITab()->ChannelDialog(0), diids::kFrequency), "123.4");
     const QString path = dir.filePath(QStringLiteral("%1.csv").arg(m.address));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
-    kiv::sendMessage(page, WM_PAGE_SAVE_ROW, 0, 0);
+    Poll(kReadBackWaitMs);  // the poll records its rows
     QStringList di, dout;
-    for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DI*.csv")}))
-      if (file.contains(QString::number(m.address))) di = kiv::test::RecordedLines(dir.filePath(file));
-    for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DO*.csv")}))
-      if (file.contains(QString::number(m.address))) dout = kiv::test::RecordedLines(dir.filePath(file));
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DI*.csv")}))
+        if (file.contains(QString::number(m.address))) di = kiv::test::RecordedLines(dir.filePath(file));
+      for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DO*.csv")}))
+        if (file.contains(QString::number(m.address))) dout = kiv::test::RecordedLines(dir.filePath(file));
+      return di.size() >= 2 && dout.size() >= 2;
+    }));
     ASSERT_EQ(dout.size(), 2) << QDir(dir.path()).entryList().join(' ').toStdString();
     EXPECT_EQ(dout[0], kiv::test::CsvFields({"Time", "DO0(立即输出)", "DO1", "DO2(立即输出)", "DO3(立即输出)", "DO4(立即输出)",
                                              "DO5(立即输出)", "DO6(立即输出)", "DO7(立即输出)"}));
@@ -446,3 +451,113 @@ TEST_F(DIDOTabPages, FailedReadsShowNoValueTheyDidNotRead) {
       EXPECT_TRUE(Idle(page));
     }
 }
+
+namespace {
+
+// A write of the mode dialog the module refuses leaves its field on what the module holds, with its
+// row: the mode it keeps (so 应用所有配置到所有通道 applies that one), its boxes, the counter button.
+TEST_F(DIDOTabPages, ARefusedDialogWriteLeavesItsFieldOnTheModulesValue) {
+  SetValue(kC, bDiMode, 0, 1);
+  SetValue(kC, bDiReverse, 0, 0);
+  SetValue(kC, bDiFilter, 0, 1);
+  CQMR3647C* page = Open();
+  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+  // The block whose writes are refused from now on (-1: none); the last one attached decides.
+  const auto refuse = [&](int block) {
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(block < 0 ? 0 : blockAddr(block, 0), block < 0 ? 0 : kBlockStride));
+    });
+    ClearLog();
+  };
+  refuse(bDiMode);
+  ASSERT_TRUE(kiv::test::choose(in, diids::kMode, 4));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(in, diids::kMode)), 1);
+  EXPECT_EQ(page->DIMode(0), 1);
+  EXPECT_FALSE(kiv::item(in, diids::kCount)->isHidden());
+  EXPECT_EQ(LogTexts(), QStringList{"设置DI输入模式失败!"});
+  refuse(bDiReverse);
+  ASSERT_TRUE(kiv::test::click(in, diids::kReverse));
+  EXPECT_EQ(kiv::isChecked(in, diids::kReverse), kiv::BST_UNCHECKED);
+  EXPECT_EQ(LogTexts(), QStringList{"设置反向信号失败!"});
+  refuse(bDiFilter);
+  ASSERT_TRUE(kiv::test::click(in, diids::kFilter));
+  EXPECT_EQ(kiv::isChecked(in, diids::kFilter), kiv::BST_CHECKED);
+  EXPECT_EQ(LogTexts(), QStringList{"设置滤波使能失败!"});
+  refuse(bDiCountRun);
+  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));
+  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "开始");
+  EXPECT_EQ(LogTexts(), QStringList{"设置计数器使能失败!"});
+  refuse(-1);
+  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));
+  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "停止");
+  refuse(bDiCountRun);
+  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));  // a refused stop: the module counts on
+  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "停止");
+  EXPECT_EQ(Value(kC, bDiCountRun, 0), 1u);
+  // Apply to all: the module's mode, not the refused one.
+  refuse(-1);
+  ASSERT_TRUE(kiv::test::click(in, diids::kApplyToAll));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kC, bDiMode, ch), 1u) << ch;
+}
+
+// Reversal and filter never read show their boxes not read, and applying to all writes neither.
+TEST_F(DIDOTabPages, BoxesNotReadShowNotReadAndApplyToAllWritesNeither) {
+  SetValue(kC, bDiMode, 0, 0);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kC);
+  spans->push_back({blockAddr(bDiReverse, 0), kBlockStride});
+  spans->push_back({blockAddr(bDiFilter, 0), kBlockStride});
+  CQMR3647C* page = Open();
+  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+  EXPECT_EQ(kiv::isChecked(in, diids::kReverse), kiv::BST_INDETERMINATE);
+  EXPECT_EQ(kiv::isChecked(in, diids::kFilter), kiv::BST_INDETERMINATE);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(in, diids::kApplyToAll));
+  for (const Access& a : Accesses())
+    EXPECT_FALSE(a.fc == 16 && (InBlock(a, bDiReverse) || InBlock(a, bDiFilter))) << a.reg;
+}
+
+// While the poll is refused the shown input's lamps and live values are not read, the tab's lamps grey;
+// a recorded row holds only what its poll read: the shown counter, unsigned; no other input's count.
+TEST_F(DIDOTabPages, APollRecordsAndShowsOnlyWhatItRead) {
+  SetValue(kC, bDiMode, 0, 1);
+  SetValue(kC, bDiCount, 0, 3000000000u);
+  SetValue(kC, bDiMode, 1, 1);
+  SetValue(kC, bDiCount, 1, 7);
+  CQMR3647C* page = Open();
+  page->show();  // the DI tab and its shown dialog follow the polls
+  for (int ch : {0, 1}) {
+    ASSERT_TRUE(kiv::test::click(page->DITab()->ChannelDialog(ch), diids::kCountRun));
+  }
+  QTemporaryDir dir;
+  kiv::test::RecordTo(page->Recorder(), m_boxes, dir.filePath(QStringLiteral("rows.csv")));
+  Poll(kReadBackWaitMs);
+  const QString diFile = page->Recorder()->GetPath(4);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(diFile).size() >= 2; }));
+  const QStringList di = kiv::test::RecordedLines(diFile);
+  EXPECT_TRUE(di[1].mid(20).startsWith(kiv::test::CsvFields({"3000000000", ""}))) << di[1].toStdString();
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(page->DITab(), tabids::kFirstDILamp);
+  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+  EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
+  // One poll cycle refused (its last row logged), then the pause it waits in after its delivery.
+  const auto refusedPoll = [&] {
+    const int before = LogCount("获取计数器溢出状态失败!");
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    m_pageClock.advance(std::chrono::milliseconds(kPollPeriodMs));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取计数器溢出状态失败!") > before; }));
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    kiv::test::processEvents();
+  };
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });  // every read refused
+  refusedPoll();
+  EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(in, diids::kCount), "");
+  EXPECT_EQ(kiv::test::RecordedLines(diFile).size(), di.size());  // nothing recorded
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  Poll();
+  EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
+}
+
+}  // namespace

@@ -10,12 +10,15 @@
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/ReplyFaults.h"
 #include "platform/StatePicture.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace qmrmap;
@@ -79,8 +82,9 @@ TEST_F(NewerDI, ModeChangeShowsTheModesControlsAndStoredFrequency) {
     EXPECT_FALSE(Shown(sub, id)) << id;
 }
 
-// Counting starts on the shown channel only; the 16-input page keeps the enable after a failed start.
-TEST_F(NewerDI, StartPollsTheShownChannelsCountEvenAfterAFailedStart) {
+// Counting starts on the shown channel only; a start the module refused leaves the button on 开始
+// and polls no count until a start is taken.
+TEST_F(NewerDI, StartPollsTheShownChannelsCountOnceTheModuleTookIt) {
   for (bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "start refused" : "start done");
     SetAll(bDiMode, 1);
@@ -94,9 +98,14 @@ TEST_F(NewerDI, StartPollsTheShownChannelsCountEvenAfterAFailedStart) {
     WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
     ASSERT_TRUE(kiv::test::click(sub, di::kCountRun));
     WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
-    EXPECT_EQ(kiv::itemText(sub, di::kCountRun), "停止");
+    EXPECT_EQ(kiv::itemText(sub, di::kCountRun), refused ? "开始" : "停止");
     EXPECT_EQ(Value(kAddress, bDiCountRun, 0), refused ? 0u : 1u);
     EXPECT_EQ(LogCount("设置计数器使能失败!"), refused ? 1 : 0);
+    if (refused) {
+      EXPECT_EQ(kiv::itemText(sub, di::kCount), "77");
+      ASSERT_TRUE(kiv::test::click(sub, di::kCountRun));
+      EXPECT_EQ(kiv::itemText(sub, di::kCountRun), "停止");
+    }
     EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(sub, di::kCount) == "78"; }));
     EXPECT_EQ(kiv::itemText(p->ChannelPage(1), di::kCount), "99");  // not shown: never polled
     ClosePage(p);
@@ -162,7 +171,7 @@ TEST_F(NewerDI, CutRepliesShowNoValueAndReadWidthsShowUnsigned) {
   EXPECT_FALSE(kiv::item(sub, di::kLowWidth)->isVisibleTo(sub));
   EXPECT_EQ(kiv::itemText(sub, di::kLowWidth), "");
   EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(sub, di::kStateLamp)->state(), kiv::PictureState::Unknown);
-  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, dipageids::kFirstLamp)->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, kiv::dio_newer::dipageids::kFirstLamp)->state(), kiv::PictureState::Unknown);
   EXPECT_GE(LogCount(QStringLiteral("获取DI工作模式失败！")), 1);
 }
 
@@ -221,6 +230,102 @@ TEST_F(NewerDI, EachFormShowsAKindInItsOwnControl) {
     }
     sub.DestroyWindow();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// While the page's polls fail, the live values of the page and of the shown sub-page are not read
+// (the lamps grey, not the last state, the count empty); once the module answers, they come back.
+TEST_F(NewerDI, APollThatFailsShowsTheLiveValuesNotRead) {
+  struct Case {
+    uint32_t mode;
+    int field;  // of the shown sub-page
+    bool lamp;
+  };
+  const Case cases[] = {{0, di::kStateLamp, true}, {2, di::kLatchLamp, true}, {1, di::kCount, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetAll(bDiMode, c.mode);
+    SetAll(bDiLatch, 1);
+    SetValue(kAddress, bDiCount, 0, 5);
+    CNewerDIPage* p = Open();
+    CDIChannelPage* sub = p->ChannelPage(0);
+    if (c.mode == 1) {
+      ASSERT_TRUE(kiv::test::click(sub, di::kCountRun));
+    }
+    auto* pageLamp = kiv::itemAs<kiv::StatePicture>(p, kiv::dio_newer::dipageids::kFirstLamp);
+    const auto read = [&] {
+      if (pageLamp->state() == kiv::PictureState::Unknown) return false;
+      if (!c.lamp) return !kiv::itemText(sub, c.field).isEmpty();
+      return kiv::itemAs<kiv::StatePicture>(sub, c.field)->state() != kiv::PictureState::Unknown;
+    };
+    const auto unread = [&] {
+      if (pageLamp->state() != kiv::PictureState::Unknown) return false;
+      if (!c.lamp) return kiv::itemText(sub, c.field).isEmpty();
+      return kiv::itemAs<kiv::StatePicture>(sub, c.field)->state() == kiv::PictureState::Unknown;
+    };
+    ASSERT_TRUE(kiv::test::waitUntil(read));
+    SetSilent(kAddress, true);
+    ASSERT_TRUE(kiv::test::waitUntil(unread));
+    SetSilent(kAddress, false);
+    ASSERT_TRUE(kiv::test::waitUntil(read));
+    ClosePage(p);
+    ClearLog();
+  }
+}
+
+// A write the module refuses leaves its field on what the module holds (the box, edit or mode it
+// read), with its row; an unread box shows not read, not cleared. (The module's last failing
+// behaviour decides each frame's reply, so each case's replaces the one before.)
+TEST_F(NewerDI, ARefusedWriteLeavesTheFieldOnTheModulesValue) {
+  struct Case {
+    const char* name;
+    int block;
+    std::function<void(CDIChannelPage*)> act;
+    std::function<bool(CDIChannelPage*)> kept;
+    const char* row;
+  };
+  const auto checked = [](int id, int state) { return [id, state](CDIChannelPage* s) { return kiv::isChecked(s, id) == state; }; };
+  const Case cases[] = {
+      {"reverse", bDiReverse, [](CDIChannelPage* s) { kiv::test::click(s, di::kReverse); }, checked(di::kReverse, kiv::BST_CHECKED),
+       "设置反向信号失败!"},
+      {"filter", bDiFilter, [](CDIChannelPage* s) { kiv::test::click(s, di::kFilter); }, checked(di::kFilter, kiv::BST_UNCHECKED),
+       "设置滤波使能失败!"},
+      {"low width", bDiWidthLow,
+       [](CDIChannelPage* s) {
+         kiv::test::type(s, di::kLowWidth, QStringLiteral("33"));
+         kiv::test::click(s, di::kSetLow);
+       },
+       [](CDIChannelPage* s) { return kiv::itemText(s, di::kLowWidth) == "12"; }, "设置低电平宽度失败!"},
+      {"mode", bDiMode, [](CDIChannelPage* s) { kiv::test::choose(s, di::kMode, 4); },
+       [](CDIChannelPage* s) { return kiv::comboSelection(kiv::comboItem(s, di::kMode)) == 0; }, "设置DI输入模式失败!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetAll(bDiMode, 0);
+    SetAll(bDiReverse, 1);
+    SetAll(bDiFilter, 0);
+    SetAll(bDiWidthLow, 12);
+    CNewerDIPage* p = Open();
+    CDIChannelPage* sub = p->ChannelPage(0);
+    ASSERT_TRUE(c.kept(sub));
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(c.block, 0), kBlockStride));
+    });
+    ClearLog();
+    c.act(sub);
+    EXPECT_TRUE(c.kept(sub));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1);
+    ClosePage(p);
+  }
+  // A refused read of the reversal shows its box not read.
+  WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiReverse, 0), kBlockStride));
+  });
+  CNewerDIPage* p = Open();
+  EXPECT_EQ(kiv::isChecked(p->ChannelPage(0), di::kReverse), kiv::BST_INDETERMINATE);
 }
 
 }  // namespace

@@ -313,10 +313,10 @@ TEST_F(DiPage, EveryCommandLogsItsFailure) {
     c.act();
     EXPECT_TRUE(LogTexts().contains(QString::fromUtf8(c.text))) << c.text << " got " << LogTexts().join('|').toStdString();
   }
-  // A failed latch write keeps the controls and description; the combo shows the new row.
+  // A refused latch write keeps the controls and description, and the combo the mode the module keeps.
   EXPECT_EQ(Text(p, P::kDescriptionIds[6]), "数字量输入");
-  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModeComboIds[6])), 3);
-  EXPECT_EQ(p->ModeCode(6), 3);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModeComboIds[6])), 0);
+  EXPECT_EQ(p->ModeCode(6), 0);
 }
 
 }  // namespace

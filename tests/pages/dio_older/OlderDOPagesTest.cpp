@@ -102,6 +102,32 @@ TEST_F(DoPages, OpeningShowsOutputsValueSetsAndWatchdogDefaults) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// Opened while the module was silent, no output was read: a click first reads them, so the write
+// carries the module's states with the one switched (not 0 for the outputs never read); while the
+// read fails nothing is written and the failure is a row.
+TEST_F(DoPages, AClickAfterAFailedStartWritesOnlyWhatTheModuleGave) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model);
+    SetSilent(m.address, true);
+    COlderDOPage* p = Open(m);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取DO数字量输出失败")) == 1; }));
+    SetBlock(m.address, bDoState, {1, 3});
+    ClearLog();
+    const auto silent = SentFrames([&] { ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[0])); });
+    EXPECT_EQ(silent.size(), 1u);  // the read, no write
+    EXPECT_EQ(LogTexts(), QStringList{"读取DO数字量输出失败"});
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, p->Model().switchIds[1])->state(), kiv::PictureState::Unknown);
+    SetSilent(m.address, false);
+    ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[0]));
+    for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Value(m.address, bDoState, ch), ch <= 1 || ch == 3 ? 1u : 0u) << ch;
+    EXPECT_EQ(Text(p, p->Model().stateIds[3]), "1");
+    EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOOn);
+    EXPECT_EQ(LogTexts(), QStringList{"读取DO数字量输出失败"});
+    ClosePage(p);
+    ClearLog();
+  }
+}
+
 TEST_F(DoPages, AClickSwitchesOneOutputByWritingThemAll) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);

@@ -212,7 +212,7 @@ TEST_F(RecordingPage, EachStepOfACounterStartHasItsOwnFailure) {
 }
 
 // The fourteen-input page and the relay page derived from it differ in what a mode change shows;
-// a failed write shows both only the new mode's controls, the description stays.
+// a refused write shows neither the new mode nor its controls.
 TEST_F(RecordingPage, AModeChangeFollowsEachModelsRules) {
   struct Case {
     uint32_t code;
@@ -244,8 +244,10 @@ TEST_F(RecordingPage, AModeChangeFollowsEachModelsRules) {
     ClearLog();
     ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[3], kiv::dio::kModeCountRising));
     EXPECT_EQ(LogTexts(), QStringList{"设置上升沿计数模式失败！"});
-    EXPECT_EQ(p->ModeCode(3), kiv::dio::kModeCountRising);
-    EXPECT_TRUE(kiv::isItemEnabled(p, m.startIds[3]));
+    // The refused mode is not shown: the row keeps the module's mode, without counter buttons.
+    EXPECT_EQ(p->ModeCode(3), kiv::dio::kModeInput);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, m.modeComboIds[3])), kiv::dio::kModeInput);
+    EXPECT_FALSE(kiv::isItemEnabled(p, m.startIds[3]));
     EXPECT_EQ(Text(p, m.descriptionIds[3]), "数字量输入");
     SetSilent(c.address, false);
     ClosePage(p);

@@ -1,5 +1,6 @@
 #include "pages/dio_older/CQMR3403.h"
 #include "pages/dio_older/CQMR3647.h"
+#include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
@@ -17,6 +18,19 @@ using kiv::dio::kThread3403;
 using kiv::dio::kThread3647;
 
 namespace {
+
+// The QMR-3647 page with a count of its read cycles as they arrive.
+class Counted3647 : public CQMR3647 {
+ public:
+  Counted3647(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3647(row, nComPort, nAddress) {
+    m_Timing.latchGapMs = 0;  // the only wait on the page clock is the pause between cycles
+    m_Reader.onRow([this](const DiReading&) { ++m_nCycles; });
+  }
+  int Cycles() const { return m_nCycles; }
+
+ private:
+  int m_nCycles = 0;
+};
 
 class ThreadDIDO : public OlderDio {
  protected:
@@ -115,15 +129,88 @@ TEST_F(ThreadDIDO, ClearingTheBoxWhileReadingFreezesTheOutputsAndKeepsTheInputsM
   EXPECT_EQ(OutputText(p, 1), "0");
 }
 
-TEST_F(ThreadDIDO, AFailedOutputReadKeepsTheLastOutputsAndIsLogged) {
+// A failed output read of the cycle shows the outputs not read (not their last states) and is
+// logged; the next good read shows them again.
+TEST_F(ThreadDIDO, AFailedOutputReadShowsTheOutputsNotReadAndIsLogged) {
   SetValue(addr::k3403, bDoState, 0, 1);
   CQMR3403* p = Open3403();
+  auto* sw = kiv::itemAs<kiv::StatePicture>(p, kThread3403.out.switchIds[0]);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return OutputText(p, 0) == "1"; }));
   SetSilent(addr::k3403, true);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取DO数字量输出失败")) >= 1; }));
-  EXPECT_EQ(OutputText(p, 0), "1");
-  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, kThread3403.out.switchIds[0])->state(), kiv::PictureState::On);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return OutputText(p, 0).isEmpty(); }));
+  EXPECT_EQ(sw->state(), kiv::PictureState::Unknown);
   EXPECT_EQ(LogModel(QStringLiteral("读取DO数字量输出失败")), "QMR-3403");
+  SetSilent(addr::k3403, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return OutputText(p, 0) == "1"; }));
+  EXPECT_EQ(sw->state(), kiv::PictureState::On);
+}
+
+// A silence of several cycles while reading: the failures of the first cycle are rows, the cycles
+// like it add none, and the module's return is one row with the run's length.
+TEST_F(ThreadDIDO, ASilenceWhileReadingIsOneRunOfRowsAndTheReturnOneMore) {
+  auto* p = MakeClockedPage<Counted3647>(0x3647, addr::k3647);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+  const int pauseMs = p->m_Timing.cyclePauseMs;
+  const auto cycle = [&] {
+    const int before = p->Cycles();
+    m_pageClock.advance(std::chrono::milliseconds(pauseMs));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Cycles() > before; }));
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(10)));
+  };
+  SetSilent(addr::k3647, true);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(p, CQMR3647::kReadButtonId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Cycles() == 1; }));
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(10)));
+  const QStringList first{"获取数字量失败", "获取计数值失败", "获取锁存状态失败", "获取锁存状态失败"};
+  EXPECT_EQ(LogTexts(), first);
+  for (int i = 0; i < 3; ++i) cycle();
+  EXPECT_EQ(LogTexts(), first);
+  SetSilent(addr::k3647, false);
+  cycle();
+  EXPECT_EQ(LogTexts(), first + QStringList{first.join(QStringLiteral("；")) + QStringLiteral("（连续4次）")});
+  cycle();
+  EXPECT_EQ(LogTexts().size(), 5);
+}
+
+// Reading started on a module that no longer answers: no input shows a state, a latch or a count
+// the module did not give (not "关" with a green lamp, "无锁存" or 0); once it answers, its values.
+TEST_F(ThreadDIDO, ReadingStartedOnASilentModuleShowsNothingReadUntilItAnswers) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const kiv::dio::SThreadDIModel& di;
+  };
+  const Case cases[] = {{0x3647, addr::k3647, kThread3647.di}, {0x3403, addr::k3403, kThread3403.di}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetModuleMode(c.address, 1, 1, 1);  // rising-edge counter
+    SetModuleMode(c.address, 2, 2, 1);  // rising-edge latch
+    SetValue(c.address, bDiCount, 1, 42);
+    SetModuleInput(c.address, 0, true);
+    CBaseDlgClass* p = MakePage(c.code, c.address);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+    if (auto* page = dynamic_cast<COlderThreadDIPage*>(p)) page->m_Timing.cyclePauseMs = 20;
+    ASSERT_TRUE(kiv::test::click(p, c.di.startIds[1]));
+    if (c.code == 0x3403) {
+      ASSERT_TRUE(kiv::test::click(p, CQMR3403::kAutoReadId));  // inputs only
+    }
+    SetSilent(c.address, true);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p, kiv::dio::ids::kReadInputs));
+    auto* lamp = kiv::itemAs<kiv::StatePicture>(p, c.di.lampIds[0]);
+    ASSERT_EQ(Text(p, c.di.valueIds[1]), "42");  // the count read at opening, until a cycle reads it
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, c.di.valueIds[1]).isEmpty(); }));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.di.latchFailure)), 2);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Text(p, c.di.valueIds[ch]), "") << ch;
+    EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
+    SetSilent(c.address, false);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, c.di.valueIds[0]) == "开"; }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, c.di.valueIds[2]) == "无锁存"; }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, c.di.valueIds[1]).isEmpty(); }));
+    EXPECT_EQ(lamp->state(), kiv::PictureState::On);
+    ClosePage(p);
+  }
 }
 
 TEST_F(ThreadDIDO, ClosingWhileOnlyTheAutomaticReadRunsEndsTheThread) {
@@ -172,12 +259,16 @@ TEST_F(ThreadDIDO, InitialValuesAndLogRowsFollowEachModel) {
     EXPECT_EQ(Text(p, di.startIds[1]), "停止计数");
     EXPECT_TRUE(kiv::isItemEnabled(p, di.initValueIds[1]));  // start leaves the initial value alone
 
+    ASSERT_TRUE(kiv::test::choose(p, di.modeComboIds[2], 2));
+    const int kept = kiv::comboSelection(kiv::comboItem(p, di.modeComboIds[3]));
     SetSilent(c.address, true);
     ClearLog();
-    ASSERT_TRUE(kiv::test::choose(p, di.modeComboIds[2], 2));
     ASSERT_TRUE(kiv::test::click(p, di.startIds[2]));
+    ASSERT_TRUE(kiv::test::choose(p, di.modeComboIds[3], 2));
     EXPECT_EQ(LogModel(QStringLiteral("开始计数器失败")), QString::fromUtf8(c.logModel));
     EXPECT_EQ(LogModel(QStringLiteral("设置下降沿计数模式失败")), QString::fromUtf8(c.logModel));
+    // The refused mode is not shown: the row stays on the mode the module keeps.
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, di.modeComboIds[3])), kept);
     SetSilent(c.address, false);
   }
 }

@@ -187,7 +187,9 @@ TEST_F(TimerPages, LeavingALatchAndEnteringACounterFollowTheModelsRules) {
   }
 }
 
-TEST_F(TimerPages, FailedTimerReadsKeepTheDisplayAndEachIsLogged) {
+// A module gone silent while the page reads: its fields show nothing read (not the last display,
+// not "关" or "无锁存"), each kind's failure is logged; once it answers they show its values again.
+TEST_F(TimerPages, FailedTimerReadsShowNothingReadAndEachIsLogged) {
   struct Case {
     const Member& member;
     QStringList logged;  // inputs tick, then latch tick
@@ -213,20 +215,25 @@ TEST_F(TimerPages, FailedTimerReadsKeepTheDisplayAndEachIsLogged) {
     SetSilent(c.member.address, true);
     Tick(p, kKindInputs);
     Tick(p, kKindLatches);
-    EXPECT_EQ(Text(p, m.valueIds[0]), "开");
-    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->shownPicture(), m_pictures.m_hbmDIOn);
-    EXPECT_EQ(Text(p, m.valueIds[1]), "上升沿");
+    EXPECT_EQ(Text(p, m.valueIds[0]), "");
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->state(), kiv::PictureState::Unknown);
+    EXPECT_EQ(Text(p, m.valueIds[1]), "");
     // A window timer that fires between the manual ticks adds a run count to a row: the kinds count.
     QStringList kinds;
     for (const QString& row : LogTexts()) kinds << row.section(QStringLiteral("（"), 0, 0);
     kinds.removeDuplicates();
     EXPECT_EQ(kinds, c.logged);
     SetSilent(c.member.address, false);
+    Tick(p, kKindInputs);
+    Tick(p, kKindLatches);
+    EXPECT_EQ(Text(p, m.valueIds[0]), "开");
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->shownPicture(), m_pictures.m_hbmDIOn);
+    EXPECT_EQ(Text(p, m.valueIds[1]), "上升沿");
   }
 }
 
 // A tick whose read the module refuses, while it answers the others, shows nothing of it: a
-// channel never read stays empty (not "关", "无锁存" or 0), a running count keeps its text.
+// channel never read stays empty (not "关", "无锁存" or 0), and so does a running count.
 TEST_F(TimerPages, ARefusedTickShowsNothingOfItsKind) {
   struct Case {
     const char* name;
@@ -239,7 +246,7 @@ TEST_F(TimerPages, ARefusedTickShowsNothingOfItsKind) {
   const Case cases[] = {
       {"inputs", kKindInputs, {0, 0}, bDiState, "", {"获取数字量失败"}},
       {"latches", kKindLatches, {2, 1}, bDiLatch, "", {"获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
-      {"counters", kKindCounters, {1, 1}, bDiCount, "77", {"获取数字量失败"}},
+      {"counters", kKindCounters, {1, 1}, bDiCount, "", {"获取数字量失败"}},
   };
   const Member& member = kInputPages[4];
   for (const Case& c : cases) {
@@ -744,12 +751,17 @@ TEST_F(TimerPages, RegisterHeartbeatPageReadsItsInputsOnItsTimer) {
   tick();
   EXPECT_EQ(Text(p, CQMR3170::kStateIds[2]), "开");
   EXPECT_EQ(Text(p, CQMR3170::kStateIds[3]), "关");
-  // A failed read keeps the last display (it no longer shows every input off) and is logged.
+  // A failed read shows the inputs not read (neither the last display nor every input off) and is
+  // logged; the next good read shows them again.
   SetSilent(addr::k3170, true);
   tick();
-  EXPECT_EQ(Text(p, CQMR3170::kStateIds[2]), "开");
+  EXPECT_EQ(Text(p, CQMR3170::kStateIds[2]), "");
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, CQMR3170::kLampIds[2])->state(), kiv::PictureState::Unknown);
   EXPECT_EQ(LogTexts(), QStringList({"获取数字量失败"}));
   SetSilent(addr::k3170, false);
+  tick();
+  EXPECT_EQ(Text(p, CQMR3170::kStateIds[2]), "开");
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, CQMR3170::kLampIds[2])->state(), kiv::PictureState::On);
   ASSERT_TRUE(kiv::test::click(p, CQMR3170::kReadButtonId));
   EXPECT_FALSE(p->hasTimer(CQMR3170::kInputTimer));
 }
