@@ -106,12 +106,18 @@ void CAODlg::RedrawParts(int part) {
         kiv::setItemText(this, IDC_SLOPE, QString());
         return;
       }
-      // A code the table does not know keeps the name and label it had.
-      const QString name = OutputRangeName(r.wRange);
-      if (name.isEmpty()) return;
+      // A code the list has no name for shows its limits, or the bare code: never the name before.
+      QString name = OutputRangeName(r.wRange);
+      const RangeLimits limits = LimitsOf(r.wRange);
+      if (name.isEmpty() && limits.known)
+        name = QStringLiteral("%1 ～ %2%3").arg(double(limits.min)).arg(double(limits.max)).arg(limits.unit);
+      if (name.isEmpty()) name = QString::number(r.wRange);
       kiv::setItemText(this, IDC_RANGE, name);
-      kiv::setItemText(this, IDC_SLOPE,
-                       r.bSlopeRead && r.wSlope < 16 ? SlopeLabels(LimitsOf(r.wRange).unit)[r.wSlope] : QString());
+      // The slope's label needs the range's unit; without it the bare code.
+      const bool slope = r.bSlopeRead && r.wSlope < 16;
+      kiv::setItemText(this, IDC_SLOPE, !slope ? QString()
+                                        : limits.known ? SlopeLabels(limits.unit)[r.wSlope]
+                                                       : QString::number(r.wSlope));
       return;
     }
     case kReadBack:

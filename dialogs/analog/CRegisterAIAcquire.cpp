@@ -294,6 +294,8 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
         if (rec.byStatus == 1) m_fValues[size_t(k)] = 8888.8f;
       }
       rec.fValue = m_fValues[size_t(k)];
+      // A code that converts to nothing (its range has no row) shows no value on the list either.
+      if (m_strValues[size_t(k)].isEmpty() && rec.byStatus != 1) m_pAIList->m_bValuesRead[size_t(k)] = false;
     }
     if (m_Model.history) ApplyHistory(r);
     if (BroughtCurrentValues(r, n)) m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
@@ -390,15 +392,17 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
       return;
     default: return;
   }
+  // A range code without a row converts nothing: no value, an empty text (never the last one).
+  text.clear();
   switch (m_Model.format) {
     case RangeFormat::Range12:
       value = FormatRangeValue12(code, rec.wRange, m_Model.recordRangeFlag ? rec.bDirectScale : 0, text);
       return;
     case RangeFormat::Range: value = FormatRangeValue(rec.wRange, code, text); return;
     case RangeFormat::RangeFixed: {
-      QString unused;
-      value = FormatRangeValue(rec.wRange, code, unused);
-      text = QString::asprintf("%.*f", m_Model.rangeDecimals, double(value));
+      QString shown;
+      value = FormatRangeValue(rec.wRange, code, shown);
+      if (!shown.isEmpty()) text = QString::asprintf("%.*f", m_Model.rangeDecimals, double(value));
       return;
     }
     case RangeFormat::SpanTable:
@@ -406,7 +410,7 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
         text = QString::asprintf("%.3f", double(value));
         return;
       }
-      // A range without a span: value 0, the text stays; said once per channel and range.
+      // A range without a span: said once per channel and range.
       value = 0;
       if (m_BadModesLogged.insert({k, rec.wRange}).second) Log(QStringLiteral("错误的模式"));
       return;

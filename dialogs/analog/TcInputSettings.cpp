@@ -207,7 +207,7 @@ LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel
       m_nShowType[i] = format->nFormat;
       if (format->nFormat == kShowRaw) m_strUnit[i].clear();
       else RefreshRangeLimits(ch);
-    } else if (!m_wEnable[i]) {
+    } else if (!m_wEnable[i] || m_nShowType[i] == kShowRaw) {  // raw codes have no unit
       m_strUnit[i].clear();
     } else if (m_nShowType[i] != kShowCustom) {
       RefreshRangeLimits(ch);

@@ -1,5 +1,7 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
+#include "pages/base/ReadingState.h"
+
 #include "pages/analog_in_1/CQMR3444KB.h"
 #include "pages/analog_in_1/CQMR3444_TwoPoint.h"
 
@@ -7,6 +9,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
@@ -164,6 +167,7 @@ bool CThermocouplePage::OnInitDialog() {
   if (!FindPort()) return false;
   m_pInit = std::make_unique<kiv::PageWorker<STcInitSnapshot, Init>>(this, kiv::WorkerMode::Once, ReadStartUp);
   m_pInit->onRow([this](const Init& r) { OnInitRead(r); });
+  kiv::BeginReading(this);  // until the module's settings are shown
   m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
                   .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
                   .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
@@ -208,6 +212,7 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   kiv::enableItem(this, tc::kStart, true);
   m_bInitialised = true;
   UpdateWaveChannels(!m_Model.waveRangeOnly);
+  kiv::EndReading(this);
 }
 
 // Recorder and waveform take the model text of the identity read (the file name carries the variant).

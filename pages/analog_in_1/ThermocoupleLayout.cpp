@@ -194,6 +194,7 @@ bool CThermocouplePage::HasCopyButton(int id) const {
 void CThermocouplePage::FillRanges(QComboBox* combo) const {
   using namespace thermocouple_layout;
   for (const SInputRangeItem& item : m_Model.ranges) kiv::addComboItem(combo, Utf8(item.text), item.code);
+  kiv::setComboSelection(combo, -1);  // none until the module's range is read
 }
 
 void CThermocouplePage::PlaceInFrame(QWidget* panel, int frameId) {

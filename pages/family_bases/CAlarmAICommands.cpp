@@ -91,15 +91,18 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
     ShowAvgReading(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode, bMax ? m_strAvgHistMax : m_strAvgHistMin,
                    bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
   }
+  // States asked for and not read are unknown again, not the last ones read.
   for (bool bHi : {true, false}) {
-    if (bHi ? a.hiOk : a.loOk) {
-      (bHi ? m_nHiAlarmState : m_nLoAlarmState) = bHi ? a.hiStates : a.loStates;
-      ShowChannelLamps(bHi);
-    }
-    if (bHi ? a.avgHiOk : a.avgLoOk) {
-      (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
-      ShowAvgLamp(bHi);
-    }
+    if (!(bHi ? m_bReadHiAlarm : m_bReadLoAlarm)) continue;
+    const bool ok = bHi ? a.hiOk : a.loOk;
+    if (ok) (bHi ? m_nHiAlarmState : m_nLoAlarmState) = bHi ? a.hiStates : a.loStates;
+    (bHi ? m_bHiStatesRead : m_bLoStatesRead) = ok;
+    ShowChannelLamps(bHi);
+    if (!m_AlarmModel.average) continue;
+    const bool avgOk = bHi ? a.avgHiOk : a.avgLoOk;
+    if (avgOk) (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
+    (bHi ? m_bAvgHiStateRead : m_bAvgLoStateRead) = avgOk;
+    if (m_bReadAvg) ShowAvgLamp(bHi);
   }
 }
 
@@ -385,7 +388,8 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   r.enablesOk = m_bEnablesRead;
   r.ranges = m_nRanges;
   r.enables = m_nEnables;
-  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
+  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = m_bHiStatesRead, .loStatesOk = m_bLoStatesRead,
+       .avgHiStateOk = m_bAvgHiStateRead, .avgLoStateOk = m_bAvgLoStateRead,
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
        .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
        .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,

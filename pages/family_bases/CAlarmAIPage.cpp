@@ -97,6 +97,7 @@ CAlarmAIPage::~CAlarmAIPage() = default;
 bool CAlarmAIPage::OnInitDialog() {
   using namespace alarm_ai_page;
   if (!CHistoryAIPage::OnInitDialog()) return false;
+  if (m_AlarmModel.average) ShowAvgEnables();  // not read yet
   // The row's own dialog: made hidden once the port is found, it lives as long as the page.
   if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
     m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
@@ -279,14 +280,15 @@ void CAlarmAIPage::ShowChannelLamps(bool bHi) {
   const auto& states = bHi ? m_nHiAlarmState : m_nLoAlarmState;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
-    SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], modes[i] != 0 && m_nEnables[i] != 0, states[i]);
+    SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i],
+            modes[i] != 0 && m_nEnables[i] != 0 && (bHi ? m_bHiStatesRead : m_bLoStatesRead), states[i]);
   }
 }
 
 void CAlarmAIPage::ShowAvgLamp(bool bHi) {
   using namespace alarm_ai_page;
   const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
-  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging(),
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging() && (bHi ? m_bAvgHiStateRead : m_bAvgLoStateRead),
           bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState);
 }
 
@@ -301,6 +303,10 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   if (r.loStatesOk) m_nLoAlarmState = r.loStates;
   if (r.avgHiStateOk) m_nAvgHiAlarmState = r.avgHiState;
   if (r.avgLoStateOk) m_nAvgLoAlarmState = r.avgLoState;
+  m_bHiStatesRead = r.hiStatesOk;
+  m_bLoStatesRead = r.loStatesOk;
+  m_bAvgHiStateRead = r.avgHiStateOk;
+  m_bAvgLoStateRead = r.avgLoStateOk;
   if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
   if (r.loModesOk) m_nLoAlarmMode = r.loModes;
   if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;

@@ -126,6 +126,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
   std::vector<int32_t> m_nHiAlarmState, m_nLoAlarmState, m_nHiAlarmMode, m_nLoAlarmMode;
   int32_t m_nAvgHiAlarmState = 0, m_nAvgLoAlarmState = 0, m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
+  // The states of the last read (a refused or failed read: unknown again).
+  bool m_bHiStatesRead = false, m_bLoStatesRead = false, m_bAvgHiStateRead = false, m_bAvgLoStateRead = false;
   std::vector<int32_t> m_nHiAlarmValue, m_nLoAlarmValue;
   int32_t m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
   int m_bReadAvg = 0, m_bReadHiAlarm = 0, m_bReadLoAlarm = 0;

@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/family_bases/IntervalInForce.h"
@@ -227,6 +228,7 @@ bool CEightChannelAIPage::OnInitDialog() {
     if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
   if (m_Model.panelsAtStart && !m_Model.readIdentity) CreatePanels();
+  kiv::BeginReading(this);  // until the module's settings are shown
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount(),
                          .log = Context().log, .modelText = m_strModel});
   return true;
@@ -271,13 +273,18 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
       ShowEnable(ch);
       if (m_bEnablesRead) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
-    if (!r.rangesOk && !m_Model.sampling) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
+    if (m_Model.convertModeRegister >= 0)
+      kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode),
+                             !m_bConvertModeRead ? -1 : m_nConvertMode ? kDirectTemperature : kLinearMapping);
     SyncEnableAll();
     if (m_Model.axisAtStart) UpdateWaveAxis(true);
   }
   if (m_Model.sampling) TakeSampling(r.sampling);
   SetControlState(1);
   m_bParamsShown = true;
+  if (kiv::IsReading(this)) kiv::EndReading(this);
+  if (!r.rangesOk && !m_Model.sampling && m_Model.enableOwner != EnableOwner::Module)
+    kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
   if (!starting) return;
   m_bStartAfterParams = false;
   StartAcquisition();

@@ -8,6 +8,7 @@
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -308,6 +309,7 @@ bool CHistoryAIPage::OnInitDialog() {
   m_ToolTip.Activate(true);
   for (const Tool& t : kTools) m_ToolTip.AddTool(kiv::item(this, t.id), Utf8(t.text));
   MakePanels();
+  for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);  // not read yet
   StartParamRead();
   return true;
 }
@@ -348,6 +350,7 @@ void CHistoryAIPage::StartParamRead(bool again) {
     m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step);
     m_pParamThread->onRow([this](const SParamResult& r) {
       OnPageParamsRead(r);
+      if (kiv::IsReading(this)) kiv::EndReading(this);
       if (!m_bStartAfterParams) {
         Log(QStringLiteral("结束界面初始化......"));
         return;
@@ -356,6 +359,7 @@ void CHistoryAIPage::StartParamRead(bool again) {
       StartAcquisition();
     });
   }
+  if (!again) kiv::BeginReading(this);  // until the module's settings are shown
   m_pParamThread->start({.again = again, .handle = Handle(), .address = m_nAddress, .channels = Channels(),
                          .alarms = m_Model.alarms, .average = AveragingModule(), .model = &m_Model});
 }

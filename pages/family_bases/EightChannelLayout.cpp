@@ -80,6 +80,7 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
         .init = [this](QWidget* w, int) {
           for (const SRangeName& r : m_Model.ranges)
             kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
+          kiv::setComboSelection(static_cast<QComboBox*>(w), -1);  // none until the module's range is read
           if (m_Model.rangesLocked) w->setEnabled(false);  // ranges change only by "follow AI0" and import
         }},
        {.heading = m_Model.valueHeading, .kind = kiv::form::Kind::Value, .width = kValueW,
@@ -130,7 +131,7 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
     auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);
     kiv::addComboItem(mode, QStringLiteral("线性映射"), kLinearMapping);
     kiv::addComboItem(mode, Utf8(m_Model.directModeCaption), kDirectTemperature);
-    kiv::setComboSelection(mode, kLinearMapping);
+    kiv::setComboSelection(mode, -1);  // none until the module's mode is read
     kiv::form::labelledRow(grid, row++, QStringLiteral("码值转换方式"), {HRow(group, {mode})});
   }
   if (m_Model.ambient) row = BuildAmbientRow(group, grid, row);

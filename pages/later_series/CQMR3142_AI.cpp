@@ -170,7 +170,10 @@ void CQMR3142_AI::CopyRange(int ch) {
   const Settings& s = m_pSet->CurrentSettings();
   const size_t i = size_t(ch);
   m_nRanges[i] = s.range[i];
-  if (const char* text = RangeText(kAIRanges, uint32_t(m_nRanges[i]))) kiv::setItemText(this, IDC_RANGE[i], QString::fromUtf8(text));
+  m_bRangeKnown = s.rangeKnown;
+  // A code the list has no name for, or none read, shows no name (not the one shown before).
+  const char* text = s.rangeKnown ? RangeText(kAIRanges, uint32_t(m_nRanges[i])) : nullptr;
+  kiv::setItemText(this, IDC_RANGE[i], text ? QString::fromUtf8(text) : QString());
   m_strUnits[i] = s.unit[i];
   m_fCustomMax[i] = s.customMax[i];
   m_fCustomMin[i] = s.customMin[i];
@@ -318,6 +321,11 @@ void CQMR3142_AI::ConvertValues() {
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     const SAIDisplay d{m_nFormats[i], uint32_t(m_nRanges[i]), m_fCustomMax[i], m_fCustomMin[i]};
+    if (m_nFormats[i] == kEngineering && !m_bRangeKnown) {  // nothing converts by a range never read
+      m_strTexts[i].clear();
+      m_fValues[i] = 0;
+      continue;
+    }
     m_strTexts[i] = AIValueText(d, m_wCodes[i], m_fValues[i]);
   }
 }

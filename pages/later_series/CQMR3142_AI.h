@@ -127,6 +127,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   std::array<float, kiv::later_series::mixed::kChannels> m_fValues{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strTexts;
   kiv::later_series::mixed::Codes m_nRanges{};
+  bool m_bRangeKnown = false;  // the settings window read or wrote the ranges
   kiv::later_series::mixed::Bytes m_byEnabled{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strUnits;
   kiv::later_series::mixed::Codes m_nFormats{};

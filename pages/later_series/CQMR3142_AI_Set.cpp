@@ -92,6 +92,7 @@ void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
   using namespace qmr3142_ai_set;
   if (!r.complete) return;  // stopped: nothing reported
   if (r.range) m_Set.range = *r.range;
+  m_Set.rangeKnown = m_Set.rangeKnown || r.range.has_value();
   if (r.enable) {
     m_Set.enable = *r.enable;
     m_Set.enableKnown = true;
@@ -118,7 +119,7 @@ void CQMR3142_AI_Set::FillChannel(int ch) {
   const size_t i = size_t(ch);
   ShowEnable(ch);
   QComboBox* range = kiv::comboItem(this, kRange[i]);
-  kiv::setComboSelection(range, RangeIndex(kAIRanges, uint32_t(m_Set.range[i])));
+  kiv::setComboSelection(range, m_Set.rangeKnown ? RangeIndex(kAIRanges, uint32_t(m_Set.range[i])) : -1);
   kiv::setItemText(this, kCustomShown[i], QString());
   if (m_Set.format[i] == kCustom) {
     kiv::setItemText(this, kCustomShown[i], CustomShownText(m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]));
@@ -157,7 +158,17 @@ void CQMR3142_AI_Set::TakeRangeLimits(int ch) {
     m_Set.customMax[i] = kFullScale;
     return;
   }
+  if (!m_Set.rangeKnown) {  // no unit and no scale from a range never read
+    m_Set.unit[i].clear();
+    m_Set.customMin[i] = m_Set.customMax[i] = 0;
+    return;
+  }
   GetRangeLimits(uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]);
+}
+
+bool CQMR3142_AI_Set::ScaleKnown(int ch) const {
+  using namespace qmr3142_ai_set;
+  return m_Set.format[size_t(ch)] == kCustom || m_Set.rangeKnown;
 }
 
 qmr3142_ai_set::LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
@@ -169,8 +180,10 @@ qmr3142_ai_set::LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
 void CQMR3142_AI_Set::ShowLimits(int ch) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
-  kiv::setItemText(this, kUpper[i], m_Set.upperKnown ? LimitText(ScaleOf(ch), m_Set.upper[i]) : QString());
-  kiv::setItemText(this, kLower[i], m_Set.lowerKnown ? LimitText(ScaleOf(ch), m_Set.lower[i]) : QString());
+  // A limit is a code of the range's scale: none is shown while that range is not known.
+  const bool scale = ScaleKnown(ch);
+  kiv::setItemText(this, kUpper[i], m_Set.upperKnown && scale ? LimitText(ScaleOf(ch), m_Set.upper[i]) : QString());
+  kiv::setItemText(this, kLower[i], m_Set.lowerKnown && scale ? LimitText(ScaleOf(ch), m_Set.lower[i]) : QString());
 }
 
 void CQMR3142_AI_Set::FollowModeEdits(int ch) {
@@ -245,17 +258,25 @@ void CQMR3142_AI_Set::OnBnClickedSetRanges() { WriteRanges(); }
 bool CQMR3142_AI_Set::WriteRanges() {
   using namespace qmr3142_ai_set;
   Codes codes = m_Set.range;
+  QStringList unset;  // neither read nor chosen: the block is not written
   for (int ch = 0; ch < kChannels; ++ch) {
     const int sel = kiv::comboSelection(kiv::comboItem(this, kRange[size_t(ch)]));
     if (sel >= 0) codes[size_t(ch)] = int32_t(kAIRanges[size_t(sel)].code);
+    else if (!m_Set.rangeKnown) unset << QStringLiteral("AI%1").arg(ch);
+  }
+  if (!unset.isEmpty()) {
+    kiv::appMessageBox(this, kiv::batch::NotSetText(unset, "量程"));
+    return false;
   }
   if (!QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, regs::kAIRange, codes.data(), 0, kSetLast)) {
     Log(QStringLiteral("设置AI量程失败"));
     for (int ch = 0; ch < kChannels; ++ch)
-      kiv::setComboSelection(kiv::comboItem(this, kRange[size_t(ch)]), RangeIndex(kAIRanges, uint32_t(m_Set.range[size_t(ch)])));
+      kiv::setComboSelection(kiv::comboItem(this, kRange[size_t(ch)]),
+                             m_Set.rangeKnown ? RangeIndex(kAIRanges, uint32_t(m_Set.range[size_t(ch)])) : -1);
     return false;
   }
   m_Set.range = codes;
+  m_Set.rangeKnown = true;
   for (int ch = 0; ch < kChannels; ++ch)
     if (m_Set.format[size_t(ch)] == kEngineering) TakeRangeLimits(ch);
   emit settingsChanged(CQMR3142_AI::kRanges, 0);

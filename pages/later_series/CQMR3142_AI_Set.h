@@ -18,6 +18,7 @@ namespace kiv::later_series::mixed {
 // display (format, unit, custom scale).
 struct SAISettings {
   Codes range{};
+  bool rangeKnown = false;  // read or written
   Bytes enable{};
   bool enableKnown = false;  // read or written
   Codes format{};
@@ -110,6 +111,7 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   void FollowFormatEdits(int ch);
   void TakeRangeLimits(int ch);
   kiv::later_series::mixed::LimitScale ScaleOf(int ch) const;
+  bool ScaleKnown(int ch) const;  // custom, or of a range read or written
   // The codes of a limit row: typed, or stored for a channel without an alarm mode; nothing
   // (after the box naming the channel, the limit and its scale) when a typed one is refused, or
   // (after a box naming the channels) when a stored one was never read.

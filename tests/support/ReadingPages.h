@@ -39,21 +39,6 @@ class ReadingPages : public SimulatedPort {
   void Refuse(int address, bool refuse) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
   }
-  // The page made as MakePage makes it, returned at once: its first pass may still run.
-  template <class Page>
-  Page* MakeStillReading(uint32_t code, int address) {
-    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
-    const auto entry = std::find_if(m_creators.begin(), m_creators.end(), [&](const kiv::pages::PageCreatorEntry& e) {
-      return row && std::strcmp(e.className, row->className) == 0;
-    });
-    EXPECT_NE(entry, m_creators.end()) << std::hex << code;
-    if (entry == m_creators.end()) return nullptr;
-    CBaseDlgClass* page = entry->create(*row, kCom, address);
-    page->SetContext(Context(), row);
-    page->Create(row->templateId, nullptr);
-    m_pages.push_back(page);
-    return dynamic_cast<Page*>(page);
-  }
 };
 
 }  // namespace kiv::test

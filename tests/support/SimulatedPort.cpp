@@ -110,7 +110,7 @@ void SimulatedPort::TearDown() {
   kiv::RemoveLineWaitPump();
 }
 
-CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, bool hidden) {
+CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, bool hidden, bool waitForReads) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
   EXPECT_NE(row, nullptr) << std::hex << code;
   if (!row) return nullptr;
@@ -126,7 +126,9 @@ CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, bool hidd
   page->resize(page->sizeHint());
   m_pages.push_back(page);
   // Tests begin where the user would: the page's first parameter pass has been shown.
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
+  if (waitForReads) {
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
+  }
   return page;
 }
 

@@ -91,7 +91,12 @@ class SimulatedPort : public ::testing::Test {
   Page* MakePage(uint32_t code, int address, bool hidden = false) {
     return dynamic_cast<Page*>(MakeBasePage(code, address, hidden));
   }
-  CBaseDlgClass* MakeBasePage(uint32_t code, int address, bool hidden = false);
+  // The page made as MakePage makes it, returned at once: its first pass may still run.
+  template <class Page = CBaseDlgClass>
+  Page* MakeStillReading(uint32_t code, int address) {
+    return dynamic_cast<Page*>(MakeBasePage(code, address, false, false));
+  }
+  CBaseDlgClass* MakeBasePage(uint32_t code, int address, bool hidden = false, bool waitForReads = true);
   // Closes a page as the host does (DestroyWindow, then delete).
   void ClosePage(CBaseDlgClass* page);
 

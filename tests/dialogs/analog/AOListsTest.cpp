@@ -173,9 +173,16 @@ TEST_F(AOListsTest, ValuesReadRedrawsTheAskedPartOnly) {
   EXPECT_EQ(Slider(row)->value(), 4095);
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_POWER_ON), "20.000");
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5:1mA/S");
-  m_records[0].wRange = 255;  // unknown: name and label stay, values show the codes
+  // A code the list has no name for shows its limits, or the bare code, never the name before;
+  // a range without limits gives values as codes.
+  m_records[0].wRange = 15;
   kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
-  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 20mA");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 2.5V");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5:1V/S");
+  m_records[0].wRange = 255;
+  kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "255");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5");
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), "4095");
 }
 

@@ -3,6 +3,7 @@
 #include "pages/family_bases/CCalibratel_AI.h"
 #include "core/DataUnit.h"
 #include "platform/Messages.h"
+#include "pages/base/ReadingState.h"
 #include "platform/WindowMessages.h"
 #include "tests/pages/analog_in_2/HistoryAIFixture.h"
 
@@ -72,11 +73,12 @@ TEST(HistoryConversion, ByRangeRawAndCustom) {
 TEST_F(HistoryPages, ControlsStayLockedUntilTheParametersAreReadThenFollowStartAndStop) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);
-    auto* p = MakePage<CHistoryAIPage>(m.code, m.address);
+    auto* p = MakeStillReading<CHistoryAIPage>(m.code, m.address);
     ASSERT_NE(p, nullptr);
     const SHistoryIds& id = *p->ModelRow().ids;
-    // 0: before the parameters arrive.
+    // 0: before the parameters arrive, in the reading state.
     EXPECT_EQ(p->ControlState(), 0);
+    EXPECT_TRUE(kiv::IsReading(p));
     for (int off : {ids::kStart, ids::kStop, ids::kRangeCopy, ids::kReadValues, id.range[0], id.enable[7], id.resetMin[7]})
       EXPECT_FALSE(Enabled(p, off)) << off;
     EXPECT_EQ(Text(p, ids::kInterval), "1000");
@@ -84,6 +86,7 @@ TEST_F(HistoryPages, ControlsStayLockedUntilTheParametersAreReadThenFollowStartA
     EXPECT_EQ(ComboRow(p, 0), -1);
     // 1: parameters shown.
     ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ControlState() == 1; }));
+    EXPECT_FALSE(kiv::IsReading(p));
     EXPECT_EQ(p->findChild<QGroupBox*>()->title(), QString::fromUtf8(m.model) + QStringLiteral("(8路模拟量输入)"));
     EXPECT_EQ(ComboRow(p, 0), RangeRow(p->ModelRow().ranges, m.range0));
     EXPECT_EQ(kiv::isChecked(p, id.enable[5]), kiv::BST_CHECKED);

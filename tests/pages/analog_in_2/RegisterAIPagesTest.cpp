@@ -286,6 +286,26 @@ TEST_F(RegisterAI, BipolarPageReadsUnitsAndSaysABadRangeOnce) {
   EXPECT_TRUE(m_boxes.messages().isEmpty());
 }
 
+// A range code the page has no row for converts nothing: the channel shows no value (not "0.0000"
+// nor the last text), while the others read on.
+TEST_F(RegisterAI, ARangeCodeWithoutARowShowsNoValue) {
+  struct Case {
+    const Module* page;
+    uint32_t code;  // no row (no span) for it
+  };
+  for (const Case& c : {Case{&kPages[2], 4}, Case{&kPages[5], 250}}) {
+    SCOPED_TRACE(c.page->model->caption);
+    SetValue(c.page->address, bAiRange, 1, c.code);
+    HoldRaw(c.page->address, 0, 30000);
+    HoldRaw(c.page->address, 1, 30000);
+    CRegisterAIPage* page = Open(*c.page);
+    ASSERT_TRUE(Acquire(page, 2));
+    EXPECT_FALSE(page->ValueText(0).isEmpty());
+    EXPECT_EQ(page->ValueText(1), QString());
+    EXPECT_EQ(ListValue(page, 1), QString());
+  }
+}
+
 TEST_F(RegisterAI, InvalidReadingShowsAndRecordsEightThousands) {
   for (const Module& m : {kPages[3], kPages[4]}) {
     SCOPED_TRACE(m.model->caption);

@@ -3,6 +3,7 @@
 #include "platform/WindowMessages.h"
 #include "tests/pages/eight_channel_in/EightChannelInFixture.h"
 #include "tests/support/FailWritesAt.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -444,6 +445,41 @@ TEST_F(EightChannelIn, AnExportedFileImportedOnAnotherModuleWritesItsSettings) {
   EXPECT_EQ(r->m_nRanges[0], 117);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(r, r->ModelRow().ids->range[0])), 0);
   EXPECT_EQ(Value(other.address, bAiAlmModeHi, 0), 2u);
+}
+
+// An alarm state whose read is refused is unknown, at start and while acquiring, and never the
+// "no alarm" of a state not read; the average's lamp as the channels' lamps. Back once read.
+TEST_F(EightChannelIn, AlarmLampsOfARefusedStateReadAreUnknownUntilTheStateIsRead) {
+  namespace a = kiv::history_ai;
+  SetBlock(kA1.address, bAiAlmModeHi, {1, 1, 1, 1, 1, 1, 1, 1});
+  SetBlock(kA1.address, bAiAlmStatHi, {1, 1, 1, 1, 1, 1, 1, 1});
+  SetBlock(kA1.address, bAiAvgEnable, {1, 1, 1, 1, 1, 1, 1, 1});
+  SetScalar(kA1.address, sAiAvgAlmModeHi, 1);
+  SetScalar(kA1.address, sAiAvgAlmStatHi, 1);
+  const auto spans = kiv::test::FailedReadSpans(*m_bus, kA1.address);
+  const auto refuseStates = [&](bool refused) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    if (refused) *spans = {{10068, 16}, {9114, 2}};  // the channels' upper states, the average's
+    else spans->clear();
+  };
+  refuseStates(true);
+  CAlarmAIPage* p = Open(kA1);
+  ASSERT_NE(p, nullptr);
+  const auto lamps = [&] {
+    return std::pair{Lamp(p, a::kEightChannelAlarmIds.hiLamp[0]), Lamp(p, aid::kAvgHiLamp)};
+  };
+  EXPECT_EQ(lamps(), std::pair(PictureState::Unknown, PictureState::Unknown)) << "after the start-up read";
+  EXPECT_EQ(LogCount(QStringLiteral("获取AI平均上限报警状态失败")), 1);
+  refuseStates(false);
+  p->show();
+  StartAndTake(p, 1);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamps() == std::pair(PictureState::On, PictureState::On); }));
+  refuseStates(true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamps() == std::pair(PictureState::Unknown, PictureState::Unknown); }))
+      << "a state read refused while acquiring";
+  refuseStates(false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamps() == std::pair(PictureState::On, PictureState::On); }));
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
 }  // namespace

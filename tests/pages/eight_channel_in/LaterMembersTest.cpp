@@ -1,6 +1,7 @@
 // The QMR-3874A5, A6 and V1 pages: their scales and formats, the parameter pass, the average's
 // lamps and texts, recording, the waveform axis, showing and closing, and what the A6 does its own way.
 #include "core/DataUnit.h"
+#include "pages/base/ReadingState.h"
 #include "platform/WindowMessages.h"
 #include "tests/pages/eight_channel_in/EightChannelInFixture.h"
 
@@ -222,13 +223,17 @@ TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndCopyDownsStayUsableWhileParam
     SCOPED_TRACE(c.member->model);
     // Still reading its parameters: the module does not answer.
     SetSilent(c.member->address, true);
-    CAlarmAIPage* p = MakePage<CAlarmAIPage>(c.member->code, c.member->address);
+    CAlarmAIPage* p = MakeStillReading<CAlarmAIPage>(c.member->code, c.member->address);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->ControlState(), 0);
-    for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo})
-      EXPECT_EQ(kiv::isItemEnabled(p, id), c.copyDowns) << id;
-    for (int id : {ids::kRangeCopy, ids::kEnableCopy, aid::kAvgEnableCopy, ids::kStart})
+    // The page is off while it reads; each control keeps its own state for when it ends.
+    EXPECT_TRUE(kiv::IsReading(p));
+    for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo, ids::kStart})
       EXPECT_FALSE(kiv::isItemEnabled(p, id)) << id;
+    for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo})
+      EXPECT_EQ(kiv::item(p, id)->isEnabledTo(p), c.copyDowns) << id;
+    for (int id : {ids::kRangeCopy, ids::kEnableCopy, aid::kAvgEnableCopy, ids::kStart})
+      EXPECT_FALSE(kiv::item(p, id)->isEnabledTo(p)) << id;
     for (int id : {ids::kSafeTime, aid::kExport})
       EXPECT_EQ(kiv::item(p, id)->toolTip(), c.watchdog ? CBaseDlgClass::WatchdogToolText() : QString()) << id;
     SetSilent(c.member->address, false);

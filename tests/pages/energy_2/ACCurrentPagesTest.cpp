@@ -254,6 +254,11 @@ TEST_F(Energy2Pages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
   ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, kEngineering));
   EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
   EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "A");
+  // The last codes were read in linear mode: a transform mode chosen since does not convert them.
+  ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
+  ASSERT_EQ(page->TransformMode(), 2);
+  for (int format : {kRaw, kEngineering}) ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, format));
+  EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
 }
 
 TEST_F(Energy2Pages, RecordedRowsHoldTheShownTextsAndFrequencies) {

@@ -679,4 +679,50 @@ TEST_F(MixedPage, ExitDuringTheSettingsReadReturnsAtOnce) {
   EXPECT_EQ(LogCount(QStringLiteral("获取AD量程失败")), 1);
 }
 
+// A range read refused: no range, no unit and no limit converted by it, on the window and on the
+// AI tab; a range write with channels neither read nor chosen is not sent (0 would be a range).
+TEST_F(MixedPage, ARangeNotReadShowsNoUnitOrLimitAndIsNotWrittenBack) {
+  for (int ch = 0; ch < mixed::kChannels; ++ch) {
+    SetValue(kAddress, bAiAlmModeHi, ch, 1);
+    SetValue(kAddress, bAiAlmValHi, ch, 2048);
+    SetValue(kAddress, bAiAlmValLow, ch, 1024);
+  }
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(mixed::regs::kAIRange, mixed::kChannels);
+  }
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  EXPECT_EQ(LogCount(QStringLiteral("获取AD量程失败")), 1);
+  for (int ch = 0; ch < mixed::kChannels; ++ch) {
+    SCOPED_TRACE(ch);
+    const size_t i = size_t(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(set, setids::kRange[i])), -1);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(set, setids::kAlarmMode[i])), 1) << "read";
+    EXPECT_EQ(kiv::itemText(set, setids::kUpper[i]), QString()) << "a code over a scale never read";
+    EXPECT_EQ(kiv::itemText(set, setids::kLower[i]), QString());
+    EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_UNIT[i]), QString());
+    EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_RANGE[i]), QString());
+  }
+  ASSERT_TRUE(kiv::test::choose(set, setids::kRange[0], 0));
+  Frames();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetRanges));
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(m_boxes.messages(), QStringList{"AI1、AI2、AI3量程未读取也未输入,未设置"});
+  // Read again once the module answers: range, unit and limits come from it.
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  const int reads = set->ReadsShown();
+  ASSERT_TRUE(kiv::test::click(set, setids::kGetParams));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return set->ReadsShown() > reads; }));
+  EXPECT_NE(kiv::comboSelection(kiv::comboItem(set, setids::kRange[1])), -1);
+  EXPECT_FALSE(kiv::itemText(set, setids::kUpper[1]).isEmpty());
+  EXPECT_FALSE(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_UNIT[1]).isEmpty());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The eight-channel thermocouple pages (QMR-3481H on the named calls, QMR-3627 on its own
 // registers) against the simulated modules: the conversions, the start-up read of a silent module,
 // acquisition with break flags, the calibration limits and refused writes.
+#include "pages/base/ReadingState.h"
 #include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/EightTcModels.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
@@ -75,9 +76,16 @@ TEST(EightTcConversion, RowsFormatDirectOpenAndCustomValues) {
 // A silent module's pages show nothing they did not read: no enable state, no range, no safe time
 // (0 would read as "disabled"), no conversion mode or ambient temperature.
 TEST_F(Temperature, SilentThermocoupleModulesShowNothingTheyDidNotRead) {
-  auto* h = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H + kSilentTwin);
+  // While the first reads run, the page is in its reading state and shows no range or mode of
+  // the template.
+  auto* h = MakeStillReading<CEightChannelAIPage>(0x2481, kAddr3481H + kSilentTwin);
   ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(kiv::IsReading(h));
+  EXPECT_FALSE(h->isEnabled());
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, 1334 + ch)), -1) << ch;
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, kiv::eight_channel::eight_ids::kConvertMode)), -1);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return h->ParamsShown(); }));
+  EXPECT_FALSE(kiv::IsReading(h));
   for (const char* text : {"获取安全通信时间失败", "读取环境温度失败", "获取AI通道使能状态失败", "获取AI量程状态失败",
                            "获取数据转换方式失败"})
     EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;

@@ -165,6 +165,13 @@ TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
   for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), QString()) << ch;
   EXPECT_EQ(page->WaveRange().nMode, tc16::kShowRaw);
+  // An enable click keeps the raw channels without a unit (also AI1, switched on).
+  ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));
+  ASSERT_EQ(page->m_wEnable[1], 1);
+  kiv::test::processEvents();
+  for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), QString()) << ch;
+  ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));  // off again
+  ASSERT_EQ(page->m_wEnable[1], 0);
   SChannelFormat custom{.nFormat = tc16::kShowCustom, .nChannel = 0, .strUnit = QStringLiteral("x"), .dMax = 5, .dMin = 1};
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));  // the range's unit, not the dialog's
