@@ -125,7 +125,9 @@ void CEightChannelAIPage::SetRangeLimits(int nChannel) {
 void CEightChannelAIPage::ShowUnit(int nChannel) {
   using namespace eight_channel_settings;
   const size_t i = size_t(nChannel);
-  kiv::setItemText(this, m_Model.ids.unitIds[i], m_nShowType[i] == kShowRaw ? QString() : m_strUnit[i]);
+  // No unit of a range never read, nor of a channel switched off on a page whose units follow enables.
+  const bool none = m_nShowType[i] == kShowRaw || !m_bRangeRead[i] || (m_Model.enabledUnits && !m_bEnable[i]);
+  kiv::setItemText(this, m_Model.ids.unitIds[i], none ? QString() : m_strUnit[i]);
 }
 
 // The box shows the module's code; a code outside the table selects nothing.

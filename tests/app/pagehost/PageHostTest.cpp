@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <set>
 #include <string>
 
@@ -298,6 +299,7 @@ TEST_F(PageHost, AControlThatGoesHandsTheFocusOnWithoutScrollingThePage) {
   page->layout()->addWidget(far);
   m_host->activateWindow();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return m_host->verticalScrollBar()->maximum() > 0; }));
+  page->setEnabled(true);  // a page of no port is disabled as a whole; the host's rule is what is tested
   QScrollBar* bar = m_host->verticalScrollBar();
   const int y = start->mapTo(m_host->widget(), QPoint(0, 0)).y();
   bar->setValue(std::min(bar->maximum(), std::max(0, y - 20)));
