@@ -270,12 +270,14 @@ void CACCurrentPage::OnCbnSelchangeTransformMode() {
 }
 
 // Raw codes or the values of the last cycle, with or without the units; the texts are made again
-// from the last codes, so that switching back shows values, not codes.
+// from the last codes, so that switching back shows values, not codes. The codes convert by the
+// range and transform mode they were read under, not by settings changed since.
 void CACCurrentPage::OnCbnSelchangeDisplayFormat() {
   const int format = DisplayFormat();
   if (format == kEngineering || format == kRaw) {
     ShowUnits(format == kEngineering);
-    const SConversion c = Conversion();
+    SConversion c = m_Last.conversion;
+    c.format = format;
     for (size_t i = 0; i < size_t(Channels()); ++i) {
       ConvertCurrent(m_Model, c, m_Last.codes[i], m_Last.values[i], m_Last.texts[i]);
       if (m_Model.frequencies) ConvertFrequency(c, m_Last.fcodes[i], m_Last.fvalues[i], m_Last.ftexts[i]);
