@@ -65,10 +65,12 @@ SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
 }
 
 // Worker thread: the 21 codes, then the 14 energies; either failing fails the reading.
-SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle&) {
+// A failed reading is a row by the rule of runs: a silence is one row, and its end another.
+SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle& cycle) {
   SPowerReading r;
   r.ok = QMR8642K_AIGetVal(j.handle, j.address, r.codes.data(), 0, kMeasurements - 1, 2) != 0 &&
          QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, r.energies.data(), kEnergies, 4) != 0;
+  if (!r.ok) cycle.fail(QStringLiteral("数据读取失败"));
   return r;
 }
 
@@ -303,7 +305,6 @@ void CPowerModulePage::OnBnClickedStart() {
   m_pPoller->setInterval(TakeInterval(powerids::kInterval, {kiv::IntervalText::Digits, kPowerDefaultIntervalMs},
                                       m_pPoller->interval()));
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
-  m_bReadFailed = false;
   m_pPoller->start({.handle = Handle(), .address = m_nAddress});
 }
 
@@ -313,14 +314,11 @@ void CPowerModulePage::OnBnClickedStop() {
   SetControlState(kStopped);
 }
 
-// A failed read (codes or energies) ends the reading until polling is started again (no retries that flood
-// the bus); the controls stay as polling left them.
+// A failed read (codes or energies) leaves every value not read and records nothing; polling reads
+// on, so the values come back with the module.
 void CPowerModulePage::OnReading(const SPowerReading& r) {
-  if (m_bReadFailed) return;
   if (!r.ok) {
-    m_bReadFailed = true;
-    Log(QStringLiteral("数据读取失败"));
-    m_pPoller->requestStop();
+    for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, false);
     return;
   }
   m_Values.codes = r.codes;

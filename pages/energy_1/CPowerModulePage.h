@@ -134,7 +134,6 @@ class CPowerModulePage : public CBaseDlgClass {
   bool m_bParamsRead = false;
   bool m_bEnablesRead = false;  // m_Enables as the module gave them (or took them)
   bool m_bUploading = false;
-  bool m_bReadFailed = false;  // a failed reading ends polling until it is started again
   CRecordColumns m_RecordColumns;  // the channels of the Start's header
   int m_nReadings = 0;
   int m_nFrames = 0;

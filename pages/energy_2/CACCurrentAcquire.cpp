@@ -45,8 +45,17 @@ void CACCurrentPage::OnBnClickedStop() {
   OnAcquiring(false);
 }
 
+// A failed cycle: its values are not read (not the last cycle's), nothing is recorded.
 void CACCurrentPage::OnReading(const Reading& r) {
-  if (!r.ok || !m_pWaveForm) return;
+  if (!m_pWaveForm) return;
+  if (!r.ok) {
+    m_Last = Reading{};
+    for (int i = 0; i < Channels(); ++i) {
+      kiv::setItemText(this, ids::kFirstCurrent + i, QString());
+      if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencies[i], QString());
+    }
+    return;
+  }
   ++m_nReadings;
   m_Last = r;
   if (r.conversion.Scales()) m_pWaveForm->AddSamplesU16(r.values.data(), r.codes.data());

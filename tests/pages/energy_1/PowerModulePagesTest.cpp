@@ -231,9 +231,9 @@ TEST_F(PowerModules, UnreadEnablesShowTheThirdStateAndAClickReadsThemFirst) {
   ClosePage(page);
 }
 
-// A failed energy or measurement read is logged once and ends the reading until polling is
-// started again; no zero is shown as a measurement.
-TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
+// A failed energy or measurement read leaves the values not read (no zero, not the last value) and
+// polling reads on: the run is one row when it goes and one when the module is back.
+TEST_F(PowerModules, AFailedReadIsNotReadAndPollingReadsOn) {
   struct Case {
     const char* name;
     int first, count;
@@ -244,15 +244,20 @@ TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
     ClearLog();
     CPowerModulePage* page = Open(kAC, kAcAddr);
     ASSERT_TRUE(page);
-    FailReads(kAcAddr, c.first, c.count);
     ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "0"));
     ASSERT_TRUE(kiv::test::click(page, pids::kStart));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->PollerRunning(); }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0 && !Text(page, pids::kVoltage[0]).isEmpty(); }));
+    FailReads(kAcAddr, c.first, c.count);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, pids::kVoltage[0]).isEmpty(); })) << "not the last value";
     Requests();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Requests().size() >= 4; })) << "polling reads on";
+    EXPECT_TRUE(page->PollerRunning());
     EXPECT_EQ(LogCount(QStringLiteral("数据读取失败")), 1);
-    EXPECT_EQ(Text(page, pids::kVoltage[0]), QString());
-    EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStop)) << "the controls stay as polling left them";
-    EXPECT_TRUE(Requests().empty());
+    FailReads(kAcAddr, 0, 0);
+    const int readings = page->Readings();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings && !Text(page, pids::kVoltage[0]).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("数据读取失败（连续")).size(), 1) << LogTexts().join('|').toStdString();
     ClosePage(page);
   }
 }

@@ -241,6 +241,8 @@ TEST_F(Energy2Pages, FailedWritesAreLoggedAndKeepTheStoredValues) {
   EXPECT_EQ(outputs->CurrentRange(), 20);
 }
 
+// The format switch converts the last codes by the settings they were read under: a transform
+// mode changed since does not rescale them.
 TEST_F(Energy2Pages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
   CACCurrentPage* page = Open(k3735);
   HoldRaw(AddressOf(k3735), 0, 32768);
@@ -251,14 +253,30 @@ TEST_F(Energy2Pages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
   EXPECT_EQ(Text(page, ids::kFirstCurrent), "32768");
   EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "");
   EXPECT_EQ(page->WaveForm()->RangeRecord().nMode, 1);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
+  ASSERT_EQ(page->TransformMode(), 2);
   ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, kEngineering));
-  EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
+  EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00") << "by the transform mode the code was read under";
   EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "A");
   // The last codes were read in linear mode: a transform mode chosen since does not convert them.
   ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
   ASSERT_EQ(page->TransformMode(), 2);
   for (int format : {kRaw, kEngineering}) ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, format));
   EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
+}
+
+// Silent while acquiring: the values are not read (not the last cycle's), the run is one row.
+TEST_F(Energy2Pages, ASilenceWhileAcquiringLeavesTheValuesNotRead) {
+  CACCurrentPage* page = Open(k3735);
+  HoldRaw(AddressOf(k3735), 0, 32768);
+  ASSERT_TRUE(Acquire(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids::kFirstCurrent) == "10.00"; }));
+  ClearLog();
+  SetSilent(AddressOf(k3735), true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids::kFirstCurrent).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("数据读取失败!")).size(), 1) << LogTexts().join('|').toStdString();
+  SetSilent(AddressOf(k3735), false);
 }
 
 TEST_F(Energy2Pages, RecordedRowsHoldTheShownTextsAndFrequencies) {
