@@ -249,7 +249,8 @@ void CDOChannelPage::ShowModeControls(int32_t mode) {
 
 void CDOChannelPage::SetOutputIcon(int32_t state) {
   if (m_bDestroying) return;
-  m_pIcon->setOn(state == 1);
+  if (state == 0 || state == 1) m_pIcon->setOn(state == 1);
+  else m_pIcon->setState(kiv::PictureState::Unknown);  // not read
 }
 
 void CDOChannelPage::ShowMode(int32_t mode) {
@@ -336,7 +337,10 @@ void CDOChannelPage::OnEnChangePulseWidth() {
   const float low = width(ids::kLowWidth);
   const float sum = low + high;
   const int frequencyId = m_Model.ids->frequency, dutyId = m_Model.ids->duty;
-  if (sum == 0) {
+  // A width not read (nor typed) leaves both not read: nothing is computed from it.
+  const bool widths = !kiv::itemText(this, ids::kHighWidth).trimmed().isEmpty() &&
+                      !kiv::itemText(this, ids::kLowWidth).trimmed().isEmpty();
+  if (!widths || sum == 0) {
     kiv::setItemText(this, frequencyId, QString());
     kiv::setItemText(this, dutyId, QString());
     return;

@@ -117,8 +117,11 @@ void CDODlg::OnStnClickedOutputIcon() {
     ShowState();
   }
   const int32_t state = m_pData->nState != 0 ? 0 : 1;
-  // The call reports success with exactly 1.
-  if (QMR8642K_DOSetStat(Handle(), m_Page.address, &state, m_nChannel, m_nChannel) != 1) return;
+  // The call reports success with exactly 1; a refusal leaves the module's state shown.
+  if (QMR8642K_DOSetStat(Handle(), m_Page.address, &state, m_nChannel, m_nChannel) != 1) {
+    Log(QStringLiteral("设置DO输出状态失败!"));
+    return;
+  }
   m_pData->nState = state;
   ShowState();
 }

@@ -309,8 +309,10 @@ void CNewerDOPage::OnBnClickedSetSafeComm() {
 
 // ---- lamps and tabs ----
 
+// A state other than 0 and 1 (one not read) shows the unknown picture.
 void CNewerDOPage::ShowLamp(int ch, int32_t state) {
   if (state == 0 || state == 1) Lamp(ch)->setOn(state == 1);
+  else Lamp(ch)->setState(kiv::PictureState::Unknown);
 }
 
 void CNewerDOPage::OnLampClicked(int ch) {
@@ -328,10 +330,18 @@ void CNewerDOPage::OnSetState(int ch) {
 }
 
 void CNewerDOPage::SwitchOutput(int ch, bool anyNonzero) {
+  if (!m_pPort) return;
   const int32_t state = m_pShared->states[size_t(ch)];
-  // A switch that is not done is silent.
   const int32_t result = Calls().writeState(Handle(), m_nAddress, ch, &state);
-  if (anyNonzero ? result == 0 : result != 1) return;
+  if (anyNonzero ? result == 0 : result != 1) {
+    // The module keeps its state: the stored one goes back to what the lamp shows of it.
+    Log(QStringLiteral("设置DO输出状态失败!"));
+    const kiv::PictureState shown = Lamp(ch)->state();
+    std::lock_guard lock(m_pShared->lock);
+    if (shown == kiv::PictureState::On || shown == kiv::PictureState::Off)
+      m_pShared->states[size_t(ch)] = shown == kiv::PictureState::On ? 1 : 0;
+    return;
+  }
   m_pShared->known[kiv::digital::kStatesArray][size_t(ch)] = true;
   Lamp(ch)->setOn(state == 1);
   ChannelPage(ch)->SetOutputIcon(state);

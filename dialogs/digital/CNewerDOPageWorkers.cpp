@@ -225,6 +225,13 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
     for (int ch = 0; ch < m_nChannels; ++ch) ShowLamp(ch, s.states[size_t(ch)]);
     const int cur = s.current;
     ChannelPage(cur)->SetOutputIcon(s.states[size_t(cur)]);
+  } else {  // not read until a poll reads them again
+    {
+      std::lock_guard lock(s.lock);
+      s.known[kStatesArray].fill(false);
+    }
+    for (int ch = 0; ch < m_nChannels; ++ch) ShowLamp(ch, -1);
+    ChannelPage(s.current)->SetOutputIcon(-1);
   }
   const size_t c = size_t(poll.channel);
   {

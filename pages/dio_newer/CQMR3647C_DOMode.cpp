@@ -159,7 +159,10 @@ void CQMR3647C_DOMode::ShowFrequencyAndDuty() {
   const float low = float(kiv::crt::strtol(kiv::itemText(this, mids::kLowWidth), 10));
   const float high = float(kiv::crt::strtol(kiv::itemText(this, mids::kHighWidth), 10));
   const float sum = low + high;
-  if (sum == 0.0f) {
+  // A width not read (nor typed) leaves both not read: nothing is computed from it.
+  const bool widths = !kiv::itemText(this, mids::kLowWidth).trimmed().isEmpty() &&
+                      !kiv::itemText(this, mids::kHighWidth).trimmed().isEmpty();
+  if (!widths || sum == 0.0f) {
     kiv::setItemText(this, mids::kFrequency, QString());
     kiv::setItemText(this, mids::kDuty, QString());
     return;

@@ -119,6 +119,7 @@ CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& c
     if (!r.safeTimeRead) cycle.fail(QStringLiteral("获取安全通信时间失败"));
   }
   if (cycle.stopping()) return r;
+  r.statesAsked = true;
   r.statesRead =
       QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, kStatesRegister, r.states.data(), 0, kStates - 1) != 0;
   if (!r.statesRead) cycle.fail(QStringLiteral("获取市电状态失败"));
@@ -128,23 +129,25 @@ CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& c
 void CQMR3170DA::OnStatesRead(const Reading& r) {
   using namespace qmr3170da;
   if (r.safeTimeRead) m_nSafeTime = r.safeTime;
-  if (r.statesRead) m_States = r.states;  // a failed read leaves the previous states
-  m_bStatesRead = m_bStatesRead || r.statesRead;
+  // A failed read shows the states not read until the next good one.
+  if (r.statesRead) m_States = r.states;
+  if (r.statesAsked) m_bStatesRead = r.statesRead;
   if (m_bFirstPass) {
     m_bFirstPass = 0;
     if (r.safeTimeRead) kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
     kiv::enableItem(this, kStartId, true);
   }
-  if (!m_bStatesRead) return;  // nothing read yet: the states stay empty, the lamps unknown
+  // Not read: the states empty, the lamps unknown.
+  const bool read = m_bStatesRead;
   for (int i = 0; i < kMains; ++i) {
     const uint8_t s = m_States[i];
-    kiv::setItemText(this, kMainsStateIds[i], s ? QStringLiteral("接通") : QStringLiteral("断开"));
-    Lamp(this, kMainsLampIds[i])->setOn(s == 1);
+    kiv::setItemText(this, kMainsStateIds[i], !read ? QString() : s ? QStringLiteral("接通") : QStringLiteral("断开"));
+    Lamp(this, kMainsLampIds[i])->setFlag(read ? s : -1);
   }
   for (int i = 0; i < kInputs; ++i) {
     const uint8_t s = m_States[kMains + i];
-    kiv::setItemText(this, kInputStateIds[i], s ? QStringLiteral("1") : QStringLiteral("0"));
-    Lamp(this, kInputLampIds[i])->setOn(s == 1);
+    kiv::setItemText(this, kInputStateIds[i], !read ? QString() : s ? QStringLiteral("1") : QStringLiteral("0"));
+    Lamp(this, kInputLampIds[i])->setFlag(read ? s : -1);
   }
 }
 

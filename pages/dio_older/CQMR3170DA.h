@@ -32,6 +32,7 @@ class CQMR3170DA : public CBaseDlgClass {
 
   struct Reading {
     std::array<uint8_t, kStates> states{};
+    bool statesAsked = false;  // the pass read the states (not cut short before them)
     bool statesRead = false;
     int32_t safeTime = 0;
     bool safeTimeRead = false;
@@ -68,7 +69,7 @@ class CQMR3170DA : public CBaseDlgClass {
   int32_t m_bFirstPass = 1;
   int32_t m_nSafeTime = 0;
   std::array<uint8_t, kStates> m_States{};
-  bool m_bStatesRead = false;  // the states were read once: until then nothing is shown
+  bool m_bStatesRead = false;  // the last read of the states succeeded: else nothing is shown
   kiv::PageWorker<PollJob, Reading> m_FirstPass;
   kiv::PageWorker<PollJob, Reading> m_Poller;
 };

@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -62,7 +63,7 @@ struct CQMR323BF::Startup {
 };
 
 CQMR323BF::CQMR323BF(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_FirstReads(this) {
+    : CBaseDlgClass(row, nComPort, nAddress) {
   for (unsigned timer : {kInputTimer, kOutputTimer, kCountTimer}) {
     auto& reader = m_Readers[timer];
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &CQMR323BF::ReadTick);
@@ -259,11 +260,11 @@ bool CQMR323BF::OnInitDialog() {
   frame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
   SetTimer(kOutputTimer, kOutputMs);                 // for the page's whole life
-  const TickJob job{0, Handle(), m_nAddress, 0, 0};
-  m_FirstReads.start([this, job](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    auto s = std::make_shared<Startup>(ReadAtStart(job, cycle));
-    return [this, s] { ShowStartup(*s); };
-  });
+  // The start-up reads are the output reader's first request: while they fail, each tick reads
+  // again from the failed step on the same worker, so the run of failures is one row and the
+  // module's return another.
+  kiv::BeginReading(this);
+  m_Readers[kOutputTimer]->request(TickJob{kOutputTimer, Handle(), m_nAddress, 0, 0});
   return true;
 }
 
@@ -313,6 +314,7 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
     }
     if (!steps[i]()) {
       s.failedStep = i;
+      cycle.fail(QString::fromUtf8(kStartupFailures[i]));
       return s;
     }
   }
@@ -322,10 +324,12 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
     s.modes[size_t(s.modesRead)] = {uint16_t(word)};
   }
   s.stopped = s.modesRead < kChannels && cycle.stopping();
+  if (s.modesRead < kChannels && !s.stopped) cycle.fail(QStringLiteral("获取输入模式失败"));
   return s;
 }
 
-// Each step read shows; the one that failed is logged, and the next output tick reads from it on.
+// Each step read shows; the one that failed was logged by the reader, and the next output tick
+// reads from it on.
 void CQMR323BF::ShowStartup(const Startup& s) {
   using namespace qmr323bf;
   const int read = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
@@ -368,10 +372,7 @@ void CQMR323BF::ShowStartup(const Startup& s) {
   }
   m_nModesRead = s.modesRead;
   ShowCurrentAndLamps();
-  if (!s.stopped && s.failedStep >= 0)
-    Log(QString::fromUtf8(kStartupFailures[s.failedStep]));
-  else if (!s.stopped && s.modesRead < kChannels)
-    Log(QStringLiteral("获取输入模式失败"));
+  if (!m_bStarted) kiv::EndReading(this);
   m_bStarted = true;
 }
 
@@ -418,7 +419,12 @@ CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle&
 
 void CQMR323BF::OnTickRead(const TickReading& r) {
   if (r.startup) ShowStartup(*r.startup);
-  if (!r.read) return;
+  if (!r.read) {  // a live value whose read failed is not read until the next good read
+    (r.timer == kOutputTimer ? m_bOutputsKnown : r.timer == kInputTimer ? m_bInputsKnown : m_bCountsKnown) = false;
+    if (r.timer == kOutputTimer) ShowOutputs();
+    else ShowCurrentAndLamps();
+    return;
+  }
   if (r.timer == kOutputTimer) {
     std::copy_n(r.states.begin(), kOutputs, m_Outputs.begin());
     m_bOutputsKnown = true;
@@ -438,8 +444,11 @@ void CQMR323BF::OnTickRead(const TickReading& r) {
 
 void CQMR323BF::ShowOutputs() {
   using namespace qmr323bf;
-  for (int j = 0; j < kOutputs; ++j)
-    kiv::itemAs<kiv::StatePicture>(this, cids::kOutput[size_t(j)])->setOn(m_Outputs[size_t(j)] == 1);
+  for (int j = 0; j < kOutputs; ++j) {
+    auto* output = kiv::itemAs<kiv::StatePicture>(this, cids::kOutput[size_t(j)]);
+    if (m_bOutputsKnown) output->setOn(m_Outputs[size_t(j)] == 1);
+    else output->setState(kiv::PictureState::Unknown);
+  }
 }
 
 // The current values and input lamps; a count read also records its row (the input reads add

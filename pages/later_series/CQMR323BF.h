@@ -10,7 +10,6 @@
 // the controls that would write it stay disabled until it is read, and while the start-up reads
 // have not all been read, each output tick reads the rest of them first.
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Timers.h"
 
@@ -178,6 +177,5 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   int m_nCountReads = 0;
   int m_nInputReads = 0;
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
-  kiv::FirstReads m_FirstReads;
   std::array<std::unique_ptr<Reader>, 4> m_Readers;  // by timer id (1..3)
 };

@@ -112,12 +112,13 @@ void CQMR323BF::ApplyRowLayout(int ch) {
   UpdateResetButton(ch);
 }
 
-// The lamps stay unknown until the inputs are read.
+// The lamps are unknown while the inputs are not read.
 void CQMR323BF::ShowCurrentAndLamps() {
   using namespace qmr323bf_show;
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
-    if (m_bInputsKnown)
-      kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)])->setOn(m_InputStates[size_t(ch)] == 1);
+    auto* lamp = kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)]);
+    if (m_bInputsKnown) lamp->setOn(m_InputStates[size_t(ch)] == 1);
+    else lamp->setState(kiv::PictureState::Unknown);
   }
 }

@@ -265,11 +265,19 @@ void CQMR3518::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
   };
 }
 
-// What each ticked kind read, each into its own file; a failed read keeps the previous values
-// and gives no row.
+// What each ticked kind read, each into its own file; a failed read of a digital side shows it not
+// read and gives no row.
 void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   bool shown = false;
+  if (m_bReadDI && !r.diStates) {
+    m_bInputsKnown = false;
+    shown = true;
+  }
+  if (m_bReadDO && !r.doStates) {
+    m_bOutputsKnown = false;
+    shown = true;
+  }
   if (r.diStates && m_bReadDI) {
     QStringList fields;
     for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
@@ -328,22 +336,27 @@ void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields
   Recorder()->WriteLine(row, 1, kind);
 }
 
-// A side never read keeps the unknown pictures.
+// A side not read (never, or its last read failed) shows the unknown pictures.
 void CQMR3518::ShowPictures() {
   for (int ch = 0; ch < kDigital; ++ch) {
     if (m_bInputsKnown) DIPicture(ch)->setOn(m_nDIStates[size_t(ch)] != 0);
+    else DIPicture(ch)->setState(kiv::PictureState::Unknown);
     if (m_bOutputsKnown) DOPicture(ch)->setOn(m_DOChannel[size_t(ch)].nState != 0);
+    else DOPicture(ch)->setState(kiv::PictureState::Unknown);
   }
 }
 
 // ---- actions ----
 
 // The picture showing off switches on, on switches off; an output never read is not switched. A
-// write the module does not take changes nothing and says nothing.
+// write the module does not take changes nothing but its log row.
 void CQMR3518::OnDOClicked(int ch) {
   if (DOPicture(ch)->state() == kiv::PictureState::Unknown) return;
   int32_t state = DOPicture(ch)->state() == kiv::PictureState::Off ? 1 : 0;
-  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) return;
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) {
+    Log(QStringLiteral("设置DO输出状态失败!"));
+    return;
+  }
   m_DOChannel[size_t(ch)].nState = state;
   DOPicture(ch)->setOn(state != 0);
 }

@@ -218,11 +218,13 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
 
 // ---- lamps and commands ----
 
-// A state never read keeps the lamp's not-read picture.
+// A state not read shows the lamp's not-read picture.
 void CQMR35642::RefreshLamps() {
   using namespace qmr35642;
-  for (int ch = 0; ch < kChannels; ++ch)
+  for (int ch = 0; ch < kChannels; ++ch) {
     if (m_StateKnown[size_t(ch)]) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
+    else Lamp(this, ch)->setState(kiv::PictureState::Unknown);
+  }
 }
 
 // A lamp whose state was never read switches nothing: the inverse of an unread state is not known.
@@ -339,6 +341,7 @@ CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   AcqReading r;
   for (int half = 0; half < 2; ++half) {
     const int first = half * kHalf;
+    r.halfAsked[size_t(half)] = true;
     r.halfRead[size_t(half)] =
         QMR8642K_DOGetStat(job.hDevice, job.address, r.states.data() + first, first, first + kHalf - 1) != 0;
     if (!r.halfRead[size_t(half)]) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
@@ -352,11 +355,12 @@ CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
 void CQMR35642::OnCycle(const AcqReading& r) {
   using namespace qmr35642;
   ++m_nCycles;
+  // A half whose read failed is not read until the next good read.
   for (int half = 0; half < 2; ++half) {
-    if (!r.halfRead[size_t(half)]) continue;
+    if (!r.halfAsked[size_t(half)]) continue;
     for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch) {
-      m_DO[size_t(ch)].nState = r.states[size_t(ch)];
-      m_StateKnown[size_t(ch)] = true;
+      if (r.halfRead[size_t(half)]) m_DO[size_t(ch)].nState = r.states[size_t(ch)];
+      m_StateKnown[size_t(ch)] = r.halfRead[size_t(half)];
     }
   }
   if (r.halfRead[0] && r.halfRead[1] && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);

@@ -69,6 +69,7 @@ class CQMR35642 : public CBaseDlgClass {
   struct AcqReading {
     Values states{};
     std::array<bool, 2> halfRead{};  // channels 0..15, 16..31
+    std::array<bool, 2> halfAsked{};  // the half's read was made (not cut short by a stop)
   };
 
   QLayout* CreateLamps(QWidget* parent);

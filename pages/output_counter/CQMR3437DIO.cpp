@@ -239,7 +239,7 @@ bool CQMR3437DIO::OnInitDialog() {
                  io::kPowerOn, io::kSafe})
     Lamp(id)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
   for (int id : {io::kToggleOutput, io::kTogglePowerOn}) {
-    Lamp(id)->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmSwitchOff);
+    Lamp(id)->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmDOUnknown);  // not read: no face
     Lamp(id)->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
   }
   Lamp(io::kLegendRed)->setState(kiv::PictureState::On);
@@ -262,11 +262,12 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
     const SInputSide in = ReadInputSide(h, a, diMode, diRow ? diRow->reads : 0, true, log);
     const int doMode = ReadDOMode(h, a, log);
     const SOutputSide out = ReadOutputSide(h, a, doMode, log);
-    return [this, diMode, in, doMode, out] {
+    const unsigned diReads = diRow ? diRow->reads : 0u;
+    return [this, diMode, diReads, in, doMode, out] {
       m_nDIMode = diMode;
       m_nDIModeIndex = diMode - 1;
       kiv::setComboSelection(kiv::comboItem(this, io::kDIMode), DIModeRow(diMode) ? diMode - 1 : -1);
-      TakeInputSide(in);
+      TakeInputSide(in, diReads);
       ApplyDIMode(true);
       ShowInputSide(in);
       m_nDOMode = doMode;
@@ -285,6 +286,7 @@ kiv::StatePicture* CQMR3437DIO::Lamp(int id) { return kiv::itemAs<kiv::StatePict
 
 void CQMR3437DIO::ShowState(kiv::StatePicture* lamp, int state) {
   if (state == 0 || state == 1) lamp->setOn(state == 1);
+  else lamp->setState(kiv::PictureState::Unknown);
 }
 
 bool CQMR3437DIO::IsBeingEdited(int id) {
@@ -292,8 +294,19 @@ bool CQMR3437DIO::IsBeingEdited(int id) {
   return m_Edited.count(id) != 0 || (edit && edit->hasFocus());
 }
 
-void CQMR3437DIO::ShowNumber(int id, uint32_t value) {
-  if (!IsBeingEdited(id)) kiv::setItemText(this, id, QString::number(value));
+void CQMR3437DIO::ShowNumber(int id, uint32_t value, uint32_t bit) {
+  if (!IsBeingEdited(id)) kiv::setItemText(this, id, m_nKnown & bit ? QString::number(value) : QString());
+}
+
+void CQMR3437DIO::Written(bool taken, int id, int32_t& stored, int32_t typed, uint32_t bit, const QString& failure) {
+  Applied(id);
+  if (taken) {
+    stored = typed;
+    m_nKnown |= bit;
+    return;
+  }
+  Log(failure);
+  ShowNumber(id, uint32_t(stored), bit);
 }
 
 // The controls of the input mode: a mode the module does not have changes nothing.
@@ -316,21 +329,25 @@ void CQMR3437DIO::ApplyDIMode(bool initial) {
   if (row->clearText) kiv::setItemText(this, io::kClear, QString::fromUtf8(row->clearText));
 }
 
-void CQMR3437DIO::TakeInputSide(const InputSide& in) {
-  if (in.state) m_byDIState = *in.state;
+void CQMR3437DIO::TakeInputSide(const InputSide& in, unsigned reads) {
+  using namespace qmr3437dio;
+  // Settings keep what was read before; a live value whose read failed is not read.
+  m_byDIState = in.state.value_or(kFlagNotRead);
   if (in.reverse) m_byReverse = *in.reverse;
   if (in.filter) m_byFilter = *in.filter;
-  if (in.lowWidth) m_nDILowWidth = *in.lowWidth;
-  if (in.highWidth) m_nDIHighWidth = *in.highWidth;
-  if (in.latch) m_byLatch = *in.latch;
-  if (in.overflow) m_byOverflow = *in.overflow;
+  if (in.lowWidth) m_nDILowWidth = *in.lowWidth, m_nKnown |= kKnownDILow;
+  if (in.highWidth) m_nDIHighWidth = *in.highWidth, m_nKnown |= kKnownDIHigh;
+  if (reads & kReadLatch) m_byLatch = in.latch.value_or(kFlagNotRead);
+  if (reads & kReadOverflow) m_byOverflow = in.overflow.value_or(kFlagNotRead);
   if (in.value) m_nDIValue = *in.value;
+  if (reads & (kReadCounter | kReadFrequency)) m_nKnown = in.value ? m_nKnown | kKnownValue : m_nKnown & ~kKnownValue;
 }
 
 void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   using namespace qmr3437dio;
   if (in.mode != m_nDIMode) return;  // read for a mode since left
-  TakeInputSide(in);
+  const SDIModeRow* shownRow = DIModeRow(m_nDIMode);
+  TakeInputSide(in, shownRow ? shownRow->reads : 0);
   ShowState(Lamp(io::kDIState), m_byDIState);
   auto showFlag = [this](int id, uint8_t flag) {
     if (flag <= 1) kiv::setCheck(this, id, flag ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
@@ -340,12 +357,16 @@ void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   if (!row) return;
   if (row->reads & kReadFilter) showFlag(io::kFilter, m_byFilter);
   if (row->reads & kReadWidths) {
-    kiv::setItemText(this, io::kDILowWidth, QString::number(uint32_t(m_nDILowWidth)));
-    kiv::setItemText(this, io::kDIHighWidth, QString::number(uint32_t(m_nDIHighWidth)));
+    kiv::setItemText(this, io::kDILowWidth, m_nKnown & kKnownDILow ? QString::number(uint32_t(m_nDILowWidth)) : QString());
+    kiv::setItemText(this, io::kDIHighWidth, m_nKnown & kKnownDIHigh ? QString::number(uint32_t(m_nDIHighWidth)) : QString());
   }
   if (row->latchLamp) ShowState(Lamp(io::kLatch), m_byLatch);
-  if (row->reads & kReadCounter) ShowNumber(io::kCount, m_nDIValue);
-  if (row->reads & kReadFrequency) kiv::setItemText(this, io::kCount, QString::asprintf("%.1f", m_nDIValue / 10.0));
+  if (row->reads & kReadCounter) ShowNumber(io::kCount, m_nDIValue, kKnownValue);
+  if (row->reads & kReadFrequency) kiv::setItemText(this, io::kCount, FrequencyText());
+}
+
+QString CQMR3437DIO::FrequencyText() const {
+  return m_nKnown & kKnownValue ? QString::asprintf("%.1f", m_nDIValue / 10.0) : QString();
 }
 
 // The input poller: the state, the overflow lamp in every mode, then by the mode.
@@ -353,14 +374,15 @@ void CQMR3437DIO::OnShowData(const InputSide& in) {
   using namespace qmr3437dio;
   ++m_nInputShows;
   if (in.mode != m_nDIMode) return;
-  TakeInputSide(in);
+  const SDIModeRow* row = DIModeRow(m_nDIMode);
+  TakeInputSide(in, row ? row->polls : 0);
   ShowState(Lamp(io::kDIState), m_byDIState);
-  Lamp(io::kOverflow)->setOn(m_byOverflow == 1);
+  ShowState(Lamp(io::kOverflow), m_byOverflow);
   switch (m_nDIModeIndex) {
-    case 0: case 1: case 2: Lamp(io::kLatch)->setOn(m_byLatch == 1); break;
-    case 3: ShowNumber(io::kCount, m_nDIValue); break;
+    case 0: case 1: case 2: ShowState(Lamp(io::kLatch), m_byLatch); break;
+    case 3: ShowNumber(io::kCount, m_nDIValue, kKnownValue); break;
     case 4:
-      if (!IsBeingEdited(io::kCount)) kiv::setItemText(this, io::kCount, QString::asprintf("%.1f", m_nDIValue / 10.0));
+      if (!IsBeingEdited(io::kCount)) kiv::setItemText(this, io::kCount, FrequencyText());
       break;
     default: break;
   }
@@ -378,15 +400,21 @@ void CQMR3437DIO::ApplyDOMode() {
 
 void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
   using namespace qmr3437dio;
-  if (out.state) m_nDOState = *out.state;
+  // The output state is live: a failed read leaves it not read; the settings keep what was read.
+  m_nDOState = out.state ? int(*out.state) : -1;
   if (out.powerOn) m_nPowerOn = *out.powerOn;
   if (out.safe) m_nSafe = *out.safe;
   if (out.mode == m_nDOMode) {
-    if (out.delay) m_nDelay = *out.delay;
-    if (out.highWidth) m_nDOHighWidth = *out.highWidth;
-    if (out.lowWidth) m_nDOLowWidth = *out.lowWidth;
-    if (out.pulseCount) m_nPulseCount = *out.pulseCount;
-    if (out.pulseAdd) m_nPulseAdd = *out.pulseAdd;
+    const auto take = [this](const std::optional<int32_t>& read, int32_t& into, uint32_t bit) {
+      if (!read) return;
+      into = *read;
+      m_nKnown |= bit;
+    };
+    take(out.delay, m_nDelay, kKnownDelay);
+    take(out.highWidth, m_nDOHighWidth, kKnownDOHigh);
+    take(out.lowWidth, m_nDOLowWidth, kKnownDOLow);
+    take(out.pulseCount, m_nPulseCount, kKnownPulses);
+    take(out.pulseAdd, m_nPulseAdd, kKnownPulseAdd);
   }
   ShowState(Lamp(io::kDOState), m_nDOState);
   ShowState(Lamp(io::kPowerOn), m_nPowerOn);
@@ -395,10 +423,10 @@ void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
 
 void CQMR3437DIO::ShowPulseValues() {
   using namespace qmr3437dio;
-  ShowNumber(io::kDOHighWidth, m_nDOHighWidth);
-  ShowNumber(io::kDOLowWidth, m_nDOLowWidth);
-  ShowNumber(io::kPulseCount, m_nPulseCount);
-  ShowNumber(io::kPulseAdd, m_nPulseAdd);
+  ShowNumber(io::kDOHighWidth, m_nDOHighWidth, kKnownDOHigh);
+  ShowNumber(io::kDOLowWidth, m_nDOLowWidth, kKnownDOLow);
+  ShowNumber(io::kPulseCount, m_nPulseCount, kKnownPulses);
+  ShowNumber(io::kPulseAdd, m_nPulseAdd, kKnownPulseAdd);
 }
 
 // The output poller: no faces; in pulse mode with nothing pending the counts show "0" once and are
@@ -409,13 +437,15 @@ void CQMR3437DIO::OnRefresh(const OutputSide& out) {
   TakeOutputSide(out);
   if (out.mode != m_nDOMode) return;
   switch (m_nDOModeIndex) {
-    case 1: case 2: ShowNumber(io::kDelay, m_nDelay); break;
+    case 1: case 2: ShowNumber(io::kDelay, m_nDelay, kKnownDelay); break;
     case 3:
-      if (m_nPulseCount == 0 && m_nPulseAdd == 0) {
+      if (!(m_nKnown & kKnownPulses) || !(m_nKnown & kKnownPulseAdd)) {
+        ShowPulseValues();
+      } else if (m_nPulseCount == 0 && m_nPulseAdd == 0) {
         if (!m_bZerosShown) {
           m_bZerosShown = true;
-          ShowNumber(io::kPulseCount, 0);
-          ShowNumber(io::kPulseAdd, 0);
+          ShowNumber(io::kPulseCount, 0, kKnownPulses);
+          ShowNumber(io::kPulseAdd, 0, kKnownPulseAdd);
         }
       } else {
         ShowPulseValues();
@@ -434,7 +464,7 @@ void CQMR3437DIO::OnDIOStates(const OutputSide& out) {
   ShowState(Lamp(io::kTogglePowerOn), m_nPowerOn);
   if (out.mode != m_nDOMode) return;
   switch (m_nDOModeIndex) {
-    case 1: case 2: ShowNumber(io::kDelay, m_nDelay); break;
+    case 1: case 2: ShowNumber(io::kDelay, m_nDelay, kKnownDelay); break;
     case 3: ShowPulseValues(); break;
     default: break;
   }

@@ -70,11 +70,12 @@ class CQMR3437DIO : public CBaseDlgClass {
   void BuildOutputSide(class QGridLayout* grid);
   void Connect();
   kiv::StatePicture* Lamp(int id);
-  static void ShowState(kiv::StatePicture* lamp, int state);  // 1 red, 0 green, other: as it was
+  static void ShowState(kiv::StatePicture* lamp, int state);  // 1 red, 0 green, other: not read
 
   // Input side: controls of the mode (initial: as at initialisation, else as after a change).
   void ApplyDIMode(bool initial);
-  void TakeInputSide(const InputSide& in);
+  // reads: what was asked (a DIORead mask); a live value asked and not given is not read again.
+  void TakeInputSide(const InputSide& in, unsigned reads);
   void ShowInputSide(const InputSide& in);  // after initialisation or a mode change
   void OnShowData(const InputSide& in);     // the input poller
   // Output side.
@@ -83,13 +84,17 @@ class CQMR3437DIO : public CBaseDlgClass {
   void OnRefresh(const OutputSide& out);    // the output poller: no faces
   void OnDIOStates(const OutputSide& out);  // the reader and initialisation: with the faces
   void ShowPulseValues();
+  QString FrequencyText() const;  // ten times the frequency read, in hertz; empty when not read
   void ArmDOPoller();
   void ArmDIPoller();
   void StartReader(int diMode, int doMode);
 
   // An edit the program fills unless the user is at it (focus or typing not yet applied); the
-  // register's value is shown unsigned.
-  void ShowNumber(int id, uint32_t value);
+  // register's value is shown unsigned, a value not read (its bit not in m_nKnown) as empty.
+  void ShowNumber(int id, uint32_t value, uint32_t bit);
+  // A typed setting written: taken, it is stored and known; refused, a row and the edit shows the
+  // stored value again.
+  void Written(bool taken, int id, int32_t& stored, int32_t typed, uint32_t bit, const QString& failure);
   bool IsBeingEdited(int id);
   // The typed value of a stored number (refused: the range box, nothing).
   std::optional<int64_t> Typed(int id, kiv::StoredRange range = kiv::kRegisterPair);
@@ -99,8 +104,13 @@ class CQMR3437DIO : public CBaseDlgClass {
   // Input side, as read from or written to the module.
   int m_nDIMode = 0;  // 1..5; 0 until read
   int m_nDIModeIndex = -1;
-  static constexpr uint8_t kFlagNotRead = 0xFF;  // a reverse or filter flag never read
-  uint8_t m_byReverse = kFlagNotRead, m_byFilter = kFlagNotRead, m_byDIState = 0, m_byLatch = 0, m_byOverflow = 0;
+  static constexpr uint8_t kFlagNotRead = 0xFF;  // a flag or state not read
+  uint8_t m_byReverse = kFlagNotRead, m_byFilter = kFlagNotRead, m_byDIState = kFlagNotRead, m_byLatch = kFlagNotRead,
+          m_byOverflow = kFlagNotRead;
+  // The numbers the module gave or took.
+  enum Known : uint32_t { kKnownDILow = 1, kKnownDIHigh = 2, kKnownValue = 4, kKnownDelay = 8, kKnownDOHigh = 16,
+                          kKnownDOLow = 32, kKnownPulses = 64, kKnownPulseAdd = 128 };
+  uint32_t m_nKnown = 0;
   int32_t m_nDILowWidth = 0, m_nDIHighWidth = 0;
   uint32_t m_nDIValue = 0;  // counter value; ten times the frequency
   // Output side; the states are -1 until read.

@@ -81,16 +81,18 @@ void CQMR3437DIO::OnBnClickedSetDILowWidth() {
   using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDILowWidth);
   if (!v) return;
-  m_nDILowWidth = int32_t(uint32_t(*v));
-  LogIf(!QMR8642K_DI_SetLowLevelTime(Handle(), m_nAddress, &m_nDILowWidth, 0, 0), "设置DI低电平最小宽度失败!");
+  int32_t typed = int32_t(uint32_t(*v));
+  Written(QMR8642K_DI_SetLowLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDILowWidth, m_nDILowWidth, typed,
+          kKnownDILow, QStringLiteral("设置DI低电平最小宽度失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
   using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDIHighWidth);
   if (!v) return;
-  m_nDIHighWidth = int32_t(uint32_t(*v));
-  LogIf(!QMR8642K_DI_SetHighLevelTime(Handle(), m_nAddress, &m_nDIHighWidth, 0, 0), "设置DI高电平最小宽度失败!");
+  int32_t typed = int32_t(uint32_t(*v));
+  Written(QMR8642K_DI_SetHighLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDIHighWidth, m_nDIHighWidth, typed,
+          kKnownDIHigh, QStringLiteral("设置DI高电平最小宽度失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedStartRead() {
@@ -128,8 +130,9 @@ void CQMR3437DIO::OnBnClickedSetCount() {
 
 void CQMR3437DIO::OnBnClickedClearOverflow() {
   if (kiv::messageBox(this, QStringLiteral("确定要清除溢出状态吗？"), QString(), kiv::MB_OKCANCEL) != kiv::IDOK) return;
-  if (!QMR8642K_DI_SetOverflowStatus(Handle(), m_nAddress, 0))
-    kiv::messageBox(this, QStringLiteral("DI计数溢出标志清除失败"), QString(), kiv::MB_OK);
+  if (QMR8642K_DI_SetOverflowStatus(Handle(), m_nAddress, 0)) return;
+  Log(QStringLiteral("DI计数溢出标志清除失败"));
+  kiv::messageBox(this, QStringLiteral("DI计数溢出标志清除失败"), QString(), kiv::MB_OK);
 }
 
 // ---- output side ----
@@ -158,30 +161,30 @@ void CQMR3437DIO::OnBnClickedSetDelay() {
   if (m_nDOModeIndex != 1 && m_nDOModeIndex != 2) return;
   const std::optional<int64_t> v = Typed(io::kDelay);
   if (!v) return;
-  Applied(io::kDelay);
-  m_nDelay = int32_t(uint32_t(*v));
-  if (m_nDOModeIndex == 1)
-    LogIf(!QMR8642K_DO_SetLToHDelayTime(Handle(), m_nAddress, &m_nDelay, 0, 0), "设置DO低到高延时时间失败!");
-  else
-    LogIf(!QMR8642K_DO_SetHToLDelayTime(Handle(), m_nAddress, &m_nDelay, 0, 0), "设置DO高到低延时时间失败!");
+  int32_t typed = int32_t(uint32_t(*v));
+  const bool lowToHigh = m_nDOModeIndex == 1;
+  const bool taken = lowToHigh ? QMR8642K_DO_SetLToHDelayTime(Handle(), m_nAddress, &typed, 0, 0) != 0
+                               : QMR8642K_DO_SetHToLDelayTime(Handle(), m_nAddress, &typed, 0, 0) != 0;
+  Written(taken, io::kDelay, m_nDelay, typed, kKnownDelay,
+          lowToHigh ? QStringLiteral("设置DO低到高延时时间失败!") : QStringLiteral("设置DO高到低延时时间失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
   using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDOHighWidth);
   if (!v) return;
-  Applied(io::kDOHighWidth);
-  m_nDOHighWidth = int32_t(uint32_t(*v));
-  LogIf(!QMR8642K_DO_SetHighLevelTime(Handle(), m_nAddress, &m_nDOHighWidth, 0, 0), "设置DO高电平宽度失败!");
+  int32_t typed = int32_t(uint32_t(*v));
+  Written(QMR8642K_DO_SetHighLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDOHighWidth, m_nDOHighWidth, typed,
+          kKnownDOHigh, QStringLiteral("设置DO高电平宽度失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
   using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDOLowWidth);
   if (!v) return;
-  Applied(io::kDOLowWidth);
-  m_nDOLowWidth = int32_t(uint32_t(*v));
-  LogIf(!QMR8642K_DO_SetLowLevelTime(Handle(), m_nAddress, &m_nDOLowWidth, 0, 0), "设置DO低电平宽度失败!");
+  int32_t typed = int32_t(uint32_t(*v));
+  Written(QMR8642K_DO_SetLowLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDOLowWidth, m_nDOLowWidth, typed,
+          kKnownDOLow, QStringLiteral("设置DO低电平宽度失败!"));
 }
 
 // 0 runs the train continuously, more than 0 gives that many pulses.
@@ -216,21 +219,27 @@ void CQMR3437DIO::OnBnClickedAddPulses() {
 }
 
 // The stored state decides: on switches off, off switches on, unknown does nothing. The lamp
-// follows at the next refresh; failures are not reported.
+// follows at the next refresh; a refusal is a row and leaves the face.
 void CQMR3437DIO::OnBnClickedToggleOutput() {
   using namespace qmr3437dio_actions;
   if (m_nDOState != 0 && m_nDOState != 1) return;
   const uint8_t state = m_nDOState == 0 ? 1 : 0;
   const int32_t result = QMR8642K_SetDeviceDO(Handle(), m_nAddress, &state, 0, 0);
-  if (state == 1 && result == 1) Lamp(io::kToggleOutput)->setOn(true);
-  if (state == 0 && result != 0) Lamp(io::kToggleOutput)->setOn(false);
+  if (state == 1 ? result != 1 : result == 0) {
+    Log(QStringLiteral("设置DO输出状态失败!"));
+    return;
+  }
+  Lamp(io::kToggleOutput)->setOn(state == 1);
 }
 
 void CQMR3437DIO::OnBnClickedTogglePowerOn() {
   using namespace qmr3437dio_actions;
   if (m_nPowerOn != 0 && m_nPowerOn != 1) return;
   const int state = m_nPowerOn == 0 ? 1 : 0;
-  if (QMR8642K_DO_SetPowerOnStatus(Handle(), m_nAddress, state) != 1) return;
+  if (QMR8642K_DO_SetPowerOnStatus(Handle(), m_nAddress, state) != 1) {
+    Log(QStringLiteral("设置DO上电输出状态失败!"));
+    return;
+  }
   m_nPowerOn = state;
   Lamp(io::kPowerOn)->setOn(state == 1);
   Lamp(io::kTogglePowerOn)->setOn(state == 1);

@@ -143,7 +143,7 @@ TEST_F(DOList, IconClickWritesTheOtherStateAndShowsItOnlyWhenTheModuleTookIt) {
     EXPECT_EQ(Icon(row)->state(), s.icon);
     EXPECT_EQ(m_records[2].nState, int32_t(s.module));
   }
-  EXPECT_TRUE(LogTexts().isEmpty());  // a failed state write logs nothing
+  EXPECT_EQ(LogTexts(), QStringList{"设置DO输出状态失败!"});  // the refused write, once
 }
 
 TEST_F(DOList, DoubleClickSwitchesOnceAndAsksForASingleClickOutsidePulseMode) {

@@ -2,6 +2,7 @@
 #include "pages/base/CEnTabCtrl.h"
 #include "tests/pages/dio_newer/NewerDOFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +131,43 @@ TEST_F(DOPages, FailedReadsAtOpeningShowNothingAndWriteNothingUnread) {
     }
 }
 
+// While the state poll is refused the lamps and the shown channel's icon are not read (not the last
+// states); the next poll the module answers draws them again.
+TEST_F(DOPages, ARefusedStatePollShowsTheOutputsNotRead) {
+  for (const Member* m : {&k3806C, &k3876AA}) {
+    SCOPED_TRACE(m->model.caption);
+    SetBlock(m->address, bDoState, {{0, 1}});
+    CNewerDOPage* p = Open(*m);
+    auto* icon = kiv::itemAs<kiv::StatePicture>(Sub(p, 0), subids::kOutputIcon);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, 0)->state() == PictureState::On; }));
+    Refuse(m->address, true);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, 0)->state() == PictureState::Unknown; }));
+    EXPECT_EQ(icon->state(), PictureState::Unknown);
+    Refuse(m->address, false);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, 0)->state() == PictureState::On; }));
+    EXPECT_EQ(icon->state(), PictureState::On);
+    ClosePage(p);
+  }
+}
+
+// A width whose read was refused is not read: the frequency and duty are not computed from it (not
+// from the other width alone); once a width is typed they are computed from what the edits hold.
+TEST_F(DOPages, FrequencyAndDutyAreNotComputedFromAWidthNotRead) {
+  const Member& m = kMembers[0];
+  SetBlock(m.address, bDoMode, {{0, 3}});
+  SetBlock(m.address, bDoWidthHigh, {{0, 7}});
+  kiv::test::FailedReadSpans(*m_bus, m.address)->push_back({blockAddr(bDoWidthLow, 0), kBlockStride});
+  CNewerDOPage* p = Open(m);
+  CDOChannelPage* sub = Sub(p, 0);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(sub, subids::kHighWidth) == "7"; }));
+  EXPECT_EQ(Text(sub, subids::kLowWidth), "");
+  EXPECT_EQ(Text(sub, subids::kFrequency), "");
+  EXPECT_EQ(Text(sub, subids::kDuty), "");
+  kiv::test::type(sub, subids::kLowWidth, QStringLiteral("3"));
+  EXPECT_EQ(Text(sub, subids::kFrequency), "100.000");
+  EXPECT_EQ(Text(sub, subids::kDuty), "70.000");
+}
+
 // A time the register holds is written as typed (the note's 5~65535 is no check); "abc" and
 // 70000 are refused with the range box and write nothing, neither time nor mode.
 TEST_F(DOPages, SafeCommunicationIsWrittenAsTypedAndAModeWithoutARowIsNotWritten) {
@@ -243,7 +281,8 @@ TEST_F(DOPages, ALampClickWritesTheOppositeOfWhatItShowsAndCountsOnlyADoneWrite)
       if (!c.refused) {
         EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(Sub(p, ch), subids::kOutputIcon)->state(), c.shownAfter);
       }
-      EXPECT_TRUE(LogTexts().isEmpty());
+      // A refused switch is a row; the module keeps its state.
+      EXPECT_EQ(LogTexts(), c.refused ? QStringList{"设置DO输出状态失败!"} : QStringList{});
     }
     ClosePage(p);
   }

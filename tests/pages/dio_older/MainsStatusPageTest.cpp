@@ -72,6 +72,28 @@ TEST_F(MainsPage, AFailedFirstPassIsLoggedAndStillEnablesStart) {
   for (int id : P::kInputLampIds) EXPECT_EQ(Lamp(p, id), kiv::PictureState::Unknown) << id;
 }
 
+// A poll the module refuses shows the states not read (not the last ones); the next one it answers
+// shows them again.
+TEST_F(MainsPage, ARefusedPollShowsTheStatesNotRead) {
+  SetInput(1, true);  // L1
+  P* p = Open();
+  StartPolling(p, "100");
+  ASSERT_EQ(Text(p, P::kMainsStateIds[1]), "接通");
+  const auto poll = [&](uint8_t exception) {
+    WithModule(addr::k3170DA, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = exception; });
+    m_pageClock.advance(milliseconds(100));
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, P::kMainsStateIds[1]) == (exception ? "" : "接通"); }));
+  };
+  poll(4);
+  EXPECT_EQ(Lamp(p, P::kMainsLampIds[1]), kiv::PictureState::Unknown);
+  EXPECT_EQ(Text(p, P::kInputStateIds[0]), "");
+  EXPECT_EQ(LogCount(QStringLiteral("获取市电状态失败")), 1);
+  poll(0);
+  EXPECT_EQ(Lamp(p, P::kMainsLampIds[1]), kiv::PictureState::On);
+  EXPECT_EQ(Text(p, P::kInputStateIds[0]), "0");
+}
+
 TEST_F(MainsPage, ThePeriodRunsFromTheStartOfOneReadToTheNext) {
   P* p = Open();
   SetSlow(1500);  // real time: the read is under way while the page's clock moves 300 ms on

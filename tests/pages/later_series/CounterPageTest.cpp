@@ -237,6 +237,38 @@ TEST_F(CounterPage, AFailedStartupReadLeavesTheOutputTimerRunning) {
   EXPECT_EQ(Value(kAddress, bDoState, 2), 1u);
 }
 
+// A module refusing the start-up reads: each output tick reads again from the failed step, but the
+// run of failures is one row, and the module's return one more with the run's length; the outputs
+// read before and refused since show not read.
+TEST_F(CounterPage, ARunOfFailedStartupReadsIsOneRowAndTheReturnAnother) {
+  Refuse(kAddress, true);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->KillTimer(P::kOutputTimer);  // the test ticks it
+  const auto tick = [&] {
+    p->OnTimer(P::kOutputTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->ReadPending(P::kOutputTimer); }));
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  EXPECT_EQ(LogCount(QStringLiteral("获取计数值失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("（连续")).isEmpty());
+  Refuse(kAddress, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    tick();
+    return p->StartupComplete();
+  }));
+  EXPECT_EQ(LogCount(QStringLiteral("获取计数值失败")), 1);
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("（连续")).size(), 1) << LogTexts().join('|').toStdString();
+  auto* out = kiv::itemAs<kiv::StatePicture>(p, cids::kOutput[0]);
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    tick();
+    return out->state() != kiv::PictureState::Unknown;
+  }));
+  Refuse(kAddress, true);
+  tick();
+  EXPECT_EQ(out->state(), kiv::PictureState::Unknown);
+}
+
 // A start on a silent module shows nothing as read (no lamp, caption, count or selection) and the
 // controls that write a mask or a mode word stay disabled; once the module answers, the output
 // ticks read the rest, and a counter switched then leaves the others running as the module has them.

@@ -226,7 +226,7 @@ TEST_F(MixedAnalog, AClickOnAnOutputPictureSwitchesIt) {
     EXPECT_EQ(page->DORecord(2).nState, int(c.shown));
   }
   EXPECT_EQ(Value(k3518, bDoState, 0) + Value(k3518, bDoState, 1) + Value(k3518, bDoState, 3), 0u);
-  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogTexts(), QStringList{"设置DO输出状态失败!"});  // the refused click
 }
 
 // The time goes with the mode shown; a time that is no number within one register writes neither.
@@ -274,7 +274,8 @@ TEST_F(MixedAnalog, AFailedReadingGivesNoSampleAndNoRow) {
   EXPECT_GE(LogCount(QStringLiteral("获取DI输入状态失败!")), 1);
   EXPECT_EQ(page->Readings(), 0);
   EXPECT_EQ(page->OtherReadings(), 0);
-  EXPECT_EQ(Shown(&CQMR3518::DIPicture, page), (std::vector<bool>{true, true, true, true}));
+  for (int ch = 0; ch < 4; ++ch)  // not the inputs read before the module stopped answering
+    EXPECT_EQ(page->DIPicture(ch)->state(), kiv::PictureState::Unknown) << ch;
   for (int kind : {CSaveFile::kAI, CSaveFile::kDI})
     EXPECT_LE(kiv::test::RecordedLines(page->Recorder()->GetPath(kind)).size(), 1) << kind;
 }

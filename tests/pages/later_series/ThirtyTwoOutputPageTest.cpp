@@ -127,6 +127,30 @@ TEST_F(ThirtyTwoOutputs, StatesNotReadKeepTheirLampsAndAreNotSwitched) {
   ASSERT_TRUE(kiv::test::click(p, kStartStop));
 }
 
+// While acquiring, a half whose read is refused shows its lamps not read (not the last states), the
+// other half what it read; once answered, the states again.
+TEST_F(ThirtyTwoOutputs, AHalfRefusedWhileAcquiringShowsItsLampsNotRead) {
+  SetValue(kAddress, bDoState, 20, 1);
+  SetValue(kAddress, bDoState, 3, 1);
+  P* p = MakePage<P>(kCode35642, kAddress);
+  ASSERT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); }));
+  ASSERT_TRUE(kiv::test::type(p, kInterval, QStringLiteral("50")));
+  ASSERT_TRUE(kiv::test::click(p, kStartStop));
+  ASSERT_EQ(Shown(p, 20), kiv::PictureState::On);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  const auto refuse = [&](bool on) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+    if (on) spans->emplace_back(blockAddr(bDoState, 16), 16);
+  };
+  refuse(true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown(p, 20) == kiv::PictureState::Unknown; }));
+  EXPECT_EQ(Shown(p, 3), kiv::PictureState::On);
+  refuse(false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown(p, 20) == kiv::PictureState::On; }));
+  ASSERT_TRUE(kiv::test::click(p, kStartStop));
+}
+
 TEST_F(ThirtyTwoOutputs, TheSafeTimeIsCheckedBeforeItIsWritten) {
   P* p = Open();
   for (const char* text : {"abc", "70000"}) {

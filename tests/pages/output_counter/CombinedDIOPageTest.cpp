@@ -289,7 +289,7 @@ TEST_F(CombinedPage, TheInputPollerShowsLatchCounterAndOverflow) {
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     return Lamp(dio, io::kLatch)->state() == PictureState::On && Lamp(dio, io::kDIState)->state() == PictureState::On;
   }));
-  EXPECT_EQ(Lamp(dio, io::kOverflow)->state(), PictureState::Off) << "in every mode once polled";
+  EXPECT_EQ(Lamp(dio, io::kOverflow)->state(), PictureState::Unknown) << "not read in this mode";
   ASSERT_TRUE(kiv::test::click(dio, io::kClear));
   EXPECT_EQ(Value(kAddr, bDiLatch, 0), 0u);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(dio, io::kLatch)->state() == PictureState::Off; }));
@@ -323,6 +323,7 @@ TEST_F(CombinedPage, ClearingTheOverflowAsksFirstAndBoxesItsFailure) {
   ASSERT_TRUE(kiv::test::click(dio, io::kOverflow));
   EXPECT_EQ(m_boxes.messages(), (QStringList{"确定要清除溢出状态吗？", "确定要清除溢出状态吗？", "DI计数溢出标志清除失败"}));
   EXPECT_EQ(Value(kAddr, bDiOverflow, 0), 1u);
+  EXPECT_EQ(LogTexts(), QStringList{"DI计数溢出标志清除失败"});  // the box, and its row
 }
 
 // A module that stops answering: one row when the run starts and one with its length when it ends.
@@ -361,15 +362,69 @@ TEST_F(CombinedPage, TheTogglesDecideByTheStoredState) {
   EXPECT_EQ(Value(kAddr, bDoPowerOn, 0), 0u);
 }
 
+// Opened on a silent module no state, latch or overflow lamp shows a level and no switch a face:
+// none of them was read.
 TEST_F(CombinedPage, AnUnreadOutputStateSwitchesNothing) {
+  SetValue(kAddr, bDiMode, 0, 2);
   SetSilent(kAddr, true);
   CQMR3437DIO* dio = OpenDIO();
   ASSERT_NE(dio, nullptr);
+  for (int id : {io::kDIState, io::kLatch, io::kOverflow, io::kDOState, io::kPowerOn, io::kSafe, io::kToggleOutput,
+                 io::kTogglePowerOn})
+    EXPECT_EQ(Lamp(dio, id)->state(), PictureState::Unknown) << id;
+  EXPECT_EQ(Lamp(dio, io::kToggleOutput)->shownPicture(), m_pictures.m_hbmDOUnknown);
   SetSilent(kAddr, false);
   SentFrames();
   ASSERT_TRUE(kiv::test::click(dio, io::kToggleOutput));
   ASSERT_TRUE(kiv::test::click(dio, io::kTogglePowerOn));
   EXPECT_EQ(Writes(), 0);
+}
+
+// A refused switch of the output or its power-on state is a row; the face stays on the module's state.
+TEST_F(CombinedPage, ARefusedToggleIsLoggedAndKeepsItsFace) {
+  CQMR3437DIO* dio = OpenDIO();
+  ASSERT_NE(dio, nullptr);
+  ASSERT_EQ(Lamp(dio, io::kToggleOutput)->state(), PictureState::Off);
+  ASSERT_EQ(Lamp(dio, io::kTogglePowerOn)->state(), PictureState::Off);
+  ClearLog();
+  WithModule(kAddr, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ASSERT_TRUE(kiv::test::click(dio, io::kToggleOutput));
+  ASSERT_TRUE(kiv::test::click(dio, io::kTogglePowerOn));
+  WithModule(kAddr, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  EXPECT_EQ(Lamp(dio, io::kToggleOutput)->state(), PictureState::Off);
+  EXPECT_EQ(Lamp(dio, io::kTogglePowerOn)->state(), PictureState::Off);
+  EXPECT_EQ(Value(kAddr, bDoState, 0), 0u);
+  EXPECT_EQ(LogCount(QStringLiteral("设置DO输出状态失败!")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置DO上电输出状态失败!")), 1);
+}
+
+// While the input poller's reads fail the state and the shown count are not read (not their last
+// values); a refused width write puts the edit back on the module's width.
+TEST_F(CombinedPage, AFailingInputPollShowsNothingReadAndARefusedWidthIsPutBack) {
+  SetValue(kAddr, bDiMode, 0, 4);
+  SetValue(kAddr, bDiCount, 0, 42);
+  SetValue(kAddr, bDiWidthLow, 0, 9);
+  CQMR3437DIO* dio = OpenDIO();
+  ASSERT_NE(dio, nullptr);
+  ASSERT_EQ(kiv::itemText(dio, io::kDILowWidth), "9");
+  FailWritesOf(bDiWidthLow);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(dio, io::kDILowWidth, QStringLiteral("30")));
+  ASSERT_TRUE(kiv::test::click(dio, io::kSetDILowWidth));
+  EXPECT_EQ(kiv::itemText(dio, io::kDILowWidth), "9");
+  EXPECT_EQ(LogTexts(), QStringList{"设置DI低电平最小宽度失败!"});
+  ASSERT_TRUE(kiv::test::click(dio, io::kStartRead));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(dio, io::kCount) == "42"; }));
+  ASSERT_NE(Lamp(dio, io::kDIState)->state(), PictureState::Unknown);
+  SetSilent(kAddr, true);
+  ASSERT_TRUE(NextInputShows(dio));
+  ASSERT_TRUE(NextInputShows(dio));
+  EXPECT_EQ(kiv::itemText(dio, io::kCount), "");
+  EXPECT_EQ(Lamp(dio, io::kDIState)->state(), PictureState::Unknown);
+  EXPECT_EQ(Lamp(dio, io::kOverflow)->state(), PictureState::Unknown);
+  SetSilent(kAddr, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(dio, io::kCount) == "42"; }));
+  EXPECT_NE(Lamp(dio, io::kDIState)->state(), PictureState::Unknown);
 }
 
 TEST_F(CombinedPage, ClosingThePageJoinsEveryWorker) {
