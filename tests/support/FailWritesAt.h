@@ -10,24 +10,27 @@ namespace kiv::test {
 class FailRequestsAt : public sim::ModuleBehaviour {
  public:
   enum Kind { Writes, Reads };
-  FailRequestsAt(Kind kind, int first, int count) : m_kind(kind), m_first(first), m_count(count) {}
+  // function: only requests of that function code (0: every one of the kind).
+  FailRequestsAt(Kind kind, int first, int count, int function = 0)
+      : m_kind(kind), m_first(first), m_count(count), m_function(function) {}
   void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
     if (n < 4 || f[0] != m.identity.address) return;
     const int start = (f[2] << 8) | f[3];
-    const bool kind = m_kind == Writes ? f[1] == 6 || f[1] == 16 : f[1] >= 1 && f[1] <= 4;
+    const bool kind = (m_kind == Writes ? f[1] == 6 || f[1] == 16 : f[1] >= 1 && f[1] <= 4) &&
+                      (m_function == 0 || f[1] == m_function);
     m.faults.exception = kind && start >= m_first && start < m_first + m_count ? 4 : 0;
   }
 
  private:
   Kind m_kind;
-  int m_first, m_count;
+  int m_first, m_count, m_function;
 };
 
 struct FailWritesAt : FailRequestsAt {
   FailWritesAt(int first, int count) : FailRequestsAt(Writes, first, count) {}
 };
 struct FailReadsAt : FailRequestsAt {
-  FailReadsAt(int first, int count) : FailRequestsAt(Reads, first, count) {}
+  FailReadsAt(int first, int count, int function = 0) : FailRequestsAt(Reads, first, count, function) {}
 };
 
 }  // namespace kiv::test
