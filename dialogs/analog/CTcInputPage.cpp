@@ -65,10 +65,12 @@ STcReading ReadSample(const STcReadSnapshot& s, kiv::WorkerCycle& cycle) {
     return r;
   }
   r.time = QDateTime::currentDateTime();
+  // The flags decide between a temperature and the open mark: a reading without them is none.
   if ((!s.readBurnout || s.readBurnout->load()) &&
       !QMR8642K_ReadCoils(s.handle, s.address, kBurnoutCoil, s.channels, r.burnout.data())) {
-    r.burnout.fill(0);
+    r.ok = false;
     cycle.fail(QStringLiteral("获取断偶状态失败!"));
+    return r;
   }
   if (s.handOver) {
     kiv::runOnUiThread([&] { s.handOver(r); });
@@ -95,8 +97,9 @@ void FormatChannelValues(const TcArray<uint16_t>& codes, const TcArray<uint8_t>&
                          const STcConversion& c, TcArray<float>& values, TcArray<QString>& texts) {
   using namespace tc_input_page;
   for (size_t i = 0; i < size_t(c.channels); ++i) {
-    if (burnout[i] == 1) {
+    if (burnout[i] == 1) {  // the curve shows the mark the box shows, not a temperature
       texts[i] = Utf8(kBurnoutText);
+      values[i] = kBurnoutValue;
       continue;
     }
     if (showType[i] == kShowRaw) {
@@ -292,10 +295,14 @@ void CTcInputPage::OnBnClickedStop() {
 }
 
 // Every reading: values and texts, a CSV row while recording (before the waveform gets it) and a
-// waveform sample. A failed reading changes nothing and gives no row.
+// waveform sample. A failed reading gives no row and no sample, and the values are not read again.
 void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
   using namespace tc_input_page;
-  if (!m_bAcquiring || !r.ok) return;
+  if (!m_bAcquiring) return;
+  if (!r.ok) {
+    for (QString& text : m_strValue) text.clear();
+    return;
+  }
   ++m_nReadings;
   if (!m_bRangeRead || !m_bConvertModeRead) return;  // no value without the range and the mode
   m_wCode = r.codes;

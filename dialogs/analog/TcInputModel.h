@@ -56,6 +56,7 @@ constexpr int32_t kBurnoutCoil = 0;    // coils 0..channels-1, 1 = open thermoco
 constexpr int kLinear = 0, kDirect = 1;
 constexpr int kShowEngineering = 0, kShowRaw = 1, kShowCustom = 2;
 inline constexpr const char* kBurnoutText = "8888.88";
+inline constexpr float kBurnoutValue = 8888.88f;  // an open thermocouple's sample on the curve
 inline constexpr const char* kTimeFormat = "%d-%02d-%02d:%02d-%02d-%02d";
 inline constexpr const char* kTimeFormatMs = "%d-%02d-%02d:%02d-%02d-%02d-%04d";
 constexpr int kIntervalStart = 1000;   // the interval edit's text at start-up

@@ -79,6 +79,12 @@ void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& o, std::span<SA
   }
 }
 
+void OutputsNotRead(std::span<SAOChannelData> records, std::span<QString> texts, std::span<float> values) {
+  for (SAOChannelData& r : records) r.bOutputRead = false;
+  for (QString& t : texts) t.clear();
+  for (float& v : values) v = 0;
+}
+
 QString OutputsHeader(std::span<const SAOChannelData> records) {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (size_t j = 0; j < records.size(); ++j) {

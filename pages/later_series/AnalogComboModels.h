@@ -30,6 +30,8 @@ std::span<const SRangeEntry> OutputRanges3518();
 void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& block, std::span<SAOChannelData> records);
 // The outputs' CSV header: "Time", then "AO<j>(<unit of its range>)".
 QString OutputsHeader(std::span<const SAOChannelData> records);
+// The outputs' read-back after a read that failed: not read again, no text and no value.
+void OutputsNotRead(std::span<SAOChannelData> records, std::span<QString> texts, std::span<float> values);
 // The outputs' live list as tab "AO" (its port is set once the page has found it).
 CAOListDlg* AddOutputsTab(QTabWidget* tab, const QString& model, int address, std::span<SAOChannelData> records,
                           std::span<const SRangeEntry> ranges, kiv::Clock* clock);

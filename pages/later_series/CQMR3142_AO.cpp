@@ -1,6 +1,7 @@
 #include "pages/later_series/CQMR3142_AO.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/CBatchList.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -275,8 +276,13 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
   m_nOutput[i] = *code;
   m_bOutput[i] = true;
   Slider(ch)->setEnabled(true);  // the range is known: the code was converted with it
-  if (QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch))
+  kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i]));  // what the module took, not the typed text
+  if (QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
     kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, codes[i]));
+    return;
+  }
+  Log(QStringLiteral("回读AO输出值失败"));
+  kiv::setItemText(this, IDC_READ_BACK[i], QString());
 }
 
 void CQMR3142_AO::OnBnClickedReadBack(int ch) {
@@ -295,8 +301,10 @@ void CQMR3142_AO::OnBnClickedSetRanges() {
   using namespace qmr3142_ao;
   Codes codes = m_nRange;
   int currents = 0, chosen = 0;
+  QStringList unset;  // neither read nor chosen: the block is not written (0 would be a range)
   for (int ch = 0; ch < kChannels; ++ch) {
     const int sel = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE[size_t(ch)]));
+    if (sel < 0 && !m_bRange[size_t(ch)]) unset << QStringLiteral("AO%1").arg(ch);
     if (sel < 0) continue;
     ++chosen;
     if (sel >= kFirstCurrentAORange) ++currents;
@@ -304,6 +312,10 @@ void CQMR3142_AO::OnBnClickedSetRanges() {
   }
   if (currents != 0 && currents != chosen) {
     kiv::appMessageBox(this, QStringLiteral("配置量程不合规范，退出配置。\r\n注意：所有通道，需要同为电压量程或者同为电流量程。"));
+    return;
+  }
+  if (!unset.isEmpty()) {
+    kiv::appMessageBox(this, kiv::batch::NotSetText(unset, "量程"));
     return;
   }
   if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, regs::kAORange, codes.data(), 0, kAOLast)) {

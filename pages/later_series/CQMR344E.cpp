@@ -68,10 +68,15 @@ void CQMR344E::OnBnClickedReadAO() {
 
 QString CQMR344E::OutputHeader() const { return kiv::later_series::OutputsHeader(m_AOChannel); }
 
-// A failed read keeps the previous codes and gives no row: the file holds only what was read. A
-// code converts only by a range the module gave (else its value is empty).
+// A failed read gives no row and leaves the outputs not read (no read-back shown): the file holds
+// only what was read. A code converts only by a range the module gave (else its value is empty).
 void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {
-  if (!r.outputCodes || !m_bReadAO) return;
+  if (!r.outputs || !m_bReadAO) return;
+  if (!r.outputCodes) {
+    kiv::later_series::OutputsNotRead(m_AOChannel, m_strAOValues, m_fAOValues);
+    kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
+    return;
+  }
   for (size_t j = 0; j < size_t(kOutputs); ++j) {
     SAOChannelData& record = m_AOChannel[j];
     m_wAOCodes[j] = (*r.outputCodes)[j];

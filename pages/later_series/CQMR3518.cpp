@@ -291,6 +291,9 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   if (r.outputCodes && m_bReadAO) {
     TakeOutputCodes(*r.outputCodes);
     WriteRow(CSaveFile::kAO, time, {m_strAOValues[0], m_strAOValues[1]});
+  } else if (r.outputs && m_bReadAO) {  // refused or unanswered: no read-back shown, no row
+    kiv::later_series::OutputsNotRead(m_AOChannel, m_strAOValues, m_fAOValues);
+    kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
   }
   if (r.doStates && m_bReadDO) {
     QStringList fields;

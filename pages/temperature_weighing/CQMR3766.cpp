@@ -56,6 +56,7 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
     auto* c = kiv::makeControl<QComboBox>(id, group);
     c->setFixedWidth(kiv::dluX(c->font(), kParamComboW));
     for (const char* text : items) kiv::addComboItem(c, QString::fromUtf8(text));
+    kiv::setComboSelection(c, -1);  // none until the module's parameters are read
     return c;
   };
   int r = 0;
@@ -101,6 +102,7 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
     if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
     if (paramsOk) {
       m_TestParams = params;
+      m_bTestParamsRead = true;
       ShowTestParams();
     } else {
       Log(QStringLiteral("获取设备测试参数失败"));
@@ -150,15 +152,22 @@ kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) {
   };
 }
 
-void CQMR3766::ShowTestParams() {
+void CQMR3766::ShowTestParams(bool onlyUnset) {
   const STestParams& p = m_TestParams;
-  kiv::setComboSelection(kiv::comboItem(this, q3766::kFrequency), p.b[q3766::kFrequencyByte]);
-  kiv::setComboSelection(kiv::comboItem(this, q3766::kColdSelect), p.b[q3766::kColdSelectByte]);
-  kiv::setComboSelection(kiv::comboItem(this, q3766::kColdChannel), p.b[q3766::kColdChannelByte]);
-  kiv::setComboSelection(kiv::comboItem(this, q3766::kMeasureMode), p.b[q3766::kModeByte]);
-  kiv::setItemText(this, q3766::kColdFixed, QString::number(Word(p, q3766::kColdFixedWord)));
-  kiv::setItemText(this, q3766::kFilter, QString::number(p.b[q3766::kFilterByte]));
-  kiv::setItemText(this, q3766::kCorrection, QString::number(Word(p, q3766::kCorrectionWord)));
+  const auto combo = [&](int id, int index) {
+    QComboBox* c = kiv::comboItem(this, id);
+    if (!onlyUnset || kiv::comboSelection(c) < 0) kiv::setComboSelection(c, index);
+  };
+  const auto edit = [&](int id, int value) {
+    if (!onlyUnset || kiv::itemText(this, id).trimmed().isEmpty()) kiv::setItemText(this, id, QString::number(value));
+  };
+  combo(q3766::kFrequency, p.b[q3766::kFrequencyByte]);
+  combo(q3766::kColdSelect, p.b[q3766::kColdSelectByte]);
+  combo(q3766::kColdChannel, p.b[q3766::kColdChannelByte]);
+  combo(q3766::kMeasureMode, p.b[q3766::kModeByte]);
+  edit(q3766::kColdFixed, Word(p, q3766::kColdFixedWord));
+  edit(q3766::kFilter, p.b[q3766::kFilterByte]);
+  edit(q3766::kCorrection, Word(p, q3766::kCorrectionWord));
 }
 
 void CQMR3766::ShowEnable(int nChannel) {

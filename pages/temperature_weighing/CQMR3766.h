@@ -41,7 +41,11 @@ class CQMR3766 : public CTimerAIPage {
   static constexpr int kChannels = kiv::temperature_weighing::q3766::kChannels;
   // One edit of the test parameters against its limits: out of range, the limit's text and a log row.
   void CheckTestParam(int id, int min, int max, const char* logText);
-  void ShowTestParams();
+  // The module's test parameters into the controls; onlyUnset: only a combo without a selection
+  // or an empty edit (what the user entered stays).
+  void ShowTestParams(bool onlyUnset = false);
+  // The test parameters read on the UI thread before 应用 writes them; false when unread.
+  bool ReadTestParamsBeforeWrite();
   // The channel's box and value by its enable.
   void ShowEnable(int nChannel);
   // The module's enables read on the UI thread before a box writes them all; false when unread.
@@ -50,5 +54,6 @@ class CQMR3766 : public CTimerAIPage {
   std::array<uint8_t, kChannels> m_byEnable{};
   bool m_bEnablesRead = false;
   STestParams m_TestParams{};
+  bool m_bTestParamsRead = false;  // read, or written by 应用
   int32_t m_nSafeTime = 0;
 };

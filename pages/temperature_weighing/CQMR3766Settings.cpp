@@ -92,6 +92,7 @@ void CQMR3766::OnBnClickedReadEnvTemp() {
   float degrees = 0;
   if (QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &degrees) == 0) {
     Log(QStringLiteral("读取环境温度失败"));
+    kiv::setItemText(this, p3766::kEnvTemp, QString());  // not read: never the reading before
     return;
   }
   kiv::setItemText(this, p3766::kEnvTemp, QString::asprintf("%4.1f", double(degrees)));
@@ -112,7 +113,22 @@ void CQMR3766::OnEnKillfocusColdFixedValue() { CheckTestParam(p3766::kColdFixed,
 
 void CQMR3766::OnEnKillfocusFilterConstant() { CheckTestParam(p3766::kFilter, 0, kFilterMax, "数字滤波时间常数0~20"); }
 
+// The record also carries bytes the page does not show: they go back only as the module gave them.
+bool CQMR3766::ReadTestParamsBeforeWrite() {
+  if (m_bTestParamsRead) return true;
+  STestParams params{};
+  if (QMR8642K_GetTestPara(Handle(), m_nAddress, &params) == 0) {
+    Log(QStringLiteral("获取设备测试参数失败"));
+    return false;
+  }
+  m_TestParams = params;
+  m_bTestParamsRead = true;
+  ShowTestParams(true);
+  return true;
+}
+
 void CQMR3766::OnBnClickedApplyTestParams() {
+  if (!ReadTestParamsBeforeWrite()) return;
   // The two edits checked when they lose the focus are checked again: a record never leaves with
   // a value past its limits.
   OnEnKillfocusColdFixedValue();

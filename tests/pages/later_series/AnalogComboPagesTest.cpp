@@ -234,6 +234,35 @@ TEST_F(AnalogCombo, AFailedReadingGivesNoSampleAndNoRow) {
   EXPECT_LE(kiv::test::RecordedLines(page->Recorder()->GetPath(CSaveFile::kAI)).size(), 1);
 }
 
+// The outputs' read-back while their read fails is not read (no "5.000" kept), gives no row, and
+// comes back with the module.
+TEST_F(AnalogCombo, TheOutputsReadBackWhileTheModuleIsSilentShowsNothingAndRecordsNothing) {
+  SetValue(k344E, bAoRange, 0, 13);
+  SetValue(k344E, bAoValue, 0, 4095);
+  CQMR344E* page = Open();
+  ASSERT_NE(page, nullptr);
+  Record(page);
+  const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
+  CAODlg* row = page->AOList()->m_pRows[0];
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(row, CAODlg::IDC_READBACK) == QStringLiteral("5.000"); }));
+  SetSilent(k344E, true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AO输出值失败")) >= 1; }, 10000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(row, CAODlg::IDC_READBACK).isEmpty(); }));
+  EXPECT_EQ(page->OutputText(0), QString());
+  const qsizetype rows = kiv::test::RecordedLines(ao).size();
+  const int readings = page->OutputReadings();
+  Frames();
+  int requests = 0;
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return (requests += int(Frames().size())) >= 6; }, 20000)) << "more cycles";
+  EXPECT_EQ(kiv::test::RecordedLines(ao).size(), rows) << "no row while silent";
+  EXPECT_EQ(page->OutputReadings(), readings);
+  SetSilent(k344E, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(row, CAODlg::IDC_READBACK) == QStringLiteral("5.000"); }, 10000));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+}
+
 // Register 514 takes what one register holds: "70000" and "abc" are refused with the range box
 // (the note's 5~65535 is no check).
 TEST_F(AnalogCombo, WatchdogTimeIsRefusedPastTheRegister) {

@@ -604,6 +604,12 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_SAFE[0]));
   EXPECT_TRUE(Writes().empty()) << "a value is not converted with a range never read";
   EXPECT_EQ(m_boxes.count(), 1);
+  // A range chosen for AO0 alone writes no range never read to AO1..AO3.
+  ASSERT_TRUE(kiv::test::choose(ao, CQMR3142_AO::IDC_RANGE[0], 0));
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_RANGES));
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(m_boxes.messages(), QStringList{"AO1、AO2、AO3量程未读取也未输入,未设置"});
   {
     std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
     spans->clear();
@@ -615,6 +621,19 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 0));
   EXPECT_TRUE(ao->Slider(0)->isEnabled());
   EXPECT_EQ(ao->Slider(0)->value(), 2047);
+  // An output the module took whose read-back is refused: a row, no read-back, the edit shows
+  // what was written.
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(mixed::regs::kAOOutput, mixed::kChannels);
+  }
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_OUTPUT[0], QStringLiteral("12.00000")));
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_OUTPUT[0]));
+  EXPECT_EQ(Value(kAddress, bAoValue, 0), 2047u);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO输出值失败")});
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), QString());
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[0]), mixed::AOCodeText(12, 2047));
 }
 
 // The AI enables not read: the waveform's channel boxes and the settings window's enable boxes

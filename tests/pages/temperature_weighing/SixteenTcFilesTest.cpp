@@ -4,6 +4,7 @@
 
 #include "pages/base/StoredValue.h"
 #include "platform/CodePage.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -79,6 +80,34 @@ TEST_F(Files, EveryReadingGivesOneRowAndAFailedReadingNone) {
   ASSERT_TRUE(kiv::test::click(page, tc16::kStop));
   const QStringList lines = kiv::test::RecordedLines(path);
   EXPECT_EQ(lines.size(), rows + 1);  // no row, and no second header: the file holds one, at its top
+}
+
+// The break flags decide between a temperature and the open mark: a reading whose flags were
+// refused is no reading (no row, no sample, its values not read), an open thermocouple's sample
+// is the mark the box shows.
+TEST_F(Files, AReadingWithoutItsBreakFlagsIsNoneAndAnOpenInputIsNoTemperature) {
+  const Tc16Member& m = Member("QMR-3622D");
+  CTcInputPage* page = Open(m);
+  ASSERT_NE(page, nullptr);
+  const QString path = Path("flags.csv");
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  RecordLines(page, path, 3);
+  ASSERT_EQ(Text(page, tc16::kValues[3]), QStringLiteral("8888.88"));
+  const std::vector<double> samples = page->WaveForm()->Samples(3);
+  ASSERT_FALSE(samples.empty());
+  EXPECT_NEAR(samples.back(), 8888.88, 0.01) << "not 0 ℃";
+  const int rows = int(kiv::test::RecordedLines(path).size());
+  WithModule(m.address, [](sim::SimModule& s, sim::CallModule&) {
+    s.attach(std::make_unique<kiv::test::FailReadsAt>(tc16::kBurnoutCoil, kTc16Channels, -1, 1));
+    return 0;
+  });
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(page, tc16::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取断偶状态失败!")) >= 1; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, tc16::kValues[0]).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(page, tc16::kStop));
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows + 1);  // a second header, no row
+  EXPECT_EQ(page->WaveForm()->SampleCount(0), 0) << "the run began a new curve and took no sample";
 }
 
 TEST_F(Files, TheConfigurationFileRoundTripsAndItsRangeAndEnablesGoToTheModule) {

@@ -44,8 +44,8 @@ TEST(FormatChannelValues, TextsByBurnOutDisplayTypeAndConversionMode) {
       {"direct tenths", 0x2710, 0, tc16::kShowEngineering, tc16::kDirect, "1000.0", 1000.0f},
       {"raw code unsigned", 0xFF38, 0, tc16::kShowRaw, tc16::kDirect, "65336", 99},
       {"raw code linear", 1234, 0, tc16::kShowRaw, tc16::kLinear, "1234", 99},
-      {"burnt out", 65535, 1, tc16::kShowEngineering, tc16::kLinear, "8888.88", 99},
-      {"burnt out raw", 65535, 1, tc16::kShowRaw, tc16::kLinear, "8888.88", 99},
+      {"burnt out: the mark, not the last temperature", 65535, 1, tc16::kShowEngineering, tc16::kLinear, "8888.88", 8888.88f},
+      {"burnt out raw", 65535, 1, tc16::kShowRaw, tc16::kLinear, "8888.88", 8888.88f},
       {"custom over the range's limits", 65535, 0, tc16::kShowCustom, tc16::kLinear, "1300.0", 1300.0f},
       {"custom in direct mode is the temperature", 0x2710, 0, tc16::kShowCustom, tc16::kDirect, "1000.0", 1000.0f},
   };

@@ -232,6 +232,52 @@ TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   ClosePage(mixed);
 }
 
+// Test parameters the module did not give show nothing, and 应用 writes none of them: it reads
+// them first and sends what the module gave beside what the user chose. The environment
+// temperature read that fails shows no reading.
+TEST_F(TimerTc, MixedInputPageTestParametersNotReadAreNeitherShownNorWritten) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddr3766);
+  const auto refuse = [&](bool refused) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    if (refused) *spans = {{kTestPara, kTestParaRegs}};
+    else spans->clear();
+  };
+  refuse(true);
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备测试参数失败")), 1);
+  for (int id : {q3766::kFrequency, q3766::kColdSelect, q3766::kColdChannel, q3766::kMeasureMode})
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, id)), -1) << id;
+  for (int id : {q3766::kColdFixed, q3766::kFilter, q3766::kCorrection}) EXPECT_EQ(Text(page, id), QString()) << id;
+  ASSERT_TRUE(kiv::test::choose(page, q3766::kFrequency, 1));  // 60Hz
+  SentFrames();
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取设备测试参数失败")});
+  for (const QByteArray& f : SentFrames()) EXPECT_TRUE(f.size() < 2 || (f[1] != 6 && f[1] != 16)) << "a write";
+  refuse(false);
+  STestParams module{};
+  module.b[q3766::kFilterByte] = 9;
+  const uint16_t fixed = 33, correction = 7777;
+  std::memcpy(module.b + q3766::kColdFixedWord, &fixed, 2);
+  std::memcpy(module.b + q3766::kCorrectionWord, &correction, 2);
+  ASSERT_NE(QMR8642K_SetTestPara(page->Handle(), page->m_nAddress, &module), 0);
+  const QStringList held{"9", "33", "7777"};
+  ASSERT_EQ(TestParamWords(page), held);
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
+  EXPECT_EQ(TestParamWords(page), held) << "the module's values went back as it gave them";
+  EXPECT_EQ(page->TestParams().b[q3766::kFrequencyByte], 1) << "the user's choice";
+  EXPECT_EQ(Text(page, q3766::kFilter), held.value(0));
+  // A reading, then a read that fails: no reading shown.
+  ASSERT_TRUE(kiv::test::click(page, q3766::kReadEnvTemp));
+  ASSERT_FALSE(Text(page, q3766::kEnvTemp).isEmpty());
+  SetSilent(kAddr3766, true);
+  ASSERT_TRUE(kiv::test::click(page, q3766::kReadEnvTemp));
+  EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
+  EXPECT_EQ(Text(page, q3766::kEnvTemp), QString());
+  ClosePage(page);
+}
+
 // Enables the module did not give: the boxes show no state and every value stays usable; a click
 // reads the enables first and writes only once they are read, the others as the module keeps them.
 TEST_F(TimerTc, MixedInputPageReadsUnreadEnablesBeforeItWritesOne) {
