@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -29,8 +30,24 @@ class KeptFaults {
   // The page class a fault names: its first word.
   static std::string PageOf(const std::string& fault) { return fault.substr(0, fault.find(' ')); }
 
-  // The faults found on the pages `swept`: each kept or failed, each kept line of those pages seen.
-  void Check(const std::vector<std::string>& faults, const std::set<std::string>& swept) const {
+  // Whether the faults found on `page` are just those its kept lines name: each fault kept, each
+  // kept line of the page matched (a sweep whose timing moves a look sweeps the page again).
+  bool Agrees(const std::string& page, const std::vector<std::string>& faults) const {
+    std::vector<std::string> kept;
+    for (const QString& line : Lines()) kept.push_back(line.section(QLatin1Char('\t'), 0, 0).toStdString());
+    const auto matches = [](const std::string& fault, const std::string& k) { return fault.rfind(k, 0) == 0; };
+    for (const std::string& k : kept)
+      if (PageOf(k) == page && std::none_of(faults.begin(), faults.end(), [&](const auto& f) { return matches(f, k); }))
+        return false;
+    return std::all_of(faults.begin(), faults.end(), [&](const std::string& f) {
+      return std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return matches(f, k); });
+    });
+  }
+
+  // The faults found on the pages `swept`: each kept or failed, each kept line of those pages seen
+  // (also by a fault of `alsoSeen`: one a page showed in some of its sweeps, not in all).
+  void Check(const std::vector<std::string>& faults, const std::set<std::string>& swept,
+             const std::vector<std::string>& alsoSeen = {}) const {
     if (std::getenv("KIV_KEPT_REGENERATE")) {
       Regenerate(faults, swept);
       return;
@@ -52,6 +69,9 @@ class KeptFaults {
       if (known) std::printf("kept: %s\n", fault.c_str());
       else ADD_FAILURE() << fault;
     }
+    for (const std::string& fault : alsoSeen)
+      for (const std::string& k : kept)
+        if (fault.rfind(k, 0) == 0) seen.insert(k);
     for (const std::string& k : kept)
       if (swept.count(PageOf(k)) && !seen.count(k))
         ADD_FAILURE() << "a kept fault no longer seen, to be taken out of " << m_path.toStdString() << ": " << k;
