@@ -106,7 +106,7 @@ TEST_F(Files, AReadingWithoutItsBreakFlagsIsNoneAndAnOpenInputIsNoTemperature) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取断偶状态失败!")) >= 1; }));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, tc16::kValues[0]).isEmpty(); }));
   ASSERT_TRUE(kiv::test::click(page, tc16::kStop));
-  EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows + 1);  // a second header, no row
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);  // no row (and the file keeps its one header)
   EXPECT_EQ(page->WaveForm()->SampleCount(0), 0) << "the run began a new curve and took no sample";
 }
 
