@@ -19,6 +19,19 @@ using namespace qmr;
 
 constexpr int32_t kDllVersion = 42;
 constexpr int kMaxTimeoutMs = 600000;
+
+// An event argument: -1 (none) or an open descriptor; arm(port, fd) takes it.
+template <class Arm>
+int32_t armEvent(int32_t h, int32_t eventFd, Arm arm) {
+  auto p = findPort(h);
+  if (!p) return 0;
+  if (eventFd >= 0 && ::fcntl(eventFd, F_GETFD) < 0) {
+    p->setError(Error::BadArgument);
+    return 0;
+  }
+  arm(*p, eventFd);
+  return 1;
+}
 }  // namespace api_port
 }  // namespace
 
@@ -119,14 +132,7 @@ int32_t QMR8642K_ReleaseDevice(int32_t h) { return qmr::closePort(h) ? 1 : 0; }
 
 int32_t QMR8642K_InitPackageEvent(int32_t h, int32_t eventFd) {
   using namespace api_port;
-  auto p = findPort(h);
-  if (!p) return 0;
-  if (eventFd >= 0 && ::fcntl(eventFd, F_GETFD) < 0) {
-    p->setError(Error::BadArgument);
-    return 0;
-  }
-  p->packets.arm(eventFd);
-  return 1;
+  return armEvent(h, eventFd, [](Port& p, int fd) { p.packets.arm(fd); });
 }
 
 int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records) {
@@ -139,14 +145,7 @@ int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records) 
 
 int32_t QMR8642K_InitLateReplyEvent(int32_t h, int32_t eventFd) {
   using namespace api_port;
-  auto p = findPort(h);
-  if (!p) return 0;
-  if (eventFd >= 0 && ::fcntl(eventFd, F_GETFD) < 0) {
-    p->setError(Error::BadArgument);
-    return 0;
-  }
-  p->armLate(eventFd);
-  return 1;
+  return armEvent(h, eventFd, [](Port& p, int fd) { p.armLate(fd); });
 }
 
 int32_t QMR8642K_GetLateReply(int32_t h, int32_t* address, int32_t* afterMs) {
