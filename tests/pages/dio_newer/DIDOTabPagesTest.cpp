@@ -492,6 +492,28 @@ TEST_F(DIDOTabPages, ARefusedDialogWriteLeavesItsFieldOnTheModulesValue) {
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kC, bDiMode, ch), 1u) << ch;
 }
 
+// The output dialog alike: a refused mode or width leaves its field on the module's value.
+TEST_F(DIDOTabPages, ARefusedOutputDialogWriteLeavesItsFieldOnTheModulesValue) {
+  SetValue(kC, bDoMode, 0, 3);
+  SetValue(kC, bDoWidthLow, 0, 25);
+  CQMR3647C* page = Open();
+  CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(0);
+  ASSERT_EQ(kiv::itemText(out, domodeids::kLowWidth), "25");
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ClearLog();
+  ASSERT_TRUE(kiv::test::choose(out, domodeids::kMode, 0));
+  ASSERT_TRUE(kiv::test::type(out, domodeids::kLowWidth, QStringLiteral("40")));
+  ASSERT_TRUE(kiv::test::click(out, domodeids::kSetLow));
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(out, domodeids::kMode)), 3);
+  EXPECT_EQ(kiv::itemText(out, domodeids::kLowWidth), "25");
+  EXPECT_EQ(LogTexts(), (QStringList{"设置DO输出模式失败!", "设置DO低电平宽度失败!"}));
+  ASSERT_TRUE(kiv::test::type(out, domodeids::kLowWidth, QStringLiteral("40")));
+  ASSERT_TRUE(kiv::test::click(out, domodeids::kSetLow));
+  EXPECT_EQ(Value(kC, bDoWidthLow, 0), 40u);
+  EXPECT_EQ(kiv::itemText(out, domodeids::kLowWidth), "40");
+}
+
 // Reversal and filter never read show their boxes not read, and applying to all writes neither.
 TEST_F(DIDOTabPages, BoxesNotReadShowNotReadAndApplyToAllWritesNeither) {
   SetValue(kC, bDiMode, 0, 0);
@@ -520,9 +542,10 @@ TEST_F(DIDOTabPages, APollRecordsAndShowsOnlyWhatItRead) {
   for (int ch : {0, 1}) {
     ASSERT_TRUE(kiv::test::click(page->DITab()->ChannelDialog(ch), diids::kCountRun));
   }
+  Poll(kReadBackWaitMs);  // a poll begun before the counters were started has ended
   QTemporaryDir dir;
   kiv::test::RecordTo(page->Recorder(), m_boxes, dir.filePath(QStringLiteral("rows.csv")));
-  Poll(kReadBackWaitMs);
+  Poll();
   const QString diFile = page->Recorder()->GetPath(4);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(diFile).size() >= 2; }));
   const QStringList di = kiv::test::RecordedLines(diFile);
