@@ -9,6 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
+#include <QScopeGuard>
+
 #include <type_traits>
 
 namespace {
@@ -119,11 +121,23 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
   const int a = m_nAddress;
   const size_t i = size_t(ch);
   int32_t v = int32_t(value);
-  // A value the module took is stored.
+  CQMR3647C_DOMode* dialog = m_pDOTab->ChannelDialog(ch);
+  SDOModeValues& shown = dialog->Values();
+  // A value the module took is stored, in the page and in the channel dialog.
   const auto took = [&](TabValues& stored, uint32_t bit) {
     stored[i] = v;
     m_DOKnown[i] |= bit;
+    shown.known |= bit;
+    using K = SDOModeValues;
+    if (bit == K::kLowToHigh) shown.delayLowToHigh = value;
+    if (bit == K::kHighToLow) shown.delayHighToLow = value;
+    if (bit == K::kLow) shown.lowWidth = value;
+    if (bit == K::kHigh) shown.highWidth = value;
+    if (bit == K::kPulses) shown.pulseCount = shown.shownPulseCount = value;
+    if (bit == K::kAppends) shown.appendCount = shown.shownAppendCount = value;
   };
+  // Whatever the module did with a write, its field then shows what the module holds.
+  const auto shownAfter = qScopeGuard([&] { dialog->ShowStored(msg); });
   switch (msg) {
     case WM_DO_WRITE_STATE:
       // The icon follows at the tab's next refresh.
@@ -135,7 +149,7 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
       if (!Done(this, QMR8642K_DOSetMode(h, a, &v, ch, ch, 2), "设置DO输出模式失败!")) return;
       m_pShared->doModes[i] = v;
       m_DOKnown[i] |= SDOModeValues::kMode;
-      m_pDOTab->ChannelDialog(ch)->OnParamRefresh(refresh::kDOMode, v);
+      dialog->OnParamRefresh(refresh::kDOMode, v);
       SetDOHeader();
       return;
     case WM_DO_SET_DELAY_LOW_TO_HIGH:

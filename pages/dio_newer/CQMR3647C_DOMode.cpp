@@ -118,6 +118,30 @@ void CQMR3647C_DOMode::OnTabRefresh() {
   ShowModeControls(m_Values.known & SDOModeValues::kMode ? m_Values.mode : kiv::dio_newer::kModeNotRead);
 }
 
+void CQMR3647C_DOMode::ShowStored(unsigned msg) {
+  using namespace qmr3647c_do_mode;
+  using K = SDOModeValues;
+  const struct {
+    unsigned msg;
+    int id;
+    uint32_t bit;
+    uint32_t SDOModeValues::*value;
+  } fields[] = {{WM_DO_SET_DELAY_LOW_TO_HIGH, mids::kLHDelay, K::kLowToHigh, &K::delayLowToHigh},
+                {WM_DO_SET_DELAY_HIGH_TO_LOW, mids::kHLDelay, K::kHighToLow, &K::delayHighToLow},
+                {WM_DO_SET_LOW_WIDTH, mids::kLowWidth, K::kLow, &K::lowWidth},
+                {WM_DO_SET_HIGH_WIDTH, mids::kHighWidth, K::kHigh, &K::highWidth},
+                {WM_DO_SET_PULSE_COUNT, mids::kPulseCount, K::kPulses, &K::pulseCount},
+                {WM_DO_SET_APPEND_COUNT, mids::kAppendCount, K::kAppends, &K::appendCount}};
+  if (msg == WM_DO_SET_MODE) {
+    const bool known = (m_Values.known & K::kMode) && m_Values.mode >= 0 && m_Values.mode < kDOModes;
+    kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
+    ShowModeControls(known ? m_Values.mode : -1);
+    return;
+  }
+  for (const auto& f : fields)
+    if (f.msg == msg) kiv::setItemText(this, f.id, Shown(m_Values, f.bit, m_Values.*f.value));
+}
+
 // A count equal to the last shown is not written again, so a number being typed stays until the
 // module's count moves.
 void CQMR3647C_DOMode::OnLiveRefresh(bool) {

@@ -28,6 +28,8 @@ class CQMR3647C_DOMode : public CTabModeDialog {
   CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
 
   void OnTabRefresh() override;
+  // After a request the page wrote or the module refused: its field shows the stored value.
+  void ShowStored(unsigned msg);
   // The icon, and in pulse mode the counts that moved; always run (the tab decides when).
   void OnLiveRefresh(bool force = true) override;
   void OnParamRefresh(int code, int32_t value) override;

@@ -19,6 +19,7 @@
 #include "tests/support/RecorderFile.h"
 #include "tests/support/ReplyFaults.h"
 #include "tests/support/SimulatedPort.h"
+#include "tests/pages/dio_newer/DIDOTabFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,95 +31,10 @@
 using namespace qmrmap;
 using namespace kiv::dio_newer;
 using namespace std::chrono_literals;
+using namespace didotab;
 
 namespace {
 
-struct ModelCase {
-  uint32_t code;
-  int address;
-  const SDIDOTabModel* model;
-  const char* text;  // model text of the log rows
-};
-const ModelCase kModels[] = {{0xC799A84B, 1, &kTabModel3647C, "QMR-3647C"},
-                             {0x23A123C0, 2, &kTabModel3647MA, "QMR-3647MA"},
-                             {0x78509295, 3, &kTabModel3647MC, "QMR-3647MC"}};
-constexpr int kC = 1;
-
-class DIDOTabPages : public kiv::test::SimulatedPort {
- protected:
-  void SetUp() override {
-    m_creators = PageCreators();
-    for (const ModelCase& m : kModels) m_modules.push_back({m.address, m.code, nullptr, ""});
-    SimulatedPort::SetUp();
-  }
-  // The page as the host makes it, its workers on the fixture's manual clock.
-  CQMR3647C* Make(uint32_t code, int address, int com = kCom) {
-    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
-    for (const auto& entry : m_creators) {
-      if (std::strcmp(entry.className, row->className) != 0) continue;
-      auto* page = dynamic_cast<CQMR3647C*>(entry.create(*row, com, address));
-      page->SetContext(ClockedContext(), row);
-      page->Create(row->templateId, nullptr);
-      page->resize(page->sizeHint());
-      m_pages.push_back(page);
-      return page;
-    }
-    ADD_FAILURE() << row->className << " has no creator";
-    return nullptr;
-  }
-  // The page once its first read-back has ended.
-  CQMR3647C* Open(uint32_t code = kModels[0].code, int address = kC) {
-    CQMR3647C* page = Make(code, address);
-    EXPECT_TRUE(page && page->DITab());
-    if (!page || !page->DITab()) return page;
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
-    SentFrames();
-    return page;
-  }
-  static bool ReadBackDone(CQMR3647C* page) {
-    return page->ReadBacks() >= 1 && !page->ReadBackRunning() && page->BusyDepth() == 0;
-  }
-  static bool Idle(CQMR3647C* page) {
-    return page->BusyDepth() == 0 && !page->IsBusy() && QApplication::overrideCursor() == nullptr;
-  }
-  // Function 16 writes and function 3 reads of the frames sent since the last call, as the blocks
-  // (or scalars) they start at.
-  struct Access {
-    int fc, reg, count;
-  };
-  std::vector<Access> Accesses() {
-    std::vector<Access> out;
-    for (const QByteArray& f : SentFrames()) {
-      if (f.size() < 6) continue;
-      const int fc = uint8_t(f[1]);
-      if (fc != 3 && fc != 16) continue;
-      out.push_back({fc, uint8_t(f[2]) << 8 | uint8_t(f[3]), uint8_t(f[4]) << 8 | uint8_t(f[5])});
-    }
-    return out;
-  }
-  static bool InBlock(const Access& a, int block) { return a.reg >= blockAddr(block, 0) && a.reg < blockAddr(block + 1, 0); }
-  static bool DOAccess(const Access& a) { return a.reg >= blockAddr(bDoState, 0) && a.reg < blockAddr(bAoValue, 0); }
-  static bool WatchdogAccess(const Access& a) {
-    return a.reg == scalarAddr(sSafeTime) || a.reg == scalarAddr(sSafeMode);
-  }
-  int Reads(int block) {
-    int n = 0;
-    for (const Access& a : Accesses()) n += a.fc == 3 && InBlock(a, block);
-    return n;
-  }
-  // One poll cycle: the poller is released from its pause and its DO state read is seen.
-  void Poll(int pauseMs = kPollPeriodMs) {
-    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
-    m_pageClock.advance(std::chrono::milliseconds(pauseMs));
-    int reads = 0;
-    ASSERT_TRUE(kiv::test::waitUntil([&] {
-      reads += Reads(bDiState);
-      return reads > 0;
-    }));
-    kiv::test::waitUntil([&] { return m_pageClock.blockedWaiters() == 1; }, 2000);
-    kiv::test::processEvents();
-  }
-};
 
 TEST_F(DIDOTabPages, EachRowOpensWithItsTabsAndReadsEveryParameterInOneBusyPeriod) {
   for (const ModelCase& m : kModels) {
@@ -452,112 +368,3 @@ TEST_F(DIDOTabPages, FailedReadsShowNoValueTheyDidNotRead) {
     }
 }
 
-namespace {
-
-// A write of the mode dialog the module refuses leaves its field on what the module holds, with its
-// row: the mode it keeps (so 应用所有配置到所有通道 applies that one), its boxes, the counter button.
-TEST_F(DIDOTabPages, ARefusedDialogWriteLeavesItsFieldOnTheModulesValue) {
-  SetValue(kC, bDiMode, 0, 1);
-  SetValue(kC, bDiReverse, 0, 0);
-  SetValue(kC, bDiFilter, 0, 1);
-  CQMR3647C* page = Open();
-  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
-  // The block whose writes are refused from now on (-1: none); the last one attached decides.
-  const auto refuse = [&](int block) {
-    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<kiv::test::FailWritesAt>(block < 0 ? 0 : blockAddr(block, 0), block < 0 ? 0 : kBlockStride));
-    });
-    ClearLog();
-  };
-  refuse(bDiMode);
-  ASSERT_TRUE(kiv::test::choose(in, diids::kMode, 4));
-  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(in, diids::kMode)), 1);
-  EXPECT_EQ(page->DIMode(0), 1);
-  EXPECT_FALSE(kiv::item(in, diids::kCount)->isHidden());
-  EXPECT_EQ(LogTexts(), QStringList{"设置DI输入模式失败!"});
-  refuse(bDiReverse);
-  ASSERT_TRUE(kiv::test::click(in, diids::kReverse));
-  EXPECT_EQ(kiv::isChecked(in, diids::kReverse), kiv::BST_UNCHECKED);
-  EXPECT_EQ(LogTexts(), QStringList{"设置反向信号失败!"});
-  refuse(bDiFilter);
-  ASSERT_TRUE(kiv::test::click(in, diids::kFilter));
-  EXPECT_EQ(kiv::isChecked(in, diids::kFilter), kiv::BST_CHECKED);
-  EXPECT_EQ(LogTexts(), QStringList{"设置滤波使能失败!"});
-  refuse(bDiCountRun);
-  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));
-  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "开始");
-  EXPECT_EQ(LogTexts(), QStringList{"设置计数器使能失败!"});
-  refuse(-1);
-  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));
-  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "停止");
-  refuse(bDiCountRun);
-  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));  // a refused stop: the module counts on
-  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "停止");
-  EXPECT_EQ(Value(kC, bDiCountRun, 0), 1u);
-  // Apply to all: the module's mode, not the refused one.
-  refuse(-1);
-  ASSERT_TRUE(kiv::test::click(in, diids::kApplyToAll));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
-  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kC, bDiMode, ch), 1u) << ch;
-}
-
-// Reversal and filter never read show their boxes not read, and applying to all writes neither.
-TEST_F(DIDOTabPages, BoxesNotReadShowNotReadAndApplyToAllWritesNeither) {
-  SetValue(kC, bDiMode, 0, 0);
-  auto spans = kiv::test::FailedReadSpans(*m_bus, kC);
-  spans->push_back({blockAddr(bDiReverse, 0), kBlockStride});
-  spans->push_back({blockAddr(bDiFilter, 0), kBlockStride});
-  CQMR3647C* page = Open();
-  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
-  EXPECT_EQ(kiv::isChecked(in, diids::kReverse), kiv::BST_INDETERMINATE);
-  EXPECT_EQ(kiv::isChecked(in, diids::kFilter), kiv::BST_INDETERMINATE);
-  SentFrames();
-  ASSERT_TRUE(kiv::test::click(in, diids::kApplyToAll));
-  for (const Access& a : Accesses())
-    EXPECT_FALSE(a.fc == 16 && (InBlock(a, bDiReverse) || InBlock(a, bDiFilter))) << a.reg;
-}
-
-// While the poll is refused the shown input's lamps and live values are not read, the tab's lamps grey;
-// a recorded row holds only what its poll read: the shown counter, unsigned; no other input's count.
-TEST_F(DIDOTabPages, APollRecordsAndShowsOnlyWhatItRead) {
-  SetValue(kC, bDiMode, 0, 1);
-  SetValue(kC, bDiCount, 0, 3000000000u);
-  SetValue(kC, bDiMode, 1, 1);
-  SetValue(kC, bDiCount, 1, 7);
-  CQMR3647C* page = Open();
-  page->show();  // the DI tab and its shown dialog follow the polls
-  for (int ch : {0, 1}) {
-    ASSERT_TRUE(kiv::test::click(page->DITab()->ChannelDialog(ch), diids::kCountRun));
-  }
-  QTemporaryDir dir;
-  kiv::test::RecordTo(page->Recorder(), m_boxes, dir.filePath(QStringLiteral("rows.csv")));
-  Poll(kReadBackWaitMs);
-  const QString diFile = page->Recorder()->GetPath(4);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(diFile).size() >= 2; }));
-  const QStringList di = kiv::test::RecordedLines(diFile);
-  EXPECT_TRUE(di[1].mid(20).startsWith(kiv::test::CsvFields({"3000000000", ""}))) << di[1].toStdString();
-  auto* lamp = kiv::itemAs<kiv::StatePicture>(page->DITab(), tabids::kFirstDILamp);
-  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
-  EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
-  EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
-  // One poll cycle refused (its last row logged), then the pause it waits in after its delivery.
-  const auto refusedPoll = [&] {
-    const int before = LogCount("获取计数器溢出状态失败!");
-    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
-    m_pageClock.advance(std::chrono::milliseconds(kPollPeriodMs));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取计数器溢出状态失败!") > before; }));
-    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
-    kiv::test::processEvents();
-  };
-  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });  // every read refused
-  refusedPoll();
-  EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
-  EXPECT_EQ(kiv::itemText(in, diids::kCount), "");
-  EXPECT_EQ(kiv::test::RecordedLines(diFile).size(), di.size());  // nothing recorded
-  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
-  Poll();
-  EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
-  EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
-}
-
-}  // namespace

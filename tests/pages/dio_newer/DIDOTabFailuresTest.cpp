@@ -1,0 +1,153 @@
+// The DI/DO tab pages against a module that refuses some requests: the mode dialogs' refused writes,
+// boxes never read, and polls that record and show only what they read.
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/dio_newer/CQMR3647C_DIMode.h"
+#include "pages/dio_newer/CQMR3647C_DO.h"
+#include "pages/dio_newer/CQMR3647C_DOMode.h"
+#include "pages/dio_newer/NewerDIModels.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/dio_newer/DIDOTabFixture.h"
+#include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
+#include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace didotab;
+
+namespace {
+
+// A write of the mode dialog the module refuses leaves its field on what the module holds, with its
+// row: the mode it keeps (so 应用所有配置到所有通道 applies that one), its boxes, the counter button.
+TEST_F(DIDOTabPages, ARefusedDialogWriteLeavesItsFieldOnTheModulesValue) {
+  SetValue(kC, bDiMode, 0, 1);
+  SetValue(kC, bDiReverse, 0, 0);
+  SetValue(kC, bDiFilter, 0, 1);
+  CQMR3647C* page = Open();
+  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+  // The block whose writes are refused from now on (-1: none); the last one attached decides.
+  const auto refuse = [&](int block) {
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(block < 0 ? 0 : blockAddr(block, 0), block < 0 ? 0 : kBlockStride));
+    });
+    ClearLog();
+  };
+  refuse(bDiMode);
+  ASSERT_TRUE(kiv::test::choose(in, diids::kMode, 4));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(in, diids::kMode)), 1);
+  EXPECT_EQ(page->DIMode(0), 1);
+  EXPECT_FALSE(kiv::item(in, diids::kCount)->isHidden());
+  EXPECT_EQ(LogTexts(), QStringList{"设置DI输入模式失败!"});
+  refuse(bDiReverse);
+  ASSERT_TRUE(kiv::test::click(in, diids::kReverse));
+  EXPECT_EQ(kiv::isChecked(in, diids::kReverse), kiv::BST_UNCHECKED);
+  EXPECT_EQ(LogTexts(), QStringList{"设置反向信号失败!"});
+  refuse(bDiFilter);
+  ASSERT_TRUE(kiv::test::click(in, diids::kFilter));
+  EXPECT_EQ(kiv::isChecked(in, diids::kFilter), kiv::BST_CHECKED);
+  EXPECT_EQ(LogTexts(), QStringList{"设置滤波使能失败!"});
+  refuse(bDiCountRun);
+  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));
+  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "开始");
+  EXPECT_EQ(LogTexts(), QStringList{"设置计数器使能失败!"});
+  refuse(-1);
+  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));
+  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "停止");
+  refuse(bDiCountRun);
+  ASSERT_TRUE(kiv::test::click(in, diids::kCountRun));  // a refused stop: the module counts on
+  EXPECT_EQ(kiv::itemText(in, diids::kCountRun), "停止");
+  EXPECT_EQ(Value(kC, bDiCountRun, 0), 1u);
+  // Apply to all: the module's mode, not the refused one.
+  refuse(-1);
+  ASSERT_TRUE(kiv::test::click(in, diids::kApplyToAll));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kC, bDiMode, ch), 1u) << ch;
+}
+
+// The output dialog alike: a refused mode or width leaves its field on the module's value.
+TEST_F(DIDOTabPages, ARefusedOutputDialogWriteLeavesItsFieldOnTheModulesValue) {
+  SetValue(kC, bDoMode, 0, 3);
+  SetValue(kC, bDoWidthLow, 0, 25);
+  CQMR3647C* page = Open();
+  CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(0);
+  ASSERT_EQ(kiv::itemText(out, domodeids::kLowWidth), "25");
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ClearLog();
+  ASSERT_TRUE(kiv::test::choose(out, domodeids::kMode, 0));
+  ASSERT_TRUE(kiv::test::type(out, domodeids::kLowWidth, QStringLiteral("40")));
+  ASSERT_TRUE(kiv::test::click(out, domodeids::kSetLow));
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(out, domodeids::kMode)), 3);
+  EXPECT_EQ(kiv::itemText(out, domodeids::kLowWidth), "25");
+  EXPECT_EQ(LogTexts(), (QStringList{"设置DO输出模式失败!", "设置DO低电平宽度失败!"}));
+  ASSERT_TRUE(kiv::test::type(out, domodeids::kLowWidth, QStringLiteral("40")));
+  ASSERT_TRUE(kiv::test::click(out, domodeids::kSetLow));
+  EXPECT_EQ(Value(kC, bDoWidthLow, 0), 40u);
+  EXPECT_EQ(kiv::itemText(out, domodeids::kLowWidth), "40");
+}
+
+// Reversal and filter never read show their boxes not read, and applying to all writes neither.
+TEST_F(DIDOTabPages, BoxesNotReadShowNotReadAndApplyToAllWritesNeither) {
+  SetValue(kC, bDiMode, 0, 0);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kC);
+  spans->push_back({blockAddr(bDiReverse, 0), kBlockStride});
+  spans->push_back({blockAddr(bDiFilter, 0), kBlockStride});
+  CQMR3647C* page = Open();
+  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+  EXPECT_EQ(kiv::isChecked(in, diids::kReverse), kiv::BST_INDETERMINATE);
+  EXPECT_EQ(kiv::isChecked(in, diids::kFilter), kiv::BST_INDETERMINATE);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(in, diids::kApplyToAll));
+  for (const Access& a : Accesses())
+    EXPECT_FALSE(a.fc == 16 && (InBlock(a, bDiReverse) || InBlock(a, bDiFilter))) << a.reg;
+}
+
+// While the poll is refused the shown input's lamps and live values are not read, the tab's lamps grey;
+// a recorded row holds only what its poll read: the shown counter, unsigned; no other input's count.
+TEST_F(DIDOTabPages, APollRecordsAndShowsOnlyWhatItRead) {
+  SetValue(kC, bDiMode, 0, 1);
+  SetValue(kC, bDiCount, 0, 3000000000u);
+  SetValue(kC, bDiMode, 1, 1);
+  SetValue(kC, bDiCount, 1, 7);
+  CQMR3647C* page = Open();
+  page->show();  // the DI tab and its shown dialog follow the polls
+  for (int ch : {0, 1}) {
+    ASSERT_TRUE(kiv::test::click(page->DITab()->ChannelDialog(ch), diids::kCountRun));
+  }
+  Poll(kReadBackWaitMs);  // a poll begun before the counters were started has ended
+  QTemporaryDir dir;
+  kiv::test::RecordTo(page->Recorder(), m_boxes, dir.filePath(QStringLiteral("rows.csv")));
+  Poll();
+  const QString diFile = page->Recorder()->GetPath(4);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(diFile).size() >= 2; }));
+  const QStringList di = kiv::test::RecordedLines(diFile);
+  EXPECT_TRUE(di[1].mid(20).startsWith(kiv::test::CsvFields({"3000000000", ""}))) << di[1].toStdString();
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(page->DITab(), tabids::kFirstDILamp);
+  CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+  EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
+  // One poll cycle refused (its last row logged), then the pause it waits in after its delivery.
+  const auto refusedPoll = [&] {
+    const int before = LogCount("获取计数器溢出状态失败!");
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    m_pageClock.advance(std::chrono::milliseconds(kPollPeriodMs));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取计数器溢出状态失败!") > before; }));
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    kiv::test::processEvents();
+  };
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });  // every read refused
+  refusedPoll();
+  EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(in, diids::kCount), "");
+  EXPECT_EQ(kiv::test::RecordedLines(diFile).size(), di.size());  // nothing recorded
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  Poll();
+  EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
+}
+
+}  // namespace
