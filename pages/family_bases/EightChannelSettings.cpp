@@ -290,7 +290,9 @@ void CEightChannelAIPage::OnBnClickedRestoreDisplay() {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_nShowType[size_t(ch)] = kShowEngineering;
     SetRangeLimits(ch);
-    ShowUnit(ch);
+    // A page whose units follow the enables shows none on a channel off, as after the read.
+    if (m_Model.enabledUnits && !m_bEnable[size_t(ch)]) kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
+    else ShowUnit(ch);
   }
   UpdateWaveAxis(false);
   RefreshRunHeader();
@@ -505,7 +507,8 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   const bool enablesOk = !m_Model.importWrites || (othersKnown && ImportEnables(enables.data()));
   QStringList refused;
   if (enablesOk && m_Model.importWrites) m_bEnablesRead = true;
-  if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
+  // A refused write leaves the enables the page had (also the page's own), with its row.
+  if (enablesOk) m_bEnable = enables;
   else {
     refused << QStringLiteral("导入AI使能参数失败");
     kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows

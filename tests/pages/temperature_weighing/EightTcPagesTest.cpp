@@ -380,6 +380,9 @@ TEST_F(Temperature, ThermocouplePage3627UnitsFollowTheEnables) {
   ASSERT_TRUE(kiv::test::click(page, 2288));  // every range after AI0
   EXPECT_EQ(Text(page, 2212), QString()) << "a change of every channel empties a disabled one's unit";
   EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
+  ASSERT_TRUE(kiv::test::click(page, 2629));  // 恢复默认显示
+  EXPECT_EQ(Text(page, 2212), QString()) << "the default display as well";
+  EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
   Refuse(kAddr3627, true);
   kiv::setItemText(page, 1283, QStringLiteral("600"));
   ASSERT_TRUE(kiv::test::click(page, 1351));
