@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace kiv::register_ai {
 
@@ -193,6 +194,9 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 1);
   kiv::sendMessage(m_pAIList, WM_WAVE_SET_RANGE, 0, 0);
   m_bParamsRead = 1;
+  m_bRangesMissing = !block.ranges || (m_Model.aoChannels > 0 && !block.outputs.ranges);
+  // The run's header was made before its ranges were read: it takes their units now.
+  if (std::exchange(m_bRangesAgain, false) && m_bAcquiring) m_pRecorder->SetHeader(CsvHeader(), 1, CSaveFile::kAI);
   m_bReadingParams = false;
   if (m_Model.paramRefresh) OnPageRefresh();
   else if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();

@@ -287,13 +287,22 @@ void CRegisterAIPage::SetAcquiring(bool on) {
     for (int k = 0; k < m_nChannels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
   if (on) m_RecordColumns.Fix(m_nChannels, [this](int k) { return InCsvHeader(k); });
-  if (m_pRecorder && (on || !m_Model.keepHeaderOnStop))  // none without a port
+  // Ranges asked again first: the header comes once they are read (TakeParams).
+  const bool headerAfterRanges = on && m_bParamsRead && m_bRangesMissing;
+  if (m_pRecorder && (on || !m_Model.keepHeaderOnStop) && !headerAfterRanges)  // none without a port
     m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
   Rearm();
 }
 
-// Armed while the inputs or the outputs are read; once the parameters are read.
+// Armed while the inputs or the outputs are read; once the parameters are read. Ranges a pass
+// could not read are asked again first (the pass arms when it ends).
 void CRegisterAIPage::Rearm() {
+  if ((m_bAcquiring || ReadsOutputs()) && m_bParamsRead && m_bRangesMissing && m_pParamThread) {
+    m_bParamsRead = 0;
+    m_bRangesAgain = true;
+    StartParamPass();
+    return;
+  }
   if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();
   else if (m_pAcquireThread) m_pAcquireThread->disarm();
 }

@@ -140,6 +140,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   bool m_bSafeTimeRead = false;
   int m_nInterval = 0;  // the read interval in force (ms)
   int m_bParamsRead = 0;
+  bool m_bRangesMissing = false;  // the last pass got no input or output ranges: the next start asks again
+  bool m_bRangesAgain = false;    // the pass running asks for them again: the headers follow what it reads
   int m_bAcquiring = 0;
   CRecordColumns m_RecordColumns;  // the channels of the Start's header: every row's columns
   int m_bUploading = 0;

@@ -123,11 +123,13 @@ bool ReadAlarms(const SParamPlan& p, SParamBlock& b, const std::function<void(co
   return !stopping();
 }
 
-// The identity's firmware; the gated reads only from the gate on (never on a failed identity).
-void ReadFirmware(const SParamPlan& p, SParamBlock& b) {
+// The identity's firmware; the gated reads only from the gate on (never on a failed identity,
+// which is a row).
+void ReadFirmware(const SParamPlan& p, SParamBlock& b, const std::function<void(const QString&)>& fail) {
   if (!p.firmwareGate) return;
   _QMR8642K_DEVICE_INFO info{};
   if (QMR8642K_GetDeviceInfo(p.handle, p.address, &info)) b.firmware = uint16_t(info.nFirmwareVersion);
+  else fail(QStringLiteral("获取设备信息失败"));
   b.gated = b.firmware && *b.firmware >= p.firmwareGate;
 }
 
@@ -155,7 +157,7 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
   using namespace register_inputs;
   SParamBlock b;
   auto stop = [&] { return b.stopped = stopping(); };
-  ReadFirmware(p, b);
+  ReadFirmware(p, b, fail);
   ReadStartup(p, b, fail);
   if (p.outputs > 0 && !ReadOutputs(p, b.outputs, fail, stopping)) {
     b.stopped = true;

@@ -265,7 +265,9 @@ void CTcInputPage::OnBnClickedImportConfig() {
   using namespace tc_input_settings;
   SAIModuleConfig held, cfg;
   FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
+  QString keysRefused;
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, {}, keysRefused)) return;
+  if (!keysRefused.isEmpty()) Log(keysRefused);
   const int32_t fileRange = cfg.nRange[size_t(Channels() - 1)];
   bool accepted = true;  // every write the import made went through
   if (!m_Model.rangeLocked && (!m_bRangeRead || fileRange != m_nRange) && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
@@ -299,7 +301,8 @@ void CTcInputPage::OnBnClickedImportConfig() {
     }
   }
   kiv::postMessage(this, WM_PAGE_PARAMS_READ);
-  if (accepted) Log(QStringLiteral("导入配置文件成功"));  // else its failure rows tell what the module kept
+  // Else its failure rows tell what the module and the page kept.
+  if (accepted && keysRefused.isEmpty()) Log(QStringLiteral("导入配置文件成功"));
 }
 
 // ---- cold junction ----

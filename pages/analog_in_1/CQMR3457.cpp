@@ -237,6 +237,20 @@ void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
   m_bParamsShown = true;
 }
 
+// A mode the first read could not get is asked again (UI thread); a failure is a row again.
+void CQMR3457::ReadConversionModeAgain() {
+  using namespace qmr3457;
+  if (m_bConvertModeRead) return;
+  uint16_t mode = 0;
+  if (QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, ntc_regs::kConvertMode, 1, &mode) == 0) {
+    Log(QStringLiteral("获取数据转换方式失败！"));
+    return;
+  }
+  m_nConvertMode = mode;
+  m_bConvertModeRead = true;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), m_nConvertMode);
+}
+
 // The channel controls are usable in linear mode while not acquiring (the run's header holds).
 void CQMR3457::FollowConversionMode() {
   using namespace qmr3457;
@@ -260,6 +274,7 @@ void CQMR3457::OnBnClickedStart() {
   if (!m_pDialogAI) return;
   m_nReadInterval = TakeInterval(IDC_INTERVAL, kIntervalRule, m_nReadInterval);
   m_pDialogAI->ReadUnread();  // enables and ranges the first read did not get fix the columns and units
+  ReadConversionModeAgain();  // no reading converts without it
   m_pWaveForm->ClearData();
   m_pDialogAI->EnableChannelControls(kNtcChannels, false);
   kiv::enableItem(this, IDC_INTERVAL, false);

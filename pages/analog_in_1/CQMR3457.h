@@ -120,6 +120,7 @@ class CQMR3457 : public CBaseDlgClass {
   void OnPageSaveRow();
   // The panel's channel controls follow the conversion mode: locked in direct mode.
   void FollowConversionMode();
+  void ReadConversionModeAgain();
   void PlaceInFrame(QWidget* panel, int frameId);
 
   CDialogAI* m_pDialogAI = nullptr;         // owned through the widget tree

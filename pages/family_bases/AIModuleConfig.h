@@ -85,6 +85,8 @@ class CBaseDlgClass;
 QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model);
 // Import: cfg (model set) read from the chosen file; false when cancelled or when the file cannot be
 // read, which the page logs as "导入配置文件失败". What the file holds that the check refuses keeps
-// what `held` has (the page's own settings, FillConfig), and one box names every such key.
+// what `held` has (the page's own settings, FillConfig), one box names every such key and
+// `refusalRow` gets the log row that names them (empty when none was refused): the page logs it
+// and tells no import as done.
 bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg,
-                          const SAIModuleConfig& held, const SAIConfigCodes& codes = {});
+                          const SAIModuleConfig& held, const SAIConfigCodes& codes, QString& refusalRow);

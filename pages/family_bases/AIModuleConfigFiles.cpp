@@ -21,13 +21,16 @@ QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model) {
 }
 
 bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg,
-                          const SAIModuleConfig& held, const SAIConfigCodes& codes) {
+                          const SAIModuleConfig& held, const SAIConfigCodes& codes, QString& refusalRow) {
+  refusalRow.clear();
   const QString path = kiv::openFileName(&page, ai_module_config_files::ConfigFileOptions(model));
   if (path.isEmpty()) return false;
   cfg.strModel = model;
   kiv::ImportRefusals refused;
   const bool read = ReadAIModuleConfigIni(path, cfg, &refused, &held, codes) != 0;
   refused.Report(path, &page);
+  if (!refused.Empty())
+    refusalRow = refused.Text(QDir::toNativeSeparators(path)).replace(QLatin1Char('\n'), QLatin1Char(' '));
   if (read) return true;
   page.Log(QStringLiteral("导入配置文件失败"));
   return false;

@@ -404,7 +404,9 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   const SAIConfigCodes codes{.channels = Channels(),
                              .rangeTaken = [this](int32_t code) { return RangeRow(ModelRow().ranges, code) >= 0; },
                              .alarmModes = kAlarmModeCount};
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
+  QString keysRefused;
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes, keysRefused)) return;
+  if (!keysRefused.isEmpty()) Log(keysRefused);
   // A range block write carries every channel: one neither read nor in the file makes it unsendable.
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch)
     if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
@@ -465,5 +467,5 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   }
   UpdateWaveRange();
   // A write the module refused has its row: the import is not told as done.
-  if (taken.All()) Log(QStringLiteral("导入配置文件成功"));
+  if (taken.All() && keysRefused.isEmpty()) Log(QStringLiteral("导入配置文件成功"));
 }

@@ -63,7 +63,8 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   SAIConfigCodes codes{.channels = ChannelCount(), .rangeTaken = nullptr, .alarmModes = 0};
   if (!m_Model.ranges.empty())
     codes.rangeTaken = [this](int32_t code) { return RangeNameIndex(m_Model.ranges, code) >= 0; };
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
+  QString keysRefused;
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes, keysRefused)) return;
   // A file of fewer channels sets the channels it and the page both have.
   const int count = std::min(cfg.nChannelCount, ChannelCount());
   // The channels the file does not give keep the module's enables: read them first if they were not.
@@ -78,9 +79,11 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   }
   // A model whose import sets the page only: the module keeps its settings.
   const bool enablesOk = !m_Model.importWrites || (othersKnown && ImportEnables(enables.data()));
-  QStringList refused;
+  QStringList refused;  // rows already boxed: the file's refused keys, then a refused enable write
+  if (!keysRefused.isEmpty()) refused << keysRefused;
   if (enablesOk && m_Model.importWrites) m_bEnablesRead = true;
-  if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
+  // A refused write leaves the enables the page had (also the page's own), with its row.
+  if (enablesOk) m_bEnable = enables;
   else {
     refused << QStringLiteral("导入AI使能参数失败");
     kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows

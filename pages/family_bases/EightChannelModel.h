@@ -164,7 +164,6 @@ struct SEightChannelModel {
   // The unit statics follow the enables: the start-up and a change of every channel empty a disabled
   // channel's unit, and the page's own notice after a range or enable change empties a raw-code unit.
   bool enabledUnits = false;
-  bool safeTimeBackOnFailure = false;   // a refused safe time puts the stored time back in its edit
   const char* readFailure = "AI数据读取失败!";  // a failed reading's row
   // Fixed-range and four-channel voltage and current rows.
   const kiv::SafeTimeRow* safeTimeRow = nullptr;  // the row's own safe-time row (null: by safeTime)

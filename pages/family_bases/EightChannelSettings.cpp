@@ -435,8 +435,15 @@ void CEightChannelAIPage::OnBnClickedSetSafeTime() {
   // The hint is not a check; the register's width is.
   const kiv::SafeTimeRow& row = SafeTimeRowOf(m_Model);
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, row, [this](const QString& text) { Log(text); });
-  if (w) m_nSafeTime = w.value;
-  else if (w.outcome == kiv::SafeTimeWrite::Failed && m_Model.safeTimeBackOnFailure) kiv::ShowSafeTime(this, row, m_nSafeTime);
+  if (w) {
+    m_nSafeTime = w.value;
+    m_bSafeTimeRead = true;
+    return;
+  }
+  if (w.outcome != kiv::SafeTimeWrite::Failed) return;
+  // Refused: the edit shows the time the module holds, or none while it was never read.
+  if (m_bSafeTimeRead) kiv::ShowSafeTime(this, row, m_nSafeTime);
+  else kiv::setItemText(this, row.editId, QString());
 }
 
 // ---- module parameters shown ----

@@ -53,6 +53,8 @@ void CQMR344E::AddMoreCategories(CDlgParam& window) {
 void CQMR344E::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
   kiv::later_series::StoreOutputBlock(block.outputs, m_AOChannel);
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 0, 1);
+  // Ranges read again for a reading under way: its header takes their units.
+  if (m_bRangesAgain && m_bReadAO) Recorder()->SetHeader(OutputHeader(), 1, CSaveFile::kAO);
 }
 
 void CQMR344E::EnableMoreControls(bool held) { kiv::enableItem(this, qmr344e::kReadAO, !held); }

@@ -219,6 +219,8 @@ void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
 void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
   kiv::later_series::StoreOutputBlock(block.outputs, m_AOChannel);
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 0, 1);
+  // Ranges read again for a reading under way: its header takes their units.
+  if (m_bRangesAgain && m_bReadAO) Recorder()->SetHeader(OutputHeader(), 1, CSaveFile::kAO);
 }
 
 // ---- reading switches ----

@@ -167,7 +167,9 @@ CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& c
   } else {
     cycle.log(QStringLiteral("读取传感器参数失败"));
   }
-  cycle.log(QStringLiteral("传感器参数加载完毕..."));
+  // Told as loaded only when every record was read; the failure rows tell the rest.
+  if (std::all_of(p.read.begin(), p.read.end(), [](bool r) { return r; }))
+    cycle.log(QStringLiteral("传感器参数加载完毕..."));
   p.done = true;
   return p;
 }

@@ -362,7 +362,10 @@ TEST_F(VoltageImport, AValueNoCoilOrRegisterHoldsIsNamedAndThePagesOwnIsWritten)
     const QString line = QStringLiteral("[%1] %2=%3").arg(b.section, b.key, b.value);
     EXPECT_TRUE(boxes[0].contains(line)) << line.toStdString();
   }
-  EXPECT_EQ(LogTexts(), QStringList{"导入配置文件成功"});
+  // The refused keys are a row too, and the import of the rest is not told as a success.
+  ASSERT_EQ(LogTexts().size(), 1) << LogTexts().join(" | ").toStdString();
+  for (const Bad& b : bad)
+    EXPECT_TRUE(LogTexts()[0].contains(QStringLiteral("[%1] %2=%3").arg(b.section, b.key, b.value))) << b.key;
   EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 1), 1u) << "the file's own flags are written";
   EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 2), 0u);
   EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 3), 0u);

@@ -70,7 +70,9 @@ TEST_F(EightChannelConfig, ExportThenImportRestoresTypesUnitsEnablesAndRanges) {
   ExpectImported(page);
 }
 
-TEST_F(EightChannelConfig, RefusedRangesStillApplyTheFilesEnablesAndTypes) {
+// Refused enable and range writes: each a box and a row, the page keeps the enables and ranges it
+// had (its own enables too: the module did not take the file's), the file's display types apply.
+TEST_F(EightChannelConfig, RefusedWritesKeepTheEnablesAndRangesAndStillApplyTheFilesTypes) {
   auto* page = Open(kCodePA, addr::kPA);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 0));  // 141 in the file
@@ -78,12 +80,16 @@ TEST_F(EightChannelConfig, RefusedRangesStillApplyTheFilesEnablesAndTypes) {
   ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 2));  // 143 in the module
   Refuse(addr::kPA, true);
   Import(page, path);
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入AI量程参数失败")});
-  ExpectImported(page);
+  const QStringList refused{"导入AI使能参数失败", "导入AI量程参数失败"};
+  EXPECT_EQ(m_boxes.messages(), refused);
+  EXPECT_EQ(page->m_nShowType[3], 2);
+  EXPECT_EQ(page->m_strUnit[3], QStringLiteral("kPa"));
+  EXPECT_EQ(page->m_bEnable[5], 1) << "the file's enable was refused";
+  EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + 5));
   EXPECT_EQ(page->m_nRange[1], 143);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 1)), 2);
-  // The refusal is a log row, and the import is not told as done.
-  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入AI量程参数失败"));
+  // Each refusal is a log row, and the import is not told as done.
+  EXPECT_EQ(LogTexts().mid(LogTexts().size() - 2), refused);
   EXPECT_FALSE(LogTexts().contains(QStringLiteral("导入配置文件完成")));
 }
 

@@ -278,6 +278,7 @@ TEST_F(EightChannel, SafeTimeIsWrittenToItsRegisterAndAWiderNumberIsRefused) {
   Refuse(addr::kPA, true);
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kSetSafeTime));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信时间失败")});
+  EXPECT_EQ(kiv::itemText(page, eight_ids::kSafeTime), QStringLiteral("3")) << "the module's time, not the refused one";
 }
 
 TEST_F(EightChannel, RangeBoxWritesTheModuleAndARefusalPutsItBack) {

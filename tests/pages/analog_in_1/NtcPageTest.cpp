@@ -15,6 +15,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -143,10 +144,11 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
 // A conversion mode not read shows no mode, and no reading is converted with one until the user
 // sets a mode the module takes.
 TEST_F(NtcPage, AModeNotReadShowsNoModeAndConvertsNothing) {
-  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
-    m.attach(std::make_unique<kiv::test::FailReadsAt>(508, 1));
-    return 0;
-  });
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(508, 1);
+  }
   auto* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3457::IDC_CONVERSION)), -1);
@@ -159,6 +161,15 @@ TEST_F(NtcPage, AModeNotReadShowsNoModeAndConvertsNothing) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= from + 2; }));
   EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QString());
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+  EXPECT_EQ(LogCount(QStringLiteral("获取数据转换方式失败！")), 2) << "Start asks again";
+  // Answered again: the next Start reads the mode and converts.
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  Acquire(page);
+  EXPECT_NE(kiv::comboSelection(kiv::comboItem(page, CQMR3457::IDC_CONVERSION)), -1);
+  EXPECT_NE(Text(page->AIPanel(), kFirstValue), QString());
   ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, 0));
   Acquire(page);
   EXPECT_NE(Text(page->AIPanel(), kFirstValue), QString());

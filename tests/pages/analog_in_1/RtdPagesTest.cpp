@@ -387,7 +387,10 @@ TEST_F(RtdConfig, ImportedChannelCountIsClampedToThePage) {
     for (int ch = 0; ch < kChannels; ++ch) SetValue(rtd::kN, qmrmap::bAiRange, ch, 32);
     for (int ch = 0; ch < kChannels; ++ch) page->m_nRange[size_t(ch)] = 32;
     Import(page, path);
-    EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件成功"));
+    // A count past the page's is a refused key: its row, and no success told.
+    if (count <= kChannels) EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件成功"));
+    else EXPECT_TRUE(LogTexts().last().contains(QStringLiteral("AIChannelCount=%1").arg(count)));
+    EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
     for (int ch = 0; ch < kChannels; ++ch)
       EXPECT_EQ(Value(rtd::kN, qmrmap::bAiRange, ch), ch < count ? 35u : 32u) << ch;
   }

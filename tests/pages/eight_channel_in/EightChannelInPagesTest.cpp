@@ -445,6 +445,32 @@ TEST_F(EightChannelIn, AnExportedFileImportedOnAnotherModuleWritesItsSettings) {
   EXPECT_EQ(r->m_nRanges[0], 117);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(r, r->ModelRow().ids->range[0])), 0);
   EXPECT_EQ(Value(other.address, bAiAlmModeHi, 0), 2u);
+
+  // A file with a key the check refuses: its box and a row name it, and the import of the rest is
+  // not told as a success.
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    const qsizetype at = text.indexOf("ShowType=");
+    ASSERT_GE(at, 0);
+    text.insert(at + qsizetype(qstrlen("ShowType=")), "abc");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+  ClosePage(r);
+  CAlarmAIPage* t = Open(kA1);  // a module that takes every write
+  ClearLog();
+  m_boxes.clear();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(t, aid::kImport));
+  const auto naming = [](const QStringList& texts) {
+    return std::count_if(texts.begin(), texts.end(), [](const QString& t) { return t.contains(QStringLiteral("ShowType")); });
+  };
+  EXPECT_EQ(naming(m_boxes.messages()), 1) << m_boxes.messages().join('|').toStdString();
+  EXPECT_EQ(naming(LogTexts()), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 0);
 }
 
 // An alarm state whose read is refused is unknown, at start and while acquiring, and never the

@@ -84,8 +84,8 @@ TEST_F(AnalogCombo, ParameterPassReadsTheOutputsThenTheInputsIntoTheRecords) {
 }
 
 // A start on a silent module leaves every output field and enable box unread and their controls
-// write nothing; readings of the outputs then bring codes, but no value or unit by a range never
-// read. A module that answers shows its values.
+// write nothing; once the module answers, reading the outputs asks again for the ranges the start
+// could not read, and their values and units come with them. A module that answers shows its values.
 TEST_F(AnalogCombo, OutputsAndEnablesShowNothingUntilReadAndWriteNothingUnread) {
   const int outputFields[] = {CAODlg::IDC_RANGE, CAODlg::IDC_VALUE, CAODlg::IDC_READBACK,
                               CAODlg::IDC_SAFE,  CAODlg::IDC_POWER_ON, CAODlg::IDC_SLOPE};
@@ -126,11 +126,12 @@ TEST_F(AnalogCombo, OutputsAndEnablesShowNothingUntilReadAndWriteNothingUnread) 
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 1; }));
   EXPECT_EQ(page->Output(0).wOutput, 4095);
-  EXPECT_EQ(page->OutputText(0), QString()) << "not converted by range code 0";
-  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), QString());
+  EXPECT_EQ(page->OutputText(0), QStringLiteral("5.000")) << "by the range read again, not by code 0";
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), QStringLiteral("5.000"));
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), QStringLiteral("0 ～ 5V"));
   EXPECT_TRUE(kiv::isItemEnabled(row, CAODlg::IDC_SLIDER)) << "the output is known now";
-  EXPECT_EQ(kiv::test::RecordedLines(page->Recorder()->GetPath(CSaveFile::kAO)).value(0),
-            kiv::test::CsvFields({"Time", "AO0()", "AO1()"}));
+  const QStringList aoLines = kiv::test::RecordedLines(page->Recorder()->GetPath(CSaveFile::kAO));
+  EXPECT_TRUE(aoLines.contains(kiv::test::CsvFields({"Time", "AO0(V)", "AO1(V)"}))) << "the header takes the units";
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
 
   CQMR344E* answered = Open(kWide344E);

@@ -15,6 +15,7 @@
 #include "pages/later_series/CSwitchTabDlg.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/later_series/AnalogComboFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -97,6 +98,19 @@ TEST_F(AnalogSwitch, TheFirmwareGateDecidesTheConversionReads) {
     ClosePage(page);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  // A refused identity leaves the gated reads out, as an old firmware does, and is a row.
+  const Page339& gated = *std::find_if(std::begin(kPages339), std::end(kPages339), [](const Page339& p) { return p.gated; });
+  auto spans = kiv::test::FailedReadSpans(*m_bus, gated.address);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(9000, 200);  // the identity block
+  }
+  Frames();
+  CAnalogSwitchPage* page = Open(gated.code, gated.address);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(Has(Reads(), 4, 7000));
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1);
+  ClosePage(page);
 }
 
 TEST_F(AnalogSwitch, UnitsEndAtTheirFirstZeroOrAreTakenWhole) {

@@ -339,22 +339,27 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   EXPECT_EQ(Scalar(k3518, sSafeTime), 44u);
   m_boxes.clear();
 
+  // Start asks again for the ranges the silent start could not read: the readings convert by
+  // them, and the run's header takes their units.
   const QString path = Record(page);
   ASSERT_TRUE(Acquire(page, 2));
-  EXPECT_EQ(page->ValueText(0), QString());
-  EXPECT_EQ(kiv::itemText(page->AIList()->m_pRows[0], CAIDlg::IDC_VALUE), QString());
-  // No value converted: no row (the header alone).
-  EXPECT_EQ(kiv::test::RecordedLines(path).size(), 1) << kiv::test::RecordedLines(path).join('|').toStdString();
-  EXPECT_EQ(page->AIList()->WaveRange().nMode, kiv::analog::kShowRaw) << "the codes are drawn, on their own axis";
+  EXPECT_EQ(page->ValueText(0), QStringLiteral("2.501"));
+  EXPECT_EQ(kiv::itemText(page->AIList()->m_pRows[0], CAIDlg::IDC_VALUE), QStringLiteral("2.501"));
+  const QStringList row = FirstRow(path);
+  ASSERT_EQ(row.size(), 5) << row.join('|').toStdString();
+  for (int k = 1; k < 5; ++k) EXPECT_EQ(row[k], QStringLiteral("2.501")) << k;
+  EXPECT_EQ(kiv::test::RecordedLines(path).value(0),
+            kiv::test::CsvFields({"Time", "AI0(V)", "AI1(V)", "AI2(V)", "AI3(V)"}));
+  EXPECT_EQ(page->AIList()->WaveRange().nMode, kiv::analog::kShowEngineering);
 
-  // The outputs alike: their codes come, their ranges never did.
+  // The outputs' ranges came with that pass.
   const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
   ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 2));
   EXPECT_EQ(page->Output(0).wOutput, 1000);
-  EXPECT_EQ(page->OutputText(0), QString());
-  EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QString());
-  EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0()", "AO1()"}));
-  EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{"", ""}));
+  EXPECT_EQ(page->OutputText(0), QStringLiteral("1.221"));
+  EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QStringLiteral("1.221"));
+  EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0(V)", "AO1(V)"}));
+  EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{"1.221", "1.221"}));
 }
 
 // An interval edited on the way through "1" to a refused "abc" never runs: ticking a kind gives the

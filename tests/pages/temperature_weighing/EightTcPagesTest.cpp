@@ -451,6 +451,9 @@ TEST_F(Temperature, ThermocouplePage3627UnitsFollowTheEnables) {
   EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
   // The page base's explanation of the watchdog on its safe-time edit; the QMR-3481H has none.
   EXPECT_EQ(kiv::item(page, 1283)->toolTip(), CBaseDlgClass::WatchdogToolText());
+  ASSERT_TRUE(kiv::test::click(page, 2629));  // 恢复默认显示
+  EXPECT_EQ(Text(page, 2212), QString()) << "the default display as well";
+  EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
   Refuse(kAddr3627, true);
   kiv::setItemText(page, 1283, QStringLiteral("600"));
   ASSERT_TRUE(kiv::test::click(page, 1351));

@@ -74,6 +74,15 @@ TEST_F(SensorPage, ShowsEveryNumberInTheOverviewAndEachBusInItsTab) {
   EXPECT_EQ(LogTexts(), (QStringList{"正在加载传感器信息，请稍后...", "传感器参数加载完毕..."}));
 }
 
+// A sensor table the module refuses is a row and is never told as loaded.
+TEST_F(SensorPage, ARefusedSensorTableIsNotToldAsLoaded) {
+  WithModule(addr::k3574, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  P* p = OpenSensorPage(0x3574, addr::k3574);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogCount("读取传感器参数失败"), 1);
+  EXPECT_EQ(LogCount("传感器参数加载完毕..."), 0) << LogTexts().join('|').toStdString();
+}
+
 TEST_F(SensorPage, RecordingWritesTheHeaderOf128ChannelsAndRowsOf128Fields) {
   kiv::test::TempDir dir;
   const QString csv = dir.file("sensors.csv");
