@@ -6,6 +6,7 @@
 #include "pages/family_bases/CHarmonic.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/family_bases/CUnbalance.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
@@ -190,7 +191,7 @@ void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool kno
 }
 
 void CRegisterMapMeterPage::ShowSetting(const SMapSettingRow& row) {
-  kiv::setItemText(this, row.editId, RangeText(Setting(row.role), m_bKnown[size_t(row.role)]));
+  kiv::ShowRead(this, row.editId, SettingText(HeldSetting(Setting(row.role), m_bKnown[size_t(row.role)])));
 }
 
 CMeterAlarmDlg* CRegisterMapMeterPage::MakeAlarmDialog() {
