@@ -205,6 +205,10 @@ TEST_F(RegisterMapMeters, LampsFollowTheAlarmModesAndTheirCoils) {
   Stop(page);
   EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Unknown);
   EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(page, lamps[1])->shownPicture(), m_pictures.m_hbmAlarmUnknown);
+  FailReads(kMeter, 801, 0);
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Off) << "back with the next good read";
 }
 
 TEST_F(RegisterMapMeters, SetRangeWritesEachSettingAndScalesOnlyWithAcceptedOnes) {
