@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -165,12 +166,10 @@ bool CMeter3386Page::DestroyWindow() {
 // ---- outputs and input ----
 
 void CMeter3386Page::ShowOutput(int channel) {
-  const int id = m_Model.doPictures ? io::kDoPicture[channel] : io::kDoButton[channel];
-  if (auto* output = kiv::itemAs<kiv::StatePicture>(this, id)) {
-    if (m_bDORead) output->setOn(m_DO[size_t(channel)] != 0);
-    else output->setState(kiv::PictureState::Unknown);
-  }
-  kiv::setItemText(this, io::kDoState[channel], m_bDORead ? QString::number(m_DO[size_t(channel)]) : QString());
+  const kiv::ReadValue<uint8_t> state = m_bDORead ? kiv::ReadOf(m_DO[size_t(channel)]) : kiv::ReadValue<uint8_t>();
+  kiv::ShowRead(this, m_Model.doPictures ? io::kDoPicture[channel] : io::kDoButton[channel],
+                state.Map([](uint8_t s) { return s != 0; }));
+  kiv::ShowRead(this, io::kDoState[channel], state.Map([](uint8_t s) { return QString::number(s); }));
 }
 
 // Both outputs are written every time, so both must be the module's: unread, they are read first
@@ -213,14 +212,13 @@ CMeter3386Page::SInputRead CMeter3386Page::ReadInput(const SInputJob& job, kiv::
 
 void CMeter3386Page::OnInputRead(const SInputRead& read) {
   ++m_nDiDone;
-  if (!read.ok) return;  // the lamp and its text keep the last state
-  m_DI = read.state;
+  m_DI = read.ok ? kiv::ReadOf(read.state != 0) : kiv::ReadValue<bool>();  // failed: not read
   ShowDIState();
 }
 
 void CMeter3386Page::ShowDIState() {
-  kiv::setItemText(this, io::kDiState, m_DI ? QStringLiteral("开") : QStringLiteral("关"));
-  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, io::kDiLamp)) lamp->setOn(m_DI != 0);
+  kiv::ShowRead(this, io::kDiState, m_DI.Map([](bool on) { return on ? QStringLiteral("开") : QStringLiteral("关"); }));
+  kiv::ShowRead(this, io::kDiLamp, m_DI);
 }
 
 void CMeter3386Page::OnTimer(unsigned id) {

@@ -36,7 +36,7 @@ class CMeter3386Page : public CEnergyMeterPage {
  public:
   const kiv::energy_1::S3386Model& Model() const { return m_Model; }
   uint8_t OutputState(int channel) const { return m_DO[size_t(channel)]; }
-  uint8_t InputState() const { return m_DI; }
+  const kiv::ReadValue<bool>& InputState() const { return m_DI; }
   bool InputReadingOn() const;
   int InputReadsDone() const { return m_nDiDone; }
 
@@ -87,7 +87,7 @@ class CMeter3386Page : public CEnergyMeterPage {
   const kiv::energy_1::S3386Model& m_Model;
   std::array<uint8_t, 2> m_DO{};
   bool m_bDORead = false;  // m_DO holds what the module gave
-  uint8_t m_DI = 0;
+  kiv::ReadValue<bool> m_DI;
   static constexpr int kFirstIntervalMs = 1000;
   int m_nInterval = kFirstIntervalMs;  // long-block page: the acquisition interval in ms
   int m_nDiDone = 0;

@@ -324,7 +324,7 @@ void CQMR3452N::OnPageSaveRow(int kind) {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   if (kind == kEnergyKind) {
     for (int i = 0; i < k3452NValueCount; ++i)
-      if (m_bNT || !k3452NValues[i].ntOnly) row += PadCsvField(m_pEnergy->ValueText(i));
+      if (m_bNT || !k3452NValues[i].ntOnly) row += PadCsvField(m_pEnergy->ValueText(i).ValueOr(QString()));
   } else if (kind == kDOKind) {
     for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(kiv::digital::DORowField(d));
   } else if (kind == kDIKind) {
@@ -342,7 +342,7 @@ void CQMR3452N::SaveRow(int kind, const DataReading& r) {
   if (kind == kEnergyKind) {
     for (int i = 0; i < k3452NValueCount; ++i)
       if (m_bNT || !k3452NValues[i].ntOnly)
-        row.Field(r.codes[size_t(i)] ? std::optional(m_pEnergy->ValueText(i)) : std::nullopt);
+        row.Field(m_pEnergy->ValueText(i));
   } else if (kind == kDOKind) {
     kiv::digital::AddDORowFields(row, r.channels, m_DO);
   } else {

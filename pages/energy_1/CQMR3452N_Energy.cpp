@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/CCalibratel_Energy.h"
 #include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/family_bases/CEnergyParam.h"
@@ -110,8 +111,8 @@ void CQMR3452N_Energy::CreateControls() {
   column->addStretch(1);
 }
 
-// A value whose read failed in this pass, or that a range or ratio never read scales, has none
-// (NaN): its edit and its field are empty.
+// A value whose read failed in this pass, or that a range or ratio never read scales, is not
+// read: its edit and its field are empty.
 void CQMR3452N_Energy::TakeCodes(const S3452NCodes& codes, const SEnergyRange& range) {
   const auto given = [](uint16_t value, bool known) { return known ? int64_t(value) : kiv::energy::kUnread; };
   const kiv::energy::SScale scale{.voltageRange = given(range.wVoltageRange, range.bVoltageRange),
@@ -119,20 +120,22 @@ void CQMR3452N_Energy::TakeCodes(const S3452NCodes& codes, const SEnergyRange& r
                                   .ctRatio = given(range.wCurrentRatio, range.bCurrentRatio),
                                   .ptRatio = given(range.wVoltageRatio, range.bVoltageRatio)};
   for (int i = 0; i < k3452NValueCount; ++i)
-    m_fValues[size_t(i)] = codes[size_t(i)] ? ValueOfCode(k3452NValues[i], *codes[size_t(i)], scale)
-                                            : std::numeric_limits<float>::quiet_NaN();
+    m_Values[size_t(i)] = kiv::ReadValue<uint32_t>::FromOptional(codes[size_t(i)]).Map([&](uint32_t code) {
+      const float value = ValueOfCode(k3452NValues[i], code, scale);
+      return kiv::energy::HasValue(value) ? kiv::ReadOf(value) : kiv::ReadValue<float>();
+    });
   OnValuesRead();
 }
 
-QString CQMR3452N_Energy::ValueText(int index) const {
-  const float value = m_fValues[size_t(index)];
-  if (!kiv::energy::HasValue(value)) return QString();
-  return QString::asprintf("%.2f", double(value)) + QString::fromUtf8(k3452NValues[index].unit);
+kiv::ReadText CQMR3452N_Energy::ValueText(int index) const {
+  return m_Values[size_t(index)].Map([index](float value) {
+    return QString::asprintf("%.2f", double(value)) + QString::fromUtf8(k3452NValues[index].unit);
+  });
 }
 
 void CQMR3452N_Energy::OnValuesRead() {
   for (int i = 0; i < k3452NValueCount; ++i)
-    if (m_bNT || !k3452NValues[i].ntOnly) kiv::setItemText(this, k3452NValues[i].id, ValueText(i));
+    if (m_bNT || !k3452NValues[i].ntOnly) kiv::ShowRead(this, k3452NValues[i].id, ValueText(i));
 }
 
 void CQMR3452N_Energy::OnBnClickedClearEnergy() {

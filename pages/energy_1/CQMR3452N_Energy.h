@@ -3,6 +3,8 @@
 // page's data worker read (current, voltage, the three powers, the three forward energies, the
 // power factor and, on the NT variant, temperature and humidity), "清除电度值", "数据校准" and
 // "参数配置" (the page opens its range dialog).
+#include "pages/base/ReadValue.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -64,9 +66,9 @@ class CQMR3452N_Energy : public QWidget {
   void OnBnClickedClearEnergy();
   void OnBnClickedCalibrate();
   // The texts of the values as shown and recorded (NT only: temperature and humidity).
-  QString ValueText(int index) const;
+  kiv::ReadText ValueText(int index) const;
   bool IsNT() const { return m_bNT; }
-  float Value(int index) const { return m_fValues[size_t(index)]; }
+  const kiv::ReadValue<float>& Value(int index) const { return m_Values[size_t(index)]; }
 
  signals:
   void openParamConfig();
@@ -76,5 +78,5 @@ class CQMR3452N_Energy : public QWidget {
 
   CBaseDlgClass& m_Page;
   bool m_bNT;
-  std::array<float, kiv::energy_1::k3452NValueCount> m_fValues{};  // NaN: no value in the last pass
+  std::array<kiv::ReadValue<float>, kiv::energy_1::k3452NValueCount> m_Values{};  // of the last pass
 };

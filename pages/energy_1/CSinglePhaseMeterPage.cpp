@@ -224,26 +224,16 @@ void CSinglePhaseMeterPage::LogStartFailures(const SStartRead& pass) {
 void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead,
                                        std::array<uint16_t, 2> ratios) {
   // A failed pair keeps what the module last gave or took, and the edits show it (empty when none).
-  if (rangesRead) {
-    m_Range.wVoltageRange = ranges[0];
-    m_Range.wCurrentRange = ranges[1];
-    m_Range.bVoltageRange = m_Range.bCurrentRange = true;
-  } else {
-    kiv::WindowFailureBox(this, QStringLiteral("获取量程失败"));
-  }
-  kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, m_Range.bVoltageRange));
-  kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, m_Range.bCurrentRange));
-  if (ratiosRead) {
-    m_Range.wCurrentRatio = ratios[0];
-    m_Range.wVoltageRatio = ratios[1];
-    m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
-  } else {
+  if (!rangesRead) kiv::WindowFailureBox(this, QStringLiteral("获取量程失败"));
+  KeepSetting(kiv::FromCall(rangesRead, ranges[0]), m_Range.wVoltageRange, m_Range.bVoltageRange, ids::kVoltageRange);
+  KeepSetting(kiv::FromCall(rangesRead, ranges[1]), m_Range.wCurrentRange, m_Range.bCurrentRange, ids::kCurrentRange);
+  if (!ratiosRead) {
     if (!m_bParamsShown) m_Range.bCurrentRatio = m_Range.bVoltageRatio = false;  // never given yet
     kiv::WindowFailureBox(this, QStringLiteral("获取变比失败"));
   }
   m_bParamsShown = true;
-  kiv::setItemText(this, ids::kCtRatio, RangeText(m_Range.wCurrentRatio, m_Range.bCurrentRatio));
-  kiv::setItemText(this, sid::kPtRatio, RangeText(m_Range.wVoltageRatio, m_Range.bVoltageRatio));
+  KeepSetting(kiv::FromCall(ratiosRead, ratios[0]), m_Range.wCurrentRatio, m_Range.bCurrentRatio, ids::kCtRatio);
+  KeepSetting(kiv::FromCall(ratiosRead, ratios[1]), m_Range.wVoltageRatio, m_Range.bVoltageRatio, sid::kPtRatio);
 }
 
 // ---- settings ----

@@ -50,6 +50,8 @@ void CACCurrentPage::OnReading(const Reading& r) {
   if (!m_pWaveForm) return;
   if (!r.ok) {
     m_Last = Reading{};
+    OnExtraReading(m_Last);  // nothing of it was read
+    ShowExtra();
     for (int i = 0; i < Channels(); ++i) {
       kiv::setItemText(this, ids::kFirstCurrent + i, QString());
       if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencies[i], QString());

@@ -6,6 +6,7 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -108,40 +109,31 @@ void CQMR3650N::OnExtraParams(const Params& p) {
   ShowLamps();
 }
 
-// A failed coil read keeps the bytes of the last good one (none before the first).
+// Each cycle's coils as read: a failed read (or a cycle that failed whole) leaves them not read.
 void CQMR3650N::OnExtraReading(const Reading& r) {
-  if (r.states.alarmsOk) {
-    m_States.alarms = r.states.alarms;
-    m_States.alarmsOk = true;
-  }
-  if (r.states.outputsOk) {
-    m_States.outputs = r.states.outputs;
-    m_States.outputsOk = true;
-  }
+  m_Alarms = r.states.alarmsOk ? kiv::ReadOf(r.states.alarms) : kiv::ReadValue<std::array<uint8_t, 8>>();
+  m_Outputs = r.states.outputsOk ? kiv::ReadOf(r.states.outputs) : kiv::ReadValue<std::array<uint8_t, 2>>();
 }
 
 void CQMR3650N::ShowExtra() { ShowLamps(); }
 
 // Red or green by the alarm coil, grey when neither output watches the channel; the unknown
-// picture for a coil or an alarm channel never read, and for an output never read.
+// picture for a coil or an alarm channel not read, and for an output not read.
 void CQMR3650N::ShowLamps() {
-  using kiv::PictureState;
   for (int i = 0; i < 8; ++i) {
     bool watched = false, unsure = false;
     for (size_t c = 0; c < 2; ++c) {
       if (!m_bChannelRead[c]) unsure = true;
       else if (m_DO[c].alarm.wAlarmChannel == i) watched = true;
     }
-    PictureState s = PictureState::Neutral;
-    if (watched) s = !m_States.alarmsOk ? PictureState::Unknown : m_States.alarms[size_t(i)] ? PictureState::On : PictureState::Off;
-    else if (unsure) s = PictureState::Unknown;
-    Picture(this, ids::kLamps[i])->setState(s);
+    kiv::StatePicture* lamp = Picture(this, ids::kLamps[i]);
+    if (watched || unsure)
+      kiv::ShowRead(lamp, watched ? m_Alarms.Map([i](const auto& a) { return a[size_t(i)] != 0; }) : kiv::ReadValue<bool>());
+    else
+      lamp->setState(kiv::PictureState::Neutral);
   }
-  for (int c = 0; c < 2; ++c) {
-    kiv::StatePicture* out = Picture(this, ids::kOutputs[c]);
-    if (m_States.outputsOk) out->setOn(m_States.outputs[size_t(c)] != 0);
-    else out->setState(PictureState::Unknown);
-  }
+  for (int c = 0; c < 2; ++c)
+    kiv::ShowRead(Picture(this, ids::kOutputs[c]), m_Outputs.Map([c](const auto& o) { return o[size_t(c)] != 0; }));
 }
 
 void CQMR3650N::OnRangeTaken(int range) {
@@ -154,20 +146,21 @@ void CQMR3650N::OnAcquiring(bool on) { kiv::enableItem(this, ids::kParamConfig, 
 // are read first: a switch needs the state it turns over.
 void CQMR3650N::OnStnClickedDO(int channel) {
   kiv::StatePicture* picture = Picture(this, ids::kOutputs[channel]);
-  if (!m_States.outputsOk) {
+  if (!m_Outputs) {
     std::array<uint8_t, 2> outputs{};
     if (!QMR8642K_ReadCoils(Handle(), m_nAddress, outreg::kOutputCoils, 2, outputs.data())) {
       Log(QStringLiteral("获取DO状态失败"));
       return;
     }
-    m_States.outputs = outputs;
-    m_States.outputsOk = true;
+    m_Outputs = kiv::ReadOf(outputs);
     ShowLamps();
   }
   const int32_t state = picture->state() == kiv::PictureState::Off ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, channel, channel) != 1) return;
   m_DO[size_t(channel)].nState = state;
-  m_States.outputs[size_t(channel)] = uint8_t(state);
+  std::array<uint8_t, 2> outputs = m_Outputs.Value();
+  outputs[size_t(channel)] = uint8_t(state);
+  m_Outputs = kiv::ReadOf(outputs);
   picture->setOn(state != 0);
 }
 

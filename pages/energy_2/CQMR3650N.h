@@ -4,6 +4,7 @@
 // switchable picture per output, the safe-communication mode with the time, and the parameter
 // window for the outputs' parameters and alarms.
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadValue.h"
 #include "pages/energy_2/CACCurrentPage.h"
 
 #include <array>
@@ -39,7 +40,8 @@ class CQMR3650N : public CACCurrentPage {
   void ShowLamps();
 
   std::array<SDigitalChannelParam, 2> m_DO{};
-  kiv::energy_2::SAlarmStates m_States;  // alarmsOk, outputsOk: once read
+  kiv::ReadValue<std::array<uint8_t, 8>> m_Alarms;   // the alarm coils of the latest read
+  kiv::ReadValue<std::array<uint8_t, 2>> m_Outputs;  // the output coils
   std::array<bool, 2> m_bChannelRead{};   // each output's alarm channel, once read
   int32_t m_nSafeMode = -1;  // -1 until read
   std::unique_ptr<CDlgParam> m_pParamWnd;  // after the records it borrows

@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -374,25 +375,25 @@ void CUploadMeterPage::OnBnClickedActiveUpload() {
   m_Upload.start({.handle = Handle(), .eventFd = m_hUploadEvent, .wake = &m_UploadWake});
 }
 
-// Rows only while the page is visible (as the module's documentation has it); 1240 at most every
-// 100 ms.
+// Rows only while the page is visible (as the module's documentation has it); the power edit at
+// most every 100 ms.
 void CUploadMeterPage::TakeFrames(const SUploadFrames& f) {
   if (!m_bUploading) return;
   if (m_Upload.isVisible() && !f.codes.empty()) {
     const kiv::energy::SRules rules = Rules();
     const bool recording = m_pRecorder && m_pRecorder->IsRecording();
-    QString power;
+    kiv::ReadText power;  // not read while a range or ratio it scales by is
     for (uint16_t code : f.codes) {
       ++m_nFrames;
       const double watts = kiv::energy::Measurement(q::kActivePower, code, rules.scale, true);
-      power = kiv::energy::HasValue(watts) ? QString::asprintf("%.2f", watts) : QString();  // empty: a range unread
-      if (recording && !power.isEmpty())
-        m_pRecorder->WriteLine(PadCsvField(RowTime(false)) + PadCsvField(power), 1, CSaveFile::kSingle);
+      power = kiv::energy::HasValue(watts) ? kiv::ReadOf(QString::asprintf("%.2f", watts)) : kiv::ReadText();
+      if (recording && power)
+        m_pRecorder->WriteLine(PadCsvField(RowTime(false)) + PadCsvField(power.Value()), 1, CSaveFile::kSingle);
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - m_nLastFrameShown > up::kDisplayMs) {
       m_nLastFrameShown = now;
-      kiv::setItemText(this, 1240, power + QStringLiteral(" W"));
+      kiv::ShowRead(this, uids::kFramePower, power.Map([](const QString& w) { return w + QStringLiteral(" W"); }));
     }
   }
   // The library ended reception: the page ends the upload itself, outside the reader's delivery.

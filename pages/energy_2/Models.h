@@ -265,6 +265,7 @@ void ReadDemandAndUnbalance(const SReaderJob& job, const kiv::energy::SRules& ru
 namespace uploadids {
 constexpr int kInterval = 1573;      // manual acquisition's read interval, ms
 constexpr int kUpload = 1398;        // "主动上传使能"
+constexpr int kFramePower = 1240;   // the latest frame's total active power
 constexpr int kSamplePeriod = 2021;  // "采样周期"
 constexpr int kRecorderFrame = 1726;
 constexpr SRatioControls kPt{2113, 2112};

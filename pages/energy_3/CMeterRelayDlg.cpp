@@ -2,6 +2,7 @@
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/energy_3/MeterSafeComm.h"
 #include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
@@ -9,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/WindowFailure.h"
 
 #include <QCloseEvent>
@@ -210,9 +212,8 @@ void CMeterRelayDlg::TakePass(const Pass& pass) {
 
 void CMeterRelayDlg::ShowStates(const int* ids, const std::array<uint8_t, 3>& states, const std::array<bool, 3>& read) {
   for (int i = 0; i < 3; ++i) {
-    auto* picture = kiv::itemAs<kiv::StatePicture>(this, ids[i]);
-    if (read[size_t(i)]) picture->setOn(states[size_t(i)] != 0);
-    else picture->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, ids[i]),
+                  read[size_t(i)] ? kiv::ReadOf(states[size_t(i)] != 0) : kiv::ReadValue<bool>());
   }
 }
 
@@ -273,17 +274,13 @@ void CMeterRelayDlg::RequestOutputs(bool modesChanged) {
 }
 
 // Outputs read on a tick (a failure is logged by the worker; the next tick tries again) or for new
-// alarm modes (a failure is a box; the images stay).
+// alarm modes (a failure is a box); a failed read shows the states not read, not the last ones.
 void CMeterRelayDlg::TakeOutputs(const Outputs& o) {
   ++m_nReadBacks;
-  if (o.ok) {
-    m_outputs = o.states;
-    m_bOutputsRead = {true, true, true};
-    ShowOutputs();
-  } else if (o.modesChanged) {
-    ShowOutputs();  // the new modes' grey with the states as they were
-    ReportFailure(QString::fromUtf8(kOutputReadFailed));
-  }
+  if (o.ok) m_outputs = o.states;
+  m_bOutputsRead.fill(o.ok);
+  ShowOutputs();
+  if (!o.ok && o.modesChanged) ReportFailure(QString::fromUtf8(kOutputReadFailed));
   if (m_bModesPending) {
     m_bModesPending = false;
     RequestOutputs(true);

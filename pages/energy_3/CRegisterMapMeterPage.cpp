@@ -6,6 +6,7 @@
 #include "pages/family_bases/CHarmonic.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/family_bases/CUnbalance.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
@@ -190,7 +191,7 @@ void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool kno
 }
 
 void CRegisterMapMeterPage::ShowSetting(const SMapSettingRow& row) {
-  kiv::setItemText(this, row.editId, RangeText(Setting(row.role), m_bKnown[size_t(row.role)]));
+  kiv::ShowRead(this, row.editId, SettingText(HeldSetting(Setting(row.role), m_bKnown[size_t(row.role)])));
 }
 
 CMeterAlarmDlg* CRegisterMapMeterPage::MakeAlarmDialog() {
@@ -243,8 +244,8 @@ void CRegisterMapMeterPage::TakeCycleCodes(const Reading& r) {
   if (m_bTemperatureRead) m_wTemperature = uint16_t(r.temperature[0]);
   if (m_bHumidityRead) m_wHumidity = uint16_t(r.humidity[0]);
   for (int p = 0; p < kPhases; ++p) {
-    m_bAlarmRead[size_t(p)] = r.inputs[size_t(p)] >= 0;
-    if (m_bAlarmRead[size_t(p)]) m_alarmStates[size_t(p)] = uint8_t(r.inputs[size_t(p)]);
+    const int32_t coil = r.inputs[size_t(p)];
+    m_alarmStates[size_t(p)] = coil >= 0 ? kiv::ReadOf(uint8_t(coil)) : kiv::ReadValue<uint8_t>();
   }
   m_bResidualRead = r.inputs[kResidualSlot] >= 0;
   if (m_bResidualRead) m_wResidual = uint16_t(r.inputs[kResidualSlot]);
@@ -256,8 +257,7 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   TakeCycleCodes(r);
   for (int p = 0; p < kPhases; ++p) {
     if (m_model.alarms) {
-      if (m_bAlarmRead[size_t(p)]) row.Field(QString::number(m_alarmStates[size_t(p)]));
-      else row.Unread();
+      row.Field(m_alarmStates[size_t(p)], [](uint8_t s) { return QString::number(s); });
       ShowLamp(p);
     }
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);
@@ -306,10 +306,11 @@ QString CRegisterMapMeterPage::BlockItemText(const BlockItem& item, int phase, s
 
 void CRegisterMapMeterPage::ShowLamp(int phase) {
   auto* lamp = kiv::itemAs<kiv::StatePicture>(this, kLamps[phase]);
-  const uint8_t state = m_alarmStates[size_t(phase)];
-  if (m_wAlarmModes[size_t(phase)] == 0) lamp->setState(kiv::PictureState::Neutral);
-  else if (!m_bAlarmRead[size_t(phase)]) lamp->setState(kiv::PictureState::Unknown);
-  else if (state <= 1) lamp->setOn(state == 1);
+  if (m_wAlarmModes[size_t(phase)] == 0) return lamp->setState(kiv::PictureState::Neutral);
+  // A coil not read, or a state that is neither 0 nor 1, is the unknown picture.
+  kiv::ShowRead(lamp, m_alarmStates[size_t(phase)].Map([](uint8_t s) {
+    return s <= 1 ? kiv::ReadOf(s == 1) : kiv::ReadValue<bool>();
+  }));
 }
 
 QString CRegisterMapMeterPage::BuildCsvHeader() const {

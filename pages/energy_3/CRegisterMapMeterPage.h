@@ -138,8 +138,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   bool m_bClosing = false;
   int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
   kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;
-  std::array<uint8_t, kiv::energy::kPhases> m_alarmStates{};
-  std::array<bool, kiv::energy::kPhases> m_bAlarmRead{};  // in the last cycle
+  std::array<kiv::ReadValue<uint8_t>, kiv::energy::kPhases> m_alarmStates{};  // the coils of the last cycle
   bool m_bTemperatureRead = false, m_bHumidityRead = false, m_bResidualRead = false;
   uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wResidual = 0;
   CMeterAlarmDlg* m_pAlarm = nullptr;

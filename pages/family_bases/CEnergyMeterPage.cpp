@@ -147,16 +147,23 @@ void CEnergyMeterPage::LogStartRatios(const kiv::energy::SStartRead& pass) {
   if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
 }
 
+// A setting the record holds (given: read or written), or not read.
+kiv::ReadValue<uint16_t> CEnergyMeterPage::HeldSetting(uint16_t value, bool given) {
+  return given ? kiv::ReadOf(value) : kiv::ReadValue<uint16_t>();
+}
+
+// Into the record and the edit: a setting given before keeps its value when the fresh read failed.
+void CEnergyMeterPage::KeepSetting(const kiv::ReadValue<uint16_t>& fresh, uint16_t& value, bool& given, int editId) {
+  const kiv::ReadValue<uint16_t> shown = HeldSetting(value, given).Refreshed(fresh);
+  value = shown.ValueOr(value);
+  given = shown.IsRead();
+  kiv::ShowRead(this, editId, SettingText(shown));
+}
+
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   using namespace energy_meter_page;
-  if (!read && m_Range.bVoltageRange && m_Range.bCurrentRange) return;  // read before: kept
-  if (read) {
-    m_Range.wVoltageRange = uint16_t(voltage);
-    m_Range.wCurrentRange = uint16_t(current);
-  }
-  m_Range.bVoltageRange = m_Range.bCurrentRange = read;
-  kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, read));
-  kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, read));
+  KeepSetting(kiv::FromCall(read, uint16_t(voltage)), m_Range.wVoltageRange, m_Range.bVoltageRange, ids::kVoltageRange);
+  KeepSetting(kiv::FromCall(read, uint16_t(current)), m_Range.wCurrentRange, m_Range.bCurrentRange, ids::kCurrentRange);
 }
 
 const kiv::energy::SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix,
@@ -205,10 +212,12 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
 void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId) {
   using namespace energy_meter_page;
   if (read) return ShowRatio(reg, ratio, editId, labelId);
-  m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
-  if (m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1]) return;  // read or written before: kept
-  (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = false;
-  kiv::setItemText(this, editId, QString());
+  const bool ct = reg == q::kCtRatioReg;
+  m_nRatioEdit[ct ? 0 : 1] = editId;
+  // Read or written before: kept; else not read (the edit shown or hidden as it was).
+  bool given = m_bRatioGiven[ct ? 0 : 1];
+  KeepSetting(kiv::ReadValue<uint16_t>(), ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio, given, editId);
+  (ct ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = given;
 }
 
 void CEnergyMeterPage::ShowPrecision(int32_t index) {
@@ -242,8 +251,8 @@ bool CEnergyMeterPage::TakeRegisterValue(int editId, uint16_t& value) {
 bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
   using namespace energy_meter_page;
   if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) {
-    kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, m_Range.bVoltageRange));
-    kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, m_Range.bCurrentRange));
+    KeepSetting({}, m_Range.wVoltageRange, m_Range.bVoltageRange, ids::kVoltageRange);
+    KeepSetting({}, m_Range.wCurrentRange, m_Range.bCurrentRange, ids::kCurrentRange);
     return false;
   }
   m_Range.wVoltageRange = voltage;
@@ -257,8 +266,9 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   const size_t at = reg == q::kCtRatioReg ? 0 : 1;
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
-    const uint16_t held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
-    if (m_nRatioEdit[at]) kiv::setItemText(this, m_nRatioEdit[at], RangeText(held, m_bRatioGiven[at]));
+    uint16_t held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
+    bool given = m_bRatioGiven[at];
+    if (m_nRatioEdit[at]) KeepSetting({}, held, given, m_nRatioEdit[at]);
     return false;
   }
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;

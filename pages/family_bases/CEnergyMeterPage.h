@@ -302,8 +302,14 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // hidden as it was) and nothing that it scales has a value, unless a ratio read before keeps its
   // value (a re-read that failed).
   void ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId);
-  // The value a range or ratio edit shows: the record's when the module gave it, else empty.
-  static QString RangeText(uint16_t value, bool known) { return known ? QString::number(value) : QString(); }
+  // A setting held in the record, and one read again (not read: the held one stays) into the
+  // record and its edit.
+  static kiv::ReadValue<uint16_t> HeldSetting(uint16_t value, bool given);
+  // What its edit shows: the number, or not read.
+  static kiv::ReadText SettingText(const kiv::ReadValue<uint16_t>& setting) {
+    return setting.Map([](uint16_t v) { return QString::number(v); });
+  }
+  void KeepSetting(const kiv::ReadValue<uint16_t>& fresh, uint16_t& value, bool& given, int editId);
   // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
   void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);

@@ -172,6 +172,41 @@ TEST_F(EnergyModule, EnergyValuesAreScaledShownAndRecordedWithTheVariantsColumns
   }
 }
 
+// A module that falls silent while the energy values are read: the values go to not read (empty,
+// not the last pass's), no row is recorded, a read's failure is one row when it goes and one for
+// its run when the module is back; back, the next pass shows the values again.
+TEST_F(EnergyModule, ASilentModuleLeavesTheEnergyValuesNotReadUntilItAnswers) {
+  Hold(kN, q::kCurrent, 65535);
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  const QString path = m_dir.file(QStringLiteral("silent.csv"));
+  kiv::test::RecordTo(p->Recorder(), m_boxes, path);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("10"));
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  const auto lines = [&] { return Lines(p->Recorder()->GetPath(P::kEnergyKind)).size(); };
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A" && lines() >= 2; }));
+  ClearLog();
+  SetSilent(kN, true);
+  // A pass under way may still land: rows count from the first value shown not read.
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401).isEmpty(); }));
+  const qsizetype rows = lines();
+  const int passes = p->Passes();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Passes() >= passes + 3; }));
+  EXPECT_EQ(kiv::itemText(p->EnergyTab(), 1401), "");
+  EXPECT_FALSE(p->EnergyTab()->Value(0).IsRead());
+  EXPECT_EQ(lines(), rows) << "nothing recorded while not read";
+  EXPECT_EQ(LogCount(QStringLiteral("读取电流有效值失败")), 1) << "one row when it goes";
+  SetSilent(kN, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A"; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lines() > rows; })) << "recorded again";
+  // (a pass cut by the return may fail a read of its own: a new failure, not the run's)
+  const QStringList runs = LogTexts().filter(QStringLiteral("（连续"));
+  ASSERT_EQ(runs.size(), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(runs[0].startsWith(QStringLiteral("读取电流有效值失败；"))) << "the run's row";
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  ClosePage(p);
+}
+
 // One pass reads the states of the boxes' kinds and only what the channels' modes need.
 TEST_F(EnergyModule, APassReadsOnlyWhatTheBoxesAndTheModesSelect) {
   const struct {

@@ -133,6 +133,8 @@ TEST_F(EnergyMeters, UnreadOutputsShowUnknownAndAreReadBeforeASwitch) {
   EXPECT_EQ(Picture(page, io::kDoButton[0])->state(), kiv::PictureState::On);
 }
 
+// The input is read on timer 2 while switched on; a failed read shows it not read (no text, the
+// unknown lamp), the next good read brings it back, and the run is one row each way.
 TEST_F(EnergyMeters, InputIsReadOnTimerTwoOnlyWhileSwitchedOn) {
   CMeter3386Page* page = Io(Page(k3386A, addr::k3386AT));
   EXPECT_EQ(Text(page, io::kDiLabel), "DI[0]");
@@ -150,13 +152,18 @@ TEST_F(EnergyMeters, InputIsReadOnTimerTwoOnlyWhileSwitchedOn) {
   SetSilent(addr::k3386AT, true);
   const int before = page->InputReadsDone();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->InputReadsDone() >= before + 3; }));
-  EXPECT_EQ(Text(page, io::kDiState), "开") << "a failed read keeps the last state";
+  EXPECT_EQ(Text(page, io::kDiState), "") << "a failed read is not read, not the last state";
+  EXPECT_EQ(Picture(page, io::kDiLamp)->state(), kiv::PictureState::Unknown);
+  EXPECT_FALSE(page->InputState().IsRead());
+  SetSilent(addr::k3386AT, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, io::kDiState) == "开"; })) << "back at the next read";
+  EXPECT_EQ(Picture(page, io::kDiLamp)->state(), kiv::PictureState::On);
   ASSERT_TRUE(kiv::test::click(page, io::kReadDi));
   EXPECT_EQ(Text(page, io::kReadDi), "开始读取");
-  SetSilent(addr::k3386AT, false);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !LogTexts().isEmpty(); })) << "the run of failures ends";
-  EXPECT_EQ(LogTexts().size(), 1) << LogTexts().join('|').toStdString();
-  EXPECT_TRUE(LogTexts()[0].startsWith("读取开关量DI失败"));
+  const QStringList rows = LogTexts().filter(QStringLiteral("读取开关量DI失败"));
+  ASSERT_EQ(rows.size(), 2) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(rows[0], QStringLiteral("读取开关量DI失败")) << "when it goes";
+  EXPECT_NE(rows[1], rows[0]) << "and the run when it is back";
 }
 
 TEST_F(EnergyMeters, SettingsFailuresGoToTheLogAndHiddenRatiosAreNotWritten) {

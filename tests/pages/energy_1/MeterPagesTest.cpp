@@ -138,6 +138,32 @@ TEST_F(EnergyMeters, ACtRatioReadFailedAtStartIsAskedAgainBySetRange) {
   EXPECT_EQ(Text(page, ids::kVoltageRange), "300") << "what the module now holds";
 }
 
+// Settings read again after a set: one given before keeps its value when its re-read fails (a log
+// row), one never given stays empty and is taken once read.
+TEST_F(EnergyMeters, ASettingReadBeforeKeepsItsValueWhenTheReReadFails) {
+  WithModule(addr::k3176A, [](sim::SimModule& m, sim::CallModule&) { return m.holding[259] = 5; });
+  FailReads(addr::k3176A, scalarAddr(qmrmap::sVoltRange), 4);
+  CEnergyMeterPage* page = Page(k3176, addr::k3176A);
+  EXPECT_EQ(LogCount(QStringLiteral("获取量程失败")), 1);
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "") << "never read";
+  EXPECT_EQ(Text(page, ids::kCtRatio), "5");
+  // The ranges come back, the ratio's re-read is refused: it keeps the 7 the module took.
+  FailReads(addr::k3176A, scalarAddr(qmrmap::sVoltRange), 0);
+  FailReads(addr::k3176A, 259, 1);
+  ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "300"));
+  ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "20"));
+  ASSERT_TRUE(kiv::test::type(page, ids::kCtRatio, "7"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page) && LogCount(QStringLiteral("获取电流变比失败")) == 1; }))
+      << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "300");
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "20");
+  EXPECT_EQ(Text(page, ids::kCtRatio), "7") << "written before: kept";
+  EXPECT_TRUE(page->m_Range.bCurrentRatio);
+  EXPECT_EQ(page->m_Range.wCurrentRatio, 7);
+}
+
 TEST_F(EnergyMeters, ClearAllMakesThreeCallsInOrderEvenWhenOneFails) {
   CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
   StartManual(page);

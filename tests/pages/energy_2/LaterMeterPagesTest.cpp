@@ -529,12 +529,17 @@ TEST_F(LaterMeters, SilenceWhileAcquiringIsNotReadAndOneRunOfRows) {
     ASSERT_TRUE(Next(page));
     const QString shown = Text(page, c.edit);
     ASSERT_FALSE(shown.isEmpty());
-    const qsizetype rows = Lines(path).size();
     ClearLog();
     SetSilent(c.address, true);
+    // The reader's reading under way may still land: rows count from the first failure shown.
+    if (!Paced(page)) {
+      ASSERT_TRUE(Tick(page));
+    }
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, c.edit).isEmpty(); }));
+    const qsizetype rows = Lines(path).size();
     const int done = page->ReadingsDone();
-    for (int i = 0; !Paced(page) && i < 3; ++i) ASSERT_TRUE(Tick(page));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= done + 3; }));
+    for (int i = 0; !Paced(page) && i < 2; ++i) ASSERT_TRUE(Tick(page));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= done + 2; }));
     EXPECT_EQ(Text(page, c.edit), "") << "not " << shown.toStdString() << " as if read";
     EXPECT_EQ(Lines(path).size(), rows) << "nothing recorded while silent";
     EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});

@@ -95,7 +95,9 @@ TEST_F(Outputs, TheAlarmSourcesFollowOnlyAGoodRangeRead) {
   }
 }
 
-TEST_F(Outputs, AFailedCoilReadKeepsTheLampsAndStillRecords) {
+// A failed coil read (and a cycle that fails whole) shows the lamp and the outputs not read, not
+// the last coils; the currents still record; the next good read brings them back.
+TEST_F(Outputs, AFailedCoilReadShowsTheLampsNotReadAndStillRecords) {
   Watch(0, 1, 30000);
   HoldRaw(a, 1, 40000);
   CQMR3650N* page = Open<CQMR3650N>(k3650N);
@@ -105,9 +107,22 @@ TEST_F(Outputs, AFailedCoilReadKeepsTheLampsAndStillRecords) {
   Fail(k3650N, FailRequestsAt::Reads, outreg::kAlarmCoils, 8);
   HoldRaw(a, 1, 1000);
   ASSERT_TRUE(Acquire(page, 2));
-  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
-  EXPECT_EQ(Shown(page, ids::kLamps[1]), PictureState::On) << "the last good coils";
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Shown(page, ids::kLamps[1]) == PictureState::Unknown; }))
+      << "not the last good coils";
+  EXPECT_EQ(Shown(page, ids::kLamps[2]), PictureState::Neutral) << "unwatched";
+  EXPECT_NE(Shown(page, ids::kOutputs[0]), PictureState::Unknown) << "its own read answered";
   EXPECT_GE(LogCount("获取报警状态失败"), 1);
+  Fail(k3650N, FailRequestsAt::Reads, outreg::kAlarmCoils, 0);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Shown(page, ids::kLamps[1]) == PictureState::Off; })) << "back";
+  SetSilent(a, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    return Shown(page, ids::kLamps[1]) == PictureState::Unknown && Shown(page, ids::kOutputs[0]) == PictureState::Unknown;
+  })) << "a silent cycle reads no coil";
+  SetSilent(a, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    return Shown(page, ids::kLamps[1]) == PictureState::Off && Shown(page, ids::kOutputs[0]) != PictureState::Unknown;
+  })) << "back";
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
   const QStringList lines = kiv::test::RecordedLines(dir.file("out.csv"));
   ASSERT_GE(lines.size(), 3);
   EXPECT_EQ(lines[1].split(',', Qt::SkipEmptyParts).size(), 9) << "the time and eight currents";

@@ -227,6 +227,34 @@ TEST_F(UploadMeters, UploadShowsAndRecordsFramesWhileVisible) {
   EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
 }
 
+// Ranges the module refused at page start: a frame's power is not read, its edit empty (no bare
+// unit) and nothing recorded; once the ranges are set the next frames show and record again.
+TEST_F(UploadMeters, FramePowerIsNotReadWhileTheRangesAreNot) {
+  kiv::test::TempDir dir;
+  const QString path = dir.file("unranged.csv");
+  FailReads(addr::k3210H, qmrmap::scalarAddr(qmrmap::sVoltRange), 4);
+  CUploadMeterPage* page = Open(k3210H, addr::k3210H);
+  ASSERT_TRUE(m_boxes.messages().contains(QStringLiteral("获取设备电压电流量程失败")));
+  page->show();
+  Record(page, path);
+  kiv::setItemText(page, uids::kFramePower, QStringLiteral("stale"));
+  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(UploadUntil([&] { return page->Frames() >= 3 && Text(page, uids::kFramePower) != "stale"; }));
+  EXPECT_EQ(Text(page, uids::kFramePower), "");
+  EXPECT_EQ(Lines(path).size(), 1) << "the header only";
+
+  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "400"));
+  ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "10"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(UploadUntil([&] { return Text(page, uids::kFramePower) == "12000.00 W"; })) << Text(page, uids::kFramePower).toStdString();
+  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  const QStringList lines = Lines(path);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14} {5},12000\\.00 {11},$")).match(lines[1]).hasMatch()) << lines[1].toStdString();
+}
+
 // The library ending reception ends the upload: the box clears and the next click switches it on.
 TEST_F(UploadMeters, ReceptionEndedByTheLibraryClearsTheBox) {
   CUploadMeterPage* page = Open(k3210HR, addr::k3210HR);

@@ -205,6 +205,10 @@ TEST_F(RegisterMapMeters, LampsFollowTheAlarmModesAndTheirCoils) {
   Stop(page);
   EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Unknown);
   EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(page, lamps[1])->shownPicture(), m_pictures.m_hbmAlarmUnknown);
+  FailReads(kMeter, 801, 0);
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Off) << "back with the next good read";
 }
 
 TEST_F(RegisterMapMeters, SetRangeWritesEachSettingAndScalesOnlyWithAcceptedOnes) {
@@ -452,6 +456,33 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
   EXPECT_TRUE(m_boxes.messages().isEmpty()) << "the relay pop-up is hidden: a row, no box";
 }
 
+// Read back on the timer: a failed read shows the outputs not read (the unknown picture, not the
+// last states; a driven one stays grey), one row for the run; the next good read brings them back.
+TEST_F(RegisterMapMeters, AFailedReadBackShowsTheOutputsNotReadUntilTheNextGoodOne) {
+  SetCoil(65, 1);
+  SetHolding(431, 1);  // phase B's alarm drives its relay
+  CRegisterMapMeterPage* page = Open();
+  CMeterRelayDlg* dlg = Relay(page);
+  ASSERT_TRUE(waitUntil([&] { return dlg->m_wModes[1] == 1; }));
+  const int* out = CMeterRelayDlg::kOutput;
+  ASSERT_EQ(Lamp(dlg, out[0]), kiv::PictureState::On);
+  ClearLog();
+  FailReads(kMeter, 65, 1);
+  kiv::setItemText(dlg, CMeterRelayDlg::kInterval, "20");
+  ASSERT_TRUE(click(dlg, CMeterRelayDlg::kReadBack));
+  const int reads = dlg->ReadBacksDone();
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() >= reads + 3; }));
+  EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::Unknown) << "not the last state";
+  EXPECT_EQ(Lamp(dlg, out[2]), kiv::PictureState::Unknown);
+  EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::Neutral) << "driven by its alarm: grey";
+  EXPECT_EQ(LogCount("获取DO状态失败"), 1) << "one row for the run";
+  FailReads(kMeter, 65, 0);
+  ASSERT_TRUE(waitUntil([&] { return Lamp(dlg, out[0]) == kiv::PictureState::On; })) << "back";
+  EXPECT_EQ(Lamp(dlg, out[2]), kiv::PictureState::Off);
+  ASSERT_TRUE(click(dlg, CMeterRelayDlg::kReadBack));
+  EXPECT_TRUE(m_boxes.messages().filter(QStringLiteral("获取DO")).isEmpty()) << "a tick's failure is a row, no box";
+}
+
 TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
   CRegisterMapMeterPage* page = Open();
   CMeterRelayDlg* dlg = Relay(page);
@@ -486,7 +517,7 @@ TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
   dlg->OnTimer(CMeterRelayDlg::kReadBackTimer);
   ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == before + 2; }));
   EXPECT_EQ(LogCount("获取DO状态失败"), 1);
-  EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::On);
+  EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::Unknown) << "failed: not read";
 }
 
 TEST_F(RegisterMapMeters, TheOtherRelayPopUpClearsItsFlagWhenClosed) {
