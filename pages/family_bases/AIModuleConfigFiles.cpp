@@ -3,6 +3,7 @@
 #include "pages/family_bases/AIModuleConfig.h"
 #include "platform/Dialogs.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {

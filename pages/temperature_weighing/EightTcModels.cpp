@@ -91,7 +91,7 @@ const kiv::eight_channel::SEightChannelModel kModel3627{
     .dataFormat = eight_tc_models::OpenEightTcFormat, .registers = &eight_tc_models::kRegisters3627,
     .openText = "8888.8", .customFormat = "%0.1f", .engineering = CodeToTemperature3627,
     .ambient = &eight_tc_models::kAmbient3627, .displayLockedWhileAcquiring = true,
-    .enabledUnits = true, .safeTimeBackOnFailure = true, .readFailure = "数据读取失败!",
+    .enabledUnits = true, .readFailure = "数据读取失败!",
     .channelFrame = nullptr, .noPortBox = true, .watchdogTooltips = true};
 
 float CodeToTemperature3627(int32_t range, int32_t raw, QString& text) {
