@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -144,6 +145,11 @@ void CWeighingPage::OnBnClickedExportConfig() {
       nullptr, {.defaultExt = QStringLiteral("ini"), .fileName = QString::fromUtf8(m_Model.iniName),
                 .filter = QStringLiteral("abc(*.ini)|*.ini"), .overwritePrompt = true});
   if (path.isEmpty()) return;
+  // A module that never gave an upper value gives no file of its settings.
+  if (std::none_of(m_bUpperRead.begin(), m_bUpperRead.begin() + Channels(), [](bool r) { return r; })) {
+    Log(QStringLiteral("导出配置文件失败"));
+    return;
+  }
   QFile::remove(path);  // the file holds only what follows
   kiv::Profile ini(path);
   for (int ch = 0; ch < Channels(); ++ch) {

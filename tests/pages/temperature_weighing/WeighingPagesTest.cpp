@@ -7,6 +7,7 @@
 #include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 
 using namespace twtest;
@@ -139,6 +140,12 @@ TEST_F(Temperature, SilentWeighingModuleLeavesAUsablePage) {
     EXPECT_EQ(LogCount(QStringLiteral("去皮失败!")), 1);
     ASSERT_TRUE(kiv::test::click(page, weigh::kZero));
     EXPECT_EQ(LogCount(QStringLiteral("零点标定失败!")), 1);
+    // No file of settings the module never gave.
+    const QString exported = m_dir.filePath(QStringLiteral("silent.ini"));
+    m_boxes.answerPath(exported);
+    ASSERT_TRUE(kiv::test::click(page, m.row->exportId));
+    EXPECT_FALSE(QFile::exists(exported));
+    EXPECT_EQ(LogCount(QStringLiteral("导出配置文件失败")), 1);
     // Reading on: every failed run is logged.
     page->show();
     kiv::setItemText(page, weigh::kInterval, QStringLiteral("5"));
