@@ -1,6 +1,7 @@
 #include "pages/energy_3/CMeterAlarmDlg.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
@@ -30,10 +31,10 @@ QString LimitText(float fullScale, uint16_t code) {
   return QString::asprintf("%.2f", double(float(double(fullScale) * code / 65535.0)));
 }
 
-// The combo item of a value (-1 for an unread one or one past the items).
-int Item(uint16_t value, int offset, int items) {
+// The combo item of a value: not read for an unread one or one past the items (no selection).
+kiv::ReadValue<int> Item(uint16_t value, int offset, int items) {
   const int item = int(value) - offset;
-  return value == kAlarmUnread || item < 0 || item >= items ? -1 : item;
+  return value == kAlarmUnread || item < 0 || item >= items ? kiv::ReadValue<int>() : kiv::ReadOf(item);
 }
 
 }  // namespace
@@ -141,9 +142,9 @@ void CMeterAlarmDlg::TakePass(const Pass& pass) {
       if (!read) ReportFailure(QString::fromUtf8(kReadFailed[k]), p);
     }
   for (int p = 0; p < 3; ++p) {
-    kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), Item(m_wSignal[size_t(p)], 1, 2));
-    kiv::setComboSelection(kiv::comboItem(this, kMode[p]), Item(m_wMode[size_t(p)], 0, 3));
-    if (m_row.ranges) kiv::setComboSelection(kiv::comboItem(this, kRange[p]), Item(m_wRange[size_t(p)], 0, 2));
+    kiv::ShowRead(kiv::comboItem(this, kSignal[p]), Item(m_wSignal[size_t(p)], 1, 2));
+    kiv::ShowRead(kiv::comboItem(this, kMode[p]), Item(m_wMode[size_t(p)], 0, 3));
+    if (m_row.ranges) kiv::ShowRead(kiv::comboItem(this, kRange[p]), Item(m_wRange[size_t(p)], 0, 2));
     EnableLimits(p);
     ShowLimit(p, true);
     ShowLimit(p, false);
@@ -169,10 +170,10 @@ std::optional<float> CMeterAlarmDlg::FullScale(int phase) const {
 // A limit whose code or full scale is unread is empty.
 void CMeterAlarmDlg::ShowLimit(int phase, bool upper) {
   const size_t p = size_t(phase);
-  const uint16_t code = (upper ? m_wUpper : m_wLower)[p];
-  const std::optional<float> fullScale = FullScale(phase);
-  const bool read = (upper ? m_bUpperRead : m_bLowerRead)[p];
-  kiv::setItemText(this, (upper ? kUpper : kLower)[phase], read && fullScale ? LimitText(*fullScale, code) : QString());
+  const kiv::ReadValue<uint16_t> code =
+      (upper ? m_bUpperRead : m_bLowerRead)[p] ? kiv::ReadOf((upper ? m_wUpper : m_wLower)[p]) : kiv::ReadValue<uint16_t>();
+  kiv::ShowRead(this, (upper ? kUpper : kLower)[phase],
+                kiv::Combine(LimitText, kiv::ReadValue<float>::FromOptional(FullScale(phase)), code));
 }
 
 // The limits can be set where the module alarms (an unread mode: not yet).
@@ -205,7 +206,7 @@ void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
   const uint16_t signal = uint16_t(kiv::comboSelection(combo) + 1);
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmSignal + phase, 1, &signal)) {
     kiv::WindowFailureBox(this, QStringLiteral("设置报警信号失败！"), PhaseName(phase));
-    kiv::setComboSelection(combo, Item(m_wSignal[size_t(phase)], 1, 2));
+    kiv::ShowRead(combo, Item(m_wSignal[size_t(phase)], 1, 2));
     return;
   }
   m_wSignal[size_t(phase)] = signal;
@@ -222,7 +223,7 @@ void CMeterAlarmDlg::OnCbnSelchangeMode(int phase) {
     emit AlarmModesChanged(m_wMode);
   } else {
     kiv::WindowFailureBox(this, QStringLiteral("设置报警模式失败！"), PhaseName(phase));
-    kiv::setComboSelection(combo, Item(m_wMode[size_t(phase)], 0, 3));
+    kiv::ShowRead(combo, Item(m_wMode[size_t(phase)], 0, 3));
   }
   EnableLimits(phase);
 }
@@ -236,7 +237,7 @@ void CMeterAlarmDlg::OnCbnSelchangeRange(int phase) {
     return;
   }
   kiv::WindowFailureBox(this, QStringLiteral("设置报警范围失败！"), PhaseName(phase));
-  kiv::setComboSelection(combo, Item(m_wRange[size_t(phase)], 0, 2));
+  kiv::ShowRead(combo, Item(m_wRange[size_t(phase)], 0, 2));
 }
 
 // Both limits are checked against 0 .. full scale before anything is written; "0" and "0" write

@@ -315,6 +315,24 @@ TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
 
 // Every read of the hidden pop-up's pass that fails is a row of its own, naming the module and the
 // phase, and no box; what failed is shown empty, the others as read.
+// A limit read again after a signal change: refused, its edit is not read (empty, not the limit
+// of the other full scale) with the box; the next read shows it again.
+TEST_F(RegisterMapMeters, ALimitReReadThatFailsIsEmptyUntilItIsRead) {
+  SetHolding(300, 32768);
+  CRegisterMapMeterPage* page = Open();
+  CMeterAlarmDlg* dlg = Alarm(page);
+  ASSERT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "200.00");
+  FailReads(kMeter, 300, 1);
+  m_boxes.clear();
+  ASSERT_TRUE(choose(dlg, CMeterAlarmDlg::kSignal[0], 1));
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "") << "not 200.00 in the other unit";
+  EXPECT_FALSE(Text(dlg, CMeterAlarmDlg::kLower[0]).isEmpty()) << "its own read answered";
+  EXPECT_EQ(m_boxes.messages().size(), 1) << m_boxes.messages().join('|').toStdString();
+  FailReads(kMeter, 300, 0);
+  ASSERT_TRUE(choose(dlg, CMeterAlarmDlg::kSignal[0], 0));
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "200.00") << "read again";
+}
+
 TEST_F(RegisterMapMeters, EveryFailedAlarmReadIsARowAndItsFieldIsEmpty) {
   SetHolding(301, 65535);
   SetHolding(430, 1);
