@@ -40,6 +40,9 @@ class CallModule : public ModuleBehaviour {
   // The module powered on afresh holding value set 1 (its power-on values) or 2 (another value in
   // every setting and live value, as the bus-file key ValueSet=2 gives).
   void restart(SimModule& m, int valueSet);
+  // Every setting and live value moved to another value while the module runs on (its outputs,
+  // uploads and counting kept): what a page reads again from then on differs from what it read.
+  void useOtherValues();
   bool uploadData(SimModule& m, std::vector<uint16_t>& regs) override;
 
   // ---- state, public for tests and for model-specific code ----
@@ -79,7 +82,6 @@ class CallModule : public ModuleBehaviour {
   struct Sensor { bool present = false; uint8_t rec[16]{}; double baseC = 20; };
 
   void powerOn(SimModule& m);
-  void useOtherValues();
   void trip(SimModule& m);
   void applyOutputs(int doBlock, int aoBlock);
   void placeAoCodes(int ch);

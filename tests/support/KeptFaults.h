@@ -1,8 +1,9 @@
 // Faults a page sweep finds whose mend belongs to a change of its own, kept in a data file of the
 // sweep: one line "<fault>\t<reason>" each, the reason "open: not yet mended" for one still to be
 // mended. A fault no line keeps fails; a kept line of a page swept that matches no fault fails too,
-// so a mended page leaves the file. KIV_KEPT_REGENERATE=1 rewrites the lines of the pages swept as
-// open (shards running side by side rewrite only their own pages' lines, under a lock).
+// so a mended page leaves the file (but a line whose reason starts "timing:").
+// KIV_KEPT_REGENERATE=1 rewrites the lines of the pages swept as open (shards running side by side
+// rewrite only their own pages' lines, under a lock).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,12 +34,14 @@ class KeptFaults {
   // Whether the faults found on `page` are just those its kept lines name: each fault kept, each
   // kept line of the page matched (a sweep whose timing moves a look sweeps the page again).
   bool Agrees(const std::string& page, const std::vector<std::string>& faults) const {
-    std::vector<std::string> kept;
-    for (const QString& line : Lines()) kept.push_back(line.section(QLatin1Char('\t'), 0, 0).toStdString());
+    std::vector<std::string> kept, timing;
+    for (const QString& line : Lines())
+      (Timing(line) ? timing : kept).push_back(line.section(QLatin1Char('\t'), 0, 0).toStdString());
     const auto matches = [](const std::string& fault, const std::string& k) { return fault.rfind(k, 0) == 0; };
     for (const std::string& k : kept)
       if (PageOf(k) == page && std::none_of(faults.begin(), faults.end(), [&](const auto& f) { return matches(f, k); }))
         return false;
+    kept.insert(kept.end(), timing.begin(), timing.end());
     return std::all_of(faults.begin(), faults.end(), [&](const std::string& f) {
       return std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return matches(f, k); });
     });
@@ -53,10 +56,12 @@ class KeptFaults {
       return;
     }
     std::vector<std::string> kept;
+    std::set<std::string> timing;
     for (const QString& line : Lines()) {
       const QStringList f = line.split(QLatin1Char('\t'));
       if (f.size() < 2 || f[1].trimmed().isEmpty()) ADD_FAILURE() << "kept line without a reason: " << line.toStdString();
       kept.push_back(f[0].toStdString());
+      if (Timing(line)) timing.insert(f[0].toStdString());
     }
     std::set<std::string> seen;
     for (const std::string& fault : faults) {
@@ -73,11 +78,15 @@ class KeptFaults {
       for (const std::string& k : kept)
         if (fault.rfind(k, 0) == 0) seen.insert(k);
     for (const std::string& k : kept)
-      if (swept.count(PageOf(k)) && !seen.count(k))
+      if (swept.count(PageOf(k)) && !seen.count(k) && !timing.count(k))
         ADD_FAILURE() << "a kept fault no longer seen, to be taken out of " << m_path.toStdString() << ": " << k;
   }
 
  private:
+  // A line whose reason starts "timing:" keeps a fault a page shows or not by the moment of the
+  // sweep's look: it may match nothing.
+  static bool Timing(const QString& line) { return line.section(QLatin1Char('\t'), 1).startsWith(QStringLiteral("timing:")); }
+
   // The file's lines, comments and blank lines as `comments` says.
   QStringList Lines(bool withComments = false) const {
     QFile file(m_path);
@@ -111,7 +120,7 @@ class KeptFaults {
           matches = true;
           keptFaults.insert(f);
         }
-      if (matches || !swept.count(PageOf(key))) lines << line;
+      if (matches || !swept.count(PageOf(key)) || Timing(line)) lines << line;
     }
     for (const std::string& f : faults)
       if (!keptFaults.count(f)) lines << QString::fromStdString(f) + QStringLiteral("\topen: not yet mended");
