@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 
 #include <array>
@@ -71,7 +72,7 @@ struct SReading {
   bool histMaxOk = false, histMinOk = false, averageOk = false;
   std::array<int32_t, kMaxOneTemplateChannels> histMax{}, histMin{};
   int32_t average = 0;
-  std::array<float, 2> ambient{};  // temperature and humidity of a module with an ambient sensor
+  std::array<kiv::ReadValue<float>, 2> ambient{};  // temperature and humidity of a module with an ambient sensor
 };
 
 }  // namespace kiv::one_template
@@ -150,8 +151,8 @@ class COneTemplatePage : public CBaseDlgClass {
   // The interval edit into m_nReadInterval; a text that is no integer keeps the previous value.
   void DoDataExchange();
   virtual void OnPageShowData(const Reading& r);
-  // A failed reading: every channel's value not read.
-  void ShowValuesNotRead();
+  // A failed reading: every channel's value (and a page's own values) not read.
+  virtual void ShowValuesNotRead();
   void OnPageSaveRow(const Reading& r);
   virtual QString ChannelText(int n, const Reading& r) const;
   // CSV columns after the channels': the header's fields and a row's.

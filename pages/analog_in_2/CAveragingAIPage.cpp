@@ -99,27 +99,38 @@ void CAveragingAIPage::OnPageShowData(const Reading& r) {
   if (m_Avg.historyAndAverage) OnShowHistory(r);
 }
 
-// History extremes and average, each only when its read succeeded; the average field stays empty
-// unless every channel has the same range and display type.
+// History extremes and average as read: one whose read failed is empty, not the last texts; the
+// average field stays empty unless every channel has the same range and display type.
 void CAveragingAIPage::OnShowHistory(const Reading& r) {
+  DrawHistory(r);
+  ++m_nHistoryShows;
+}
+
+void CAveragingAIPage::DrawHistory(const Reading& r) {
   auto* meter = static_cast<CDialogAIAMM*>(m_pDialogAI);
   const int count = m_nChannels;
-  std::array<float, kMaxOneTemplateChannels> values{};
-  std::array<QString, kMaxOneTemplateChannels> texts;
-  auto show = [&](const std::array<int32_t, kMaxOneTemplateChannels>& codes, auto showTexts) {
-    texts = {};
-    meter->FormatCodes(m_nDeviceType, count, false, codes.data(), values.data(), texts.data());
-    (meter->*showTexts)(std::span<const QString>(texts.data(), size_t(count)));
+  using Codes = std::array<int32_t, kMaxOneTemplateChannels>;
+  const auto textsOf = [&](const kiv::ReadValue<Codes>& codes) {
+    std::array<QString, kMaxOneTemplateChannels> texts;  // empty: not read
+    std::array<float, kMaxOneTemplateChannels> values{};
+    if (codes) meter->FormatCodes(m_nDeviceType, count, false, codes.Value().data(), values.data(), texts.data());
+    return texts;
   };
-  if (r.histMaxOk) show(r.histMax, &CDialogAIAMM::ShowHistoryMaxTexts);
-  if (r.histMinOk) show(r.histMin, &CDialogAIAMM::ShowHistoryMinTexts);
-  if (r.averageOk) {
+  const auto max = textsOf(kiv::FromCall(r.histMaxOk, r.histMax)), min = textsOf(kiv::FromCall(r.histMinOk, r.histMin));
+  meter->ShowHistoryMaxTexts(std::span<const QString>(max.data(), size_t(count)));
+  meter->ShowHistoryMinTexts(std::span<const QString>(min.data(), size_t(count)));
+  const kiv::ReadText average = kiv::FromCall(r.averageOk, r.average).Map([&](int32_t code) {
     QString text;
     float value = 0;
-    meter->FormatCodes(m_nDeviceType, count, true, &r.average, &value, &text);
-    meter->ShowSingleValueText(text);
-  }
-  ++m_nHistoryShows;
+    meter->FormatCodes(m_nDeviceType, count, true, &code, &value, &text);
+    return text;
+  });
+  meter->ShowSingleValueText(average.ValueOr(QString()));
+}
+
+void CAveragingAIPage::ShowValuesNotRead() {
+  COneTemplatePage::ShowValuesNotRead();
+  if (m_Avg.historyAndAverage && m_pDialogAI) DrawHistory(Reading{});  // nothing of it was read
 }
 
 // ---- the extra row ----

@@ -25,6 +25,7 @@ class CAveragingAIPage : public COneTemplatePage {
   ReadWorker::Step ReadStep() const override;
   QString ChannelText(int n, const Reading& r) const override;
   void OnPageShowData(const Reading& r) override;
+  void ShowValuesNotRead() override;
 
   // Sizes of the extra row in dialog units: an edit, the gap between its groups of controls.
   static constexpr int kExtraEditW = 40, kExtraGapW = 16;
@@ -36,4 +37,5 @@ class CAveragingAIPage : public COneTemplatePage {
 
  private:
   void OnShowHistory(const Reading& r);
+  void DrawHistory(const Reading& r);
 };

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -18,23 +19,25 @@ namespace {
 constexpr int kTemperatureFloat = 5000, kHumidityFloat = 5002, kTemperatureTenths = 5004, kHumidityTenths = 5005;
 constexpr int kEditW = 40;  // dialog units
 
-void ReadAmbient(const SReadSnapshot& s, CQMR3342Plus::SAmbient& a, kiv::WorkerCycle& cycle) {
-  const QString temperatureFailure = QStringLiteral("读取环境温度失败"), humidityFailure = QStringLiteral("读取环境湿度失败");
-  if (a.floatRead) {
-    float v = 0;
-    if (QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, kTemperatureFloat, 1, &v)) a.temperature = v;
-    else cycle.fail(temperatureFailure);
-    if (QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, kHumidityFloat, 1, &v)) a.humidity = v;
-    else cycle.fail(humidityFailure);
-    return;
+// Each value as read: a refused register is not read (not its last value, not 0).
+std::array<kiv::ReadValue<float>, 2> ReadAmbient(const SReadSnapshot& s, const CQMR3342Plus::SAmbient& a,
+                                                 kiv::WorkerCycle& cycle) {
+  const QString failures[2] = {QStringLiteral("读取环境温度失败"), QStringLiteral("读取环境湿度失败")};
+  const int floats[2] = {kTemperatureFloat, kHumidityFloat}, tenths[2] = {kTemperatureTenths, kHumidityTenths};
+  std::array<kiv::ReadValue<float>, 2> out;
+  for (size_t i = 0; i < 2; ++i) {
+    if (a.floatRead) {
+      float v = 0;
+      const bool ok = QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, floats[i], 1, &v) != 0;
+      out[i] = kiv::FromCall(ok, v);
+    } else {
+      uint16_t reg = 0;
+      const bool ok = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tenths[i], 1, &reg) != 0;
+      out[i] = kiv::FromCall(ok, float(int16_t(reg)) / 10.0f);
+    }
+    if (!out[i]) cycle.fail(failures[i]);
   }
-  uint16_t reg = 0;
-  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, kTemperatureTenths, 1, &reg)) a.temperatureReg = reg;
-  else cycle.fail(temperatureFailure);
-  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, kHumidityTenths, 1, &reg)) a.humidityReg = reg;
-  else cycle.fail(humidityFailure);
-  a.temperature = float(int16_t(a.temperatureReg)) / 10.0f;
-  a.humidity = float(int16_t(a.humidityReg)) / 10.0f;
+  return out;
 }
 
 QString Tenths(float v) { return QString::asprintf("%.1f", double(v)); }
@@ -68,16 +71,20 @@ COneTemplatePage::ReadWorker::Step CQMR3342Plus::ReadStep() const {
   return [plain = COneTemplatePage::ReadStep(), ambient = m_pAmbient](const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
     SReading r = plain(s, cycle);
     if (!r.ok) return r;
-    ReadAmbient(s, *ambient, cycle);
-    r.ambient = {ambient->temperature, ambient->humidity};
+    r.ambient = ReadAmbient(s, *ambient, cycle);
     return r;
   };
 }
 
 void CQMR3342Plus::OnPageShowData(const Reading& r) {
   COneTemplatePage::OnPageShowData(r);
-  kiv::setItemText(this, IDC_TEMPERATURE, Tenths(r.ambient[0]));
-  kiv::setItemText(this, IDC_HUMIDITY, Tenths(r.ambient[1]));
+  kiv::ShowRead(this, IDC_TEMPERATURE, r.ambient[0].Map(Tenths));
+  kiv::ShowRead(this, IDC_HUMIDITY, r.ambient[1].Map(Tenths));
+}
+
+void CQMR3342Plus::ShowValuesNotRead() {
+  COneTemplatePage::ShowValuesNotRead();
+  for (int id : {IDC_TEMPERATURE, IDC_HUMIDITY}) kiv::ShowRead(this, id, kiv::ReadText());
 }
 
 void CQMR3342Plus::AddColumns(QString& header) const {
@@ -86,6 +93,6 @@ void CQMR3342Plus::AddColumns(QString& header) const {
 }
 
 void CQMR3342Plus::AddRowFields(QString& row, const Reading& r) const {
-  row += PadCsvField(Tenths(r.ambient[0]));
-  row += PadCsvField(Tenths(r.ambient[1]));
+  row += PadCsvField(r.ambient[0].Map(Tenths).ValueOr(QString()));
+  row += PadCsvField(r.ambient[1].Map(Tenths).ValueOr(QString()));
 }

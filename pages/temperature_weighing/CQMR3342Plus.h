@@ -15,18 +15,16 @@ class CQMR3342Plus : public COneTemplatePage {
 
   CQMR3342Plus(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
-  // Ambient reads of the worker: the read type set on the UI thread, the values and registers kept
-  // by the worker from one reading to the next.
+  // Ambient reads of the worker: the read type set on the UI thread.
   struct SAmbient {
     std::atomic<bool> floatRead{false};
-    float temperature = 0, humidity = 0;
-    uint16_t temperatureReg = 0, humidityReg = 0;
   };
 
  protected:
   void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   ReadWorker::Step ReadStep() const override;
   void OnPageShowData(const Reading& r) override;
+  void ShowValuesNotRead() override;
   void AddColumns(QString& header) const override;
   void AddRowFields(QString& row, const Reading& r) const override;
 

@@ -146,6 +146,27 @@ TEST_F(AveragingAI, TheMeterShowsAHistoryOnlyAfterItsGoodRead) {
   EXPECT_EQ(LogTexts().filter(failed), LogTexts()) << "the run of failed reads, nothing else";
 }
 
+// History values shown before: a failed history read (or a module that falls silent) empties them,
+// not the last texts; the next good read shows them again.
+TEST_F(AveragingAI, AFailedHistoryReadShowsItNotReadUntilTheNextGoodOne) {
+  CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  ASSERT_FALSE(HistoryMaxText(page, 0).isEmpty());
+  Attach<FailReadsAt>(addr::k3362N, qmrmap::blockAddr(qmrmap::bAiHistMax, 0), qmrmap::kBlockStride);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return HistoryMaxText(page, 0).isEmpty(); })) << "not the last text";
+  EXPECT_FALSE(HistoryMinText(page, 0).isEmpty()) << "its own read answered";
+  Attach<FailReadsAt>(addr::k3362N, qmrmap::blockAddr(qmrmap::bAiHistMax, 0), 0);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !HistoryMaxText(page, 0).isEmpty(); })) << "back";
+  SetSilent(addr::k3362N, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return HistoryMinText(page, 0).isEmpty() && HistoryMaxText(page, 0).isEmpty(); }))
+      << "a failed reading";
+  SetSilent(addr::k3362N, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !HistoryMinText(page, 0).isEmpty(); })) << "back";
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+}
+
 // A module that stops answering: the 16-channel meter logs every failed reading; the 8-channel
 // meter logs each failed call of the first failed cycle (the run of equal ones is one row more
 // when it ends).

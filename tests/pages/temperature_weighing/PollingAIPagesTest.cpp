@@ -84,7 +84,7 @@ TEST_F(Polling, AmbientValuesFollowTheReadType) {
     QStringList row = Row(path);
     ASSERT_EQ(row.size(), 5);
     EXPECT_EQ(row[3], QStringLiteral("-5.3"));
-    EXPECT_EQ(row[4], address == kPlus ? QStringLiteral("45.6") : QStringLiteral("0.0"));
+    EXPECT_EQ(row[4], address == kPlus ? QStringLiteral("45.6") : QString()) << "a refused register: not read, not 0.0";
     EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, CQMR3342Plus::IDC_TEMPERATURE) == "-5.3"; }));
     EXPECT_EQ(LogCount(QStringLiteral("读取环境湿度失败")) > 0, address == kPlusNoHumidity);
 
@@ -102,6 +102,26 @@ TEST_F(Polling, AmbientValuesFollowTheReadType) {
     ClearLog();
     ClosePage(page);
   }
+}
+
+// A module that falls silent: the ambient values are not read (empty, not the last ones) until
+// it answers again.
+TEST_F(Polling, AmbientValuesAreNotReadWhileTheModuleIsSilent) {
+  SetHolding(kPlus, 5004, 0xFFCB);
+  SetHolding(kPlus, 5005, 456);
+  auto* page = dynamic_cast<CQMR3342Plus*>(Open(k3342Plus, kPlus));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(StartOneTemplate(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, CQMR3342Plus::IDC_HUMIDITY) == "45.6"; }));
+  SetSilent(kPlus, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    return Text(page, CQMR3342Plus::IDC_TEMPERATURE).isEmpty() && Text(page, CQMR3342Plus::IDC_HUMIDITY).isEmpty();
+  })) << Text(page, CQMR3342Plus::IDC_TEMPERATURE).toStdString();
+  SetSilent(kPlus, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, CQMR3342Plus::IDC_TEMPERATURE) == "-5.3"; })) << "back";
+  EXPECT_EQ(Text(page, CQMR3342Plus::IDC_HUMIDITY), "45.6");
+  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+  ClosePage(page);
 }
 
 class PollingDemoBus : public Temperature {
