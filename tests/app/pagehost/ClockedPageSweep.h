@@ -92,12 +92,7 @@ class ClockedPageSweep : public SimulatedPort, public ::testing::WithParamInterf
   void MovePlainRegisters(const std::set<std::tuple<sim::Table, int, int>>& reads) {
     WithModule(m_address, [&](sim::SimModule& m, sim::CallModule&) {
       for (const auto& [table, start, count] : reads) {
-        if (table == sim::Table::Holding && start < qmr::reg::kSystemEnd && start + count > qmr::reg::kPrivateBase)
-          continue;
-        const auto& behaviours = m.behaviours();
-        if (std::any_of(behaviours.begin(), behaviours.end(),
-                        [&](const auto& b) { return b->claims(table, uint16_t(start), uint16_t(count)); }))
-          continue;
+        if (!look::IsPlainRead(m, table, start, count)) continue;
         auto& regs = table == sim::Table::Holding ? m.holding : m.input;
         for (int r = start; r < start + count; ++r) regs[size_t(r)] = look::OtherPlainValue(regs[size_t(r)]);
       }

@@ -3,12 +3,14 @@
 // its value and whether it is in its "not read" state; the fields two looks differ in; and the
 // registers a read request asks for, with the other value a register no behaviour claims takes.
 #include "core/StatePictures.h"
+#include "protocol/SystemRegisters.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "sim/SimModule.h"
 #include "tests/app/pagehost/PageControls.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -211,6 +213,16 @@ inline bool ReadRequest(const QByteArray& f, sim::Table& table, int& start, int&
 inline uint16_t OtherPlainValue(uint16_t first) {
   const int high = first >> 8;
   return uint16_t((high == 0x3F || high == 0x40 ? 0x4200 : 0x4000) | (~first & 0xFF));
+}
+
+// Whether a read's registers are plain: held as written by no behaviour of the module (the
+// identity block is never plain).
+inline bool IsPlainRead(const sim::SimModule& m, sim::Table table, int start, int count) {
+  if (table == sim::Table::Holding && start < qmr::reg::kSystemEnd && start + count > qmr::reg::kPrivateBase)
+    return false;
+  const auto& behaviours = m.behaviours();
+  return std::none_of(behaviours.begin(), behaviours.end(),
+                      [&](const auto& b) { return b->claims(table, uint16_t(start), uint16_t(count)); });
 }
 
 }  // namespace kiv::test::look

@@ -180,12 +180,7 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     m_plain.clear();
     WithModule(m_address, [&](sim::SimModule& m, sim::CallModule&) {
       for (const auto& [table, start, count] : m_reads) {
-        if (table == sim::Table::Holding && start < qmr::reg::kSystemEnd && start + count > qmr::reg::kPrivateBase)
-          continue;
-        const auto& behaviours = m.behaviours();
-        if (std::any_of(behaviours.begin(), behaviours.end(),
-                        [&](const auto& b) { return b->claims(table, uint16_t(start), uint16_t(count)); }))
-          continue;
+        if (!kiv::test::look::IsPlainRead(m, table, start, count)) continue;
         const std::vector<uint16_t>& first = table == sim::Table::Holding ? m_setOne.first : m_setOne.second;
         for (int r = start; r < start + count; ++r) m_plain[{table, r}] = first[size_t(r)];
       }
