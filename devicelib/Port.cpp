@@ -445,6 +445,7 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
 
 // Late replies the step noted go to the port's owner, which an armed event tells.
 void Port::noteLate() {
+  if (!step_.lateWaiting()) return;  // the usual case: no lock taken
   LineStep::LateReply late;
   bool any = false;
   std::lock_guard lock(lateMutex_);
