@@ -19,7 +19,7 @@ QStringList FailureRun::Fail(const QStringList& failures) {
 QStringList FailureRun::EndPass(const QStringList& failures) {
   QStringList rows;
   if (failures.isEmpty()) {
-    rows = TakeRunRow();
+    rows = TakeRunRow(true);
   } else if (m_passLogged == 0 && failures == m_run) {
     ++m_count;
   } else {
@@ -34,9 +34,9 @@ QStringList FailureRun::EndPass(const QStringList& failures) {
 
 QStringList FailureRun::Close() { return TakeRunRow(); }
 
-QStringList FailureRun::TakeRunRow() {
+QStringList FailureRun::TakeRunRow(bool answered) {
   QStringList rows;
-  if (m_count > 1) rows << QStringLiteral("%1（连续%2次）").arg(m_run.join(QStringLiteral("；"))).arg(m_count);
+  if (m_count > 1 || (answered && m_count == 1)) rows << QStringLiteral("%1（连续%2次）").arg(m_run.join(QStringLiteral("；"))).arg(m_count);
   m_run.clear();
   m_count = 0;
   return rows;

@@ -1,9 +1,10 @@
 #pragma once
 // The rule of runs of failures, for a page worker's cycles and for the passes of a window timer
 // alike. A pass logs each failure when it happens, unless the pass so far repeats the run of
-// passes before it; a run of more than one pass ends (a good pass, other failures, a stop) with
-// one row that gives its texts and its length. So a module that falls silent is one row when it
-// goes and one when it is back, whatever the number of passes between.
+// passes before it; a run ends with one row that gives its texts and its length: at a good pass
+// (the module answers again, also after a single failed pass), and for a run of more than one pass
+// at other failures or a stop too. So a module that falls silent is one row when it goes and one
+// when it is back, whatever the number of passes between.
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,7 @@ class FailureRun {
   int RunLength() const { return m_count; }
 
  private:
-  QStringList TakeRunRow();
+  QStringList TakeRunRow(bool answered = false);
 
   QStringList m_run;         // the failures of each pass of the run
   int m_count = 0;           // passes in the run

@@ -8,8 +8,8 @@
 // and the run of failures is one log row (not one a cycle); once it answers, a row that is no
 // failure's tells so and every live field shows a reading within two cycles. Workers pace on the
 // page clock, which the sweep moves on whenever they wait. Then a start that failed never leaves
-// the user stuck: the page opened and started on its silent module, which then answers, once
-// started again shows every control and reading it showed opened and started on it answering.
+// the user stuck: the page opened and started on its silent module and stopped, which then answers,
+// once started again shows every control and reading it showed opened and started on it answering.
 //
 // Findings left to the pages' own mends: data/silent-acquiring-kept.tsv (a fault as a prefix, a
 // tab, the reason); KIV_KEPT_REGENERATE=1 rewrites the lines of the pages swept,
@@ -40,12 +40,14 @@ namespace silent_acquiring {
 
 using namespace kiv::test::look;
 
-constexpr int kShards = 12;
+constexpr int kShards = 24;
 constexpr int kLiveCycles = 2;      // the pass under way, then one of the values looked at
 constexpr int kSilentCycles = 3;    // the pass under way, then two without a reply
 constexpr int kReturnCycles = 3;    // the pass under way, then two answered
 constexpr int kCycleBoundMs = 3000;
 constexpr int kCatchUpMs = 5000;    // after a failed start, for what the page reads again to show
+constexpr int kQuietMs = 400;       // no request for this long: the page's passes have ended
+constexpr int kQuietBoundMs = 1500;
 constexpr int kLearnMs = 300;       // watched for repeated requests (a slower window timer: its period)
 constexpr int kLearnBoundMs = 2500;
 // Typed into each acquisition's interval edit (a higher least holds): a window timer's runs in real
@@ -117,6 +119,26 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
       kiv::test::processEvents();
     }
     kiv::test::recorded::ClickAll(page, kiv::test::recorded::kStartTexts);
+  }
+
+  // Waits until no request goes to the page's module for a while (a page that polls by itself:
+  // for the bound).
+  void Quiet() {
+    Drain();
+    QElapsedTimer still;
+    still.start();
+    size_t sent = 0;
+    kiv::test::waitUntil([&] {
+      Tick();
+      Drain();
+      size_t now = 0;
+      for (const auto& c : m_counts) now += size_t(c.second);
+      if (now != sent) {
+        sent = now;
+        still.restart();
+      }
+      return still.elapsed() >= kQuietMs;
+    }, kQuietBoundMs);
   }
 
   // Every acquisition that runs stopped, then any stop button left.
@@ -273,8 +295,8 @@ void SilentAcquiring::Back(CBaseDlgClass* page, const std::set<QString>& live, s
     Fault(faults, "logs no row when its module answers again");
 }
 
-// A failed start never leaves the user stuck: the page opened and started on its silent module,
-// which then answers, and started again (stopped first where it runs) shows every control and
+// A failed start never leaves the user stuck: the page opened and started on its silent module and
+// stopped (where it runs), which then answers, and started again shows every control and
 // reading that it showed opened and started on the answering module (`answered`), its settings too.
 void SilentAcquiring::FailedStart(const kiv::pages::PageRow& row, const QString& folder, const Snapshot& answered,
                                   std::vector<std::string>& faults) {
@@ -283,8 +305,10 @@ void SilentAcquiring::FailedStart(const kiv::pages::PageRow& row, const QString&
   CBaseDlgClass* page = OpenRecording(row, folder, "late");
   Start(page);
   Cycles(1);
-  SetSilent(m_address, false);
+  // Stopped while still silent, so that no pass of the failed start lands in part once it answers.
   Stop(page);
+  Quiet();
+  SetSilent(m_address, false);
   Start(page);
   if (!Cycles(kReturnCycles)) Fault(faults, "does not poll once started again after a failed start");
   // A page that reads again what it lacked takes a moment more: only one that does not is stuck.

@@ -199,8 +199,9 @@ TEST_F(EnergyModule, ASilentModuleLeavesTheEnergyValuesNotReadUntilItAnswers) {
   SetSilent(kN, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A"; }));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return lines() > rows; })) << "recorded again";
-  // (a pass cut by the return may fail a read of its own: a new failure, not the run's)
-  const QStringList runs = LogTexts().filter(QStringLiteral("（连续"));
+  // (a pass cut by the return may fail a read of its own: a new failure and its return, not the run's)
+  QStringList runs = LogTexts().filter(QStringLiteral("（连续"));
+  runs.removeIf([](const QString& r) { return r.endsWith(QStringLiteral("（连续1次）")); });
   ASSERT_EQ(runs.size(), 1) << LogTexts().join('|').toStdString();
   EXPECT_TRUE(runs[0].startsWith(QStringLiteral("读取电流有效值失败；"))) << "the run's row";
   kiv::test::click(p, P::IDC_READ_ENERGY);

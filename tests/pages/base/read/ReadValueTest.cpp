@@ -150,7 +150,7 @@ TEST(FailureRun, ARunIsOneRowAtItsStartAndOneAtItsEnd) {
   const Case cases[] = {
       {"five silent passes, then back", {ok, silent, silent, silent, silent, silent, ok, ok},
        {"读取数据失败", "读取数据失败（连续5次）"}},
-      {"one failed pass", {silent, ok}, {"读取数据失败"}},
+      {"one failed pass, then back", {silent, ok}, {"读取数据失败", "读取数据失败（连续1次）"}},
       {"what fails changes", {silent, silent, refused, refused, ok},
        {"读取数据失败", "读取数据失败（连续2次）", "读取数据失败", "读取量程失败", "读取数据失败；读取量程失败（连续2次）"}},
   };
@@ -167,6 +167,9 @@ TEST(FailureRun, ARunIsOneRowAtItsStartAndOneAtItsEnd) {
   run.Pass(silent);
   run.Pass(silent);
   EXPECT_EQ(run.Close(), QStringList{"读取数据失败（连续2次）"});
+  EXPECT_TRUE(run.Close().isEmpty());
+  // One failed pass and a stop: the module was never seen back, its one row stands alone.
+  run.Pass(silent);
   EXPECT_TRUE(run.Close().isEmpty());
 }
 

@@ -380,7 +380,9 @@ TEST_F(PageWorkerTest, AFailedCycleKeepsTheIntervalByDefault) {
   RunTo(50);
   w->stop();
   EXPECT_EQ(RowTimes(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
-  EXPECT_EQ(Log(), QStringList(3, QStringLiteral("读取报警状态失败")));
+  // Each failed cycle is a run of one, and the good cycle after it the module's return.
+  const QStringList run{QStringLiteral("读取报警状态失败"), QStringLiteral("读取报警状态失败（连续1次）")};
+  EXPECT_EQ(Log(), run + run + QStringList{run[0]});
 }
 
 // A cycle still under way at a stop may give up on what it had left: no failure row for it.
