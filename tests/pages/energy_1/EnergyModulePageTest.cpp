@@ -290,6 +290,37 @@ TEST_F(EnergyModule, APulseTrainThatEndsClearsItsFlag) {
   EXPECT_EQ(Fields(lines[1]).mid(1), (QStringList{"0", "0", "1", "0"}));
 }
 
+// A pass whose state reads fail leaves the DO and DI tabs' states not read (the unknown picture),
+// not the last pass's, and the counts of a counter channel without their value.
+TEST_F(EnergyModule, AFailedPassLeavesTheTabsStatesNotRead) {
+  SetValue(kN, bDiMode, 1, 1);  // DI1 counts
+  SetValue(kN, bDoState, 2, 1);
+  SetValue(kN, bDiState, 0, 1);
+  SetValue(kN, bDiCount, 1, 7);
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100"));
+  kiv::test::click(p, P::IDC_READ_DO);
+  kiv::test::click(p, P::IDC_READ_DI);
+  auto* icon = p->DOList()->Row(2)->findChild<kiv::StatePicture*>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::On && p->DIRecord(0).nState == 1; }));
+  ASSERT_EQ(p->DIRecord(0).nState, 1);
+  ASSERT_EQ(p->DIRecord(1).dwCount, 7u);
+  SetSilent(kN, true);
+  const int before = p->Passes();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Passes() > before + 1; }));
+  EXPECT_EQ(p->DORecord(2).nState, -1);
+  EXPECT_EQ(icon->state(), kiv::PictureState::Unknown) << "not the last pass's state";
+  EXPECT_EQ(p->DIRecord(0).nState, -1);
+  EXPECT_FALSE(kiv::known::Is<&SDIChannelData::dwCount>(p->DIRecord(1)));
+  SetSilent(kN, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::On; })) << "read again";
+  kiv::test::click(p, P::IDC_READ_DO);
+  kiv::test::click(p, P::IDC_READ_DI);
+  ClosePage(p);
+}
+
 // The DO file starts with its header once, then a row per pass; passes the module does not answer
 // record no row.
 TEST_F(EnergyModule, TheDOFileHasOneHeaderAndNoRowForAnUnansweredPass) {
