@@ -432,6 +432,24 @@ TEST_F(EnergyModuleDemo, EachTabShowsItsValuesAndIsSaved) {
 // Opened on a silent module the tabs show no mode (not "立即输出"), the energy tab no value, and
 // nothing is scaled by the ranges it never read; a box ticked once the module answers reads the
 // modes again and the tabs and the file's header get them.
+// The energy box ticked after a silent start asks again for the ranges, ratios and the
+// safe-communication settings, so the energy values are scaled once the module answers.
+TEST_F(EnergyModule, TheEnergyBoxAfterASilentStartReadsTheSettingsAgain) {
+  Hold(kN, q::kCurrent, 65535);
+  SetSilent(kN, true);
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->Range().bCurrentRange);
+  SetSilent(kN, false);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100"));
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A"; }));
+  EXPECT_TRUE(p->Range().bCurrentRange);
+  EXPECT_NE(kiv::comboSelection(kiv::comboItem(p, kiv::kWatchdogSafeComm.modeId)), -1);
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  ClosePage(p);
+}
+
 TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswers) {
   SetValue(kN, bDoMode, 1, 3);
   SetValue(kN, bDiMode, 2, 1);
