@@ -38,6 +38,7 @@ struct Step {
   ChannelRead read;
   const char* failure;
   bool wanted = true;
+  unsigned bit = 0;  // a poll's: its kPoll* bit
 };
 
 // One step's read: its values, or nothing when it failed.
@@ -55,6 +56,14 @@ bool Run(const Step& s) {
 template <auto Field, class Record>
 void Copy(const std::optional<ListValues>& from, size_t ch, Record& record) {
   if (from) kiv::known::Take<Field>(record, (*from)[ch]);
+}
+
+// A live value whose read failed: not read (its known bit cleared; a state without one is -1).
+template <auto Field, class Record>
+void Forget(const SChannelPoll& poll, unsigned bit, Record& record) {
+  if (!(poll.failed & bit)) return;
+  if constexpr (kiv::known::kBit<Field> != 0) record.dwKnown &= ~kiv::known::kBit<Field>;
+  else record.*Field = -1;
 }
 
 }  // namespace creads
@@ -150,24 +159,28 @@ SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inpu
   SChannelPoll r;
   const SChannelReads& c = reads;
   const Step states[] = {
-      {&r.doStates, Call(QMR8642K_DOGetStat, c), "获取DO输出状态失败!", outputSide},
-      {&r.diStates, Call(QMR8642K_DIGetStat, c), "获取DI输入状态失败!", inputSide},
+      {&r.doStates, Call(QMR8642K_DOGetStat, c), "获取DO输出状态失败!", outputSide, kPollDOStates},
+      {&r.diStates, Call(QMR8642K_DIGetStat, c), "获取DI输入状态失败!", inputSide, kPollDIStates},
   };
   const Step steps[] = {
       states[reads.inputsFirst ? 1 : 0],
       states[reads.inputsFirst ? 0 : 1],
       {&r.pulseCounts, Call(QMR8642K_DOGetPulseCount, c, kValueWidth), "获取DO脉冲输出个数失败!",
-       outputSide && (needs & kNeedPulses)},
+       outputSide && (needs & kNeedPulses), kPollPulseCounts},
       {&r.appendCounts, Call(QMR8642K_DOGetPulseAddCount, c, kValueWidth), "获取DO输出脉冲增加个数失败!",
-       outputSide && (needs & kNeedPulses)},
-      {&r.counts, CountCall(c), "获取计数值失败!", inputSide && (needs & kNeedCounts)},
-      {&r.overflows, Call(QMR8642K_DIGetCntOverflow, c), "获取计数器溢出状态失败!", inputSide && (needs & kNeedCounts)},
-      {&r.latches, Call(QMR8642K_DIGetLatchStat, c), "获取DI锁存状态失败!", inputSide && (needs & kNeedLatches)},
-      {&r.frequencies, CountCall(c), "获取频率失败!", inputSide && (needs & kNeedFrequencies)},
+       outputSide && (needs & kNeedPulses), kPollAppendCounts},
+      {&r.counts, CountCall(c), "获取计数值失败!", inputSide && (needs & kNeedCounts), kPollCounts},
+      {&r.overflows, Call(QMR8642K_DIGetCntOverflow, c), "获取计数器溢出状态失败!", inputSide && (needs & kNeedCounts),
+       kPollOverflows},
+      {&r.latches, Call(QMR8642K_DIGetLatchStat, c), "获取DI锁存状态失败!", inputSide && (needs & kNeedLatches), kPollLatches},
+      {&r.frequencies, CountCall(c), "获取频率失败!", inputSide && (needs & kNeedFrequencies), kPollFrequencies},
   };
   for (const Step& s : steps) {
     if (!s.wanted) continue;
-    if (!Run(s)) cycle.fail(QString::fromUtf8(s.failure));
+    if (!Run(s)) {
+      cycle.fail(QString::fromUtf8(s.failure));
+      r.failed |= s.bit;
+    }
     if (cycle.stopping()) return r;
   }
   return r;
@@ -182,6 +195,9 @@ void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
     Copy<&SDigitalChannelParam::nState>(r.doStates, ch, d);
     Copy<&SDigitalChannelParam::nPulseCount>(r.pulseCounts, ch, d);
     Copy<&SDigitalChannelParam::nPulseAppendCount>(r.appendCounts, ch, d);
+    Forget<&SDigitalChannelParam::nState>(r, kPollDOStates, d);
+    Forget<&SDigitalChannelParam::nPulseCount>(r, kPollPulseCounts, d);
+    Forget<&SDigitalChannelParam::nPulseAppendCount>(r, kPollAppendCounts, d);
     ended |= (r.pulseCounts && d.nPulseCount == 0 && d.bPulseCountSet) ||
              (r.appendCounts && d.nPulseAppendCount == 0 && d.bAppendCountSet);
   }
@@ -192,6 +208,11 @@ void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
     Copy<&SDIChannelData::nOverflow>(r.overflows, ch, i);
     Copy<&SDIChannelData::nLatch>(r.latches, ch, i);
     Copy<&SDIChannelData::dwFrequency>(r.frequencies, ch, i);
+    Forget<&SDIChannelData::nState>(r, kPollDIStates, i);
+    Forget<&SDIChannelData::dwCount>(r, kPollCounts, i);
+    Forget<&SDIChannelData::nOverflow>(r, kPollOverflows, i);
+    Forget<&SDIChannelData::nLatch>(r, kPollLatches, i);
+    Forget<&SDIChannelData::dwFrequency>(r, kPollFrequencies, i);
   }
   if (!ended) return;
   redrawOutputs();

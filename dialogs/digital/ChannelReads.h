@@ -32,6 +32,12 @@ enum ChannelNeed : unsigned { kNeedPulses = 1, kNeedCounts = 2, kNeedLatches = 4
 
 struct SChannelPoll {
   std::optional<ListValues> doStates, diStates, pulseCounts, appendCounts, counts, overflows, latches, frequencies;
+  // The reads the poll asked for that failed (kPoll* bits): their values are not read again.
+  unsigned failed = 0;
+};
+enum : unsigned {
+  kPollDOStates = 1u << 0, kPollDIStates = 1u << 1, kPollPulseCounts = 1u << 2, kPollAppendCounts = 1u << 3,
+  kPollCounts = 1u << 4, kPollOverflows = 1u << 5, kPollLatches = 1u << 6, kPollFrequencies = 1u << 7,
 };
 
 struct SChannelReads {
@@ -60,7 +66,8 @@ unsigned ChannelNeeds(std::span<const SDigitalChannelParam> outputs, std::span<c
 // any call.
 SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inputSide, unsigned needs,
                           kiv::WorkerCycle& cycle);
-// The values polled into the records. When a pulse train has ended (a count read 0 while its
+// The values polled into the records; a value whose read failed is not read again (a state -1, a
+// count, overflow, latch or frequency without its known bit). When a pulse train has ended (a count read 0 while its
 // running flag was set) the DO list is redrawn once more (the rows show a count while it runs),
 // then the flag is cleared.
 void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,

@@ -145,8 +145,8 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   // A suffix of no variant leaves names and controls as the template has them.
   if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
-  if (pass.ctAsked) ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (pass.ptAsked) ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
+  TakeStartRatio(pass, q::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
+  TakeStartRatio(pass, q::kPtRatioReg, io::kPtRatio, io::kPtLabel);
   LogStartRatios(pass);
   TakeStartPrecision(pass);
   m_DO = pass.outputs;

@@ -216,12 +216,29 @@ bool CPowerModulePage::OnInitDialog() {
   }
   SetControlState(kInitial);
   PlacePanels();
-  kiv::BeginReading(this);
-  m_pParamReader->start({.handle = Handle(), .address = m_nAddress});
+  m_ParamPasses.start();
   return true;
 }
 
+void CPowerModulePage::StartParamPass() {
+  kiv::BeginReading(this);
+  m_pParamReader->start({.handle = Handle(), .address = m_nAddress});
+}
+
+int CPowerModulePage::ParamsKnown() const {
+  const SPowerParams& g = m_Given;
+  return int(g.enablesOk) + int(g.transformOk) + int(g.voltageOk) + int(g.currentOk) + int(g.safeTimeOk) +
+         int(g.periodOk) + int(g.firstOk) + int(g.countOk);
+}
+
+// A setting read before keeps its value when a re-read fails.
 void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
+  const int before = m_ParamPasses.Taking();
+  SPowerParams& g = m_Given;
+  for (auto [given, ok] : {std::pair{&g.enablesOk, p.enablesOk}, {&g.transformOk, p.transformOk}, {&g.voltageOk, p.voltageOk},
+                           {&g.currentOk, p.currentOk}, {&g.safeTimeOk, p.safeTimeOk}, {&g.periodOk, p.periodOk},
+                           {&g.firstOk, p.firstOk}, {&g.countOk, p.countOk}})
+    *given = *given || ok;
   if (p.enablesOk) {
     m_Enables = p.enables;
     m_bEnablesRead = true;
@@ -229,21 +246,22 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   if (p.transformOk) m_Conv.transform = p.transform;
   if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
   if (p.currentOk) m_Conv.currentRange = p.currentRange;
-  m_Conv.transformKnown = p.transformOk;
-  m_Conv.voltageKnown = p.voltageOk;
-  m_Conv.currentKnown = p.currentOk;
+  m_Conv.transformKnown = m_Conv.transformKnown || p.transformOk;
+  m_Conv.voltageKnown = m_Conv.voltageKnown || p.voltageOk;
+  m_Conv.currentKnown = m_Conv.currentKnown || p.currentOk;
   if (p.safeTimeOk) m_nSafeTime = p.safeTime;
   if (p.periodOk) m_nPeriodIndex = p.periodIndex;
   if (p.firstOk) m_Window.first = p.first;
   if (p.countOk) m_Window.count = p.count;
   ShowChecks();
   // The upload window's edits stay empty where the module did not give it.
-  kiv::setItemText(this, powerids::kUploadFirst, p.firstOk ? QString::number(m_Window.first) : QString());
-  kiv::setItemText(this, powerids::kUploadCount, p.countOk ? QString::number(m_Window.count) : QString());
+  kiv::setItemText(this, powerids::kUploadFirst, g.firstOk ? QString::number(m_Window.first) : QString());
+  kiv::setItemText(this, powerids::kUploadCount, g.countOk ? QString::number(m_Window.count) : QString());
   m_bParamsRead = true;
   SetControlState(kParamsRead);
   Log(QStringLiteral("结束界面初始化......"));
   kiv::EndReading(this);
+  m_ParamPasses.Shown(before);
 }
 
 // Enables never read show neither ticked nor clear (the third state); read ones tick or clear.
@@ -300,6 +318,7 @@ kiv::Acquisitions CPowerModulePage::GetAcquisitions() {
 
 void CPowerModulePage::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
+  if (m_ParamPasses.again([this] { OnBnClickedStart(); })) return;  // settings not read: asked first
   m_pWaveForm->ClearData();
   SetControlState(kPolling);
   m_pPoller->setInterval(TakeInterval(powerids::kInterval, {kiv::IntervalText::Digits, kPowerDefaultIntervalMs},

@@ -10,6 +10,7 @@
 #include "pages/base/PageWorker.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/energy_1/PowerModule.h"
+#include "pages/family_bases/EnergyStartPass.h"
 
 #include <memory>
 #include <optional>
@@ -132,6 +133,12 @@ class CPowerModulePage : public CBaseDlgClass {
   kiv::power::SUploadWindow m_Window;
   int32_t m_hUploadEvent = -1;
   bool m_bParamsRead = false;
+  kiv::power::SPowerParams m_Given;  // ok flags: given by some pass
+  // The parameter pass, asked again by Start while a setting was not read.
+  kiv::energy::PassRepeat m_ParamPasses{{.ask = [this] { StartParamPass(); }, .known = [this] { return ParamsKnown(); },
+                                         .complete = [this] { return ParamsKnown() == 8; }}};
+  void StartParamPass();
+  int ParamsKnown() const;
   bool m_bEnablesRead = false;  // m_Enables as the module gave them (or took them)
   bool m_bUploading = false;
   CRecordColumns m_RecordColumns;  // the channels of the Start's header

@@ -35,7 +35,7 @@ void CQMR3176::OnStartRead(const SStartRead& pass) {
   TakeIdentity(pass);
   const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
-  if (pass.ctAsked || pass.ctUndecided) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
+  TakeStartRatio(pass, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
   LogStartRatios(pass);
   TakeStartPrecision(pass);
   MakeRecorder();

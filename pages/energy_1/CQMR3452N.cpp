@@ -91,7 +91,7 @@ void CQMR3452N::CreateControls(unsigned) {
 
   for (const auto& box : kReadBoxes)
     kiv::onClicked(this, box.id, [this, kind = box.kind] {
-      if (kind != kEnergyKind && kiv::isChecked(this, IdOfBox(kind)) == kiv::BST_CHECKED) ReadModesAgain();
+      if (kiv::isChecked(this, IdOfBox(kind)) == kiv::BST_CHECKED) ReadParamsAgain();
       OnBnClickedReadBox(kind);
     });
   kiv::onClicked(this, k3452NSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
@@ -165,15 +165,18 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
 void CQMR3452N::OnParamsRead(const ParamReading& r) {
   kiv::EndReading(this);  // (a pass run again for the modes began no reading state: harmless)
   kiv::ShowSafeComm(this, k3452NSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
+  m_bSafeTimeRead = m_bSafeTimeRead || r.safeComm.time.has_value();
+  m_bSafeModeRead = m_bSafeModeRead || r.safeComm.mode.has_value();
   if (r.nt) {
     m_bNT = true;
     m_strModel = QStringLiteral("QMR-3452NT");
     kiv::setItemText(this, IDC_CAPTION, QStringLiteral("QMR-3452NT(电量模块)"));
   }
   m_pEnergy->SetNT(m_bNT);
-  for (int i = 0; i < 5; ++i) {
-    if (r.range[size_t(i)]) m_Range.*kRangeFields[i] = *r.range[size_t(i)];
-    m_Range.*kRangeKnown[i] = r.range[size_t(i)].has_value();
+  for (int i = 0; i < 5; ++i) {  // a range read before keeps its value when a re-read fails
+    if (!r.range[size_t(i)]) continue;
+    m_Range.*kRangeFields[i] = *r.range[size_t(i)];
+    m_Range.*kRangeKnown[i] = true;
   }
   if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
   kiv::digital::TakeChannelParams(r.channels, m_DO, m_DI);
@@ -189,11 +192,14 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
   ArmDataReader();
 }
 
-// A DO or DI box ticked while a channel's mode is still unread (a failed first pass) runs the
-// pass again, so the tabs and the file get the modes once the module answers.
-void CQMR3452N::ReadModesAgain() {
+// A box ticked while a setting is still unread (a failed first pass: a channel's mode, a range or
+// ratio, the safe-communication settings) runs the pass again, so the tabs, the energy values
+// and the file get them once the module answers.
+void CQMR3452N::ReadParamsAgain() {
   const bool unread = std::any_of(m_DO.begin(), m_DO.end(), [](const SDigitalChannelParam& d) { return d.nMode < 0; }) ||
-                      std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; });
+                      std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; }) ||
+                      std::any_of(std::begin(kRangeKnown), std::end(kRangeKnown), [this](bool SEnergyRange::*k) { return !(m_Range.*k); }) ||
+                      !m_bSafeTimeRead || !m_bSafeModeRead;
   if (!unread || !m_pEnergy || m_ParamReader.isRunning()) return;  // (no port: no tabs, no reads)
   m_bParamsRead = false;
   ArmDataReader();  // no data pass with the modes unknown

@@ -47,7 +47,7 @@ class CQMR3452N : public CBaseDlgClass {
 
   // A "数据读取" box: reading and recording of its kind on or off.
   void OnBnClickedReadBox(int kind);
-  void ReadModesAgain();
+  void ReadParamsAgain();
   static int IdOfBox(int kind);
   void OnBnClickedSetSafeComm();
   // The parameter dialog of the tab in view, after the parameter pass has ended.
@@ -117,6 +117,7 @@ class CQMR3452N : public CBaseDlgClass {
   bool m_bParamsRead = false;
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
+  bool m_bSafeTimeRead = false, m_bSafeModeRead = false;
   int m_nPasses = 0;
   int m_nLastTable = 0;
   SEnergyRange m_Range;  // each value with its read flag: one not read scales nothing

@@ -205,8 +205,8 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     LogStartFailures(pass);
     ShowRanges(pass.rangesOk, pass.voltage, pass.current);
     m_bRegisterBlock = variant && variant->registerBlock;
-    m_bCtRead = pass.ctOk;
-    if (pass.ctAsked) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+    m_bCtRead = m_bCtRead || pass.ctOk;  // read by an earlier pass: kept
+    TakeStartRatio(pass, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
     MakeRecorder();
     if (pass.precisionOk) ShowPrecision(pass.precision);
   }

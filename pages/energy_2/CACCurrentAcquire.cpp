@@ -25,6 +25,7 @@ kiv::Acquisitions CACCurrentPage::GetAcquisitions() {
 
 void CACCurrentPage::OnBnClickedStart() {
   if (!m_pWaveForm) return;  // no port: the page has no panels and does nothing
+  if (AskParamsAgain(true)) return;  // goes on once the module's settings are shown
   m_nReadInterval = TakeInterval(ids::kInterval, kIntervalRule, m_nReadInterval);
   m_pWaveForm->ClearData();
   m_bRunning = 1;

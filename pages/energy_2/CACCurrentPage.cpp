@@ -50,7 +50,10 @@ QGroupBox* Frame(int id, QWidget* parent) {
 }  // namespace
 
 CACCurrentPage::CACCurrentPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_Model(model),
+      m_ParamPasses({.ask = [this] { StartParamPass(); }, .known = [this] { return ParamsKnown(); },
+                     .complete = [this] { return ParamsComplete(); }}) {}
 
 int CACCurrentPage::Channels() const { return std::min(Row()->channels.ai, kiv::energy_2::kMaxChannels); }
 
@@ -164,14 +167,59 @@ bool CACCurrentPage::OnInitDialog() {
   if (!CBaseDlgClass::OnInitDialog()) return false;  // the port, and the watchdog explanation on 1283
   SetControlState(kInitial);
   PlacePanels();
-  kiv::BeginReading(this);
-  m_pParamReader->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .safeTime = SafeTimeRowOf()});
+  m_ParamPasses.start();
   return true;
 }
 
+void CACCurrentPage::StartParamPass() {
+  kiv::BeginReading(this);
+  m_pParamReader->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .safeTime = SafeTimeRowOf()});
+}
+
+bool CACCurrentPage::AskParamsAgain(bool thenStart) {
+  if (m_bRunning) return false;
+  if (!thenStart) return m_ParamPasses.again();
+  return m_ParamPasses.again([this] { OnBnClickedStart(); });
+}
+
+void CACCurrentPage::MergeParams(const Params& p) {
+  Params& k = m_KnownParams;
+  if (p.optionOk) {
+    k.optionOk = true;
+    k.option = p.option;
+  }
+  k.safeTimeOk |= p.safeTimeOk;
+  k.rangeOk |= p.rangeOk;
+  k.transformOk |= p.transformOk;
+  k.out.safeModeOk |= p.out.safeModeOk;
+  k.out.powerOnOk |= p.out.powerOnOk;
+  k.out.safeOk |= p.out.safeOk;
+  for (size_t i = 0; i < k.out.settingOk.size(); ++i) k.out.settingOk[i] = k.out.settingOk[i] || p.out.settingOk[i];
+}
+
+// The settings of the model that some pass read (the alarm and output states are readings).
+int CACCurrentPage::ParamsKnown() const {
+  const Params& k = m_KnownParams;
+  int n = int(k.optionOk && m_Model.frequencies) + int(k.safeTimeOk) + int(k.rangeOk) + int(k.transformOk);
+  if (m_Model.outputs) {
+    n += int(k.out.safeModeOk) + int(k.out.powerOnOk) + int(k.out.safeOk);
+    n += int(std::count(k.out.settingOk.begin(), k.out.settingOk.end(), true));
+  }
+  return n;
+}
+
+bool CACCurrentPage::ParamsComplete() const {
+  const int all = int(m_Model.frequencies) + 3 + (m_Model.outputs ? 3 + kOutputSettingCount : 0);
+  return ParamsKnown() == all;
+}
+
 void CACCurrentPage::OnPageParamsRead(const Params& p) {
-  // A setting the module did not give shows nothing: an empty edit, no item selected.
-  if (m_Model.frequencies) kiv::setComboSelection(kiv::comboItem(this, ids::kOption), p.optionOk ? int(p.option) : -1);
+  const int before = m_ParamPasses.Taking();
+  MergeParams(p);
+  // A setting the module did not give shows nothing: an empty edit, no item selected; one read
+  // before keeps its value when a re-read fails.
+  if (m_Model.frequencies)
+    kiv::setComboSelection(kiv::comboItem(this, ids::kOption), m_KnownParams.optionOk ? int(m_KnownParams.option) : -1);
   if (p.safeTimeOk) {
     m_nSafeTime = p.safeTime;
     m_bSafeTimeKnown = true;
@@ -186,6 +234,7 @@ void CACCurrentPage::OnPageParamsRead(const Params& p) {
   SetControlState(kParamsRead);
   if (p.complete) Log(QStringLiteral("结束界面初始化......"));
   kiv::EndReading(this);
+  m_ParamPasses.Shown(before);
 }
 
 void CACCurrentPage::SetControlState(int state) {
@@ -239,6 +288,7 @@ void CACCurrentPage::OnBnClickedSetSafeTime() {
     m_nSafeTime = w.value;
     m_bSafeTimeKnown = true;
   }
+  AskParamsAgain(false);
 }
 
 void CACCurrentPage::OnBnClickedSetRange() {
@@ -251,12 +301,13 @@ void CACCurrentPage::OnBnClickedSetRange() {
   if (!WriteRange(Handle(), m_nAddress, m_Model, int(*value))) {
     Log(QStringLiteral("设置电流量程失败"));
     if (!m_Model.rangeEditKeepsTyped) ShowRange();
-    return;
+  } else {
+    m_nRange = int(*value);
+    ConfigureWaveform();
+    kiv::setItemText(this, ids::kRange, QString::number(m_nRange));
+    OnRangeTaken(m_nRange);
   }
-  m_nRange = int(*value);
-  ConfigureWaveform();
-  kiv::setItemText(this, ids::kRange, QString::number(m_nRange));
-  OnRangeTaken(m_nRange);
+  AskParamsAgain(false);
 }
 
 void CACCurrentPage::OnCbnSelchangeTransformMode() {
@@ -264,10 +315,11 @@ void CACCurrentPage::OnCbnSelchangeTransformMode() {
   if (!WriteTransform(Handle(), m_nAddress, m_Model, v)) {
     Log(QStringLiteral("设置数据转换方式失败"));
     ShowTransform();
-    return;
+  } else {
+    m_nTransformMode = v;
+    ConfigureWaveform();
   }
-  m_nTransformMode = v;
-  ConfigureWaveform();
+  AskParamsAgain(false);
 }
 
 // Raw codes or the values of the last cycle, with or without the units; the texts are made again

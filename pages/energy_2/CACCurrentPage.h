@@ -9,6 +9,7 @@
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
 #include "pages/energy_2/ACCurrentReads.h"
+#include "pages/family_bases/EnergyStartPass.h"
 
 #include <memory>
 
@@ -97,6 +98,13 @@ class CACCurrentPage : public CBaseDlgClass {
   void BuildSettings(QWidget* parent, QGridLayout* grid);
   void PlacePanels();
   void OnPageParamsRead(const Params& p);
+  // While the module has not given every setting, Start (which goes on once the pass is shown) and
+  // a set ask for the parameters again (PassRepeat); not while acquiring. Whether a Start waits.
+  bool AskParamsAgain(bool thenStart);
+  void StartParamPass();
+  void MergeParams(const Params& p);
+  int ParamsKnown() const;
+  bool ParamsComplete() const;
   void OnReading(const Reading& r);
   void OnPageShowData();
   void OnPageSaveRow(const Reading& r);
@@ -106,6 +114,8 @@ class CACCurrentPage : public CBaseDlgClass {
   std::shared_ptr<kiv::energy_2::ConversionFeed> m_pFeed = std::make_shared<kiv::energy_2::ConversionFeed>();
   std::unique_ptr<ParamWorker> m_pParamReader;
   std::unique_ptr<ReadWorker> m_pAcquirer;
+  Params m_KnownParams;  // ok flags: given by any pass; the option as read
+  kiv::energy::PassRepeat m_ParamPasses;
   int m_nReadings = 0;
   int m_nDisplays = 0;
 };

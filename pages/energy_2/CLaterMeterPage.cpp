@@ -96,8 +96,8 @@ void CLaterMeterPage::TakeStart(const SStartRead& pass) {
   if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
   TakeIdentity(pass, !m_Model.identityFailedBox);  // a box is its own row
   ApplyVariant(pass);
-  TakeRatio(pass.ctAsked || pass.ctUndecided, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
-  TakeRatio(pass.ptAsked || pass.ptUndecided, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
+  TakeRatio(pass, q::kCtRatioReg, m_Model.ct);
+  TakeRatio(pass, q::kPtRatioReg, m_Model.pt);
   LogStartRatios(pass);
   TakeStartPrecision(pass);
   if (m_Model.recorder) MakeRecorder();
@@ -123,11 +123,8 @@ void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
 
 // A ratio the page did not ask for counts as 1; one whose read failed scales nothing. The edit of
 // either is empty and its controls keep what the template shows.
-void CLaterMeterPage::TakeRatio(bool asked, bool ok, uint16_t reg, uint16_t ratio, const SRatioControls& controls) {
-  if (asked)
-    ShowRatioRead(ok, reg, ratio, controls.edit, controls.label);
-  else
-    kiv::setItemText(this, controls.edit, QString());
+void CLaterMeterPage::TakeRatio(const SStartRead& pass, uint16_t reg, const SRatioControls& controls) {
+  if (!TakeStartRatio(pass, reg, controls.edit, controls.label)) kiv::setItemText(this, controls.edit, QString());
 }
 
 // ---- readings ----

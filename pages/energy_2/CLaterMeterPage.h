@@ -37,7 +37,7 @@ class CLaterMeterPage : public CEnergyMeterPage {
   // The start pass's results as the page shows them (the variant, ranges, ratios, precision).
   void TakeStart(const kiv::energy::SStartRead& pass);
   void ApplyVariant(const kiv::energy::SStartRead& pass);
-  void TakeRatio(bool asked, bool ok, uint16_t reg, uint16_t ratio, const kiv::energy_2::SRatioControls& controls);
+  void TakeRatio(const kiv::energy::SStartRead& pass, uint16_t reg, const kiv::energy_2::SRatioControls& controls);
   kiv::energy::SRatioGate Gate(kiv::energy_2::RatioRead read) const;
   bool RatioShown(const kiv::energy_2::SRatioControls& controls);
 

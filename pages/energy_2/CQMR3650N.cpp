@@ -156,7 +156,10 @@ void CQMR3650N::OnStnClickedDO(int channel) {
     ShowLamps();
   }
   const int32_t state = picture->state() == kiv::PictureState::Off ? 1 : 0;
-  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, channel, channel) != 1) return;
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, channel, channel) != 1) {
+    Log(QStringLiteral("设置DO状态失败!"));  // the picture keeps the state the module holds
+    return;
+  }
   m_DO[size_t(channel)].nState = state;
   std::array<uint8_t, 2> outputs = m_Outputs.Value();
   outputs[size_t(channel)] = uint8_t(state);

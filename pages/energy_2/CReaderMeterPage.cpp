@@ -91,10 +91,8 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
   ApplySuffix(pass.suffix, m_Model.variants);
   ShowEnvironmentGroup(m_bEnvironment != 0);
   // (a page's own start reads may ask for the same registers as something else)
-  if (m_Model.ctRead != RatioAt::Never && (pass.ctAsked || pass.ctUndecided))
-    ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
-  if (m_Model.ptRead != RatioAt::Never && (pass.ptAsked || pass.ptUndecided))
-    ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
+  if (m_Model.ctRead != RatioAt::Never) TakeStartRatio(pass, q::kCtRatioReg, rids::kCt.edit, rids::kCt.label);
+  if (m_Model.ptRead != RatioAt::Never) TakeStartRatio(pass, q::kPtRatioReg, rids::kPt.edit, rids::kPt.label);
   LogStartRatios(pass);
   TakeStartPrecision(pass);
   TakeStartExtras(pass);

@@ -25,7 +25,6 @@ using kiv::energy::SStartRead;
 using kiv::energy_2::SUploadFrames;
 using kiv::energy_2::SUploadJob;
 using kiv::energy_2::SUploadMeterModel;
-using kiv::energy_2::SUploadStart;
 namespace mids = kiv::energy::ids;
 namespace uids = kiv::energy_2::uploadids;
 namespace up = kiv::energy_2::upload;
@@ -38,17 +37,6 @@ int SamplePeriodItem(int value) {
 }
 
 namespace {
-
-// Worker thread: the meter's start reads, then the sample period.
-SUploadStart ReadUploadStart(const kiv::energy::SStartJob& job, WorkerCycle& cycle) {
-  SUploadStart r;
-  r.meter = kiv::energy::ReadStart(job, cycle);
-  uint8_t bytes[2] = {};
-  if (cycle.stopping()) return r;
-  r.periodOk = QMR8642K_ReadMultiRegs(job.handle, job.address, upload::kSamplePeriodReg, 1, bytes) != 0;
-  r.period = bytes[0] << 8 | bytes[1];
-  return r;
-}
 
 // Worker thread: waits for a frame (at most 100 ms, or until the page wakes it), then takes every
 // frame waiting; bytes 3 and 4 of a frame are the total active power code.
@@ -131,13 +119,10 @@ CUploadMeterPage::CUploadMeterPage(const SUploadMeterModel& model, const kiv::pa
                                    int nAddress)
     : CEnergyMeterPage(row, nComPort, nAddress),
       m_Model(model),
-      m_StartPass(this, kiv::WorkerMode::Once, &kiv::energy_2::ReadUploadStart),
+      m_StartPass(this, [this](const SStartRead& pass) { TakeStart(pass); }),
       m_Poll(this, kiv::WorkerMode::Paced, &kiv::energy::ReadMeter),
       m_Upload(this, kiv::WorkerMode::Paced, &kiv::energy_2::ReadUploadFrames),
       m_Release(this, kiv::WorkerMode::Once, &kiv::energy_2::ReleaseUpload) {
-  m_StartPass.onRow([this](const SUploadStart& pass) {
-    if (!m_StartPass.isStopping()) TakeStart(pass);
-  });
   m_Poll.setDisplayThrottle(up::kDisplayMs);  // shown only while the page is visible
   m_Poll.setPacing(kiv::Pacing::FromStart);
   m_Poll.onRow([this](const Reading& r) { RecordReading(r); });
@@ -220,7 +205,8 @@ bool CUploadMeterPage::OnInitDialog() {
   kiv::setItemText(this, uids::kInterval, QString::number(m_nReadInterval));
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = m_Model.variantCheck,
-                     .ctRatio = true, .ptRatio = true, .precision = true, .precisionFirst = true});
+                     .ctRatio = true, .ptRatio = true, .precision = true, .precisionFirst = true,
+                     .settingReg = up::kSamplePeriodReg});
   return true;
 }
 
@@ -237,17 +223,16 @@ void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
   ApplySuffix(pass.suffix, kVariants, false);
 }
 
-void CUploadMeterPage::TakeStart(const SUploadStart& pass) {
-  const SStartRead& m = pass.meter;
+void CUploadMeterPage::TakeStart(const SStartRead& m) {
   ShowRanges(m.rangesOk, m.voltage, m.current);
   if (!m.rangesOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压电流量程失败"));
   if (m_Model.variantCheck) ApplyVariant(m);
-  if (m.precisionOk) ShowPrecision(m.precision);
+  TakeStartPrecision(m);
   ShowRatioRead(m.ctOk, q::kCtRatioReg, m.ct, mids::kCtRatio, mids::kCtLabel);
   if (!m.ctOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电流互感变比失败"));
   ShowRatioRead(m.ptOk, q::kPtRatioReg, m.pt, uids::kPt.edit, uids::kPt.label);
   if (!m.ptOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压互感变比失败"));
-  if (pass.periodOk) m_nSamplePeriod = pass.period - up::kSamplePeriodOffset;
+  if (m.settingOk) m_nSamplePeriod = m.setting - up::kSamplePeriodOffset;
   else kiv::WindowFailureBox(this, QStringLiteral("获取采样周期失败"));
   ShowSamplePeriod();
   kiv::EndReading(this);
@@ -454,6 +439,7 @@ void CUploadMeterPage::OnBnClickedSetRange() {
   if (!WriteRanges(voltage, current)) ReportSettingFailure(QStringLiteral("设置量程失败!"));
   if (!WriteRatio(q::kCtRatioReg, ct)) ReportSettingFailure(QStringLiteral("设置电流变比失败!"));
   if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) ReportSettingFailure(QStringLiteral("设置电压变比失败!"));
+  AskStartAgain();  // a ratio never read shows its edit once it is
 }
 
 void CUploadMeterPage::OnCbnSelchangeSamplePeriod() {
@@ -464,10 +450,11 @@ void CUploadMeterPage::OnCbnSelchangeSamplePeriod() {
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, up::kSamplePeriodReg, 1, bytes)) {
     m_nSamplePeriod = item;
-    return;
+  } else {
+    ReportSettingFailure(QStringLiteral("设置采样周期失败"));
+    ShowSamplePeriod();
   }
-  ReportSettingFailure(QStringLiteral("设置采样周期失败"));
-  ShowSamplePeriod();
+  AskStartAgain();
 }
 
 // The module's sample period, no item while unread.

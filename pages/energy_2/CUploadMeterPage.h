@@ -3,7 +3,8 @@
 // reads the long block on a paced reader (three CSV rows per reading, the display at most every
 // 100 ms and only while the page is visible); active upload lets the module send its total active
 // power, taken frame by frame by an upload reader, and a release pass ends it. Ranges, ratios,
-// precision and the sample period are read in one pass at page start.
+// precision and the sample period are read in one pass at page start, asked again by Start and
+// the settings while any was not read.
 #include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_2/Models.h"
@@ -12,13 +13,6 @@
 #include <memory>
 
 namespace kiv::energy_2 {
-
-// The start pass and the sample period (holding 262).
-struct SUploadStart {
-  kiv::energy::SStartRead meter;
-  bool periodOk = false;
-  int period = 0;  // the register's value
-};
 
 struct SUploadJob {
   int32_t handle = -1;
@@ -77,7 +71,7 @@ class CUploadMeterPage : public CEnergyMeterPage {
 
  private:
   QWidget* MakeAcquisitionLine(QWidget* parent);
-  void TakeStart(const kiv::energy_2::SUploadStart& pass);
+  void TakeStart(const kiv::energy::SStartRead& pass);
   void ApplyVariant(const kiv::energy::SStartRead& pass);
   bool Environment() const { return m_Model.environmentAlways || m_bEnvironment != 0; }
   // Manual readings: every one recorded, the throttled ones shown.
@@ -90,7 +84,7 @@ class CUploadMeterPage : public CEnergyMeterPage {
   void ClearValueFields();
 
   const kiv::energy_2::SUploadMeterModel& m_Model;
-  kiv::PageWorker<kiv::energy::SStartJob, kiv::energy_2::SUploadStart> m_StartPass;
+  kiv::energy::RepeatedStart m_StartPass;  // the start reads and the sample period, asked again while not all read
   kiv::PageWorker<Snapshot, Reading> m_Poll;
   kiv::PageWorker<kiv::energy_2::SUploadJob, kiv::energy_2::SUploadFrames> m_Upload;
   kiv::PageWorker<int32_t, int> m_Release;

@@ -73,10 +73,10 @@ void CClassicMeterPage::TakeStart(const SStartRead& r) {
   if (m_model.readsPrecision) TakeStartPrecision(r);
   LogStartRatios(r);
   m_bCt = m_bCt || r.ctOk;
-  if (r.ctAsked) ShowRatioRead(r.ctOk, qmrenergy::kCtRatioReg, r.ct, ids::kCtRatio, ids::kCtLabel);
+  TakeStartRatio(r, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
   if (m_model.ctRatio && !r.ctOk && !m_model.ratiosWithSuffix) m_bCt = true;  // its edit, empty, can be set
   m_bPt = m_bPt || r.ptOk;
-  if (r.ptAsked) ShowRatioRead(r.ptOk, qmrenergy::kPtRatioReg, r.pt, m_model.ptEdit, m_model.ptLabel);
+  TakeStartRatio(r, qmrenergy::kPtRatioReg, m_model.ptEdit, m_model.ptLabel);
   MakeRecorder();
   kiv::EndReading(this);
 }

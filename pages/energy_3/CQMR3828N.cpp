@@ -59,9 +59,12 @@ bool CQMR3828N::OnInitDialog() {
   return true;
 }
 
-// Made at the first start, once the first pass told the variant.
+// Made at a start with the variant a pass told (again when a later pass told another: a failed
+// start's pass told none).
 void CQMR3828N::MakeWorker() {
   const bool lineVoltages = VariantMatched();  // the N variant
+  m_bWorkerLineVoltages = lineVoltages;
+  m_pWorker.reset();
   m_pWorker = std::make_unique<Worker>(this, kiv::WorkerMode::Paced,
                                        [lineVoltages](const SMeterSnapshot& s, kiv::WorkerCycle& cycle) {
                                          return ReadWithLineVoltages(s, cycle, lineVoltages);
@@ -88,7 +91,7 @@ bool CQMR3828N::TakeStartSettings() {
 }
 
 void CQMR3828N::StartReading() {
-  if (!m_pWorker) MakeWorker();
+  if (!m_pWorker || m_bWorkerLineVoltages != VariantMatched()) MakeWorker();
   m_pWorker->setPacing(m_nIntervalMs == 0 ? kiv::Pacing::AfterEnd : kiv::Pacing::FromStart);
   m_pWorker->setInterval(m_nIntervalMs == 0 ? kReaderYieldMs : m_nIntervalMs);
   Snapshot s = TakeSnapshot();

@@ -33,5 +33,6 @@ class CQMR3828N : public CClassicMeterPage {
   void MakeWorker();
   using Worker = kiv::PageWorker<Snapshot, Reading>;
   std::unique_ptr<Worker> m_pWorker;
+  bool m_bWorkerLineVoltages = false;  // the variant the worker was made for
   int m_nIntervalMs = 1000;
 };

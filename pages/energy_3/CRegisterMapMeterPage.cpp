@@ -58,6 +58,7 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
     uint16_t mode = 0;
     const bool ok = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode) != 0;
     p.residual = ok && mode != 0 ? Residual::Leakage : Residual::Neutral;
+    p.residualRead = ok;
   } else {
     p.residual = m.residuals.empty() ? Residual::None : m.residuals.front().kind;
   }
@@ -102,12 +103,14 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
     ReadEnvironmentRegisters(s, r, cycle);
     if (cycle.stopping()) return r;
   }
+  bool alarmFailed = false;  // one row for the cycle, however many phases' coils
   for (int p = 0; m.alarms && p < kPhases; ++p) {
     uint8_t state = 0;
     const bool ok = QMR8642K_ReadCoils(s.handle, s.address, regmap::kAlarmCoil + p, 1, &state) != 0;
     r.inputs[size_t(p)] = ok ? state : -1;
-    if (!ok) cycle.fail(QStringLiteral("读取报警状态失败！"));
+    alarmFailed = alarmFailed || !ok;
   }
+  if (alarmFailed) cycle.fail(QStringLiteral("读取报警状态失败！"));
   if (s.residual && (r.ok || m.residualAfterFailedBlock)) {
     uint16_t code = 0;
     bool read = false;
@@ -128,7 +131,14 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
 
 CRegisterMapMeterPage::CRegisterMapMeterPage(const SRegisterMapModel& model, const kiv::pages::PageRow& row,
                                              int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress), m_model(model) {}
+    : CEnergyMeterPage(row, nComPort, nAddress),
+      m_model(model),
+      m_ParamPasses({.ask = [this] {
+                       kiv::BeginReading(this);
+                       m_pParams->start({.handle = Handle(), .address = m_nAddress, .model = &m_model});
+                     },
+                     .known = [this] { return ParamsKnown(); },
+                     .complete = [this] { return ParamsComplete(); }}) {}
 
 CRegisterMapMeterPage::~CRegisterMapMeterPage() = default;
 
@@ -141,21 +151,43 @@ bool CRegisterMapMeterPage::OnInitDialog() {
   MakeRecorder();
   m_pParams = std::make_unique<kiv::PageWorker<SMapParamsSnapshot, SMapParams>>(this, kiv::WorkerMode::Once, &ReadMapParams);
   m_pParams->onRow([this](const SMapParams& p) { TakeParams(p); });
-  kiv::BeginReading(this);
-  m_pParams->start({.handle = Handle(), .address = m_nAddress, .model = &m_model});
+  UseStartPass(&m_ParamPasses);
+  m_ParamPasses.start();
   return true;
+}
+
+bool CRegisterMapMeterPage::Measured(const SMapSettingRow& row) const {
+  return row.residual == Residual::None || (m_pResidual && row.residual == m_pResidual->kind);
+}
+
+int CRegisterMapMeterPage::ParamsKnown() const {
+  int n = 0;
+  for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && m_bKnown[size_t(row.role)] ? 1 : 0;
+  if (m_model.safeOnPage) n += int(m_nSafeTime >= 0) + int(m_nSafeMode >= 0);
+  return n + int(m_model.modeRegister && m_bResidualKindRead);
+}
+
+bool CRegisterMapMeterPage::ParamsComplete() const {
+  int all = (m_model.safeOnPage ? 2 : 0) + (m_model.modeRegister ? 1 : 0);
+  for (const SMapSettingRow& row : m_model.settings) all += Measured(row) ? 1 : 0;
+  return ParamsKnown() == all;
 }
 
 void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   if (m_bClosing) return kiv::EndReading(this);  // the pass ended while the page goes: no pop-ups
-  for (const SResidualRow& r : m_model.residuals)
-    if (r.kind == p.residual) m_pResidual = &r;
+  const int before = m_ParamPasses.Taking();
+  if (p.residualRead || !m_bResidualKindRead) {  // a kind the module told stays
+    for (const SResidualRow& r : m_model.residuals)
+      if (r.kind == p.residual) m_pResidual = &r;
+    m_bResidualKindRead = p.residualRead;
+  }
   for (const SMapSettingRow& row : m_model.settings) {
     const bool measured = row.residual == Residual::None || row.residual == p.residual;
     if (row.editId && row.residual != Residual::None) kiv::enableItem(this, row.editId, measured);
     if (!measured) continue;
-    // an unread setting shows empty and scales nothing
-    SetSetting(row.role, p.values[size_t(row.role)], p.read[size_t(row.role)]);
+    // an unread setting shows empty and scales nothing; one given before keeps its value
+    if (p.read[size_t(row.role)] || !m_bKnown[size_t(row.role)])
+      SetSetting(row.role, p.values[size_t(row.role)], p.read[size_t(row.role)]);
     if (row.editId) ShowSetting(row);
   }
   if (m_bKnown[size_t(MapSetting::Precision)]) ShowPrecision(Setting(MapSetting::Precision));
@@ -172,6 +204,7 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   if (m_model.alarms && !m_pRelay) m_pRelay = MakeRelayDialog();
   kiv::enableItem(this, ids::kStart, !IsAcquiring());
   kiv::EndReading(this);
+  m_ParamPasses.Shown(before);
 }
 
 void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool known) {
@@ -349,6 +382,7 @@ void CRegisterMapMeterPage::OnBnClickedSetRange() {
     SendOperationLog(QString::fromUtf8(row->writeFailed));
     ShowSetting(*row);
   }
+  AskStartAgain();
 }
 
 void CRegisterMapMeterPage::ClearEnergyRegister(int which) {
@@ -431,8 +465,10 @@ void CRegisterMapMeterPage::OnBnClickedUnbalance() {
 
 void CRegisterMapMeterPage::OnBnClickedSetSafeTime() {
   kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_nSafeTime);
+  AskStartAgain();
 }
 
 void CRegisterMapMeterPage::OnCbnSelchangeSafeMode() {
   kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_nSafeMode);
+  AskStartAgain();
 }

@@ -4,6 +4,7 @@
 // reads), one refresh and one CSV row per cycle, alarm lamps from the limit-alarm coils, energies
 // and alarms cleared through registers and coils, and the limit-alarm and relay-output pop-ups.
 #include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_3/Models.h"
 
 #include <array>
@@ -28,6 +29,7 @@ struct SMapParams {
   bool safeTimeRead = false, safeModeRead = false;
   uint16_t safeTime = 0, safeMode = 0;
   Residual residual = Residual::None;  // the kind the page measures
+  bool residualRead = true;             // the mode register that tells the kind answered (none: true)
 };
 SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle);
 
@@ -120,6 +122,10 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   QString ResidualText() const;
   void ShowExtra(const Reading& r, kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
   void TakeParams(const kiv::energy_3::SMapParams& p);
+  // Whether the page measures a setting's kind (its residual kind, once known).
+  bool Measured(const kiv::energy_3::SMapSettingRow& row) const;
+  int ParamsKnown() const;
+  bool ParamsComplete() const;
   void SetSetting(kiv::energy_3::MapSetting role, uint16_t value, bool known);
   // A setting's edit: the value the module gave or took, empty while unread.
   void ShowSetting(const kiv::energy_3::SMapSettingRow& row);
@@ -131,10 +137,12 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   const kiv::energy_3::SRegisterMapModel& m_model;
   std::unique_ptr<kiv::PageWorker<kiv::energy_3::SMapParamsSnapshot, kiv::energy_3::SMapParams>> m_pParams;
   std::unique_ptr<Worker> m_pWorker;
+  kiv::energy::PassRepeat m_ParamPasses;  // asked again by Start and the sets while settings are not read
   std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
   std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read or written
   const kiv::energy_3::SResidualRow* m_pResidual = nullptr;
   bool m_bParamsRead = false;
+  bool m_bResidualKindRead = false;  // the residual kind as the module told it
   bool m_bClosing = false;
   int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
   kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;

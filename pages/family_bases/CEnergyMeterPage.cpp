@@ -220,6 +220,19 @@ void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, in
   (ct ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = given;
 }
 
+bool CEnergyMeterPage::TakeStartRatio(const kiv::energy::SStartRead& pass, uint16_t reg, int editId, int labelId) {
+  using namespace energy_meter_page;
+  const bool ct = reg == q::kCtRatioReg;
+  if (ct ? pass.ctAsked || pass.ctUndecided : pass.ptAsked || pass.ptUndecided) {
+    ShowRatioRead(ct ? pass.ctOk : pass.ptOk, reg, ct ? pass.ct : pass.pt, editId, labelId);
+    return true;
+  }
+  (ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = 1;
+  (ct ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  m_bRatioGiven[ct ? 0 : 1] = false;
+  return false;
+}
+
 void CEnergyMeterPage::ShowPrecision(int32_t index) {
   using namespace energy_meter_page;
   const auto divisor = PrecisionDivisor(index);

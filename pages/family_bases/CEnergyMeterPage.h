@@ -70,7 +70,7 @@ struct SSuffixRow {
 struct SMeterSnapshot;
 struct SMeterReading;
 struct SStartRead;
-class RepeatedStart;
+class PassRepeat;
 // A page's own read step (worker thread), in place of the block, library and input paths.
 using MeterReadStep = void (*)(const SMeterSnapshot& s, SMeterReading& r, WorkerCycle& cycle);
 
@@ -269,8 +269,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   bool ReadingPending() const { return !m_bReady; }
   // The conversion rules of the current settings.
   kiv::energy::SRules Rules() const;
-  // The page's start pass that asks again (EnergyStartPass.h), or null; its constructor gives it.
-  void UseStartPass(kiv::energy::RepeatedStart* pass) { m_pStartPass = pass; }
+  // The page's settings pass that asks again (EnergyStartPass.h), or null: Start and the sets ask it.
+  void UseStartPass(kiv::energy::PassRepeat* pass) { m_pStartPass = pass; }
 
  protected:
   CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -302,6 +302,10 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // hidden as it was) and nothing that it scales has a value, unless a ratio read before keeps its
   // value (a re-read that failed).
   void ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId);
+  // A ratio of the start pass (CT: reg 259, PT: 260): asked, or undecided (the identity that opens
+  // its gates not read), it is shown as ShowRatioRead; else it does not apply to the variant read
+  // and scales by 1, as a ratio the page never reads (its edit left to the page). Whether it applies.
+  bool TakeStartRatio(const kiv::energy::SStartRead& pass, uint16_t reg, int editId, int labelId);
   // A setting held in the record, and one read again (not read: the held one stays) into the
   // record and its edit.
   static kiv::ReadValue<uint16_t> HeldSetting(uint16_t value, bool given);
@@ -432,7 +436,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nShown = 0;
   int m_nDone = 0;
   std::set<int> m_LiveIds;  // controls a reading has drawn
-  kiv::energy::RepeatedStart* m_pStartPass = nullptr;
+  kiv::energy::PassRepeat* m_pStartPass = nullptr;
   std::array<bool, 2> m_bRatioGiven{};  // CT, PT: the module gave the ratio (a read, or a write it took)
   std::array<int, 2> m_nRatioEdit{};    // CT, PT: the ratio's edit (a refused write shows the module's again)
 };

@@ -4,6 +4,8 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadingState.h"
 
+#include <utility>
+
 namespace kiv::energy {
 
 namespace {
@@ -79,51 +81,88 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
     r.outputsOk = job.outputs->GetDeviceDO(job.address, r.outputs.data(), 2) != 0;
     if (!r.outputsOk) r.outputs = {};
   }
+  if (job.settingReg && !cycle.stopping()) r.settingOk = StartReadOne(job, job.settingReg, r.setting);
   return r;
 }
 
+void PassRepeat::start() {
+  m_Then = {};
+  Ask();
+}
+
+void PassRepeat::Ask() {
+  m_bPending = true;
+  m_Hooks.ask();
+}
+
+bool PassRepeat::again(std::function<void()> then) {
+  if (m_bPending) {
+    if (then) m_Then = std::move(then);
+    return bool(m_Then);
+  }
+  if (m_bInThen || m_nPasses == 0 || m_Hooks.complete()) return false;
+  m_Then = std::move(then);
+  Ask();
+  return bool(m_Then);
+}
+
+int PassRepeat::Taking() {
+  ++m_nPasses;
+  m_bPending = false;
+  return m_Hooks.known();
+}
+
+void PassRepeat::Shown(int before) {
+  if (m_nPasses > 1 && !m_Hooks.complete() && m_Hooks.known() > before) return Ask();
+  if (std::function<void()> then = std::exchange(m_Then, {})) {
+    m_bInThen = true;
+    then();
+    m_bInThen = false;
+  }
+}
+
 RepeatedStart::RepeatedStart(CEnergyMeterPage* page, Show show)
-    : m_pPage(page), m_Show(std::move(show)), m_Worker(page, WorkerMode::Once, &ReadStart) {
+    : m_pPage(page), m_Show(std::move(show)), m_Worker(page, WorkerMode::Once, &ReadStart),
+      m_Repeat({.ask = [this] { Ask(); }, .known = [this] { return Known(); }, .complete = [this] { return complete(); }}) {
   m_Worker.onRow([this](const SStartRead& pass) {
     if (!m_Worker.isStopping()) Shown(pass);  // a page closed meanwhile shows nothing
   });
-  m_pPage->UseStartPass(this);
+  m_pPage->UseStartPass(&m_Repeat);
 }
 
 RepeatedStart::~RepeatedStart() { m_pPage->UseStartPass(nullptr); }
 
 void RepeatedStart::start(const SStartJob& job) {
   m_Job = job;
-  m_bPending = true;
-  BeginReading(m_pPage);
-  m_Worker.start(job);
+  m_Repeat.start();
 }
 
 bool RepeatedStart::complete() const {
   const SStartRead& k = m_Known;
   return (!m_Job.ranges || k.rangesOk) && (!m_Job.identity || k.identityOk) && (!m_Job.ctRatio || k.ctOk || !k.ctAsked) &&
          (!m_Job.ptRatio || k.ptOk || !k.ptAsked) && (!m_Job.rangePair || k.rangePairOk) &&
-         (!m_Job.ratioPair || k.ratioPairOk) && (!m_Job.precision || k.precisionOk) && (!m_Job.outputs || k.outputsOk);
+         (!m_Job.ratioPair || k.ratioPairOk) && (!m_Job.precision || k.precisionOk) && (!m_Job.outputs || k.outputsOk) &&
+         (!m_Job.settingReg || k.settingOk);
 }
 
-bool RepeatedStart::again(std::function<void()> then) {
-  if (m_bPending) {
-    if (then) m_Then = std::move(then);
-    return bool(m_Then);
-  }
-  if (m_bInThen || complete() || m_nPasses == 0) return false;
+bool RepeatedStart::again(std::function<void()> then) { return m_Repeat.again(std::move(then)); }
+
+void RepeatedStart::Ask() {
   SStartJob job = m_Job;
   if (m_Known.identityOk) job.knownIdentity = std::array<uint16_t, 2>{m_Known.suffix, m_Known.firmware};
-  m_Then = std::move(then);
-  m_bPending = true;
   BeginReading(m_pPage);
   m_Worker.start(job);
-  return bool(m_Then);
+}
+
+// How many of the job's reads some pass has read.
+int RepeatedStart::Known() const {
+  const SStartRead& k = m_Known;
+  return int(k.rangesOk) + int(k.identityOk) + int(k.ctOk) + int(k.ptOk) + int(k.rangePairOk) + int(k.ratioPairOk) +
+         int(k.precisionOk) + int(k.outputsOk) + int(k.settingOk);
 }
 
 void RepeatedStart::Shown(const SStartRead& pass) {
-  ++m_nPasses;
-  m_bPending = false;
+  const int before = m_Repeat.Taking();
   SStartRead& k = m_Known;
   k.rangesOk |= pass.rangesOk;
   if (pass.identityOk && !k.identityOk) {
@@ -141,13 +180,10 @@ void RepeatedStart::Shown(const SStartRead& pass) {
   k.ratioPairOk |= pass.ratioPairOk;
   k.precisionOk |= pass.precisionOk;
   k.outputsOk |= pass.outputsOk;
+  k.settingOk |= pass.settingOk;
   m_Show(pass);
   EndReading(m_pPage);
-  if (std::function<void()> then = std::exchange(m_Then, {})) {
-    m_bInThen = true;
-    then();
-    m_bInThen = false;
-  }
+  m_Repeat.Shown(before);
 }
 
 }  // namespace kiv::energy

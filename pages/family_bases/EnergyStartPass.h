@@ -41,6 +41,7 @@ struct SStartJob {
   bool precision = false;   // GetEnergyPerLSB
   bool precisionFirst = false;  // the precision before the ratios
   CDOFunctions* outputs = nullptr;  // two outputs (GetDeviceDO); null: none
+  uint16_t settingReg = 0;  // one holding register of the page's own, read last; 0: none
 };
 
 struct SStartRead {
@@ -61,6 +62,8 @@ struct SStartRead {
   int32_t precision = -1;
   bool outputsOk = false;
   std::array<uint8_t, 2> outputs{};  // as read; both 0 when the read failed
+  bool settingOk = false;
+  uint16_t setting = 0;
 };
 
 // Two holding registers from `first` (high byte first each); false when the read failed. Any thread.
@@ -71,11 +74,47 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle);
 
 using StartPass = PageWorker<SStartJob, SStartRead>;
 
+// When a page's settings pass that left something not read is asked again: by a Start (which goes
+// on once that pass is shown), by a set, and at once after a pass asked again that read some of
+// what was missing (its module answers again: each such pass reads more). The page runs and shows
+// the passes; this keeps their count.
+class PassRepeat {
+ public:
+  struct Hooks {
+    std::function<void()> ask;       // one pass on the page's worker, in the page's reading state
+    std::function<int()> known;      // how many of the pass's reads some pass has read
+    std::function<bool()> complete;  // every read the pass asks for has been read
+  };
+  explicit PassRepeat(Hooks hooks) : m_Hooks(std::move(hooks)) {}
+
+  // The first pass.
+  void start();
+  // Incomplete: asks again and runs `then` once that pass is shown (true). Complete, no pass shown
+  // yet, or asked from inside a `then`: nothing (false). A pass under way runs `then` too.
+  bool again(std::function<void()> then = {});
+  bool pending() const { return m_bPending; }
+  int passes() const { return m_nPasses; }
+  // A pass has come: Taking() before the page takes it in (what was known then), Shown() once the
+  // page has shown it and left its reading state.
+  int Taking();
+  void Shown(int before);
+
+ private:
+  void Ask();
+
+  Hooks m_Hooks;
+  bool m_bPending = false;
+  bool m_bInThen = false;
+  int m_nPasses = 0;
+  std::function<void()> m_Then;
+};
+
 // A page's start pass that a failed start does not leave behind: run on the page's worker with
 // one job and shown by the page; while anything it asked for was never read, the page's next Start
-// or set asks again (a Start waits for that pass, then goes on). A setting read before keeps its
+// or set asks again (a Start waits for that pass, then goes on; a pass asked again that read some of
+// what was missing is asked again at once for the rest). A setting read before keeps its
 // value when a re-read fails (the meter base's Show methods), and an identity read before is not
-// asked again. Made by the page with itself as owner.
+// asked again (PassRepeat). Made by the page with itself as owner.
 class RepeatedStart {
  public:
   using Show = std::function<void(const SStartRead&)>;
@@ -93,20 +132,19 @@ class RepeatedStart {
   bool again(std::function<void()> then = {});
   bool isRunning() const { return m_Worker.isRunning(); }
   bool isStopping() const { return m_Worker.isStopping(); }
-  int passes() const { return m_nPasses; }
+  int passes() const { return m_Repeat.passes(); }
 
  private:
   void Shown(const SStartRead& pass);
+  void Ask();
+  int Known() const;
 
   CEnergyMeterPage* m_pPage;
   Show m_Show;
   StartPass m_Worker;
   SStartJob m_Job;
   SStartRead m_Known;  // ok flags: read by any pass; identity: the one read
-  bool m_bPending = false;
-  bool m_bInThen = false;
-  int m_nPasses = 0;
-  std::function<void()> m_Then;
+  PassRepeat m_Repeat;
 };
 
 }  // namespace kiv::energy

@@ -291,6 +291,37 @@ TEST_F(EnergyModule, APulseTrainThatEndsClearsItsFlag) {
   EXPECT_EQ(Fields(lines[1]).mid(1), (QStringList{"0", "0", "1", "0"}));
 }
 
+// A pass whose state reads fail leaves the DO and DI tabs' states not read (the unknown picture),
+// not the last pass's, and the counts of a counter channel without their value.
+TEST_F(EnergyModule, AFailedPassLeavesTheTabsStatesNotRead) {
+  SetValue(kN, bDiMode, 1, 1);  // DI1 counts
+  SetValue(kN, bDoState, 2, 1);
+  SetValue(kN, bDiState, 0, 1);
+  SetValue(kN, bDiCount, 1, 7);
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100"));
+  kiv::test::click(p, P::IDC_READ_DO);
+  kiv::test::click(p, P::IDC_READ_DI);
+  auto* icon = p->DOList()->Row(2)->findChild<kiv::StatePicture*>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::On && p->DIRecord(0).nState == 1; }));
+  ASSERT_EQ(p->DIRecord(0).nState, 1);
+  ASSERT_EQ(p->DIRecord(1).dwCount, 7u);
+  SetSilent(kN, true);
+  const int before = p->Passes();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Passes() > before + 1; }));
+  EXPECT_EQ(p->DORecord(2).nState, -1);
+  EXPECT_EQ(icon->state(), kiv::PictureState::Unknown) << "not the last pass's state";
+  EXPECT_EQ(p->DIRecord(0).nState, -1);
+  EXPECT_FALSE(kiv::known::Is<&SDIChannelData::dwCount>(p->DIRecord(1)));
+  SetSilent(kN, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::On; })) << "read again";
+  kiv::test::click(p, P::IDC_READ_DO);
+  kiv::test::click(p, P::IDC_READ_DI);
+  ClosePage(p);
+}
+
 // The DO file starts with its header once, then a row per pass; passes the module does not answer
 // record no row.
 TEST_F(EnergyModule, TheDOFileHasOneHeaderAndNoRowForAnUnansweredPass) {
@@ -402,6 +433,24 @@ TEST_F(EnergyModuleDemo, EachTabShowsItsValuesAndIsSaved) {
 // Opened on a silent module the tabs show no mode (not "立即输出"), the energy tab no value, and
 // nothing is scaled by the ranges it never read; a box ticked once the module answers reads the
 // modes again and the tabs and the file's header get them.
+// The energy box ticked after a silent start asks again for the ranges, ratios and the
+// safe-communication settings, so the energy values are scaled once the module answers.
+TEST_F(EnergyModule, TheEnergyBoxAfterASilentStartReadsTheSettingsAgain) {
+  Hold(kN, q::kCurrent, 65535);
+  SetSilent(kN, true);
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->Range().bCurrentRange);
+  SetSilent(kN, false);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100"));
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A"; }));
+  EXPECT_TRUE(p->Range().bCurrentRange);
+  EXPECT_NE(kiv::comboSelection(kiv::comboItem(p, kiv::kWatchdogSafeComm.modeId)), -1);
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  ClosePage(p);
+}
+
 TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswers) {
   SetValue(kN, bDoMode, 1, 3);
   SetValue(kN, bDiMode, 2, 1);

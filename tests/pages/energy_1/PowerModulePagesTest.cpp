@@ -1,6 +1,7 @@
 // The seven-channel AC and DC power module pages: code conversion, the upload frames' windows,
 // and the pages on the simulated bus (parameters, polling, a failed read, upload, units).
 #include "dialogs/analog/CAIChannelSetDialog.h"
+#include "pages/base/ReadingState.h"
 #include "pages/energy_1/PowerModulePages.h"
 #include "pages/energy_1/Pages.h"
 #include "protocol/CallMap.h"
@@ -228,6 +229,29 @@ TEST_F(PowerModules, UnreadEnablesShowTheThirdStateAndAClickReadsThemFirst) {
   EXPECT_EQ(page->Enable(3), on ? 0 : 1);
   EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), on ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
   SetSilent(kAcAddr, false);
+  ClosePage(page);
+}
+
+// Opened and started on a silent module that then answers, a page stopped and started again reads
+// its settings again first: the upload window shows and the codes are scaled by the ranges.
+TEST_F(PowerModules, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
+  HoldRaw(kAcAddr, 0, 0x8000);
+  SetSilent(kAcAddr, true);
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "50"));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsPolling() && !kiv::IsReading(page); }));
+  SetSilent(kAcAddr, false);
+  ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0 && page->Enable(0) >= 0; }));
+  EXPECT_FALSE(Text(page, pids::kUploadFirst).isEmpty());
+  EXPECT_NE(kiv::isChecked(page, pids::kEnable[0]), kiv::BST_INDETERMINATE);
+  if (page->Enable(0)) {
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, pids::kVoltage[0]) == "-400.0000"; }));
+  }
+  ASSERT_TRUE(kiv::test::click(page, pids::kStop));
   ClosePage(page);
 }
 

@@ -2,6 +2,7 @@
 // become amperes, what typed values are refused, and the sixteen-channel module's option.
 #include "Energy2Fixture.h"
 
+#include "pages/energy_2/CQMR3650N.h"
 #include "pages/energy_2/Models.h"
 
 #include <QComboBox>
@@ -107,13 +108,13 @@ TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
 // no ampere value and feeds the waveform nothing until range and transform mode are known; raw
 // codes need neither.
 TEST_F(Energy2Pages, UnreadSettingsShowNothingAndScaleNothing) {
-  int pages = 0;
   for (uint32_t code : {k3407, k3107, k3107C, k3107N, k3735, k3650N}) {
+    ClearLog();
     SetSilent(AddressOf(code), true);
     CACCurrentPage* page = Open(code);
     ASSERT_NE(page, nullptr);
     SCOPED_TRACE(page->m_strModel.toStdString());
-    EXPECT_EQ(LogCount("获取电流量程失败"), ++pages) << "one row per page";
+    EXPECT_EQ(LogCount("获取电流量程失败"), 1) << "one row per page";
     EXPECT_EQ(Text(page, ids::kRange), "");
     EXPECT_EQ(Text(page, ids::kSafeTime), "");
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kTransform)), -1);
@@ -128,20 +129,25 @@ TEST_F(Energy2Pages, UnreadSettingsShowNothingAndScaleNothing) {
     if (code == k3650N) {
       EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kSafeMode)), -1);
     }
+    // Answering again, the transform mode's read refused on (the Start and the sets ask again).
     SetSilent(AddressOf(code), false);
+    Fail(code, FailRequestsAt::Reads, page->ModelRow().transformReg, 1);
     for (int ch = 0; ch < page->Channels(); ++ch) HoldRaw(AddressOf(code), ch, 65535);
     ASSERT_TRUE(Acquire(page));
-    EXPECT_EQ(Text(page, ids::kFirstCurrent), "") << "no range, no transform mode: no amperes";
+    EXPECT_EQ(Text(page, ids::kRange), "20") << "read again by the Start";
+    EXPECT_EQ(Text(page, ids::kFirstCurrent), "") << "no transform mode: no amperes";
     EXPECT_EQ(page->WaveForm()->SampleCount(0), 0);
     // The range alone is not enough; with the transform mode the codes scale.
     ASSERT_TRUE(kiv::test::click(page, ids::kStop));
     Enter(page, ids::kRange, "1000", ids::kSetRange);
     EXPECT_EQ(page->CurrentRange(), 1000);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << "the set asks again";
     ASSERT_TRUE(Acquire(page));
     EXPECT_EQ(Text(page, ids::kFirstCurrent), "");
     ASSERT_TRUE(kiv::test::click(page, ids::kStop));
     ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 0));
     EXPECT_EQ(page->TransformMode(), 0);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
     ASSERT_TRUE(Acquire(page));
     EXPECT_FALSE(Text(page, ids::kFirstCurrent).isEmpty());
     EXPECT_GT(page->WaveForm()->SampleCount(0), 0);
@@ -277,6 +283,35 @@ TEST_F(Energy2Pages, ASilenceWhileAcquiringLeavesTheValuesNotRead) {
   ASSERT_TRUE(kiv::test::click(page, ids::kStop));
   EXPECT_EQ(LogTexts().filter(QStringLiteral("数据读取失败!")).size(), 1) << LogTexts().join('|').toStdString();
   SetSilent(AddressOf(k3735), false);
+}
+
+// Opened and started on a silent module that then answers, a page stopped and started again reads
+// its settings again before it acquires: the range, transform mode and safe time show and the
+// currents are scaled (the outputs' settings too where the model has them).
+TEST_F(Energy2Pages, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
+  for (uint32_t code : {k3107, k3650N}) {
+    SCOPED_TRACE(code);
+    const int a = AddressOf(code);
+    HoldRaw(a, 0, 32768);
+    SetSilent(a, true);
+    CACCurrentPage* page = Open(code);
+    EXPECT_EQ(Text(page, ids::kRange), "");
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsRunning() && !kiv::IsReading(page); }));
+    SetSilent(a, false);
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    ASSERT_TRUE(Acquire(page));
+    EXPECT_EQ(Text(page, ids::kRange), "20");
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kTransform)), 0);
+    EXPECT_EQ(Text(page, ids::kSafeTime), "0");
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids::kFirstCurrent) == "10.00"; }));
+    if (auto* outputs = dynamic_cast<CQMR3650N*>(page)) {
+      EXPECT_NE(kiv::comboSelection(kiv::comboItem(page, ids::kSafeMode)), -1);
+      EXPECT_TRUE(outputs->Output(0).dwKnown != 0) << "the alarm settings read";
+    }
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    ClosePage(page);
+  }
 }
 
 TEST_F(Energy2Pages, RecordedRowsHoldTheShownTextsAndFrequencies) {

@@ -6,6 +6,7 @@
 #include "pages/base/ReadingState.h"
 #include "pages/energy_2/CLaterMeterPage.h"
 #include "pages/energy_2/CQMR3210N.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QWidget>
 
@@ -58,6 +59,10 @@ class LaterMeters : public Energy2Pages {
     return kiv::test::waitUntil([&] { return page->ReadingsShown() > before + 1; });
   }
   void Stop(CEnergyMeterPage* page) { ASSERT_TRUE(kiv::test::click(page, ModelOf(page).stopId)); }
+  static int StopButtonOf(CEnergyMeterPage* page) {
+    auto* later = dynamic_cast<CLaterMeterPage*>(page);
+    return later ? later->Model().stopId : ids::kStop;
+  }
 };
 
 TEST_F(LaterMeters, PowersFollowEachPagesKiloRule) {
@@ -464,6 +469,43 @@ TEST_F(LaterMeters, AFailedStartIsAskedAgainByTheNextStart) {
     EXPECT_EQ(Text(page, ids::kCurrentRange), "10");
     EXPECT_EQ(Text(page, 1401), "50.00 A") << "10 A x CT 5";
     Stop(page);
+    ClosePage(page);
+  }
+}
+
+// Opened and started on a silent module that then answers, a page stopped and started again shows
+// what a page opened on an answering module shows: a ratio the first pass could not tell apart
+// (its identity unread) and that the module's firmware does not have scales by 1 again, and a pass
+// asked again that reads some of what was missing (the ranges read refused once) asks at once
+// for the rest before the Start goes on.
+TEST_F(LaterMeters, AStartOnASilentModuleIsAskedAgainOnceItAnswers) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+  };
+  const Case cases[] = {{"3210", k3210, addr::k3210}, {"3828", k3828, addr::k3828}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRanges(c.address, 400, 10);
+    SetCode(c.address, q::kCurrent, 0, kFull);
+    SetSilent(c.address, true);
+    CEnergyMeterPage* page = Open(c.code, c.address);
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsAcquiring(); }));
+    SetSilent(c.address, false);
+    ASSERT_TRUE(kiv::test::click(page, StopButtonOf(page)));
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(qmrmap::sVoltRange), 1, 1));
+      return 0;
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !Text(page, 1401).isEmpty(); })) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取量程失败")});
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "10");
+    EXPECT_EQ(Text(page, 1401), "10.00 A") << "10 A, no ratio on this firmware";
+    ASSERT_TRUE(kiv::test::click(page, StopButtonOf(page)));
     ClosePage(page);
   }
 }

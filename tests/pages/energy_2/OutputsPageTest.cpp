@@ -142,7 +142,7 @@ TEST_F(Outputs, AClickWritesTheOppositeStateAndOnlyOneIsASwitch) {
   Fail(k3650N, FailRequestsAt::Writes, blockAddr(qmrmap::bDoState, 0), 4);
   ASSERT_TRUE(kiv::test::click(page, ids::kOutputs[1]));
   EXPECT_EQ(Shown(page, ids::kOutputs[1]), PictureState::On) << "a refused switch shows nothing new";
-  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+  EXPECT_EQ(Failures(), QStringList{QStringLiteral("设置DO状态失败!")}) << "a refused switch is a row";
 }
 
 TEST_F(Outputs, TheSafeModeIsWrittenThenTheTimeEvenAfterAFailedMode) {

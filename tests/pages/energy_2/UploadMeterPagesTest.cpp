@@ -6,6 +6,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/energy_2/CUploadMeterPage.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -247,6 +248,8 @@ TEST_F(UploadMeters, FramePowerIsNotReadWhileTheRangesAreNot) {
   ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "400"));
   ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "10"));
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  // The set asks again for what was not read (refused again: the ranges written stay).
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
   ASSERT_TRUE(UploadUntil([&] { return Text(page, uids::kFramePower) == "12000.00 W"; })) << Text(page, uids::kFramePower).toStdString();
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
@@ -362,6 +365,34 @@ TEST_F(UploadMeters, SilentModuleDuringManualAcquisition) {
   EXPECT_FALSE(page->PollRunning());
   EXPECT_EQ(page->Readings(), 0);
   EXPECT_EQ(Lines(path).size(), 1) << "the header only";
+}
+
+// Opened and started on a silent module that then answers, a page stopped and started again reads
+// its ranges, ratios, precision and sample period again before it acquires: the PT ratio shows
+// with its label, the period its item. A refused precision read is a row.
+TEST_F(UploadMeters, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
+  SetHolding(addr::k3210HR, kiv::energy_2::upload::kSamplePeriodReg, 6);
+  SetSilent(addr::k3210HR, true);
+  CUploadMeterPage* page = Open(k3210HR, addr::k3210HR);
+  EXPECT_FALSE(kiv::item(page, uids::kPt.edit)->isVisibleTo(page));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsAcquiring() && !kiv::IsReading(page); }));
+  SetSilent(addr::k3210HR, false);
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  WithModule(addr::k3210HR, [&](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(qmrmap::scalarAddr(qmrmap::sEnergyPerLSB), 1, 1));
+    return 0;
+  });
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0; }));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取电度精度单位失败")}) << "then read by the pass asked at once";
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
+  EXPECT_TRUE(kiv::item(page, uids::kPt.edit)->isVisibleTo(page));
+  EXPECT_TRUE(kiv::item(page, uids::kPt.label)->isVisibleTo(page));
+  EXPECT_EQ(page->m_nSamplePeriod, 2);
+  EXPECT_NE(page->m_nPrecision, -1);
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
 }
 
 }  // namespace

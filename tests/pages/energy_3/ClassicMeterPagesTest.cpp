@@ -2,6 +2,7 @@
 // decoding and precision, settings, the paced short-block page.
 #include "ClassicMeterFixture.h"
 
+#include "pages/base/ReadingState.h"
 #include "pages/energy_3/CQMR3828N.h"
 
 #include <QTimer>
@@ -185,6 +186,25 @@ TEST_F(ClassicMeters, EnergiesOfTheCountingFirmwareAreOffsetCounts) {
   EXPECT_EQ(Text(page, 1225), "20000.00");
   EXPECT_EQ(Text(page, 1231), "-20000.00");
   EXPECT_EQ(Text(page, 1246), "0.20");
+}
+
+// Started on a silent module (its variant not told), then stopped and started again once it
+// answers, the N page reads its line voltages: the reader follows the variant told since.
+TEST_F(ClassicMeters, TheLineVoltagesFollowTheVariantToldAfterAFailedStart) {
+  SetRanges(addr::k3828N, 400, 50);
+  SetCode(addr::k3828N, q::kLineVoltage, 2, kFull);
+  SetSilent(addr::k3828N, true);
+  auto* page = static_cast<CQMR3828N*>(Page(k3828N, addr::k3828N));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsAcquiring() && page->ReadingsDone() > 0; }));
+  SetSilent(addr::k3828N, false);
+  ASSERT_TRUE(kiv::test::click(page, 1585));
+  const int shown = page->ReadingsShown();
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > shown; }));
+  EXPECT_EQ(Text(page, 1408), "800.00 V");
+  ASSERT_TRUE(kiv::test::click(page, 1585));
 }
 
 TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {

@@ -283,8 +283,7 @@ TEST_F(MeterVariants, ResidualKindFollowsRegister280Throughout) {
     SCOPED_TRACE(c.what);
     if (c.mode < 0) FailReads(at::k3885N, 280, 1);
     else SetHolding(280, uint16_t(c.mode), at::k3885N);
-    CRegisterMapMeterPage* page = Open(k3885N, at::k3885N);
-    FailReads(at::k3885N, 0, 0);
+    CRegisterMapMeterPage* page = Open(k3885N, at::k3885N);  // an unreadable kind stays so: Start asks again
     const bool leakage = c.residualReg == 54;
     EXPECT_EQ(kiv::item(page, 1353)->isEnabled(), leakage);
     EXPECT_EQ(kiv::item(page, 1352)->isEnabled(), !leakage);
@@ -299,6 +298,7 @@ TEST_F(MeterVariants, ResidualKindFollowsRegister280Throughout) {
     ASSERT_TRUE(click(page, ids::kSetRange));
     EXPECT_EQ(Firsts(16), c.written);
     ClosePage(page);
+    FailReads(at::k3885N, 0, 0);
   }
 }
 
@@ -328,8 +328,7 @@ TEST_F(MeterVariants, ResidualValuesOverTheirSettings) {
     SetInput(neutral ? 55 : 54, c.residual, c.address);
     if (c.failRead) FailReads(c.address, c.failRead, 1);
     ClearLog();
-    CRegisterMapMeterPage* page = Open(c.code, c.address);
-    FailReads(c.address, 0, 0);
+    CRegisterMapMeterPage* page = Open(c.code, c.address);  // refused on: Start asks again in vain
     EXPECT_EQ(LogTexts().filter(QStringLiteral("获取")).size(), c.failRead ? 1 : 0);
     ASSERT_TRUE(Cycles(page, 1));
     Stop(page);
@@ -338,6 +337,7 @@ TEST_F(MeterVariants, ResidualValuesOverTheirSettings) {
       EXPECT_EQ(Text(page, 1353), "") << "no default is shown";
     }
     ClosePage(page);
+    FailReads(c.address, 0, 0);
   }
 }
 

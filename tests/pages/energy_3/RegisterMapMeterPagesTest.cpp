@@ -352,6 +352,28 @@ TEST_F(RegisterMapMeters, EveryFailedAlarmReadIsARowAndItsFieldIsEmpty) {
   EXPECT_FALSE(Text(dlg, CMeterAlarmDlg::kLower[2]).isEmpty());
 }
 
+// Opened and started on a silent module, a cycle's three failed alarm coils are one row; once the
+// module answers, a Start after Stop reads the settings again before it acquires, so the ranges,
+// ratios and safe time show and the cycle's values are scaled.
+TEST_F(RegisterMapMeters, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
+  SetInput(1, 65535);
+  SetSilent(kMeter, true);
+  ClearLog();
+  CRegisterMapMeterPage* page = Open();
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+  ASSERT_TRUE(click(page, ids::kStart));
+  ASSERT_TRUE(waitUntil([&] { return page->IsAcquiring() && page->ReadingsDone() > 0; }));
+  EXPECT_EQ(LogCount("读取报警状态失败！"), 1) << LogTexts().join('|').toStdString();
+  SetSilent(kMeter, false);
+  Stop(page);
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
+  EXPECT_EQ(Text(page, CRegisterMapMeterPage::kNeutralRange), "5");
+  EXPECT_EQ(Text(page, CRegisterMapMeterPage::kSafeTime), "100");
+  EXPECT_FALSE(Text(page, 1403).isEmpty()) << "scaled by the settings read again";
+}
+
 // A silent module: every field of the pop-ups is unread (no selection, empty, the unknown
 // picture), every failure a row, no box from the hidden windows; a click writes no guess.
 TEST_F(RegisterMapMeters, SilentModuleLeavesThePopUpsUnreadWithRowsAndNoBoxes) {
