@@ -1,0 +1,70 @@
+// Output pages opened on a silent module, whose module then answers: what the first reads could
+// not read is asked again and shown (ranges, power-on values, the read-back), as on a page opened
+// on an answering module; and a worker page's slider stands off while its output is not read.
+#include "pages/output_counter/CWorkerAOPage.h"
+#include "tests/pages/output_counter/OutputPagesFixture.h"
+#include "tests/support/ReplyFaults.h"
+
+#include <QComboBox>
+#include <QSlider>
+
+namespace aotest {
+namespace {
+
+using namespace kiv::output_counter;
+namespace wids = kiv::output_counter::idsWorkerAO;
+
+class OutputFailedStart : public OutputPages {};
+
+TEST_F(OutputFailedStart, AModuleThatAnswersAfterAFailedStartHasItsSettingsAndOutputsReadAgain) {
+  struct Case {
+    uint32_t code;
+    int address;
+    bool worker;
+  };
+  const Case cases[] = {{k3353C, addr::k3353C, true}, {k3353V, addr::k3353V, true},
+                        {k3357, addr::k3357, false}, {k3631, addr::k3631, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    SetSilent(c.address, true);
+    CBaseDlgClass* page = Open<CBaseDlgClass>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    int powerOn = 0, readBack = 0, range = 0;
+    if (c.worker) {
+      auto* w = dynamic_cast<CWorkerAOPage*>(page);
+      powerOn = wids::kPowerOnShown[0], readBack = wids::kReadBack[0], range = w->AoModel().rangeIds[0];
+    } else {
+      auto* t = dynamic_cast<CTimerAOPage*>(page);
+      powerOn = t->AoModel().ids[0].powerOnShown, readBack = t->AoModel().ids[0].readBack, range = t->AoModel().ids[0].range;
+    }
+    const auto read = [&] {
+      return !Text(page, powerOn).isEmpty() && !Text(page, readBack).isEmpty() &&
+             kiv::comboItem(page, range)->currentIndex() >= 0;
+    };
+    EXPECT_FALSE(read());
+    SetSilent(c.address, false);
+    EXPECT_TRUE(kiv::test::waitUntil(read, 8000)) << "power-on \"" << Text(page, powerOn).toStdString() << "\" read-back \""
+                                                  << Text(page, readBack).toStdString() << "\"";
+    ClosePage(page);
+  }
+}
+
+TEST_F(OutputFailedStart, AWorkerPageWithoutItsOutputCodeHasItsSliderOffUntilARoundReadsIt) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3353C);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(qmrmap::blockAddr(qmrmap::bAoValue, 0), 2);  // channel 0's output, at opening and after
+  }
+  auto* page = Open<CWorkerAOPage>(k3353C, addr::k3353C);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(kiv::itemAs<QSlider>(page, wids::kSlider[0])->isEnabled());
+  EXPECT_TRUE(kiv::itemAs<QSlider>(page, wids::kSlider[1])->isEnabled());
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemAs<QSlider>(page, wids::kSlider[0])->isEnabled(); }));
+}
+
+}  // namespace
+}  // namespace aotest
