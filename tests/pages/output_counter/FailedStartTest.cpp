@@ -49,6 +49,24 @@ TEST_F(OutputFailedStart, AModuleThatAnswersAfterAFailedStartHasItsSettingsAndOu
   }
 }
 
+// The four-counter page: Start, and the counts' poll once its module answers, ask again for the
+// counters' settings, the LED channel and the outputs.
+TEST_F(OutputFailedStart, TheFourCounterPageReadsItsSettingsAgainOnceItsModuleAnswers) {
+  namespace ids65 = kiv::output_counter::ids3765;
+  SetSilent(addr::k3765, true);
+  CQMR3765* page = Open3765();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::click(page, ids65::kStartRead));
+  EXPECT_FALSE(page->ParamRead(0));
+  SetSilent(addr::k3765, false);
+  const auto read = [&] {
+    for (int c = 0; c < CQMR3765::kCounters; ++c)
+      if (!page->ParamRead(c)) return false;
+    return page->DoKnown() && kiv::comboItem(page, ids65::kLedChannel)->currentIndex() >= 0;
+  };
+  EXPECT_TRUE(kiv::test::waitUntil(read, 8000));
+}
+
 TEST_F(OutputFailedStart, AWorkerPageWithoutItsOutputCodeHasItsSliderOffUntilARoundReadsIt) {
   auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3353C);
   {
