@@ -289,19 +289,14 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   const size_t c = size_t(poll.channel);
   {
     std::lock_guard lock(s.lock);
-    if (poll.pulseCount) {
-      s.pulseCounts[c] = *poll.pulseCount;
-      s.known[kPulseCountArray][c] = true;
-    }
-    if (poll.appendCount) {
-      s.appendCounts[c] = *poll.appendCount;
-      s.known[kAppendCountArray][c] = true;
-    }
+    if (poll.pulseCount) s.pulseCounts[c] = *poll.pulseCount;
+    if (poll.appendCount) s.appendCounts[c] = *poll.appendCount;
+    if (poll.pulsePolled) s.known[kPulseCountArray][c] = poll.pulseCount.has_value();
+    if (poll.appendPolled) s.known[kAppendCountArray][c] = poll.appendCount.has_value();
   }
-  // A failed read shows the count the page keeps, if the module ever gave one.
-  if (poll.pulsePolled && s.known[kPulseCountArray][c])
-    SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
-  if (poll.appendPolled && s.known[kAppendCountArray][c])
-    SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
+  // A failed read leaves the count not read (an edit the user is typing in keeps the text).
+  const auto count = [](const std::optional<int32_t>& v) { return v ? std::optional(uint32_t(*v)) : std::nullopt; };
+  if (poll.pulsePolled) ChannelPage(poll.channel)->ShowPulseCount(count(poll.pulseCount));
+  if (poll.appendPolled) ChannelPage(poll.channel)->ShowAppendCount(count(poll.appendCount));
   emit statesPolled(poll.states.has_value());
 }
