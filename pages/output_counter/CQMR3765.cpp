@@ -225,10 +225,7 @@ int CQMR3765::ReadChannelParams(int32_t hDevice, int address, int counter, Param
   const auto groups = oc::SCounterChannelWords::Groups(counter);
   for (size_t g = 0; g < groups.size(); ++g) {
     uint8_t* at = words.bytes.data() + oc::SCounterChannelWords::kOffsets[g];
-    if (!QMR8642K_ReadMultiRegs(hDevice, address, groups[g].first, groups[g].count, at)) {
-      result = 0;
-      break;
-    }
+    if (!QMR8642K_ReadMultiRegs(hDevice, address, groups[g].first, groups[g].count, at)) result = 0;  // the others still asked
   }
   param = oc::UnpackCounterChannel(words);
   return result;

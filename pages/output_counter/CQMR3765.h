@@ -25,8 +25,8 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   CQMR3765(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3765() override;
 
-  // One counter's settings from the module into `param` (the groups read before a failure are
-  // kept); 1 when all four reads went through. Any thread.
+  // One counter's settings from the module into `param` (each group asked, a failed one not
+  // stopping the others); 1 when all four reads went through. Any thread.
   static int ReadChannelParams(int32_t hDevice, int address, int counter, Param& param);
   // The counter's record to the module, stopping at the first refusal; 1 when all four went through.
   int WriteChannelParams(int counter);

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QSlider>
 
+#include <set>
+
 namespace aotest {
 namespace {
 
@@ -65,6 +67,19 @@ TEST_F(OutputFailedStart, TheFourCounterPageReadsItsSettingsAgainOnceItsModuleAn
     return page->DoKnown() && kiv::comboItem(page, ids65::kLedChannel)->currentIndex() >= 0;
   };
   EXPECT_TRUE(kiv::test::waitUntil(read, 8000));
+}
+
+// One refused group of a counter's settings does not keep its other groups from being asked.
+TEST_F(OutputFailedStart, TheFourCounterPageAsksEveryGroupOfACounterPastARefusedOne) {
+  FailReads(addr::k3765, 0x0000, 1);
+  CQMR3765* page = Open3765();
+  ASSERT_NE(page, nullptr);
+  std::set<int> asked;
+  for (const QByteArray& f : SentFrames())
+    if (f.size() > 3 && uint8_t(f[1]) == 3) asked.insert(uint8_t(f[2]) << 8 | uint8_t(f[3]));
+  for (int reg : {0x0008, 0x0010, 0x0020}) EXPECT_TRUE(asked.count(reg)) << reg;
+  EXPECT_FALSE(page->ParamRead(0));
+  EXPECT_TRUE(page->ParamRead(1));
 }
 
 TEST_F(OutputFailedStart, AWorkerPageWithoutItsOutputCodeHasItsSliderOffUntilARoundReadsIt) {
