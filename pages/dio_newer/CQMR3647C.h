@@ -99,6 +99,7 @@ class CQMR3647C : public CBaseDlgClass {
     int doChannel = 0, diChannel = 0;
     std::optional<int32_t> pulseCount, appendCount, count, overflow, latch, frequency;
     bool doAsked = false, diAsked = false;  // the states' reads were made
+    bool pulseAsked = false, appendAsked = false;  // the shown output's counts were asked
     uint32_t diFailed = 0;                  // SDIModeValues bits of the shown input's failed reads
   };
   static bool ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);

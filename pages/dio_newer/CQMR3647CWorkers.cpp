@@ -254,10 +254,12 @@ CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle
   if (s.doModes[size_t(c)] == kPulseMode) {
     int32_t n = 0;
     if (s.pulseRunning[size_t(c)] == 1 && !Stopped(s, cycle)) {
+      r.pulseAsked = true;
       if (QMR8642K_DOGetPulseCount(h, a, &n, c, c, 4)) r.pulseCount = n;
       else cycle.fail(QStringLiteral("获取DO脉冲输出个数失败!"));
     }
     if (s.appendRunning[size_t(c)] == 1 && !Stopped(s, cycle)) {
+      r.appendAsked = true;
       if (QMR8642K_DOGetPulseAddCount(h, a, &n, c, c, 4)) r.appendCount = n;
       else cycle.fail(QStringLiteral("获取DO输出脉冲增加个数失败!"));
     }
@@ -330,6 +332,11 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   }
   const size_t c = size_t(r.doChannel);
   SDOModeValues& out = m_pDOTab->ChannelDialog(r.doChannel)->Values();
+  // A count whose poll failed is not read until a poll reads it again.
+  const uint32_t lost = (r.pulseAsked && !r.pulseCount ? uint32_t(SDOModeValues::kPulses) : 0u) |
+                        (r.appendAsked && !r.appendCount ? uint32_t(SDOModeValues::kAppends) : 0u);
+  m_DOKnown[c] &= ~lost;
+  out.known &= ~lost;
   if (r.pulseCount) {
     m_DOKnown[c] |= SDOModeValues::kPulses;
     out.known |= SDOModeValues::kPulses;
