@@ -281,14 +281,16 @@ void CDOChannelPage::ShowPulseValues(std::optional<uint32_t> low, std::optional<
   kiv::setItemText(this, ids::kAppendCount, ValueText(append));
 }
 
-void CDOChannelPage::ShowPulseCount(uint32_t count) {
+void CDOChannelPage::ShowPulseCount(std::optional<uint32_t> count) {
   using namespace do_channel_page;
-  if (!m_bDestroying) kiv::setItemText(this, ids::kPulseCount, QString::number(count));
+  QWidget* edit = kiv::item(this, ids::kPulseCount);
+  if (!m_bDestroying && edit && !edit->hasFocus()) kiv::setItemText(this, ids::kPulseCount, ValueText(count));
 }
 
-void CDOChannelPage::ShowAppendCount(uint32_t append) {
+void CDOChannelPage::ShowAppendCount(std::optional<uint32_t> append) {
   using namespace do_channel_page;
-  if (!m_bDestroying) kiv::setItemText(this, ids::kAppendCount, QString::number(append));
+  QWidget* edit = kiv::item(this, ids::kAppendCount);
+  if (!m_bDestroying && edit && !edit->hasFocus()) kiv::setItemText(this, ids::kAppendCount, ValueText(append));
 }
 
 LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

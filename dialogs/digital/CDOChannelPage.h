@@ -45,8 +45,9 @@ class CDOChannelPage : public CBaseDlgClass {
   void ShowDelay(std::optional<uint32_t> delay);
   void ShowPulseValues(std::optional<uint32_t> low, std::optional<uint32_t> high, std::optional<uint32_t> count,
                        std::optional<uint32_t> append);
-  void ShowPulseCount(uint32_t count);
-  void ShowAppendCount(uint32_t append);
+  // A polled count: the module's, or not read (empty); an edit the user is typing in keeps the text.
+  void ShowPulseCount(std::optional<uint32_t> count);
+  void ShowAppendCount(std::optional<uint32_t> append);
 
   // WM_CHANNEL_VALUE: lParam the kind, numbered by the row (DOValue). Modes, output states and
   // delays come as per-channel arrays (this channel's element is shown); the pulse record as low

@@ -73,6 +73,7 @@ CNewerDOPage::CNewerDOPage(const kiv::digital::SNewerDOModel& model, const kiv::
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
   using namespace newer_do_page;
+  m_ArraysUnread.fill(true);  // until a pass reads them
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -205,21 +206,26 @@ void CNewerDOPage::CreateChannelTabs() {
 CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::WorkerCycle& cycle) {
   using namespace newer_do_page;
   Settings r;
+  r.asked = job.settings;
   const int last = job.channels - 1;
   ChannelValues values{};
-  if (QMR8642K_DOGetPowerOnStat(job.hDevice, job.address, values.data(), 0, last)) r.powerOn = values;
+  if (r.asked.powerOn && QMR8642K_DOGetPowerOnStat(job.hDevice, job.address, values.data(), 0, last)) r.powerOn = values;
   values = {};
-  if (QMR8642K_DOGetSafeStat(job.hDevice, job.address, values.data(), 0, last)) r.safe = values;
+  if (r.asked.safe && QMR8642K_DOGetSafeStat(job.hDevice, job.address, values.data(), 0, last)) r.safe = values;
   int32_t value = 0;
-  if (kiv::ReadSafeTime(job.hDevice, job.address, job.safeTime, &value))
-    r.safeTime = value;
-  else
-    cycle.log(QStringLiteral("读取安全通信时间失败"));
+  if (r.asked.safeTime) {
+    if (kiv::ReadSafeTime(job.hDevice, job.address, job.safeTime, &value))
+      r.safeTime = value;
+    else
+      cycle.log(QStringLiteral("读取安全通信时间失败"));
+  }
   value = 0;
-  if (job.calls->readSafeMode(job.hDevice, job.address, &value))
-    r.safeMode = value;
-  else
-    cycle.log(QStringLiteral("读取安全通信模式失败"));
+  if (r.asked.safeMode) {
+    if (job.calls->readSafeMode(job.hDevice, job.address, &value))
+      r.safeMode = value;
+    else
+      cycle.log(QStringLiteral("读取安全通信模式失败"));
+  }
   return r;
 }
 
@@ -236,14 +242,15 @@ void CNewerDOPage::ShowSettings(const Settings& r) {
       Log(QString::fromUtf8(failure));
     }
   };
-  showMask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
-  showMask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
+  if (r.asked.powerOn) showMask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
+  if (r.asked.safe) showMask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
   if (r.safeTime) {
     m_nSafeTime = *r.safeTime;
     kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
-  } else {
+  } else if (r.asked.safeTime) {
     kiv::setItemText(this, ids::kSafeTime, QString());
   }
+  if (!r.asked.safeMode) return;
   if (r.safeMode) m_nSafeMode = *r.safeMode;
   // A mode without a row, or none read, leaves the combo without a selection.
   const bool known = r.safeMode && m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
@@ -362,6 +369,7 @@ void CNewerDOPage::OnBnClickedAutoRead() {
   using namespace newer_do_page;
   if (kiv::isChecked(this, m_Model.autoReadId) == kiv::BST_CHECKED) {
     m_StatePoller.stop();
+    AskAgain();  // reading on again also asks for what the page could not read so far
     StartPoller();
   } else {
     m_StatePoller.stop();

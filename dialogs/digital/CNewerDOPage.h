@@ -121,24 +121,35 @@ class CNewerDOPage : public CBaseDlgClass {
   bool OnInitDialog() override;
 
  private:
+  // The module-wide settings a pass asks for.
+  struct SettingsAsked {
+    bool powerOn = false, safe = false, safeTime = false, safeMode = false;
+    bool Any() const { return powerOn || safe || safeTime || safeMode; }
+  };
+  using ArraysAsked = std::array<bool, kiv::digital::kDOArrays>;
   struct ReadJob {  // parameter reader
     int32_t hDevice;
     int address;
     int channels;
     const kiv::digital::SDOCalls* calls;
     kiv::SafeTimeRow safeTime;
-    bool firstPass;  // also reads the safe-communication values and the masks
-    bool readModule;  // else the pass re-sends what the page keeps
+    bool firstPass;  // the pass at opening: the poll starts once its settings are read
+    bool again;      // asks again for what the passes before could not read
+    SettingsAsked settings;  // read before the channels
+    ArraysAsked arrays;      // none: the pass re-sends what the page keeps
     std::function<void(const kiv::digital::ChannelValues&)> modesRead;  // UI thread, before the rest
     std::function<void()> settingsRead;  // UI thread, once the first pass has read the settings
   };
-  // The module-wide settings the first pass reads before the channels; empty: the read failed.
+  // The module-wide settings a pass read before the channels; empty: the read failed or was not asked.
   struct Settings {
+    SettingsAsked asked;
     std::optional<kiv::digital::ChannelValues> powerOn, safe;
     std::optional<int32_t> safeTime, safeMode;
   };
   struct ParamPass {
     bool firstPass = false;
+    bool again = false;
+    ArraysAsked asked{};
     bool stopped = false;
     std::optional<Settings> settings;
     std::array<std::optional<kiv::digital::ChannelValues>, 8> arrays;  // in the reading order
@@ -166,6 +177,11 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnStatesPolled(const PollResult& poll);
   // reread: read the channel values from the module again, not only show the stored ones.
   void StartParamReader(bool reread = false);
+  // A pass of what the passes so far could not read (nothing to ask: none); true when one started.
+  bool AskAgain();
+  void StartPass(bool firstPass, SettingsAsked settings, ArraysAsked arrays, bool again = false);
+  // After a pass: what it asked for and could not read stays to be asked again.
+  void NoteUnread(const ParamPass& pass);
   void StartPoller();
 
   QGridLayout* BuildSafeComm(QWidget* parent);
@@ -194,6 +210,12 @@ class CNewerDOPage : public CBaseDlgClass {
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
   bool m_bClosing = false;
+  // What no pass has read yet (asked again once the module answers after it was lost: a poll's
+  // states not read, or a pass that read nothing), and whether a pass is under way.
+  SettingsAsked m_SettingsUnread{true, true, true, true};
+  ArraysAsked m_ArraysUnread{};
+  bool m_bModuleLost = false;
+  bool m_bPassOpen = false;
   kiv::PageWorker<ReadJob, ParamPass> m_ParamReader;
   kiv::PageWorker<PollJob, PollResult> m_StatePoller;
 };

@@ -53,11 +53,25 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
 // ---- parameter reader ----
 
 void CNewerDOPage::StartParamReader(bool reread) {
+  const bool firstPass = !m_pShared->paramsRead;
+  ArraysAsked arrays{};
+  arrays.fill(firstPass || reread || m_Model.rereadAfterApply);
+  StartPass(firstPass, firstPass ? SettingsAsked{true, true, true, true} : SettingsAsked{}, arrays);
+}
+
+bool CNewerDOPage::AskAgain() {
+  if (!m_pPort || Closing() || m_bPassOpen) return false;
+  const bool arrays = std::find(m_ArraysUnread.begin(), m_ArraysUnread.end(), true) != m_ArraysUnread.end();
+  if (!arrays && !m_SettingsUnread.Any()) return false;
+  StartPass(false, m_SettingsUnread, m_ArraysUnread, true);
+  return true;
+}
+
+void CNewerDOPage::StartPass(bool firstPass, SettingsAsked settings, ArraysAsked arrays, bool again) {
   using namespace newer_do_page_workers;
   emit paramPassStarted();
-  const bool firstPass = !m_pShared->paramsRead;
-  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_nChannels, &Calls(), SafeTime(), firstPass,
-                              firstPass || reread || m_Model.rereadAfterApply,
+  m_bPassOpen = true;
+  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_nChannels, &Calls(), SafeTime(), firstPass, again, settings, arrays,
                               [this](const ChannelValues& modes) { OnModesRead(modes); },
                               // The state poll starts once the module-wide settings have been read.
                               [this] {
@@ -70,16 +84,18 @@ CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::Worker
   using namespace newer_do_page_workers;
   ParamPass pass;
   pass.firstPass = job.firstPass;
-  if (job.firstPass) {
+  pass.again = job.again;
+  if (job.settings.Any()) {
     pass.settings = ReadSettings(job, cycle);
     if (cycle.stopping()) {
       pass.stopped = true;
       return pass;
     }
-    cycle.deliver(job.settingsRead);
   }
-  if (!job.readModule) return pass;
+  if (job.firstPass) cycle.deliver(job.settingsRead);
+  pass.asked = job.arrays;
   for (size_t i = 0; i < std::size(kParamReads); ++i) {
+    if (!job.arrays[i]) continue;
     const ParamRead& r = kParamReads[i];
     ChannelValues values{};
     if (Read(*job.calls, i, job.hDevice, job.address, values.data(), job.channels)) {
@@ -111,12 +127,14 @@ void CNewerDOPage::OnModesRead(const kiv::digital::ChannelValues& modes) {
 void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
   using namespace newer_do_page_workers;
   if (Closing()) return;
+  m_bPassOpen = false;
   if (pass.settings) ShowSettings(*pass.settings);
   if (pass.firstPass) kiv::EndReading(this);
   if (pass.stopped) {
     emit paramPassEnded(true);
     return;
   }
+  NoteUnread(pass);
   {
     std::lock_guard lock(m_pShared->lock);
     for (size_t i = 0; i < std::size(kParamReads); ++i) {  // a failed read keeps the array
@@ -128,6 +146,34 @@ void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
   for (int ch = 0; ch < m_nChannels; ++ch) SendChannelValues(ch, pass.firstPass);
   m_pShared->paramsRead = true;
   emit paramPassEnded(false);
+}
+
+void CNewerDOPage::NoteUnread(const ParamPass& pass) {
+  bool asked = false, read = false, failed = false;
+  for (size_t i = 0; i < pass.asked.size(); ++i) {
+    if (!pass.asked[i]) continue;
+    asked = true;
+    read = read || pass.arrays[i].has_value();
+    failed = failed || !pass.arrays[i];
+    m_ArraysUnread[i] = !pass.arrays[i];
+  }
+  if (const Settings* s = pass.settings ? &*pass.settings : nullptr) {
+    const std::pair<bool, bool> settings[] = {{s->asked.powerOn, s->powerOn.has_value()}, {s->asked.safe, s->safe.has_value()},
+                                              {s->asked.safeTime, s->safeTime.has_value()},
+                                              {s->asked.safeMode, s->safeMode.has_value()}};
+    bool* unread[] = {&m_SettingsUnread.powerOn, &m_SettingsUnread.safe, &m_SettingsUnread.safeTime,
+                      &m_SettingsUnread.safeMode};
+    for (size_t i = 0; i < std::size(settings); ++i) {
+      if (!settings[i].first) continue;
+      asked = true;
+      read = read || settings[i].second;
+      failed = failed || !settings[i].second;
+      *unread[i] = !settings[i].second;
+    }
+  }
+  // Lost: silent through the pass, or a read of a pass not asking again failed (once more, then
+  // only while the module answers nothing).
+  if (asked && (!read || (failed && !pass.again))) m_bModuleLost = true;
 }
 
 void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
@@ -216,6 +262,13 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   using namespace newer_do_page_workers;
   if (Closing()) return;
   SDOChannels& s = *m_pShared;
+  // The module answers again after it was lost: what no pass could read is asked for again.
+  if (!poll.states) {
+    m_bModuleLost = true;
+  } else if (m_bModuleLost && !m_bPassOpen) {
+    m_bModuleLost = false;
+    AskAgain();
+  }
   if (poll.states) {
     {
       std::lock_guard lock(s.lock);
@@ -236,19 +289,14 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   const size_t c = size_t(poll.channel);
   {
     std::lock_guard lock(s.lock);
-    if (poll.pulseCount) {
-      s.pulseCounts[c] = *poll.pulseCount;
-      s.known[kPulseCountArray][c] = true;
-    }
-    if (poll.appendCount) {
-      s.appendCounts[c] = *poll.appendCount;
-      s.known[kAppendCountArray][c] = true;
-    }
+    if (poll.pulseCount) s.pulseCounts[c] = *poll.pulseCount;
+    if (poll.appendCount) s.appendCounts[c] = *poll.appendCount;
+    if (poll.pulsePolled) s.known[kPulseCountArray][c] = poll.pulseCount.has_value();
+    if (poll.appendPolled) s.known[kAppendCountArray][c] = poll.appendCount.has_value();
   }
-  // A failed read shows the count the page keeps, if the module ever gave one.
-  if (poll.pulsePolled && s.known[kPulseCountArray][c])
-    SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
-  if (poll.appendPolled && s.known[kAppendCountArray][c])
-    SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
+  // A failed read leaves the count not read (an edit the user is typing in keeps the text).
+  const auto count = [](const std::optional<int32_t>& v) { return v ? std::optional(uint32_t(*v)) : std::nullopt; };
+  if (poll.pulsePolled) ChannelPage(poll.channel)->ShowPulseCount(count(poll.pulseCount));
+  if (poll.appendPolled) ChannelPage(poll.channel)->ShowAppendCount(count(poll.appendCount));
   emit statesPolled(poll.states.has_value());
 }

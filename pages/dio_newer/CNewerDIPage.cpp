@@ -51,6 +51,7 @@ CNewerDIPage::CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, const kiv
       m_pShared(std::make_shared<kiv::dio_newer::SDIChannels>()),
       m_FirstReads(this), m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
+  m_Unread = ParamReads(model);  // until a pass reads them
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(model.pollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -58,6 +59,8 @@ CNewerDIPage::CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, const kiv
 }
 
 CNewerDIPage::~CNewerDIPage() { m_bClosing = true; }
+
+const kiv::SafeTimeRow& CNewerDIPage::SafeTime() { return newer_di_page::kSafeTime; }
 
 // ---- template ----
 
@@ -132,6 +135,7 @@ void CNewerDIPage::ReadSafeTimeFirst() {
     int32_t time = 0;
     const bool read = kiv::ReadSafeTime(h, address, kSafeTime, &time);
     return [=, this] {
+      m_bSafeTimeUnread = !read;
       if (!read) {
         Log(QStringLiteral("读取安全通信时间失败"));
       } else {
@@ -178,9 +182,12 @@ void CNewerDIPage::OnBnClickedSetSafeTime() {
 
 void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, newer_di_page::pageids::kAutoRead) == kiv::BST_CHECKED); }
 
+// Polling on again also asks for what the page could not read so far.
 void CNewerDIPage::SetPolling(bool on) {
   m_StatePoller.stop();
-  if (on) StartPoller();
+  if (!on) return;
+  AskAgain();
+  StartPoller();
 }
 
 void CNewerDIPage::OnTabSelChange(int index) {

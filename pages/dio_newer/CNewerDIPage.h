@@ -19,6 +19,9 @@
 
 class CDIChannelPage;
 class CEnTabCtrl;
+namespace kiv {
+struct SafeTimeRow;
+}
 class QGroupBox;
 class QVBoxLayout;
 
@@ -96,15 +99,22 @@ class CNewerDIPage : public CBaseDlgClass {
   bool OnInitDialog() override;
 
  private:
+  using ValueSet = std::array<bool, kiv::dio_newer::kDIValues>;
   struct Job {
     int32_t hDevice;
     int address;
     const kiv::dio_newer::SNewerDIModel* model;
     int channels;
     std::shared_ptr<kiv::dio_newer::SDIChannels> shared;
+    ValueSet asked{};         // the parameter reads of the pass (a first pass: all)
+    bool safeTime = false;    // the safe time first
+    bool again = false;       // asks again for what the passes before could not read
   };
   struct ParamPass {
     std::array<std::optional<kiv::dio_newer::InputValues>, kiv::dio_newer::kDIValues> read;
+    ValueSet asked{};
+    bool safeTimeAsked = false, again = false;
+    std::optional<int32_t> safeTime;
     bool stopped = false;
   };
   struct PollResult {
@@ -118,6 +128,11 @@ class CNewerDIPage : public CBaseDlgClass {
   void OnParamsRead(const ParamPass& pass);
   void OnStatesPolled(const PollResult& poll);
   void StartParamReader();
+  // A pass of what the last passes could not read (nothing to ask: none); true when one started.
+  bool AskAgain();
+  static const kiv::SafeTimeRow& SafeTime();
+  // The parameter reads the model's form has.
+  static ValueSet ParamReads(const kiv::dio_newer::SNewerDIModel& model);
   void StartPoller();
   void ReadSafeTimeFirst();
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
@@ -139,6 +154,12 @@ class CNewerDIPage : public CBaseDlgClass {
   int m_nPolledChannel = -1;     // the channel of its live reads, and those that succeeded
   std::vector<kiv::dio_newer::DIValue> m_PolledValues;
   bool m_bClosing = false;
+  // What no pass has read yet (the page asks again for it once its module answers), and whether
+  // the module was lost since (a poll's states not read, or a pass that read nothing).
+  ValueSet m_Unread{};
+  bool m_bSafeTimeUnread = false;
+  bool m_bModuleLost = false;
+  bool m_bPassOpen = false;  // a parameter pass started and not shown yet
   kiv::FirstReads m_FirstReads;
   kiv::PageWorker<Job, ParamPass> m_ParamReader;
   kiv::PageWorker<Job, PollResult> m_StatePoller;

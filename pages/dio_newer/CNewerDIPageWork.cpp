@@ -4,6 +4,7 @@
 #include "pages/dio_newer/CNewerDIPage.h"
 
 #include "dialogs/digital/DOChannelModels.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/NewerDICalls.h"
 #include "platform/DialogBuilder.h"
@@ -72,16 +73,50 @@ const char* const kScopedFailures[kDIValues] = {
 
 // ---- parameter reader ----
 
+CNewerDIPage::ValueSet CNewerDIPage::ParamReads(const kiv::dio_newer::SNewerDIModel& model) {
+  using namespace newer_di_page_work;
+  ValueSet reads{};
+  for (const ParamRead& r : kParamReads)
+    if (!r.filterForm || model.channelPage->hasFilter) reads[size_t(r.into)] = true;
+  return reads;
+}
+
 void CNewerDIPage::StartParamReader() {
   emit paramPassStarted();
-  m_ParamReader.start(Job{Handle(), m_nAddress, &m_Model, m_nChannels, m_pShared});
+  m_bPassOpen = true;
+  Job job{Handle(), m_nAddress, &m_Model, m_nChannels, m_pShared};
+  job.asked = ParamReads(m_Model);
+  m_ParamReader.start(job);
+}
+
+bool CNewerDIPage::AskAgain() {
+  if (!m_pPort || m_bClosing || m_bPassOpen) return false;
+  const bool any = std::find(m_Unread.begin(), m_Unread.end(), true) != m_Unread.end();
+  if (!any && !m_bSafeTimeUnread) return false;
+  emit paramPassStarted();
+  m_bPassOpen = true;
+  Job job{Handle(), m_nAddress, &m_Model, m_nChannels, m_pShared};
+  job.asked = m_Unread;
+  job.safeTime = m_bSafeTimeUnread;
+  job.again = true;
+  m_ParamReader.start(job);
+  return true;
 }
 
 CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
   using namespace newer_di_page_work;
   ParamPass pass;
+  pass.again = job.again;
+  if (job.safeTime) {
+    pass.safeTimeAsked = true;
+    int32_t time = 0;
+    if (kiv::ReadSafeTime(job.hDevice, job.address, SafeTime(), &time)) pass.safeTime = time;
+    else cycle.fail(QStringLiteral("读取安全通信时间失败"));
+  }
   for (const ParamRead& r : kParamReads) {
     if (r.filterForm && !job.model->channelPage->hasFilter) continue;
+    if (!job.asked[size_t(r.into)]) continue;
+    pass.asked[size_t(r.into)] = true;
     InputValues values{};
     if (r.read(job.hDevice, job.address, values.data(), 0, job.channels - 1))
       pass.read[size_t(r.into)] = values;
@@ -98,7 +133,25 @@ CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycl
 void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
   using namespace newer_di_page_work;
   if (m_bClosing) return;
+  m_bPassOpen = false;
   SDIChannels& s = *m_pShared;
+  bool anyRead = pass.safeTime.has_value(), anyAsked = pass.safeTimeAsked;
+  bool anyFailed = pass.safeTimeAsked && !pass.safeTime;
+  for (int v = 0; v < kDIValues; ++v) {
+    if (!pass.asked[size_t(v)]) continue;
+    anyAsked = true;
+    anyRead = anyRead || pass.read[size_t(v)].has_value();
+    anyFailed = anyFailed || !pass.read[size_t(v)];
+    if (!pass.stopped) m_Unread[size_t(v)] = !pass.read[size_t(v)];
+  }
+  // Lost: silent through the pass, or a read of a pass not asking again failed (once more, then
+  // only while the module answers nothing).
+  if (anyAsked && !pass.stopped && (!anyRead || (anyFailed && !pass.again))) m_bModuleLost = true;
+  if (pass.safeTime) {
+    m_bSafeTimeUnread = false;
+    m_nSafeTime = *pass.safeTime;
+    kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
+  }
   {
     std::lock_guard lock(s.lock);
     for (int v = 0; v < kDIValues; ++v) {  // a failed read keeps the stored values
@@ -177,6 +230,13 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
     for (DIValue v : poll.failed) s.MarkKnown(v, poll.channel, poll.channel, false);
   }
   m_bPolledStates = poll.states.has_value();
+  // The module answers again after it was lost: what no pass could read is asked for again.
+  if (!poll.states) {
+    m_bModuleLost = true;
+  } else if (m_bModuleLost && !m_bPassOpen) {
+    m_bModuleLost = false;
+    AskAgain();
+  }
   m_nPolledChannel = poll.channel;
   m_PolledValues.clear();
   for (auto [v, value] : poll.shown) m_PolledValues.push_back(v);

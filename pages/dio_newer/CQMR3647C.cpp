@@ -133,12 +133,28 @@ bool CQMR3647C::OnInitDialog() {
   return true;
 }
 
-void CQMR3647C::StartReadBack(int scope) {
+void CQMR3647C::StartReadBack(int scope, bool again) {
   // The previous pass ends first: its end clears the run flag the new pass sets.
   if (m_ReadBack.isRunning()) m_ReadBack.finish();
   if (!m_pPort || Closing()) return;
+  m_bReadBackAgain = again;
   m_pShared->readBackRunning = true;
   m_ReadBack.start({Handle(), m_nAddress, scope, this, m_pShared});
+}
+
+bool CQMR3647C::AskAgain() {
+  if (!m_pPort || Closing() || m_ReadBack.isRunning() || m_pShared->readBackRunning) return false;
+  if (!m_bWatchdogUnread && !m_bDIUnread && !m_bDOUnread) return false;
+  StartReadBack(m_bWatchdogUnread || (m_bDIUnread && m_bDOUnread) ? 0 : m_bDIUnread ? 1 : 2, true);
+  return true;
+}
+
+// Lost: silent through the part, or a read of a read-back not asking again failed (once more, then
+// only while the module answers nothing).
+void CQMR3647C::NoteUnread(bool& unread, bool asked, bool read, bool failed) {
+  if (!asked) return;
+  unread = failed;
+  if (!read || (failed && !m_bReadBackAgain)) m_bModuleLost = true;
 }
 
 void CQMR3647C::StartPoller() {
@@ -226,6 +242,7 @@ void CQMR3647C::ReadSafeComm() {
 
 void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode) {
   using namespace qmr3647c;
+  NoteUnread(m_bWatchdogUnread, true, time || mode, !time || !mode);
   if (time) {
     m_nWatchdogTime = *time;
     kiv::ShowSafeTime(this, kSafeTime, *time);
@@ -244,7 +261,9 @@ void CQMR3647C::OnBnClickedAutoRead() {
   // A read-back in progress runs to its end.
   if (m_ReadBack.isRunning()) m_ReadBack.finish();
   m_Poller.stop();
-  if (kiv::isChecked(this, pageids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+  if (kiv::isChecked(this, pageids::kAutoRead) != kiv::BST_CHECKED) return;
+  AskAgain();  // reading on again also asks for what the page could not read so far
+  StartPoller();
 }
 
 // ---- CSV ----

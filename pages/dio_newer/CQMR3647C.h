@@ -99,6 +99,7 @@ class CQMR3647C : public CBaseDlgClass {
     int doChannel = 0, diChannel = 0;
     std::optional<int32_t> pulseCount, appendCount, count, overflow, latch, frequency;
     bool doAsked = false, diAsked = false;  // the states' reads were made
+    bool pulseAsked = false, appendAsked = false;  // the shown output's counts were asked
     uint32_t diFailed = 0;                  // SDIModeValues bits of the shown input's failed reads
   };
   static bool ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
@@ -111,7 +112,11 @@ class CQMR3647C : public CBaseDlgClass {
   void StoreDIPart(const DIPart& part);
   void StoreDOPart(const DOPart& part);
   void OnStatesPolled(const PollResult& poll);
-  void StartReadBack(int scope);
+  void StartReadBack(int scope, bool again = false);
+  // A read-back of the parts whose reads the read-backs so far could not all make; true when one started.
+  bool AskAgain();
+  // After a part's reads: what failed is asked again once the module answers after it was lost.
+  void NoteUnread(bool& unread, bool asked, bool read, bool failed);
   void StartPoller();
 
   LRESULT OnBusy(WPARAM wParam);
@@ -143,6 +148,12 @@ class CQMR3647C : public CBaseDlgClass {
   std::array<uint32_t, kiv::dio_newer::kTabChannels> m_DIKnown{}, m_DOKnown{};
   int32_t m_nWatchdogTime = 0;
   int32_t m_nWatchdogMode = 0;
+
+  // Parts with a read never made (asked again once the module answers after it was lost: a poll's
+  // states not read, or a read-back that read nothing), and whether the read-back under way asks again.
+  bool m_bWatchdogUnread = true, m_bDIUnread = true, m_bDOUnread = true;
+  bool m_bModuleLost = false;
+  bool m_bReadBackAgain = false;
 
   std::optional<PollResult> m_LastPoll;
   kiv::PageWorker<ReadBackJob, bool> m_ReadBack;

@@ -12,6 +12,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 namespace qmr3647c_workers {
 
@@ -139,6 +141,8 @@ bool CQMR3647C::ReadDOPart(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
 void CQMR3647C::StoreDIPart(const DIPart& part) {
   using namespace qmr3647c_workers;
   const auto& r = part.arrays;
+  const auto given = [](const auto& a) { return a.has_value(); };
+  NoteUnread(m_bDIUnread, true, std::any_of(r.begin(), r.end(), given), !std::all_of(r.begin(), r.end(), given));
   if (r[kDIMode]) {
     for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->diModes[i] = (*r[kDIMode])[i];
     SetDIHeader();
@@ -185,6 +189,8 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
 void CQMR3647C::StoreDOPart(const DOPart& part) {
   using namespace qmr3647c_workers;
   const auto& r = part.arrays;
+  const auto given = [](const auto& a) { return a.has_value(); };
+  NoteUnread(m_bDOUnread, true, std::any_of(r.begin(), r.end(), given), !std::all_of(r.begin(), r.end(), given));
   Take(r[kDOPowerOn], m_PowerOnStates);
   Take(r[kDOPowerOn], m_pDOTab->m_PowerOnStates);
   Take(r[kDOSafe], m_SafeStates);
@@ -248,10 +254,12 @@ CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle
   if (s.doModes[size_t(c)] == kPulseMode) {
     int32_t n = 0;
     if (s.pulseRunning[size_t(c)] == 1 && !Stopped(s, cycle)) {
+      r.pulseAsked = true;
       if (QMR8642K_DOGetPulseCount(h, a, &n, c, c, 4)) r.pulseCount = n;
       else cycle.fail(QStringLiteral("获取DO脉冲输出个数失败!"));
     }
     if (s.appendRunning[size_t(c)] == 1 && !Stopped(s, cycle)) {
+      r.appendAsked = true;
       if (QMR8642K_DOGetPulseAddCount(h, a, &n, c, c, 4)) r.appendCount = n;
       else cycle.fail(QStringLiteral("获取DO输出脉冲增加个数失败!"));
     }
@@ -298,6 +306,13 @@ void CQMR3647C::PollDIChannel(const PollJob& job, PollResult& r, kiv::WorkerCycl
 void CQMR3647C::OnStatesPolled(const PollResult& r) {
   using namespace qmr3647c_workers;
   if (Closing() || !r.polled || !m_pDITab) return;
+  // The module answers again after it was lost: what no read-back could read is asked for again.
+  if ((r.doAsked && !r.doStates) || (r.diAsked && !r.diStates)) {
+    m_bModuleLost = true;
+  } else if (m_bModuleLost && !m_ReadBack.isRunning()) {
+    m_bModuleLost = false;
+    AskAgain();
+  }
   // A live value whose read failed is not read until a read gives it again.
   if (r.doStates) {
     m_DOStates = *r.doStates;
@@ -317,6 +332,11 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   }
   const size_t c = size_t(r.doChannel);
   SDOModeValues& out = m_pDOTab->ChannelDialog(r.doChannel)->Values();
+  // A count whose poll failed is not read until a poll reads it again.
+  const uint32_t lost = (r.pulseAsked && !r.pulseCount ? uint32_t(SDOModeValues::kPulses) : 0u) |
+                        (r.appendAsked && !r.appendCount ? uint32_t(SDOModeValues::kAppends) : 0u);
+  m_DOKnown[c] &= ~lost;
+  out.known &= ~lost;
   if (r.pulseCount) {
     m_DOKnown[c] |= SDOModeValues::kPulses;
     out.known |= SDOModeValues::kPulses;

@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 namespace qmr3647c_do_mode {
 
@@ -152,14 +154,19 @@ void CQMR3647C_DOMode::OnLiveRefresh(bool) {
   if (m_Values.known & SDOModeValues::kMode) ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
   ShowIcon();
   if (mode != kPulseMode) return;
-  if ((m_Values.known & SDOModeValues::kPulses) && m_Values.pulseCount != m_Values.shownPulseCount) {
-    kiv::setItemText(this, mids::kPulseCount, Unsigned(m_Values.pulseCount));
-    m_Values.shownPulseCount = m_Values.pulseCount;
-  }
-  if ((m_Values.known & SDOModeValues::kAppends) && m_Values.appendCount != m_Values.shownAppendCount) {
-    kiv::setItemText(this, mids::kAppendCount, Unsigned(m_Values.appendCount));
-    m_Values.shownAppendCount = m_Values.appendCount;
-  }
+  // A count whose poll failed is shown not read (once, so that typing after it stays).
+  const auto live = [this](uint32_t bit, int id, uint32_t count, uint32_t& shown, bool& blank) {
+    if (!(m_Values.known & bit)) {
+      if (!std::exchange(blank, true)) kiv::setItemText(this, id, QString());
+      return;
+    }
+    if (count == shown && !blank) return;
+    kiv::setItemText(this, id, Unsigned(count));
+    shown = count;
+    blank = false;
+  };
+  live(SDOModeValues::kPulses, mids::kPulseCount, m_Values.pulseCount, m_Values.shownPulseCount, m_bPulsesBlank);
+  live(SDOModeValues::kAppends, mids::kAppendCount, m_Values.appendCount, m_Values.shownAppendCount, m_bAppendsBlank);
 }
 
 void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {

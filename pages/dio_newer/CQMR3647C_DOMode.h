@@ -49,5 +49,6 @@ class CQMR3647C_DOMode : public CTabModeDialog {
   void ShowIcon();
 
   kiv::dio_newer::SDOModeValues m_Values;
+  bool m_bPulsesBlank = false, m_bAppendsBlank = false;  // a count's poll failed: shown not read
   kiv::StatePicture* m_pIcon = nullptr;
 };

@@ -122,10 +122,11 @@ void CQMR3437DIO::OnBnClickedSetCount() {
   using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kCount, kCounterRange);
   if (!v) return;
-  Applied(io::kCount);
-  m_nDIValue = uint32_t(*v);
-  const int32_t value = int32_t(m_nDIValue);
-  LogIf(!QMR8642K_DI_SetValue(Handle(), m_nAddress, &value, 0, 0), "清除计数值失败!");
+  // Taken, the count is the typed one; refused, the edit shows the module's again.
+  int32_t typed = int32_t(uint32_t(*v)), stored = int32_t(m_nDIValue);
+  Written(QMR8642K_DI_SetValue(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kCount, stored, typed, kKnownValue,
+          QStringLiteral("清除计数值失败!"));
+  m_nDIValue = uint32_t(stored);
 }
 
 void CQMR3437DIO::OnBnClickedClearOverflow() {
@@ -193,10 +194,9 @@ void CQMR3437DIO::OnBnClickedStartPulses() {
   const std::optional<int64_t> v = Typed(io::kPulseCount);
   if (!v) return;
   kiv::enableItem(this, io::kStartPulses, false);
-  Applied(io::kPulseCount);
-  m_nPulseCount = int32_t(uint32_t(*v));
-  if (!QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &m_nPulseCount, 0, 0))
-    Log(*v > 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
+  int32_t typed = int32_t(uint32_t(*v));
+  Written(QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kPulseCount, m_nPulseCount, typed,
+          kKnownPulses, *v > 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
   kiv::enableItem(this, io::kStartPulses, true);
   kiv::enableItem(this, io::kStopPulses, true);
 }
@@ -213,9 +213,9 @@ void CQMR3437DIO::OnBnClickedAddPulses() {
   using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kPulseAdd);
   if (!v) return;
-  Applied(io::kPulseAdd);
-  m_nPulseAdd = int32_t(uint32_t(*v));
-  LogIf(!QMR8642K_DO_SetPulseAddCount(Handle(), m_nAddress, &m_nPulseAdd, 0, 0), "设置DO脉冲输出增加个数失败!");
+  int32_t typed = int32_t(uint32_t(*v));
+  Written(QMR8642K_DO_SetPulseAddCount(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kPulseAdd, m_nPulseAdd, typed,
+          kKnownPulseAdd, QStringLiteral("设置DO脉冲输出增加个数失败!"));
 }
 
 // The stored state decides: on switches off, off switches on, unknown does nothing. The lamp

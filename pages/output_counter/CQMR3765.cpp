@@ -19,6 +19,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 namespace qmr3765 {
 
@@ -133,40 +136,75 @@ QWidget* CQMR3765::CreateCounts(QWidget* parent) {
 bool CQMR3765::OnInitDialog() {
   using namespace qmr3765;
   if (!CBaseDlgClass::OnInitDialog()) return false;
+  StartFirstReads(false);
+  return true;
+}
+
+bool CQMR3765::FirstReadsMissing() const {
+  return !m_bFirstShown || m_nLed < 0 || !m_bDoKnown ||
+         std::find(m_ParamRead.begin(), m_ParamRead.end(), false) != m_ParamRead.end();
+}
+
+void CQMR3765::StartFirstReads(bool again) {
+  using namespace qmr3765;
   const int32_t h = Handle();
   const int a = m_nAddress;
   CDOFunctions* dos = &m_pPort->m_DO;
   const std::array<Param, kCounters> start = m_Params;
-  m_FirstReads.start([this, h, a, dos, start](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+  std::array<bool, kCounters> asked{};
+  for (int c = 0; c < kCounters; ++c) asked[size_t(c)] = !again || !m_ParamRead[size_t(c)];
+  const bool led = !again || m_nLed < 0, outputs = !again || !m_bDoKnown;
+  m_FirstReads.start([this, h, a, dos, start, asked, led, outputs, again](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     FirstRead r;
     r.params = start;
+    r.again = again;
     for (int c = 0; c < kCounters && !cycle.stopping(); ++c) {
+      if (!asked[size_t(c)]) continue;
       r.paramRead[size_t(c)] = ReadChannelParams(h, a, c, r.params[size_t(c)]) != 0;
+      ++(r.paramRead[size_t(c)] ? r.reads : r.failures);
       if (!r.paramRead[size_t(c)]) cycle.log(QStringLiteral("读取计数器%1参数失败").arg(c));
       cycle.pause(k3765ParamPauseMs);
     }
-    uint8_t led[2] = {};
-    r.ledRead = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, led) != 0;
-    if (!r.ledRead) cycle.log(QStringLiteral("读取LED显示通道失败"));
-    r.led = led[1] & 3;
-    if (!cycle.stopping()) r.outputsRead = dos->GetDeviceDO(a, r.outputs.data(), kCounters) != 0;
-    if (!r.outputsRead) cycle.log(QStringLiteral("读取开关量DO失败"));
+    uint8_t bytes[2] = {};
+    if (led) {
+      r.ledRead = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, bytes) != 0;
+      if (!r.ledRead) cycle.log(QStringLiteral("读取LED显示通道失败"));
+      r.led = bytes[1] & 3;
+      ++(r.ledRead ? r.reads : r.failures);
+    }
+    if (outputs) {
+      if (!cycle.stopping()) r.outputsRead = dos->GetDeviceDO(a, r.outputs.data(), kCounters) != 0;
+      if (!r.outputsRead) cycle.log(QStringLiteral("读取开关量DO失败"));
+      ++(r.outputsRead ? r.reads : r.failures);
+    }
     return [this, r] { ShowFirstReads(r); };
   });
-  return true;
 }
 
-// What was not read shows nothing: a counter's tab, the LED combo, the output pictures.
+// What was not read shows nothing: a counter's tab, the LED combo, the output pictures. A pass
+// asking again keeps what the passes before read.
 void CQMR3765::ShowFirstReads(const FirstRead& r) {
   using namespace qmr3765;
-  m_Params = r.params;
-  m_ParamRead = r.paramRead;
-  m_pSheet->setCurrentIndex(0);
-  m_pPages[0]->OnInitDialog();
+  const bool first = !std::exchange(m_bFirstShown, true);
+  if (r.reads == 0 || (r.failures > 0 && !r.again)) m_bModuleLost = true;
+  for (int c = 0; c < kCounters; ++c) {
+    if (!r.paramRead[size_t(c)] && !first) continue;
+    m_Params[size_t(c)] = r.params[size_t(c)];
+    m_ParamRead[size_t(c)] = r.paramRead[size_t(c)];
+    if (!first && m_pPages[c]->IsInitialized()) m_pPages[c]->OnInitDialog();  // shown before it was read
+  }
+  if (first) {
+    m_pSheet->setCurrentIndex(0);
+    m_pPages[0]->OnInitDialog();
+  }
   if (r.ledRead) m_nLed = r.led;
   kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), m_nLed);
-  m_nRefreshInterval = oc::k3765DefaultIntervalMs;
-  kiv::setItemText(this, ids65::kInterval, QString::number(m_nRefreshInterval));
+  if (first) {
+    m_nRefreshInterval = oc::k3765DefaultIntervalMs;
+    kiv::setItemText(this, ids65::kInterval, QString::number(m_nRefreshInterval));
+  }
+  if (std::exchange(m_bAskAgain, false) && FirstReadsMissing())  // a Start came while they ran
+    QMetaObject::invokeMethod(this, [this] { if (!m_FirstReads.isRunning()) StartFirstReads(true); }, Qt::QueuedConnection);
   if (!r.outputsRead) return;
   m_DoStates = r.outputs;
   m_bDoKnown = true;
@@ -187,10 +225,7 @@ int CQMR3765::ReadChannelParams(int32_t hDevice, int address, int counter, Param
   const auto groups = oc::SCounterChannelWords::Groups(counter);
   for (size_t g = 0; g < groups.size(); ++g) {
     uint8_t* at = words.bytes.data() + oc::SCounterChannelWords::kOffsets[g];
-    if (!QMR8642K_ReadMultiRegs(hDevice, address, groups[g].first, groups[g].count, at)) {
-      result = 0;
-      break;
-    }
+    if (!QMR8642K_ReadMultiRegs(hDevice, address, groups[g].first, groups[g].count, at)) result = 0;  // the others still asked
   }
   param = oc::UnpackCounterChannel(words);
   return result;
@@ -225,6 +260,9 @@ void CQMR3765::OnBnClickedStartRead() {
   m_nRefreshInterval = unsigned(TakeInterval(ids65::kInterval, kRefreshRule, int(m_nRefreshInterval)));
   kiv::form::Toggle* read = kiv::form::toggleItem(this, ids65::kStartRead);
   if (!read->isOn()) {
+    // Start asks again for what the first reads could not read (once they are shown, if still on).
+    if (m_FirstReads.isRunning() || !m_bFirstShown) m_bAskAgain = true;
+    else if (FirstReadsMissing()) StartFirstReads(true);
     m_bPollReady = true;
     SetTimer(oc::k3765PollTimer, m_nRefreshInterval);
     read->setOn(true);
@@ -250,9 +288,16 @@ CQMR3765::Counts CQMR3765::ReadCounts(const CountJob& job, kiv::WorkerCycle& cyc
 
 void CQMR3765::OnCounts(const Counts& counts) {
   using namespace qmr3765;
-  if (counts.read)  // a failed read keeps the counts shown
-    for (int c = 0; c < kCounters; ++c)
-      kiv::setItemText(this, ids65::kCount[c], QString::number(oc::CountOf(counts.bytes, c)));
+  // The module answers again after it was lost: what the first reads could not read is asked again.
+  if (!counts.read) {
+    m_bModuleLost = true;
+  } else if (m_bModuleLost && m_bFirstShown && !m_FirstReads.isRunning()) {
+    m_bModuleLost = false;
+    if (FirstReadsMissing()) StartFirstReads(true);
+  }
+  // A failed read leaves the counts not read until a read gives them again.
+  for (int c = 0; c < kCounters; ++c)
+    kiv::setItemText(this, ids65::kCount[c], counts.read ? QString::number(oc::CountOf(counts.bytes, c)) : QString());
   m_bPollReady = true;
 }
 

@@ -25,8 +25,8 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   CQMR3765(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3765() override;
 
-  // One counter's settings from the module into `param` (the groups read before a failure are
-  // kept); 1 when all four reads went through. Any thread.
+  // One counter's settings from the module into `param` (each group asked, a failed one not
+  // stopping the others); 1 when all four reads went through. Any thread.
   static int ReadChannelParams(int32_t hDevice, int address, int counter, Param& param);
   // The counter's record to the module, stopping at the first refusal; 1 when all four went through.
   int WriteChannelParams(int counter);
@@ -75,8 +75,13 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
     int led = 0;
     bool outputsRead = false;
     std::array<uint8_t, kCounters> outputs{};
+    bool again = false;
+    int reads = 0, failures = 0;
   };
   void ShowFirstReads(const FirstRead& r);
+  // The first reads on the worker; again: only what the passes before could not read.
+  void StartFirstReads(bool again);
+  bool FirstReadsMissing() const;
   QWidget* CreateSheet(QWidget* parent);
   QWidget* CreateOutputs(QWidget* parent);
   QWidget* CreateCounts(QWidget* parent);
@@ -88,6 +93,11 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   std::array<bool, kCounters> m_ParamRead{};
   std::array<uint8_t, kCounters> m_DoStates{};
   bool m_bDoKnown = false;
+  bool m_bFirstShown = false;  // the first reads have been shown
+  bool m_bAskAgain = false;    // a Start came while they ran
+  // Lost: a count read or a pass that read nothing, or a failed read of the first pass; the next
+  // count read that answers asks again for what is missing.
+  bool m_bModuleLost = false;
   int m_nLed = -1;  // the LED counter read or taken; -1: not read
   std::array<CPropertyPage3765CH*, kCounters> m_pPages{};
   QTabWidget* m_pSheet = nullptr;

@@ -150,10 +150,23 @@ QWidget* CTimerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) 
 bool CTimerAOPage::OnInitDialog() {
   using namespace timer_ao_page;
   if (!FindPort()) return false;
+  kiv::BeginReading(this);
+  m_FirstRead.start(FirstJob());
+  return true;
+}
+
+CTimerAOPage::FirstReadJob CTimerAOPage::FirstJob() const {
+  using namespace timer_ao_page;
   FirstReadJob job{Handle(), m_nAddress, Channels(), {}};
   for (int ch = 0; ch < Channels(); ++ch)
     job.rangeRead[size_t(ch)] = !(m_Model.voltageRangeFixed && Kind(ch) == AoKind::Voltage);
-  kiv::BeginReading(this);
+  return job;
+}
+
+bool CTimerAOPage::AskAgain() {
+  if (!m_pPort || !m_bFirstShown || !m_bFirstUnread || m_FirstRead.isRunning()) return false;
+  FirstReadJob job = FirstJob();
+  job.again = true;
   m_FirstRead.start(job);
   return true;
 }
@@ -163,19 +176,24 @@ bool CTimerAOPage::OnInitDialog() {
 CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle) {
   using namespace timer_ao_page;
   FirstRead read;
+  read.again = job.again;
   const int32_t h = job.hDevice;
+  const auto count = [&read](bool done) {
+    ++(done ? read.reads : read.failures);
+    return done;
+  };
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    read.powerOnRead[ch] = QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0;
-    read.safeRead[ch] = QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0;
+    read.powerOnRead[ch] = count(QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0);
+    read.safeRead[ch] = count(QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0);
   }
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
     if (job.rangeRead[size_t(ch)]) {
-      if (!QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch)) read.range[ch] = -1;  // no row: nothing shown
+      if (!count(QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch))) read.range[ch] = -1;  // no row: nothing shown
     } else
       read.range[ch] = kFixedVoltageRange.code;
-    if (!QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch)) read.slope[ch] = -1;
+    if (!count(QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch))) read.slope[ch] = -1;
   }
-  if (!cycle.stopping()) read.statusRead = QMR8642K_GetWatchdogStatus(h, job.address, &read.status) != 0;
+  if (!cycle.stopping()) read.statusRead = count(QMR8642K_GetWatchdogStatus(h, job.address, &read.status) != 0);
   read.complete = !cycle.stopping();
   return read;
 }
@@ -183,27 +201,48 @@ CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::Wo
 void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   using namespace timer_ao_page;
   if (!read.complete) return;  // closing
-  m_nPowerOnCode = read.powerOn;
-  m_nSafeCode = read.safe;
-  m_nRangeCode = read.range;
-  m_nSlopeCode = read.slope;
-  for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch, read.powerOn[ch], read.safe[ch]);
+  m_bFirstUnread = read.failures > 0;
+  // Lost: silent through the pass, or a read of a pass not asking again failed (once more).
+  if (read.reads == 0 || (read.failures > 0 && !read.again)) m_bModuleLost = true;
+  const bool first = !m_bFirstShown;
+  // A pass asking again redraws only the channels it read something new of.
+  std::array<bool, kMaxAoChannels> redraw{};
+  for (int ch = 0; ch < Channels(); ++ch)
+    redraw[ch] = first || (read.powerOnRead[ch] && !m_bPowerOnKnown[ch]) || (read.safeRead[ch] && !m_bSafeKnown[ch]) ||
+                 (read.range[ch] >= 0 && !Limits(ch).known) || (read.slope[ch] >= 0 && m_nSlopeCode[ch] < 0);
+  TakeFirstRead(read);
+  for (int ch = 0; ch < Channels(); ++ch)
+    if (redraw[ch]) ShowChannel(ch, m_nPowerOnCode[ch], m_nSafeCode[ch]);
   ClearNotRead(read);
-  m_Watchdog.ShowDefaults();
+  if (first) m_Watchdog.ShowDefaults();
   if (read.statusRead) {  // a status never read shows nothing, not "0"
     m_Watchdog.SetStatus(read.status);
     m_Watchdog.SetStatusText(QString::number(read.status));
-  } else {
+  } else if (first) {
     m_Watchdog.SetStatusText(QString());
     Log(QStringLiteral("读取看门狗的状态失败"));
   }
-  kiv::EndReading(this);
   for (int ch = 0; ch < Channels(); ++ch) {
     EnableWrites(ch, Limits(ch).known);
     // The slider stands at the power-on value: one not read leaves it off (a fixed range too).
-    if (!read.powerOnRead[ch]) kiv::enableItem(this, Ids(ch).slider, false);
+    if (!m_bPowerOnKnown[ch]) kiv::enableItem(this, Ids(ch).slider, false);
   }
+  if (!first) return;  // a pass asking again: the read-back runs on
+  m_bFirstShown = true;
+  kiv::EndReading(this);
   SetTimer(kReadBackTimer, kReadBackMs);
+}
+
+void CTimerAOPage::TakeFirstRead(const FirstRead& read) {
+  const bool first = !m_bFirstShown;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (read.powerOnRead[ch]) m_nPowerOnCode[ch] = read.powerOn[ch];
+    if (read.safeRead[ch]) m_nSafeCode[ch] = read.safe[ch];
+    if (read.range[ch] >= 0 || first) m_nRangeCode[ch] = read.range[ch];
+    if (read.slope[ch] >= 0 || first) m_nSlopeCode[ch] = read.slope[ch];
+    m_bPowerOnKnown[ch] = m_bPowerOnKnown[ch] || read.powerOnRead[ch];
+    m_bSafeKnown[ch] = m_bSafeKnown[ch] || read.safeRead[ch];
+  }
 }
 
 // Values not read are logged and left empty (a set button then refuses the empty edit).
@@ -214,11 +253,12 @@ void CTimerAOPage::ClearNotRead(const FirstRead& read) {
     const SAoChannelIds& ids = Ids(ch);
     if (!read.powerOnRead[ch]) {
       powerOnFailed = true;
-      for (int id : {ids.value, ids.powerOnShown, ids.powerOnSet}) kiv::setItemText(this, id, QString());
+      if (!m_bPowerOnKnown[ch])
+        for (int id : {ids.value, ids.powerOnShown, ids.powerOnSet}) kiv::setItemText(this, id, QString());
     }
     if (!read.safeRead[ch]) {
       safeFailed = true;
-      for (int id : {ids.safeShown, ids.safeSet}) kiv::setItemText(this, id, QString());
+      if (!m_bSafeKnown[ch]) for (int id : {ids.safeShown, ids.safeSet}) kiv::setItemText(this, id, QString());
     }
     slopeFailed = slopeFailed || read.slope[ch] < 0;
     rangeFailed = rangeFailed || read.range[ch] < 0;
@@ -392,25 +432,32 @@ void CTimerAOPage::OnTimer(unsigned id) {
   using namespace timer_ao_page;
   if (m_Watchdog.OnTimer(id)) return;
   if (id != kReadBackTimer || !m_bReadBackGuard) return;
-  m_bReadBackGuard = 0;  // until the round is shown
-  m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, Channels()});
+  // Until the round is shown; a request not taken (the last round still on its way) is asked at the next tick.
+  m_bReadBackGuard = m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, Channels()}) ? 0 : 1;
 }
 
-// Worker thread: every channel's output code; the round ends at its first failed read (one log
-// row, under the worker's rule of runs), and the channels not read show nothing.
+// Worker thread: every channel's output code, a failed read not stopping the others (one log row,
+// under the worker's rule of runs); the channels not read show nothing.
 CTimerAOPage::ReadBackRound CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
   ReadBackRound round;
-  for (int ch = 0; ch < job.channels; ++ch) {
-    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[ch], ch)) {
-      cycle.fail(QStringLiteral("获取AO输出值失败"));
-      break;
-    }
-    round.read[ch] = true;
+  bool failed = false;
+  for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
+    round.read[ch] = QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[ch], ch) != 0;
+    failed = failed || !round.read[ch];
   }
+  if (failed) cycle.fail(QStringLiteral("获取AO输出值失败"));
   return round;
 }
 
 void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
+  // The module answers again after it was lost: what the first reads could not read is asked again.
+  const bool all = std::all_of(round.read.begin(), round.read.begin() + Channels(), [](bool r) { return r; });
+  if (!all) {
+    m_bModuleLost = true;
+  } else if (m_bModuleLost && !m_FirstRead.isRunning()) {
+    m_bModuleLost = false;
+    AskAgain();
+  }
   for (int ch = 0; ch < Channels(); ++ch) {
     const kiv::ao::RangeLimits limits = Limits(ch);
     const bool shown = round.read[ch] && limits.known;

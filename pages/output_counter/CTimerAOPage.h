@@ -54,6 +54,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     int address;
     int channels;
     std::array<bool, kiv::output_counter::kMaxAoChannels> rangeRead;
+    bool again = false;  // asks again for what the passes before could not read
   };
   struct FirstRead {
     Codes powerOn{}, safe{}, range{}, slope{};
@@ -61,6 +62,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     int32_t status = 0;
     bool statusRead = false;
     bool complete = false;
+    bool again = false;
+    int reads = 0, failures = 0;
   };
   struct ReadBackJob {
     int32_t hDevice;
@@ -75,6 +78,11 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   static FirstRead ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle);
   static ReadBackRound ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
+  // The values of a pass; one read before keeps it when a pass asking again could not read it.
+  void TakeFirstRead(const FirstRead& read);
+  // The first reads again while they could not all be made; true when a pass started.
+  bool AskAgain();
+  FirstReadJob FirstJob() const;
   void ShowChannel(int ch, int32_t powerOn, int32_t safe);
   void ClearNotRead(const FirstRead& read);
   void OnReadBack(const ReadBackRound& round);
@@ -99,6 +107,12 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<float, kiv::output_counter::kMaxAoChannels> m_fOutputValue{};
   std::array<kiv::ao::SliderPacer*, kiv::output_counter::kMaxAoChannels> m_pPacer{};
   int m_bReadBackGuard = 1;
+  std::array<bool, kiv::output_counter::kMaxAoChannels> m_bPowerOnKnown{}, m_bSafeKnown{};
+  // The first reads left reads unmade (asked again once the module answers after it was lost: a
+  // round or a pass that read nothing, or a failed read of a pass not asking again).
+  bool m_bFirstShown = false;
+  bool m_bFirstUnread = true;
+  bool m_bModuleLost = false;
   kiv::OlderWatchdog m_Watchdog;
   kiv::PageWorker<FirstReadJob, FirstRead> m_FirstRead;
   kiv::PageWorker<ReadBackJob, ReadBackRound> m_ReadBack;

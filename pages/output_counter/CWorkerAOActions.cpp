@@ -67,8 +67,9 @@ void CWorkerAOPage::SelectRange(int ch) {
 void CWorkerAOPage::EnableWrites(int ch) {
   using namespace worker_ao_actions;
   const bool known = m_Limits[size_t(ch)].known;
-  for (int id : {wids::kSlider[ch], m_Model.valueIds[ch], wids::kSetPowerOn[ch], wids::kSetSafe[ch]})
-    kiv::enableItem(this, id, known);
+  for (int id : {m_Model.valueIds[ch], wids::kSetPowerOn[ch], wids::kSetSafe[ch]}) kiv::enableItem(this, id, known);
+  // The slider stands at the output read: off until a read gives it.
+  kiv::enableItem(this, wids::kSlider[ch], known && m_bReadKnown[size_t(ch)]);
 }
 
 void CWorkerAOPage::SetValueText(int ch, const QString& text) {
@@ -300,6 +301,7 @@ void CWorkerAOPage::OnBnClickedAutoRead() {
   using namespace worker_ao_actions;
   const bool on = kiv::isChecked(this, wids::kAutoRead) == kiv::BST_CHECKED;
   StopReadBack();  // waits for a round under way, the window still served
+  if (on) AskAgain();  // reading on again also asks for what the page could not read so far
   if (on) StartReadBack();
   if (m_Model.autoReadSwitchesHeartbeat) RestartHeartbeat(on);
 }

@@ -243,12 +243,15 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
   const int32_t h = job.hDevice;
   const int a = job.address;
   cycle.log(QStringLiteral("进行界面参数初始化......"));
+  p.again = job.again;
   auto read = [&](int32_t (*call)(int32_t, int32_t, int32_t*, int32_t), int ch, int32_t& into, const char* failure) {
     int32_t v = 0;
     if (call(h, a, &v, ch)) {
       into = v;
+      ++p.reads;
       return true;
     }
+    ++p.failures;
     cycle.log(QString::fromUtf8(failure));
     return false;
   };
@@ -265,26 +268,42 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
     if (!p.statusRead) cycle.log(QStringLiteral("获取看门狗状态失败"));
     p.timeoutRead = QMR8642K_GetWatchdogTimeoutVal(h, a, &p.timeout) != 0;
     if (!p.timeoutRead) cycle.log(QStringLiteral("获取看门狗时间间隔失败"));
+    p.reads += int(p.statusRead) + int(p.timeoutRead);
+    p.failures += int(!p.statusRead) + int(!p.timeoutRead);
     p.complete = true;
   }
   cycle.log(QStringLiteral("结束界面初始化......"));
   return p;
 }
 
+// A value read before keeps it when a pass asking again could not read it.
+void CWorkerAOPage::TakeParams(const Params& params) {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int slot = SettingChannel(ch);
+    if (params.range[slot] >= 0 || !m_bParamsShown) TakeRange(ch, params.range[slot]);
+    if (params.slope[slot] >= 0 || !m_bParamsShown) m_nSlopeCode[ch] = params.slope[slot];
+    if (params.powerOnRead[ch]) m_nPowerOnCode[ch] = params.powerOn[ch];
+    if (params.safeRead[ch]) m_nSafeCode[ch] = params.safe[ch];
+    if (params.outputRead[ch]) m_nReadCode[ch] = m_nSliderCode[ch] = params.output[ch];
+    m_bPowerOnKnown[ch] = m_bPowerOnKnown[ch] || params.powerOnRead[ch];
+    m_bSafeKnown[ch] = m_bSafeKnown[ch] || params.safeRead[ch];
+    m_bReadKnown[ch] = m_bReadKnown[ch] || params.outputRead[ch];
+  }
+}
+
+bool CWorkerAOPage::AskAgain() {
+  if (!m_pPort || !m_bParamsShown || !m_bParamsUnread || m_ParamRead.isRunning()) return false;
+  m_ParamRead.start(ParamJob{Handle(), m_nAddress, m_Model.rangePerChannel, true});
+  return true;
+}
+
 void CWorkerAOPage::OnParamsRead(const Params& params) {
   using namespace worker_ao_page;
   if (!params.complete) return;  // closing
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const int slot = SettingChannel(ch);
-    TakeRange(ch, params.range[slot]);
-    m_nSlopeCode[ch] = params.slope[slot];
-    m_nPowerOnCode[ch] = params.powerOn[ch];
-    m_nSafeCode[ch] = params.safe[ch];
-    m_nReadCode[ch] = m_nSliderCode[ch] = params.output[ch];
-    m_bPowerOnKnown[ch] = params.powerOnRead[ch];
-    m_bSafeKnown[ch] = params.safeRead[ch];
-    m_bReadKnown[ch] = params.outputRead[ch];
-  }
+  m_bParamsUnread = params.failures > 0;
+  // Lost: silent through the pass, or a read of a pass not asking again failed (once more).
+  if (params.reads == 0 || (params.failures > 0 && !params.again)) m_bModuleLost = true;
+  TakeParams(params);
   for (int ch = 0; ch < kChannels; ++ch) {
     if (m_Model.rangeIds[ch]) {
       SelectRange(ch);
@@ -296,7 +315,7 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     if (!m_Limits[ch].known) continue;  // nothing to show in a range the page does not know
     const bool guard = std::exchange(m_bTextGuard, true);
     ShowStored(ch);
-    if (m_bReadKnown[ch]) {  // an output not read shows nothing until a read-back round reads it
+    if (params.outputRead[ch]) {  // an output not read shows nothing until a read-back round reads it
       MoveSlider(ch, m_nReadCode[ch]);
       m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
       kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
@@ -312,10 +331,11 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     m_nTimeout = params.timeout;
     kiv::setItemText(this, m_Model.watchdog.timeoutMs, QString::number(params.timeout));
   }
+  for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch);
+  if (std::exchange(m_bParamsShown, true)) return;  // a pass asking again: the read-back runs on
   kiv::setItemText(this, m_Model.watchdog.heartbeatMs, QStringLiteral("1000"));
   kiv::setCheck(this, wids::kAutoRead, kiv::BST_CHECKED);
   kiv::EndReading(this);
-  for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch);
   StartReadBack();
 }
 
@@ -351,9 +371,16 @@ CWorkerAOPage::ReadBackRound CWorkerAOPage::ReadBack(const ReadBackJob& job, kiv
 void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
   using namespace worker_ao_page;
   if (!m_bReadBackRunning) return;
+  // The module answers again after it was lost: what no pass could read is asked for again.
+  if (round.read < kChannels) {
+    m_bModuleLost = true;
+  } else if (m_bModuleLost && !m_ParamRead.isRunning()) {
+    m_bModuleLost = false;
+    AskAgain();
+  }
   for (int ch = 0; ch < round.read; ++ch) {
     m_nReadCode[ch] = round.codes[size_t(ch)];
-    m_bReadKnown[ch] = true;
+    if (!std::exchange(m_bReadKnown[ch], true)) EnableWrites(ch);
   }
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {

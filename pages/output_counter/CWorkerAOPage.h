@@ -64,9 +64,12 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     int32_t hDevice;
     int address;
     bool rangePerChannel;
+    bool again = false;  // asks again for what the passes before could not read
   };
   struct Params {
-    Codes range{}, slope{-1, -1, -1, -1}, powerOn{}, safe{}, output{};  // slope -1: not read
+    Codes range{-1, -1, -1, -1}, slope{-1, -1, -1, -1}, powerOn{}, safe{}, output{};  // -1: not read
+    bool again = false;
+    int reads = 0, failures = 0;
     std::array<bool, kChannels> powerOnRead{}, safeRead{}, outputRead{};
     int32_t status = 0, timeout = 0;
     bool statusRead = false, timeoutRead = false;
@@ -90,6 +93,9 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnPageRefresh(const ReadBackRound& round);
   void StartReadBack();
   void StopReadBack();
+  // A parameter pass again while a pass could not read everything; true when one started.
+  bool AskAgain();
+  void TakeParams(const Params& params);
   void WriteCsvRow(int read);
   QString CsvHeader() const;
 
@@ -133,6 +139,11 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   bool m_bReadBackRunning = false;
   int m_nRefreshes = 0;
+  // A parameter pass left reads unmade (asked again once the module answers after it was lost: a
+  // round or a pass that read nothing, or a failed read of a pass not asking again).
+  bool m_bParamsShown = false;
+  bool m_bParamsUnread = true;
+  bool m_bModuleLost = false;
   std::shared_ptr<std::atomic<bool>> m_pWatchdogOn = std::make_shared<std::atomic<bool>>(false);
   CSaveDataDlg_csv* m_pRecorder = nullptr;
   kiv::OlderWatchdog m_Watchdog;

@@ -7,12 +7,14 @@
 #include "pages/dio_newer/NewerDIModels.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
 #include "tests/pages/dio_newer/DIDOTabFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 #include "tests/support/ReplyFaults.h"
 
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -148,6 +150,40 @@ TEST_F(DIDOTabPages, APollRecordsAndShowsOnlyWhatItRead) {
   Poll();
   EXPECT_NE(lamp->state(), kiv::PictureState::Unknown);
   EXPECT_EQ(kiv::itemText(in, diids::kCount), "3000000000");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// A pulse count whose poll fails is not read, not the last count; the next read shows it again.
+TEST_F(DIDOTabPages, AFailedPulseCountPollLeavesTheCountNotRead) {
+  SetValue(kC, bDoMode, 0, 3);
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DOTab());
+  page->show();
+  page->Tabs()->setCurrentIndex(1);  // the DO tab refreshes while shown
+  kiv::sendMessage(page, WM_DO_SET_PULSE_COUNT, 0, 5);
+  CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(0);
+  Poll();
+  ASSERT_FALSE(kiv::itemText(out, domodeids::kPulseCount).isEmpty());
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kC);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(blockAddr(bDoPulseCount, 0), 2);
+  }
+  Poll();
+  Poll();
+  EXPECT_EQ(kiv::itemText(out, domodeids::kPulseCount), QString());
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  Poll();
+  Poll();
+  EXPECT_FALSE(kiv::itemText(out, domodeids::kPulseCount).isEmpty());
 }
 
 }  // namespace

@@ -242,3 +242,20 @@ TEST_F(DORequests, AFailedRequestLogsItsTextAndKeepsTheStoredValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A count poll that fails leaves the count not read, not its last value; the next read shows it.
+TEST_F(DORequests, AFailedCountPollLeavesTheCountNotRead) {
+  CNewerDOPage* p = OpenPulsing(5);
+  Advance(40ms);
+  ASSERT_TRUE(Shows(p, "3"));
+  Refuse(k3806C.address, true);
+  EXPECT_TRUE(Shows(p, ""));
+  EXPECT_FALSE(p->Shared().known[kiv::digital::kPulseCountArray][0]);
+  Refuse(k3806C.address, false);
+  Advance(40ms);
+  EXPECT_TRUE(Shows(p, "1"));
+}
+
+}  // namespace

@@ -427,6 +427,37 @@ TEST_F(CombinedPage, AFailingInputPollShowsNothingReadAndARefusedWidthIsPutBack)
   EXPECT_NE(Lamp(dio, io::kDIState)->state(), PictureState::Unknown);
 }
 
+// A count, pulse count or added pulse count the module refuses leaves its edit on what the
+// module holds (the count it read, or nothing), not on the typed value.
+TEST_F(CombinedPage, ARefusedCountWriteLeavesTheEditOnTheModulesValue) {
+  SetValue(kAddr, bDiMode, 0, 4);
+  SetValue(kAddr, bDiCount, 0, 42);
+  SetValue(kAddr, bDoMode, 0, 4);
+  CQMR3437DIO* dio = OpenDIO();
+  ASSERT_NE(dio, nullptr);
+  ASSERT_TRUE(kiv::test::click(dio, io::kStartRead));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(dio, io::kCount) == "42"; }));
+  ASSERT_TRUE(kiv::test::click(dio, io::kStopRead));
+  struct Case {
+    int edit, button, block;
+    const char* typed;
+    const char* failure;
+  };
+  const Case cases[] = {{io::kCount, io::kSetCount, bDiCount, "7", "清除计数值失败!"},
+                        {io::kPulseCount, io::kStartPulses, bDoPulseCount, "5", "设置DO脉冲输出个数失败!"},
+                        {io::kPulseAdd, io::kAddPulses, bDoPulseAdd, "4", "设置DO脉冲输出增加个数失败!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    const QString held = kiv::itemText(dio, c.edit);
+    FailWritesOf(c.block);
+    ASSERT_TRUE(kiv::test::type(dio, c.edit, QString::fromLatin1(c.typed)));
+    ASSERT_TRUE(kiv::test::click(dio, c.button));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.failure)), 1);
+    EXPECT_EQ(kiv::itemText(dio, c.edit), held) << "the module's, not the refused " << c.typed;
+  }
+  EXPECT_EQ(kiv::itemText(dio, io::kCount), "42");
+}
+
 TEST_F(CombinedPage, ClosingThePageJoinsEveryWorker) {
   SetValue(kAddr, bDoMode, 0, 2);
   CQMR3437* page = OpenPage();

@@ -300,6 +300,7 @@ TEST_F(FourCounter, AnOutputChangesItsPictureOnlyWhenTheModuleTookIt) {
   EXPECT_EQ(Value(addr::k3765, bDoState, 3), 1u);
 }
 
+// Silent: the counts are not read (empty) until a read gives them again.
 TEST_F(FourCounter, ASilentModuleLeavesTheWindowFreeAndLogsOneFailureRun) {
   SetValue(addr::k3765, bCntValue, 0, 5);
   CQMR3765* page = Open3765();
@@ -314,8 +315,11 @@ TEST_F(FourCounter, ASilentModuleLeavesTheWindowFreeAndLogsOneFailureRun) {
     EXPECT_LT(clock.elapsed(), m_timeoutMs) << "a tick waits for no reply";
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadPending(); }));
   }
-  EXPECT_EQ(Text(page, ids65::kCount[0]), "5") << "the counts before";
+  EXPECT_EQ(Text(page, ids65::kCount[0]), QString()) << "not read while silent (not the counts before)";
   EXPECT_EQ(LogCount(QStringLiteral("读取计数当前值失败!")), 1) << LogTexts().join('|').toStdString();
+  SetSilent(addr::k3765, false);
+  page->OnTimer(k3765PollTimer);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids65::kCount[0]) == "5"; })) << "read again once it answers";
 }
 
 }  // namespace
