@@ -299,6 +299,7 @@ void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
     return SConfigChannel{m_nEnables[i], m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
   });
+  cfg.averageKeys = m_AlarmModel.average;  // a module that does not average gave no average's keys
   cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
   cfg.nAvgDownAlarmMode = m_nAvgLoAlarmMode;
   cfg.nAvgUpAlarmVal = m_nAvgHiAlarmValue;
