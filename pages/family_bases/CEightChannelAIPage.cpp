@@ -104,6 +104,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const auto identity = [&] {
     _QMR8642K_DEVICE_INFO info{};
     r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
+    if (!r.identityOk) note("获取设备信息失败");  // under the page's model text: no variant was named
     r.suffix = uint16_t(info.nModelSuffix);
     const uint16_t suffix = r.identityOk ? r.suffix : 0;
     for (const SVariant& v : m.variants)
