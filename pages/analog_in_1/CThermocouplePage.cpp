@@ -81,7 +81,8 @@ STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
     r.firmware = info.nFirmwareVersion;
   }
   if (waits && s.address2Wait == TcAddress2Wait::AfterInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
-  const bool calibrates = r.firmware >= s.calibrationFirmware;
+  // A module that did not say who it is is asked all the same: one refused read stops no other.
+  const bool calibrates = !r.infoOk || r.firmware >= s.calibrationFirmware;
   r.kbRead = s.kbReadAlways || calibrates;
   if (r.kbRead)
     r.kbOk = QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(r.kb.size()),

@@ -1,6 +1,6 @@
 // The thermocouple pages when their module falls silent: while acquiring no value is shown or
 // recorded and the run of failures is one row; settings a silent start-up could not read are read
-// at the next reading the module answers.
+// at the next reading the module answers; a refused identity read stops no other start-up read.
 #include "tests/pages/analog_in_1/ThermocoupleFixture.h"
 #include "tests/support/RecorderFile.h"
 
@@ -88,6 +88,29 @@ TEST_F(Thermocouple, EnablesAndSafeTimeASilentStartUpLackedComeWithTheNextReadin
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     ClosePage(page);
   }
+}
+
+// The firmware the identity would give decides nothing when the identity read is refused: the
+// factors and the calibration switch are asked for all the same.
+TEST_F(Thermocouple, ARefusedIdentityStopsNoOtherStartUpRead) {
+  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = 0x2328;  // the identity block
+    return 0;
+  });
+  SentFrames();
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  const std::vector<QByteArray> frames = SentFrames();
+  for (int reg : {tc::kKBRegister, tc::kSecondaryCalRegister}) {
+    const bool asked = std::any_of(frames.begin(), frames.end(), [&](const QByteArray& f) {
+      return f.size() >= 4 && uint8_t(f[1]) == 3 && ((uint8_t(f[2]) << 8) | uint8_t(f[3])) == reg;
+    });
+    EXPECT_TRUE(asked) << reg;
+  }
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("读取KB值失败")), 0);
+  ClosePage(page);
 }
 
 }  // namespace
