@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -65,6 +66,10 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
 
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
+  if (s.inputTypeUnknown && s.inputTypeUnknown->load()) {
+    r.inputTypeOk = QMR8642K_GetModeAD(s.handle, s.address, &r.inputType, 0) != 0;
+    if (!r.inputTypeOk) cycle.fail(QStringLiteral("获取DA量程失败"));
+  }
   r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, kLastChannel) != 0;
   if (!r.ok) cycle.fail(QStringLiteral("数据读取失败"));
   return r;
@@ -176,7 +181,7 @@ void CQMR3333::CreatePanels() {
 
 void CQMR3333::TakeParams(const qmr3333::SParamResult& r) {
   using namespace qmr3333;
-  if (r.inputTypeOk) m_nInputType = r.inputType;
+  if (r.inputTypeOk) TakeInputType(r.inputType);
   if (r.suffix == kSuffixR) kiv::setItemText(this, ids::kCaption, QStringLiteral("QMR-3333R (8路电压模拟量输入)"));
   OnPageParamsRead();
   Log(QStringLiteral("结束界面初始化......"));
@@ -189,9 +194,15 @@ LRESULT CQMR3333::OnPageParamsRead() {
   return 0;
 }
 
+void CQMR3333::TakeInputType(int32_t code) {
+  m_nInputType = code;
+  m_pInputTypeUnknown->store(false);
+}
+
+// A type not read selects no row.
 void CQMR3333::SelectInputType(int32_t code) {
   using namespace qmr3333;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kInputType), InputTypeRow(code));
+  kiv::setComboSelection(kiv::comboItem(this, ids::kInputType), InputTypeKnown() ? InputTypeRow(code) : -1);
 }
 
 void CQMR3333::UpdateWaveRange() {
@@ -199,7 +210,8 @@ void CQMR3333::UpdateWaveRange() {
   m_WaveRange.nMode = m_nDisplayType;
   m_WaveRange.nReserved1 = m_nInputType;
   QString unit;
-  if (m_nDisplayType == 0) GetRangeLimits(uint32_t(m_nInputType), m_WaveRange.fMin, m_WaveRange.fMax, unit);
+  if (m_nDisplayType == 0 && InputTypeKnown())
+    GetRangeLimits(uint32_t(m_nInputType), m_WaveRange.fMin, m_WaveRange.fMax, unit);
   if (m_pWaveForm) kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 
@@ -216,7 +228,7 @@ void CQMR3333::OnCbnSelchangeInputType() {
     SelectInputType(m_nInputType);
     return;
   }
-  m_nInputType = code;
+  TakeInputType(code);
   UpdateWaveRange();
 }
 
@@ -252,9 +264,10 @@ void CQMR3333::OnBnClickedStart() {
     m_bTicked[size_t(ch)] = kiv::isChecked(this, ids::kFirstEnable + ch) == kiv::BST_CHECKED;
     if (m_bTicked[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1").arg(ch));
   }
+  m_RecordColumns.Fix(kChannels, [this](int ch) { return m_bTicked[size_t(ch)]; });
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(header, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nInterval);
-  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress});
+  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .inputTypeUnknown = m_pInputTypeUnknown});
 }
 
 void CQMR3333::OnBnClickedStop() {
@@ -267,20 +280,32 @@ void CQMR3333::OnBnClickedStop() {
 // Every reading: texts by the display type of the moment, a waveform sample, a row.
 void CQMR3333::TakeReading(const qmr3333::SAcquireResult& r) {
   using namespace qmr3333;
-  if (!m_bRunning || !r.ok) return;
+  if (!m_bRunning) return;
+  if (r.inputTypeOk && !InputTypeKnown()) {  // the type a silent start-up lacked
+    TakeInputType(r.inputType);
+    SelectInputType(m_nInputType);
+    UpdateWaveRange();
+  }
+  if (!r.ok) {  // no value while the module gives none: nothing shown, drawn or recorded
+    m_Values.fill(kiv::ReadText());
+    return;
+  }
   ++m_nReadings;
   m_nCodes = r.codes;
+  const QDateTime at = QDateTime::currentDateTime();
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
-    QString& text = m_strValue[i];
-    text.clear();
+    m_Values[i] = kiv::ReadText();
     if (!m_bTicked[i]) continue;
-    if (m_nDisplayType == 0)
-      m_fValues[i] = FormatRangeValue(uint32_t(m_nInputType), unsigned(m_nCodes[i]), text);
-    else
+    QString text;
+    if (m_nDisplayType != 0)
       text = QString::number(m_nCodes[i]);
+    else if (InputTypeKnown())  // nothing converts with a type never read
+      m_fValues[i] = FormatRangeValue(uint32_t(m_nInputType), unsigned(m_nCodes[i]), text);
+    if (!text.isEmpty()) m_Values[i] = kiv::ReadText::Of(text, at);
   }
-  if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  // No engineering sample of a type never read.
+  if (m_pWaveForm && (m_nDisplayType != 0 || InputTypeKnown())) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
   if (m_pSaveDlg && m_pSaveDlg->IsRecording()) OnPageSaveRow();
 }
 
@@ -288,7 +313,7 @@ LRESULT CQMR3333::OnPageShowData() {
   using namespace qmr3333;
   ++m_nShown;
   for (int ch = 0; ch < kChannels; ++ch)
-    kiv::setItemText(this, ids::kFirstValue + ch, m_bTicked[size_t(ch)] ? m_strValue[size_t(ch)] : QString());
+    kiv::ShowRead(this, ids::kFirstValue + ch, m_bTicked[size_t(ch)] ? m_Values[size_t(ch)] : kiv::ReadText());
   // Off, the panel keeps its samples and is not redrawn.
   if (m_pWaveForm && kiv::isChecked(this, ids::kWaveShow) == kiv::BST_CHECKED) m_pWaveForm->RedrawSeries();
   return 0;
@@ -296,10 +321,9 @@ LRESULT CQMR3333::OnPageShowData() {
 
 LRESULT CQMR3333::OnPageSaveRow() {
   using namespace qmr3333;
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < kChannels; ++ch)
-    if (m_bTicked[size_t(ch)]) row += PadCsvField(m_strValue[size_t(ch)]);
-  if (m_pSaveDlg) m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
+  CRecordRow row(QDateTime::currentDateTime());
+  row.Columns(m_RecordColumns, [this](int ch) { return m_Values[size_t(ch)].Optional(); });
+  if (m_pSaveDlg) m_pSaveDlg->WriteLine(row.Line(), 1, CSaveFile::kSingle);
   return 0;
 }
 

@@ -7,8 +7,11 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
+#include "pages/base/RecordedRow.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -38,10 +41,14 @@ struct SParamResult {
 struct SAcquireSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
+  // Set while the page lacks the module's input type: each reading asks for it first.
+  std::shared_ptr<const std::atomic<bool>> inputTypeUnknown{};
 };
 struct SAcquireResult {
   bool ok = false;
   Channels<int32_t> codes{};
+  bool inputTypeOk = false;  // read again at this reading
+  int32_t inputType = 0;
 };
 
 }  // namespace kiv::analog_in_1::qmr3333
@@ -78,9 +85,10 @@ class CQMR3333 : public CBaseDlgClass {
   int m_nDisplayType = 0;  // 0 engineering units, 1 raw code
   Channels<int32_t> m_nCodes{};
   Channels<float> m_fValues{};
-  Channels<QString> m_strValue;
+  Channels<kiv::ReadText> m_Values;  // not read while the reading failed or the input type is not known
   int m_bRunning = 0;
   int32_t m_nInputType = 0;
+  bool InputTypeKnown() const { return !m_pInputTypeUnknown->load(); }
   SWaveRange m_WaveRange;
   int m_nInterval = 0;
 
@@ -106,6 +114,10 @@ class CQMR3333 : public CBaseDlgClass {
   std::unique_ptr<ParamReader> m_pInitThread;
   std::unique_ptr<Acquirer> m_pAcquireThread;
   Channels<bool> m_bTicked{};  // the channel boxes as Start found them
+  CRecordColumns m_RecordColumns;
+  // The module's input type was neither read nor written: engineering values are not known.
+  std::shared_ptr<std::atomic<bool>> m_pInputTypeUnknown = std::make_shared<std::atomic<bool>>(true);
+  void TakeInputType(int32_t code);
   bool m_bParamsRead = false;
   int m_nReadings = 0;
   int m_nShown = 0;

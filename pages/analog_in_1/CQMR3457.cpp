@@ -55,20 +55,36 @@ void FloatToLsbFirst(float value, uint8_t* b) {
   for (int i = 0; i < 4; ++i) b[i] = uint8_t(bits >> (8 * i));
 }
 
+// The settings asked for (all at start-up, the missing ones at Start), each failure a row.
+struct SNtcWanted {
+  bool safeTime = true, bValue = true, rntc = true, mode = true;
+};
+void ReadSettings(int32_t h, int32_t a, const SNtcWanted& want, SNtcParams& p, const std::function<void(const QString&)>& log) {
+  if (want.safeTime) {
+    p.safeTimeOk = kiv::ReadSafeTime(h, a, kSafeTime, &p.safeTime);
+    if (!p.safeTimeOk) log(QStringLiteral("获取安全通信时间失败"));
+  }
+  uint8_t b[4] = {};
+  if (want.bValue) {
+    p.bValueOk = QMR8642K_ReadMultiRegs(h, a, ntc_regs::kBValue, 1, b) != 0;
+    if (p.bValueOk) p.bValue = uint16_t(b[0] * 256 + b[1]);
+    else log(QStringLiteral("获取B值失败"));
+  }
+  if (want.rntc) {
+    p.rntcOk = QMR8642K_ReadMultiRegs(h, a, ntc_regs::kRntc, 2, b) != 0;
+    if (p.rntcOk) p.rntc = FloatFromLsbFirst(b);
+    else log(QStringLiteral("获取Rntc失败"));
+  }
+  if (want.mode) {
+    p.modeOk = QMR8642K_ReadMultiRegsUInt16(h, a, ntc_regs::kConvertMode, 1, &p.mode) != 0;
+    if (!p.modeOk) log(QStringLiteral("获取数据转换方式失败！"));
+  }
+}
+
 SNtcParams ReadParams(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
   SNtcParams p;
   if (s.panelReads) p.panel = s.panelReads();
-  p.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &p.safeTime);
-  if (!p.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
-  uint8_t b[4] = {};
-  p.bValueOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kBValue, 1, b) != 0;
-  if (p.bValueOk) p.bValue = uint16_t(b[0] * 256 + b[1]);
-  else cycle.log(QStringLiteral("获取B值失败"));
-  p.rntcOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kRntc, 2, b) != 0;
-  if (p.rntcOk) p.rntc = FloatFromLsbFirst(b);
-  else cycle.log(QStringLiteral("获取Rntc失败"));
-  p.modeOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, ntc_regs::kConvertMode, 1, &p.mode) != 0;
-  if (!p.modeOk) cycle.log(QStringLiteral("获取数据转换方式失败！"));
+  ReadSettings(s.handle, s.address, {}, p, [&cycle](const QString& text) { cycle.log(text); });
   return p;
 }
 
@@ -188,9 +204,7 @@ bool CQMR3457::OnInitDialog() {
   m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
   m_pAcquireThread->onRow([this](const SNtcReading& r) { TakeReading(r); });
-  m_pAcquireThread->onResult([this](const SNtcReading& r) {
-    if (r.ok) OnPageShowData();
-  });
+  m_pAcquireThread->onResult([this](const SNtcReading&) { OnPageShowData(); });
   if (!FindPort()) {
     kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
@@ -218,37 +232,41 @@ void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
   using namespace qmr3457;
   kiv::EndReading(this);
   m_pDialogAI->ShowFirstRead(p.panel);
+  TakeSettings(p);
+  m_bParamsShown = true;
+}
+
+void CQMR3457::TakeSettings(const kiv::analog_in_1::SNtcParams& p) {
+  using namespace qmr3457;
   if (p.safeTimeOk) {  // a time not read leaves the edit empty
     m_nSafeTime = p.safeTime;
+    m_bSafeTimeRead = true;
     kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   }
   if (p.bValueOk) {
     m_wBValue = p.bValue;
+    m_bBValueRead = true;
     kiv::setItemText(this, IDC_B, QString::number(m_wBValue));
   }
   if (p.rntcOk) {
     m_fRntc = p.rntc;
+    m_bRntcRead = true;
     kiv::setItemText(this, IDC_RNTC, QString::asprintf("%f", double(m_fRntc)));
   }
   if (p.modeOk) m_nConvertMode = p.mode;
-  m_bConvertModeRead = p.modeOk;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), p.modeOk ? m_nConvertMode : -1);
+  m_bConvertModeRead = m_bConvertModeRead || p.modeOk;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), m_bConvertModeRead ? m_nConvertMode : -1);
   FollowConversionMode();
-  m_bParamsShown = true;
 }
 
-// A mode the first read could not get is asked again (UI thread); a failure is a row again.
-void CQMR3457::ReadConversionModeAgain() {
+void CQMR3457::ReadSettingsAgain() {
   using namespace qmr3457;
-  if (m_bConvertModeRead) return;
-  uint16_t mode = 0;
-  if (QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, ntc_regs::kConvertMode, 1, &mode) == 0) {
-    Log(QStringLiteral("获取数据转换方式失败！"));
-    return;
-  }
-  m_nConvertMode = mode;
-  m_bConvertModeRead = true;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), m_nConvertMode);
+  const SNtcWanted want{.safeTime = !m_bSafeTimeRead, .bValue = !m_bBValueRead, .rntc = !m_bRntcRead,
+                        .mode = !m_bConvertModeRead};
+  if (!want.safeTime && !want.bValue && !want.rntc && !want.mode) return;
+  SNtcParams p;
+  ReadSettings(Handle(), m_nAddress, want, p, [this](const QString& text) { Log(text); });
+  TakeSettings(p);
 }
 
 // The channel controls are usable in linear mode while not acquiring (the run's header holds).
@@ -274,7 +292,7 @@ void CQMR3457::OnBnClickedStart() {
   if (!m_pDialogAI) return;
   m_nReadInterval = TakeInterval(IDC_INTERVAL, kIntervalRule, m_nReadInterval);
   m_pDialogAI->ReadUnread();  // enables and ranges the first read did not get fix the columns and units
-  ReadConversionModeAgain();  // no reading converts without it
+  ReadSettingsAgain();  // the conversion mode among them: no reading converts without it
   m_pWaveForm->ClearData();
   m_pDialogAI->EnableChannelControls(kNtcChannels, false);
   kiv::enableItem(this, IDC_INTERVAL, false);
@@ -305,7 +323,11 @@ void CQMR3457::OnBnClickedStop() {
 
 void CQMR3457::TakeReading(const kiv::analog_in_1::SNtcReading& r) {
   ++m_nReadings;
-  if (!m_bRunning || !r.ok || !m_pWaveForm || !m_bConvertModeRead) return;
+  if (!m_bRunning || !m_pWaveForm) return;
+  if (!r.ok || !m_bConvertModeRead) {  // no value the module gave: nothing shown, drawn or recorded
+    for (QString& text : m_strTexts) text.clear();
+    return;
+  }
   m_wCodes = r.codes;
   m_byStatus = r.status;
   FormatChannelTexts();

@@ -100,6 +100,7 @@ class CQMR3457 : public CBaseDlgClass {
   float m_fRntc = 0;
   int m_nConvertMode = 0;
   bool m_bConvertModeRead = false;  // until then no reading is converted
+  bool m_bSafeTimeRead = false, m_bBValueRead = false, m_bRntcRead = false;
   std::array<uint16_t, kiv::analog_in_1::kNtcChannels> m_wCodes{};
   std::array<uint8_t, kiv::analog_in_1::kNtcChannels> m_byStatus{};
   std::array<float, kiv::analog_in_1::kNtcChannels> m_fValues{};
@@ -120,7 +121,10 @@ class CQMR3457 : public CBaseDlgClass {
   void OnPageSaveRow();
   // The panel's channel controls follow the conversion mode: locked in direct mode.
   void FollowConversionMode();
-  void ReadConversionModeAgain();
+  // The settings of the start-up read that the module gave, each shown (the others stay as they are).
+  void TakeSettings(const kiv::analog_in_1::SNtcParams& p);
+  // What the first read could not get is asked again (UI thread); a failure is a row again.
+  void ReadSettingsAgain();
   void PlaceInFrame(QWidget* panel, int frameId);
 
   CDialogAI* m_pDialogAI = nullptr;         // owned through the widget tree

@@ -10,6 +10,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
@@ -80,7 +81,8 @@ STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
     r.firmware = info.nFirmwareVersion;
   }
   if (waits && s.address2Wait == TcAddress2Wait::AfterInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
-  const bool calibrates = r.firmware >= s.calibrationFirmware;
+  // A module that did not say who it is is asked all the same: one refused read stops no other.
+  const bool calibrates = !r.infoOk || r.firmware >= s.calibrationFirmware;
   r.kbRead = s.kbReadAlways || calibrates;
   if (r.kbRead)
     r.kbOk = QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(r.kb.size()),
@@ -103,13 +105,18 @@ STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   r.run = s.run;
   if (const uint32_t unknown = s.unknownCodes ? s.unknownCodes->load() : 0u)
     ReadRangeCodes(s.handle, s.address, s.channels, s.sharedInputType, unknown, r.codes, r.codesOk);
+  const uint32_t settings = s.unknownSettings ? s.unknownSettings->load() : 0u;
+  if (settings & kTcEnablesUnknown)
+    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
+  if (settings & kTcSafeTimeUnknown) r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
   if (s.stateFirst) {
     r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
     if (!r.stateOk) r.broken.fill(0);
     if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
   }
   r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
-  if (!r.ok && s.readFailure && s.paced) cycle.fail(QString::fromUtf8(s.readFailure));
+  // Timer ticks and paced readings alike: a run of failures is one row, its end another.
+  if (!r.ok && s.readFailure) cycle.fail(QString::fromUtf8(s.readFailure));
   if ((!r.ok && s.readFailure) || !s.readState || s.stateFirst) return r;  // a logged failure ends the reading
   r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
   if (!r.stateOk) r.broken.fill(0);
@@ -326,7 +333,8 @@ kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
   return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
           .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
           .readState = m_Model.breakRule != TcBreak::None, .stateFirst = m_Model.stateFirst,
-          .unknownCodes = m_pUnknownCodes, .sharedInputType = m_Model.sharedInputType};
+          .unknownCodes = m_pUnknownCodes, .sharedInputType = m_Model.sharedInputType,
+          .unknownSettings = m_pUnknownSettings};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
@@ -370,21 +378,24 @@ void CThermocouplePage::TakeTick(const Tick& r) {
     TakeRangeCodes(r.codes, r.codesOk);
     UpdateWaveChannels(!m_Model.waveRangeOnly);
   }
+  if (r.enablesOk || r.safeTimeOk) TakeAdSettings(r);
   const bool recording = m_pRecorder->IsRecording();
   m_byBreak = r.broken;
   // The break flags decide between a reading and the break text: without them nothing is taken.
   const bool breaksKnown = r.stateOk || (m_Model.breakRule == TcBreak::None && !m_Model.stateFirst);
   if (r.ok && breaksKnown) {
     m_nRaw = r.raw;
+    const QDateTime at = QDateTime::currentDateTime();
     for (int c = 0; c < Channels(); ++c) {
-      m_strText[size_t(c)] = ChannelOn(c) ? ChannelText(c, r) : QString();
+      const QString text = ChannelOn(c) ? ChannelText(c, r) : QString();
+      m_Text[size_t(c)] = text.isEmpty() ? kiv::ReadText() : kiv::ReadText::Of(text, at);
     }
     // The columns of the Start's header; a channel switched off since gets an empty field.
     CRecordRow row(LocalTimeText(m_Model.timeFormat));
     if (recording)
       row.Columns(m_RecordColumns, [&](int c) -> std::optional<QString> {
-        if (!ChannelOn(c)) return std::nullopt;
-        const QString& text = m_strText[size_t(c)];
+        if (!ChannelOn(c) || !m_Text[size_t(c)]) return std::nullopt;
+        const QString& text = m_Text[size_t(c)].Value();
         return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0);
       });
     if (Paced()) {
@@ -398,15 +409,16 @@ void CThermocouplePage::TakeTick(const Tick& r) {
       GiveHeader();
     }
     if (recording && !m_bHeaderWaits) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
-  } else if (!r.ok && !Paced() && m_Model.readFailure) {
-    Log(QString::fromUtf8(m_Model.readFailure));  // one entry per tick
+  } else {  // no reading the module gave: no value shown, drawn or recorded
+    m_Text.fill(kiv::ReadText());
+    if (!Paced()) ShowTexts();
   }
   m_bReady = 1;
 }
 
 void CThermocouplePage::ShowTexts() {
   using namespace thermocouple_page;
-  for (int c = 0; c < Channels(); ++c) kiv::setItemText(this, tc::kValues[c], m_strText[size_t(c)]);
+  for (int c = 0; c < Channels(); ++c) kiv::ShowRead(this, tc::kValues[c], m_Text[size_t(c)]);
   if (Paced() && m_pWaveForm) m_pWaveForm->RedrawSeries();
 }
 

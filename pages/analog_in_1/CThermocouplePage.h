@@ -11,6 +11,7 @@
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Timers.h"
 
 #include <array>
@@ -67,7 +68,11 @@ struct STcTickSnapshot {
   // for all). The page clears the bits as codes become known.
   std::shared_ptr<const std::atomic<uint32_t>> unknownCodes{};
   bool sharedInputType = false;
+  // The AD-enable pages' settings their start-up could not read (kTcEnablesUnknown,
+  // kTcSafeTimeUnknown): each reading asks for them again until the page has them.
+  std::shared_ptr<const std::atomic<uint32_t>> unknownSettings{};
 };
+constexpr uint32_t kTcEnablesUnknown = 1, kTcSafeTimeUnknown = 2;
 struct STcTickResult {
   unsigned run = 0;
   bool ok = false;
@@ -76,6 +81,10 @@ struct STcTickResult {
   std::array<uint8_t, kTcChannels> broken{};
   std::array<int32_t, kTcChannels> codes{};  // the range codes read again
   std::array<bool, kTcChannels> codesOk{};
+  bool enablesOk = false;  // read again at this reading
+  std::array<uint8_t, kTcChannels> enables{};
+  bool safeTimeOk = false;
+  int32_t safeTime = 0;
 };
 
 }  // namespace kiv::analog_in_1
@@ -152,6 +161,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void BuildSafeTime(QGroupBox* outer, QVBoxLayout* column);
   void ConnectAdEnableControls();
   void TakeAdEnables(const Init& r);
+  // Enables and safe time a reading read again (the start-up could not).
+  void TakeAdSettings(const Tick& r);
   // The boxes by the module's enables, or in no state while they were not read.
   void ShowAdEnables();
   // The module's enables read on the UI thread before a box writes them all; false when unread.
@@ -202,7 +213,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   int m_bReady = 0;
   std::array<int32_t, kChannels> m_nRaw{};
   std::array<float, kChannels> m_fValue{};
-  std::array<QString, kChannels> m_strText;  // the last reading's value texts
+  std::array<kiv::ReadText, kChannels> m_Text;  // the last reading's value texts (not read while it failed)
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
   bool m_bEnablesRead = false;  // the AD-enable pages: the module gave its enables
@@ -210,6 +221,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
   std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);
+  std::shared_ptr<std::atomic<uint32_t>> m_pUnknownSettings = std::make_shared<std::atomic<uint32_t>>(0);
   std::array<QString, kChannels> m_strUnit;
   std::array<float, kChannels> m_fMax{}, m_fMin{};
   int m_nFirstCommon = 0;

@@ -62,6 +62,21 @@ void CThermocouplePage::TakeAdEnables(const Init& r) {
   StoreEnables();
   kiv::setItemText(this, tc::kSafeTime, r.safeTimeOk ? QString::number(r.safeTime) : QString());
   if (!r.safeTimeOk) Log(QStringLiteral("读取安全通信时间失败"));
+  m_pUnknownSettings->store((r.enablesOk ? 0u : kTcEnablesUnknown) | (r.safeTimeOk ? 0u : kTcSafeTimeUnknown));
+}
+
+void CThermocouplePage::TakeAdSettings(const Tick& r) {
+  using namespace thermocouple_ad_enable;
+  if (r.enablesOk && !m_bEnablesRead) {
+    for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = r.enables[size_t(c)] ? 1 : 0;
+    m_bEnablesRead = true;
+    ShowAdEnables();
+    m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
+  }
+  if (r.safeTimeOk) {
+    kiv::setItemText(this, tc::kSafeTime, QString::number(r.safeTime));
+    m_pUnknownSettings->fetch_and(~kTcSafeTimeUnknown);
+  }
 }
 
 void CThermocouplePage::UpdateAdWaveRange() {
@@ -103,6 +118,7 @@ bool CThermocouplePage::ReadAdEnablesBeforeWrite() {
   }
   for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = enables[size_t(c)] ? 1 : 0;
   m_bEnablesRead = true;
+  m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
   return true;
 }
 

@@ -55,21 +55,23 @@ int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg)
     kiv::Profile ini(path);
     const int count = std::clamp(cfg.nChannelCount, 0, kAIConfigMaxChannels);
     bool ok = ini.writeInt(cfg.strModel, key(kChannelCount), count);
-    ok = ok && ini.writeInt(kModuleWideSection, key(kAvgUpAlarmMode), cfg.nAvgUpAlarmMode);
-    ok = ok && ini.writeInt(kModuleWideSection, key(kAvgDownAlarmMode), cfg.nAvgDownAlarmMode);
-    ok = ok && ini.writeInt(kModuleWideSection, key(kAvgUpAlarmVal), cfg.nAvgUpAlarmVal);
-    ok = ok && ini.writeInt(kModuleWideSection, key(kAvgDownAlarmVal), cfg.nAvgDownAlarmVal);
+    const bool avgAlarms = cfg.alarmKeys && cfg.averageKeys;
+    ok = ok && (!avgAlarms || ini.writeInt(kModuleWideSection, key(kAvgUpAlarmMode), cfg.nAvgUpAlarmMode));
+    ok = ok && (!avgAlarms || ini.writeInt(kModuleWideSection, key(kAvgDownAlarmMode), cfg.nAvgDownAlarmMode));
+    ok = ok && (!avgAlarms || ini.writeInt(kModuleWideSection, key(kAvgUpAlarmVal), cfg.nAvgUpAlarmVal));
+    ok = ok && (!avgAlarms || ini.writeInt(kModuleWideSection, key(kAvgDownAlarmVal), cfg.nAvgDownAlarmVal));
     for (int i = 0; ok && i < count; ++i) {
         const QString s = channelSection(i);
         const bool user = cfg.nShowType[i] == kShowTypeUserUnit;
+        const bool alarms = cfg.alarmKeys;
         ok = ini.writeInt(s, key(kChannelEnable), cfg.byEnable[i]) &&
              ini.writeInt(s, key(kSampleRange), cfg.nRange[i]) &&
              ini.writeInt(s, key(kShowType), cfg.nShowType[i]) &&
-             ini.writeInt(s, key(kAvgChannelEnable), cfg.nAvgEnable[i]) &&
-             ini.writeInt(s, key(kUpAlarmMode), cfg.nUpAlarmMode[i]) &&
-             ini.writeInt(s, key(kDownAlarmMode), cfg.nDownAlarmMode[i]) &&
-             ini.writeInt(s, key(kUpAlarmVal), cfg.nUpAlarmVal[i]) &&
-             ini.writeInt(s, key(kDownAlarmVal), cfg.nDownAlarmVal[i]) &&
+             (!cfg.averageKeys || ini.writeInt(s, key(kAvgChannelEnable), cfg.nAvgEnable[i])) &&
+             (!alarms || ini.writeInt(s, key(kUpAlarmMode), cfg.nUpAlarmMode[i])) &&
+             (!alarms || ini.writeInt(s, key(kDownAlarmMode), cfg.nDownAlarmMode[i])) &&
+             (!alarms || ini.writeInt(s, key(kUpAlarmVal), cfg.nUpAlarmVal[i])) &&
+             (!alarms || ini.writeInt(s, key(kDownAlarmVal), cfg.nDownAlarmVal[i])) &&
              ini.writeString(s, key(kUnit), user ? cfg.strUnit[i] : QString()) &&
              ini.writeString(s, key(kMaxValue), user ? QString::number(double(cfg.fMax[i]), 'f', 3) : QString()) &&
              ini.writeString(s, key(kMinValue), user ? QString::number(double(cfg.fMin[i]), 'f', 3) : QString());

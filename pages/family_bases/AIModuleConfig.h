@@ -29,6 +29,10 @@ struct SAIModuleConfig {
     int32_t nDownAlarmVal[kAIConfigMaxChannels] = {};
     int32_t nAvgUpAlarmVal = 0;
     int32_t nAvgDownAlarmVal = 0;
+    // The file carries only what the module gave: the alarm keys of a module that raises alarms,
+    // the average's of one that averages (a page without them writes neither).
+    bool alarmKeys = true;
+    bool averageKeys = true;
 };
 
 // One channel as a page holds it, for FillChannelConfig.

@@ -74,14 +74,31 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   using namespace alarm_ai_commands;
   if (!m_bVisible) return;
   const SAvgAlarmReadings& a = result.avg;
+  const SHistoryIds& id = *ModelRow().ids;
+  // A read that ran and failed leaves its fields not read, not on the last reading's texts (one a
+  // Stop cut off before it ran keeps them). The average is the cycle's first read.
+  const auto notRead = [this](std::span<const int> edits) {
+    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
+  };
+  const auto avgNotRead = [this](QString& text, int edit) {
+    text.clear();
+    kiv::setItemText(this, edit, QString());
+  };
   if (result.valuesOk) OnPageShowData();
+  else if (!result.codes.empty()) notRead(id.value);
   if (a.avgOk) {
     m_nAvgCode = a.avgCode;
     ShowAvgReading(m_nAvgCode, m_strAvgValue, aid::kAvgValue);
+  } else if (m_bReadAvg && m_AlarmModel.average) {
+    avgNotRead(m_strAvgValue, aid::kAvgValue);
   }
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
+    const bool ran = !(bMax ? result.histMaxCodes : result.histMinCodes).empty();
     if (bMax ? result.histMaxOk : result.histMinOk) ShowHistory(bMax, bMax ? result.histMaxCodes : result.histMinCodes);
+    else if (ran) notRead(bMax ? id.histMax : id.histMin);
+    if (ran && m_AlarmModel.average && !(bMax ? a.avgHistMaxOk : a.avgHistMinOk))
+      avgNotRead(bMax ? m_strAvgHistMax : m_strAvgHistMin, bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
     if (!(bMax ? a.avgHistMaxOk : a.avgHistMinOk)) continue;
     if (m_bSkipHistShow) {
       m_bSkipHistShow = 0;
@@ -282,6 +299,7 @@ void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
     return SConfigChannel{m_nEnables[i], m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
   });
+  cfg.averageKeys = m_AlarmModel.average;  // a module that does not average gave no average's keys
   cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
   cfg.nAvgDownAlarmMode = m_nAvgLoAlarmMode;
   cfg.nAvgUpAlarmVal = m_nAvgHiAlarmValue;

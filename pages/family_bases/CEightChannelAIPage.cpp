@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/RecordedRow.h"
@@ -19,6 +20,7 @@
 #include <QLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 namespace eight_channel_ai_page {
@@ -102,6 +104,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const auto identity = [&] {
     _QMR8642K_DEVICE_INFO info{};
     r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
+    if (!r.identityOk) note("获取设备信息失败");  // under the page's model text: no variant was named
     r.suffix = uint16_t(info.nModelSuffix);
     const uint16_t suffix = r.identityOk ? r.suffix : 0;
     for (const SVariant& v : m.variants)
@@ -259,9 +262,10 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
   m_bAmbientRead = m_bAmbientRead || r.ambientOk;
   CreatePanels();
   const bool starting = m_bStartAfterParams;
+  const bool rereading = std::exchange(m_bRereading, false);
   if (m_Model.enableOwner == EnableOwner::Module) {
     OnPageParamsRead();
-    if (!starting) Log(QStringLiteral("结束界面初始化......"));
+    if (!starting && !rereading) Log(QStringLiteral("结束界面初始化......"));
   } else {
     kiv::setItemText(this, eight_ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
     // Enables the module does not report: every channel counts as enabled and stays so.
@@ -280,10 +284,11 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
     if (m_Model.axisAtStart) UpdateWaveAxis(true);
   }
   if (m_Model.sampling) TakeSampling(r.sampling);
-  SetControlState(1);
+  SetControlState(m_bRunning ? 2 : rereading ? 3 : 1);
   m_bParamsShown = true;
   if (kiv::IsReading(this)) kiv::EndReading(this);
-  if (!r.rangesOk && !m_Model.sampling && m_Model.enableOwner != EnableOwner::Module)
+  if (m_bRunning) RefreshRunHeader();  // units read during the run
+  if (!r.rangesOk && !rereading && !m_Model.sampling && m_Model.enableOwner != EnableOwner::Module)
     kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
   if (!starting) return;
   m_bStartAfterParams = false;
@@ -433,22 +438,29 @@ QString CEightChannelAIPage::CsvHeader() const {
 void CEightChannelAIPage::OnBnClickedStart() {
   using namespace eight_channel_ai_page;
   m_nReadInterval = TakeInterval(eight_ids::kInterval, IntervalRule(), m_nReadInterval);
+  if (m_bStartAfterParams) return;  // the pass under way starts it
   // What the start-up could not read is read again first: nothing converts or records with a
   // setting the module did not give.
-  if (!ParamsComplete() && !m_bStartAfterParams) {
+  if (!ParamsComplete() || m_bRereading) {
     m_bStartAfterParams = true;
     kiv::enableItem(this, m_Model.ids.start, false);
-    m_pParamThread->start({.again = true, .handle = Handle(), .address = m_nAddress, .model = &m_Model,
-                           .channels = ChannelCount(), .log = Context().log, .modelText = m_strModel});
+    if (!m_bRereading) ReadParamsAgain();
+    m_bRereading = false;
     return;
   }
   StartAcquisition();
+}
+
+void CEightChannelAIPage::ReadParamsAgain() {
+  m_pParamThread->start({.again = true, .handle = Handle(), .address = m_nAddress, .model = &m_Model,
+                         .channels = ChannelCount(), .log = Context().log, .modelText = m_strModel});
 }
 
 void CEightChannelAIPage::StartAcquisition() {
   using namespace eight_channel_ai_page;
   if (m_pWaveForm) m_pWaveForm->ClearData();
   m_bRunning = true;
+  m_bRereadAsked = false;
   SetControlState(2);
   m_RecordColumns.Fix(ChannelCount(), [this](int ch) { return m_bEnable[size_t(ch)] != 0; });
   m_strRunHeader = CsvHeader();
@@ -481,11 +493,20 @@ void CEightChannelAIPage::OnBnClickedStop() {
 void CEightChannelAIPage::TakeReading(const kiv::eight_channel::SAcquireResult& r) {
   using namespace eight_channel_ai_page;
   ++m_nReadings;
-  if (!m_bRunning || !r.ok) return;  // a failed reading keeps the last good one
+  if (!m_bRunning) return;
+  if (!r.ok) {  // no value while the module does not give one: nothing shown, drawn or recorded
+    m_Values.fill(kiv::ReadText());
+    return;
+  }
   m_nCodes = r.codes;
   m_bBreak = r.open;
   for (int ch = 0; ch < kEightChannels; ++ch) m_wCodes[size_t(ch)] = uint16_t(r.codes[size_t(ch)]);
-  ConvertSamples();
+  ConvertSamples(QDateTime::currentDateTime());
+  // The module answers again: what its start-up could not read is asked for once more.
+  if (!ParamsComplete() && !m_bRereadAsked && !m_bStartAfterParams) {
+    m_bRereadAsked = m_bRereading = true;
+    ReadParamsAgain();
+  }
   if (m_pWaveForm) {
     if (m_Model.conversion == Conversion::Temperature) {
       // Direct mode: signed tenths of a degree; linear: the code as it came.
@@ -501,11 +522,15 @@ void CEightChannelAIPage::TakeReading(const kiv::eight_channel::SAcquireResult& 
   if (m_pSaveDlg && m_pSaveDlg->IsRecording()) OnPageSaveRowTexts();
 }
 
-void CEightChannelAIPage::ConvertSamples() {
-  for (int ch = 0; ch < ChannelCount(); ++ch) {
-    const size_t i = size_t(ch);
-    ConvertSample(m_Model, m_fFullScale, Show(ch), m_nCodes[i], m_fValues[i], m_strValues[i]);
-  }
+void CEightChannelAIPage::ConvertSamples(const QDateTime& at) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) ConvertChannel(ch, at);
+}
+
+void CEightChannelAIPage::ConvertChannel(int nChannel, const QDateTime& at) {
+  const size_t i = size_t(nChannel);
+  QString text;
+  ConvertSample(m_Model, m_fFullScale, Show(nChannel), m_nCodes[i], m_fValues[i], text);
+  m_Values[i] = text.isEmpty() ? kiv::ReadText() : kiv::ReadText::Of(text, at);
 }
 
 kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
@@ -519,7 +544,7 @@ LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
   CRecordRow row(QDateTime::currentDateTime());
   row.Columns(m_RecordColumns, [this](int ch) -> std::optional<QString> {
     if (!m_bEnable[size_t(ch)]) return std::nullopt;
-    return m_strValues[size_t(ch)];
+    return m_Values[size_t(ch)].Optional();
   });
   if (m_pSaveDlg) m_pSaveDlg->WriteLine(row.Line(), 1, CSaveFile::kSingle);
   return 0;
@@ -528,7 +553,7 @@ LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
 LRESULT CEightChannelAIPage::OnPageShowData() {
   ++m_nShown;
   for (int ch = 0; ch < ChannelCount(); ++ch)
-    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
+    kiv::ShowRead(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_Values[size_t(ch)] : kiv::ReadText());
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
 }
@@ -543,7 +568,7 @@ LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lPara
 
 bool CEightChannelAIPage::DestroyWindow() {
   m_bRunning = false;
-  m_bStartAfterParams = false;
+  m_bStartAfterParams = m_bRereading = false;
   StopWorkers();
   if (m_pSaveDlg && m_pSaveDlg->IsRecording()) m_pSaveDlg->StopRecording();
   m_ToolTip.DestroyWindow();

@@ -10,6 +10,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 
 #include <QStringList>
@@ -137,7 +138,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<uint16_t> m_wCodes{};
   Channels<int32_t> m_nCodes{};
   Channels<float> m_fValues{};
-  Channels<QString> m_strValues;
+  // Each channel's reading as shown and recorded: not read while its reading failed.
+  Channels<kiv::ReadText> m_Values;
   Channels<uint8_t> m_bEnable{};
   Channels<QString> m_strUnit;
   Channels<int> m_nShowType{};
@@ -186,6 +188,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
 
   // Start-up and acquisition.
   void TakeParams(const kiv::eight_channel::SParamResult& r);
+  // The start-up read again for what it could not read (Start's, or a run's once its module answers).
+  void ReadParamsAgain();
   void StartAcquisition();
   // The module's enables read on the UI thread before a box writes them all; false when unread.
   bool ReadEnablesBeforeWrite();
@@ -195,7 +199,9 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void ApplyVariant(uint16_t suffix);
   void CreatePanels();
   void TakeReading(const kiv::eight_channel::SAcquireResult& r);
-  void ConvertSamples();
+  void ConvertSamples(const QDateTime& at);
+  // The channel's code of the last reading in its display format of now (not read: no value).
+  void ConvertChannel(int nChannel, const QDateTime& at);
   // 0 initialising, 1 ready, 2 acquiring, 3 idle after a stop.
   void SetControlState(int nState);
   void PlaceInFrame(QWidget* panel, int frameId);
@@ -236,6 +242,9 @@ class CEightChannelAIPage : public CBaseDlgClass {
   std::unique_ptr<Acquirer> m_pAcquireThread;
   bool m_bParamsShown = false;
   bool m_bStartAfterParams = false;
+  // A run reads once more what the module's settings lacked, at its first reading the module gave.
+  bool m_bRereadAsked = false;
+  bool m_bRereading = false;  // that pass is under way
   int m_nReadings = 0;
   int m_nShown = 0;
 };

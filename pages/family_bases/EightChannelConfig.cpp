@@ -18,6 +18,7 @@ void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, ChannelCount(), [this](size_t i) {
     return SConfigChannel{m_bEnable[i], m_nRange[i], m_nShowType[i], m_strUnit[i], m_fMax[i], m_fMin[i]};
   });
+  cfg.alarmKeys = cfg.averageKeys = false;  // these modules neither raise alarms nor average
 }
 
 void CEightChannelAIPage::OnBnClickedExportConfig() {

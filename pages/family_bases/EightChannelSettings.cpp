@@ -9,6 +9,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -99,16 +100,16 @@ bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int la
 
 // A code read on another range or conversion mode gives no value on the new one.
 void CEightChannelAIPage::ForgetValue(int nChannel) {
-  m_strValues[size_t(nChannel)].clear();
-  kiv::setItemText(this, m_Model.ids.valueIds[size_t(nChannel)], QString());
+  m_Values[size_t(nChannel)] = kiv::ReadText();
+  kiv::ShowRead(this, m_Model.ids.valueIds[size_t(nChannel)], m_Values[size_t(nChannel)]);
 }
 
 // The last reading's code in the channel's new display format.
 void CEightChannelAIPage::ShowValueAgain(int nChannel) {
   const size_t i = size_t(nChannel);
-  if (m_strValues[i].isEmpty()) return;  // no reading, or one the range change took away
-  ConvertSample(m_Model, m_fFullScale, Show(nChannel), m_nCodes[i], m_fValues[i], m_strValues[i]);
-  if (m_bEnable[i]) kiv::setItemText(this, m_Model.ids.valueIds[i], m_strValues[i]);
+  if (!m_Values[i]) return;  // no reading, or one the range change took away
+  ConvertChannel(nChannel, m_Values[i].Time());
+  if (m_bEnable[i]) kiv::ShowRead(this, m_Model.ids.valueIds[i], m_Values[i]);
 }
 
 void CEightChannelAIPage::SetRangeLimits(int nChannel) {

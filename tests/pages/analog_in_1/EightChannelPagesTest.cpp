@@ -116,7 +116,7 @@ TEST_F(EightChannel, SilentModuleAtStartUpReportsEachRead) {
   };
   const Case cases[] = {
       {kCodePA, addr::kPA, {"获取安全通信时间失败", "获取AD量程失败"}, {"获取AD量程失败"}},
-      {kCodePL, addr::kPL, {"获取AD量程失败"}, {"获取AD量程失败"}},
+      {kCodePL, addr::kPL, {"获取AD量程失败", "获取设备信息失败"}, {"获取AD量程失败"}},
       {kCodeS2, addr::kS2,
        {"进行界面参数初始化......", "获取安全通信时间失败", "获取AI通道使能状态失败", "获取AI量程状态失败",
         "结束界面初始化......"},

@@ -284,7 +284,8 @@ TEST_F(NtcPage, AcquisitionShowsRecordsAndPlotsTheCodes) {
 }
 
 // The status decides between a reading and "8888.88": a reading whose status read was refused
-// (the codes answered) is neither shown, plotted nor recorded, and the refusal is a log row.
+// (the codes answered) is neither shown, plotted nor recorded (its channels are not read), and the
+// refusal is a log row.
 TEST_F(NtcPage, AReadingWithoutItsStatusIsNeitherShownPlottedNorRecorded) {
   SetScalar(kAddress, qmrmap::sAiTransformMode, 1);
   HoldCodes(0xFF38);
@@ -310,10 +311,46 @@ TEST_F(NtcPage, AReadingWithoutItsStatusIsNeitherShownPlottedNorRecorded) {
   const int samples = page->WaveForm()->SampleCount(0);
   HoldCodes(0xFF9C);
   ASSERT_TRUE(readings(3));
+  // Not the last one either: not read.
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page->AIPanel(), kFirstValue).isEmpty(); }));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
-  EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QStringLiteral("-2.00"));
   EXPECT_EQ(page->WaveForm()->SampleCount(0), samples);
   EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
+}
+
+// While the module is silent no value shows and no row is recorded; a page opened on the silent
+// module asks at the next Start for the settings its start-up lacked, and acquires with them.
+TEST_F(NtcPage, ASilentModuleShowsNoValueAndTheNextStartReadsWhatTheStartUpLacked) {
+  SetScalar(kAddress, qmrmap::sAiTransformMode, 1);
+  HoldCodes(0xFF38);
+  SetSilent(kAddress, true);
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  page->show();
+  for (int id : {int(CQMR3457::IDC_B), int(CQMR3457::IDC_RNTC)}) EXPECT_EQ(Text(page, id), QString()) << id;
+  kiv::setItemText(page, CQMR3457::IDC_INTERVAL, QStringLiteral("20"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= 1; }));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+  SetSilent(kAddress, false);
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+  EXPECT_FALSE(Text(page, CQMR3457::IDC_B).isEmpty());
+  EXPECT_FALSE(Text(page, CQMR3457::IDC_RNTC).isEmpty());
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page->AIPanel(), kFirstValue) == QStringLiteral("-2.00"); }));
+  const QString path = m_dir.filePath(QStringLiteral("silent.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
+  ClearLog();
+  SetSilent(kAddress, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page->AIPanel(), kFirstValue).isEmpty(); }));
+  const qsizetype rows = kiv::test::RecordedLines(path).size();
+  const int from = page->ReadingsDone();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= from + 3; }));
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("数据读取失败!")});
+  SetSilent(kAddress, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page->AIPanel(), kFirstValue) == QStringLiteral("-2.00"); }));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
 }
 
 class NtcDemoBus : public NtcPage {

@@ -1,6 +1,6 @@
 // The thermocouple page with one input type for all channels against a simulated module: the type
-// written to every channel, CSV fields with their units under unit-less headers, a failed read
-// logged at every tick, the adjustment's range kept through the log.
+// written to every channel, CSV fields with their units under unit-less headers, a run of failed
+// reads one row and its end another, the adjustment's range kept through the log.
 #include "pages/base/AnalogRange.h"
 #include "tests/pages/analog_in_1/ThermocoupleFixture.h"
 #include "tests/support/RecorderFile.h"
@@ -42,7 +42,7 @@ TEST_F(OneInputType, TheTypeGoesToEveryChannelAndRowsCarryTheirUnits) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-TEST_F(OneInputType, FailuresAreLoggedAtEveryTickAndTheAdjustmentRangeGoesToTheLog) {
+TEST_F(OneInputType, ARunOfFailedTicksIsOneRowAndTheAdjustmentRangeGoesToTheLog) {
   CThermocouplePage* page = OpenOne();
   ASSERT_NE(page, nullptr);
   const STcColdJunctionIds& ids = kModel3578F.coldJunctionIds;
@@ -61,8 +61,12 @@ TEST_F(OneInputType, FailuresAreLoggedAtEveryTickAndTheAdjustmentRangeGoesToTheL
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 2);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
   EXPECT_EQ(LogModel(QStringLiteral("读取AD模拟量输入值失败！")), QStringLiteral("QMR-3578F"));
+  SetSilent(kOneType, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！（连续3次）")), 1) << LogTexts().join('|').toStdString();
   ASSERT_TRUE(kiv::test::click(page, tc::kStop));
 }
 

@@ -231,7 +231,8 @@ TEST_F(PacedThermocouple, AReadingWithoutItsBreakFlagsIsNeitherShownNorRecorded)
     HoldRaw(c.address, c.channel, 40000);
     ASSERT_TRUE(reading());
     ASSERT_TRUE(reading());
-    EXPECT_EQ(Text(page, tc::kValues[c.channel]), shown);
+    // Neither the new value nor the last one: the channel is not read.
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, tc::kValues[c.channel]).isEmpty(); })) << shown.toStdString();
     EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     ClosePage(page);

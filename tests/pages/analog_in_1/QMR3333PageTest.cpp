@@ -132,6 +132,49 @@ TEST_F(QMR3333Page, DisplayStepsAtMostEveryTwoHundredMsWhileEveryReadingGivesASa
   EXPECT_EQ(lines[1].count(QLatin1Char(',')), 13);
 }
 
+int ShownValues(CQMR3333* p) {
+  int n = 0;
+  for (int ch = 0; ch < kiv::analog_in_1::qmr3333::kChannels; ++ch) n += kiv::itemText(p, ids::kFirstValue + ch).isEmpty() ? 0 : 1;
+  return n;
+}
+
+// While the module is silent no value is shown or recorded (one row for the run, one for its end);
+// a page opened on the silent module reads its input type at the first reading the module answers
+// and converts with it then, never before.
+TEST_F(QMR3333Page, ASilentModuleShowsNoValueAndAStartUpsMissingInputTypeComesWithTheNextReading) {
+  CQMR3333* p = Open(kF);
+  p->show();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("rows.csv"));
+  kiv::test::RecordTo(p->Recorder(), m_boxes, path);
+  Start(p, "20");
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ShownValues(p) == 12; }));
+  ClearLog();
+  SetSilent(kF, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return ShownValues(p) == 0; }));
+  const qsizetype rows = kiv::test::RecordedLines(path).size();
+  const int taken = p->ReadingsTaken();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogTexts().size() == 1; }));
+  EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
+  EXPECT_EQ(p->ReadingsTaken(), taken);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("数据读取失败")});
+  SetSilent(kF, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return ShownValues(p) == 12 && LogTexts().size() == 2; }))
+      << LogTexts().join('|').toStdString();
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+
+  SetSilent(kR, true);
+  CQMR3333* late = Open(kR);
+  late->show();
+  EXPECT_EQ(InputTypeRow(late), -1);
+  Start(late, "20");
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败")) >= 2; }));
+  EXPECT_EQ(ShownValues(late), 0);
+  SetSilent(kR, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return InputTypeRow(late) == 1 && ShownValues(late) == 12; }));
+  ASSERT_TRUE(kiv::test::click(late, ids::kStop));
+}
+
 TEST_F(QMR3333Page, ChannelBoxesAreLockedWhileAcquiringSoRowsMatchTheHeader) {
   CQMR3333* p = Open(kF);
   ASSERT_TRUE(kiv::test::click(p, ids::kFirstEnable + 1));  // AI1 off

@@ -64,17 +64,19 @@ TEST_F(RtdPages, StartUpLogsEveryFailedReadAndGoesOn) {
     uint32_t code;
     int address;
     const char* model;
+    bool identity;  // read first: its refusal is a row of its own, under the page's model text
   };
-  for (const Row& row : {Row{kCode3850, rtd::k3850, "QMR-3850"}, Row{kCodeN, rtd::kNS, "QMR-3850N"}}) {
-    const auto [code, address, model] = row;
+  for (const Row& row : {Row{kCode3850, rtd::k3850, "QMR-3850", false}, Row{kCodeN, rtd::kNS, "QMR-3850N", true}}) {
+    const auto [code, address, model, identity] = row;
     SCOPED_TRACE(model);
     ClearLog();
     Refuse(address, true);
     auto* page = Open(code, address);
     ASSERT_NE(page, nullptr);
-    const QStringList expected = {QStringLiteral("进行界面参数初始化......"), QStringLiteral("获取安全通信时间失败"),
+    QStringList expected = {QStringLiteral("进行界面参数初始化......"), QStringLiteral("获取安全通信时间失败"),
                                   QStringLiteral("获取AI通道使能状态失败"),     QStringLiteral("获取AI量程状态失败"),
                                   QStringLiteral("获取数据转换方式失败"),       QStringLiteral("结束界面初始化......")};
+    if (identity) expected.prepend(QStringLiteral("获取设备信息失败"));
     EXPECT_EQ(LogTexts(), expected);
     EXPECT_EQ(page->m_strModel, QString::fromUtf8(model));  // a failed identity read keeps the base text
     EXPECT_TRUE(kiv::isItemEnabled(page, page->ModelRow().ids.start));

@@ -69,6 +69,39 @@ TEST(AIModuleConfigIni, WritesTheSectionsAndKeysInOrder)
     EXPECT_EQ(readBytes(path), kiv::codepage::toCp936(expected));
 }
 
+// A module that raises no alarms, or does not average, gave none of those keys: none is written.
+TEST(AIModuleConfigIni, KeysTheModuleDidNotGiveAreNotWritten)
+{
+    struct Case {
+        const char* name;
+        bool alarms, average;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"alarms, no average", true, false,
+         "[QMR-3449C]\r\nAIChannelCount=1\r\n"
+         "[AI0]\r\nChannelEnable=1\r\nSampleRange=23\r\nShowType=0\r\n"
+         "UpAlarmMode=1\r\nDownAlarmMode=2\r\nUpAlarmVal=60000\r\nDownAlarmVal=65535\r\n"
+         "Unit=\r\nMaxValue=\r\nMinValue=\r\n"},
+        {"neither", false, false,
+         "[QMR-3449C]\r\nAIChannelCount=1\r\n"
+         "[AI0]\r\nChannelEnable=1\r\nSampleRange=23\r\nShowType=0\r\n"
+         "Unit=\r\nMaxValue=\r\nMinValue=\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kiv::test::TempDir dir;
+        const QString path = dir.file("QMR-3449C.ini");
+        SAIModuleConfig cfg = sampleConfig();
+        cfg.nChannelCount = 1;
+        cfg.nShowType[0] = 0;
+        cfg.alarmKeys = c.alarms;
+        cfg.averageKeys = c.average;
+        ASSERT_EQ(WriteAIModuleConfigIni(path, cfg), 1);
+        EXPECT_EQ(readBytes(path), kiv::codepage::toCp936(QString::fromUtf8(c.expected)));
+    }
+}
+
 TEST(AIModuleConfigIni, RoundTripRestoresTheRecord)
 {
     kiv::test::TempDir dir;

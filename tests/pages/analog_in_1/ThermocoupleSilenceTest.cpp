@@ -1,0 +1,116 @@
+// The thermocouple pages when their module falls silent: while acquiring no value is shown or
+// recorded and the run of failures is one row; settings a silent start-up could not read are read
+// at the next reading the module answers; a refused identity read stops no other start-up read.
+#include "tests/pages/analog_in_1/ThermocoupleFixture.h"
+#include "tests/support/RecorderFile.h"
+
+using namespace tctest;
+
+namespace {
+
+int ShownValues(CThermocouplePage* page, int channels) {
+  int n = 0;
+  for (int c = 0; c < channels; ++c) n += kiv::itemText(page, tc::kValues[c]).isEmpty() ? 0 : 1;
+  return n;
+}
+
+TEST_F(Thermocouple, WhileItsModuleIsSilentNoValueIsShownOrRecordedAndTheRunIsOneRow) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    bool paced;
+    int channels;
+  };
+  const Case cases[] = {{"timer QMR-3444", kFw614, 0x3444, false, 8},
+                        {"paced QMR-3721", kPaced621, 0x3721, true, 8},
+                        {"timer QMR-3374D", kSixD, 0x3374D, false, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    kiv::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("silent.csv"));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    const auto reading = [&] { return c.paced ? Readings(page, 2) : Tick(page); };
+    if (c.paced) {
+      kiv::setItemText(page, tc::kInterval, QStringLiteral("20"));
+      ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+    } else {
+      StartManual(page);
+    }
+    ASSERT_TRUE(reading());
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return ShownValues(page, c.channels) == c.channels; }));
+    ClearLog();
+    SetSilent(c.address, true);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(reading());
+    const qsizetype rows = kiv::test::RecordedLines(path).size();
+    const QStringList onset = LogTexts();  // the first silent pass's failures
+    ASSERT_FALSE(onset.isEmpty());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(reading());
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return ShownValues(page, c.channels) == 0; }))
+        << kiv::itemText(page, tc::kValues[0]).toStdString();
+    EXPECT_EQ(kiv::test::RecordedLines(path).size(), rows);
+    EXPECT_EQ(LogTexts(), onset);
+    SetSilent(c.address, false);
+    EXPECT_TRUE(kiv::test::waitUntil([&] {
+      if (!c.paced) Tick(page);
+      return ShownValues(page, c.channels) == c.channels;
+    }));
+    ASSERT_GT(LogTexts().size(), onset.size());
+    EXPECT_TRUE(LogTexts()[onset.size()].startsWith(onset.join(QStringLiteral("；")) + QStringLiteral("（连续")))
+        << LogTexts().join('|').toStdString();  // the run's end
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    ClosePage(page);
+  }
+}
+
+// The AD-enable pages opened on a silent module: their enables and safe time come with the first
+// reading once the module answers.
+TEST_F(Thermocouple, EnablesAndSafeTimeASilentStartUpLackedComeWithTheNextReading) {
+  for (int address : {kSixC, kSixD}) {
+    SCOPED_TRACE(address);
+    SetSilent(address, true);
+    CThermocouplePage* page = Open(address, address == kSixC ? 0x3374C : 0x3374D);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    EXPECT_EQ(kiv::isChecked(page, tc::kChecks[0]), kiv::BST_INDETERMINATE);
+    EXPECT_TRUE(kiv::itemText(page, tc::kSafeTime).isEmpty());
+    kiv::setItemText(page, tc::kInterval, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+    ASSERT_TRUE(Readings(page, 1));
+    SetSilent(address, false);
+    ASSERT_TRUE(Readings(page, 2));
+    EXPECT_EQ(kiv::isChecked(page, tc::kChecks[1]), kiv::BST_CHECKED);
+    EXPECT_FALSE(kiv::itemText(page, tc::kSafeTime).isEmpty());
+    EXPECT_GT(ShownValues(page, 6), 0);
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    ClosePage(page);
+  }
+}
+
+// The firmware the identity would give decides nothing when the identity read is refused: the
+// factors and the calibration switch are asked for all the same.
+TEST_F(Thermocouple, ARefusedIdentityStopsNoOtherStartUpRead) {
+  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = 0x2328;  // the identity block
+    return 0;
+  });
+  SentFrames();
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  const std::vector<QByteArray> frames = SentFrames();
+  for (int reg : {tc::kKBRegister, tc::kSecondaryCalRegister}) {
+    const bool asked = std::any_of(frames.begin(), frames.end(), [&](const QByteArray& f) {
+      return f.size() >= 4 && uint8_t(f[1]) == 3 && ((uint8_t(f[2]) << 8) | uint8_t(f[3])) == reg;
+    });
+    EXPECT_TRUE(asked) << reg;
+  }
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("读取KB值失败")), 0);
+  ClosePage(page);
+}
+
+}  // namespace
