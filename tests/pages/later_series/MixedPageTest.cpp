@@ -634,6 +634,17 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO输出值失败")});
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), QString());
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[0]), mixed::AOCodeText(12, 2047));
+  // The same for a safe value: a row, and the edit on what the module took.
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(mixed::regs::kAOSafe, mixed::kChannels);
+  }
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[0], QStringLiteral("12.00000")));
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_SAFE[0]));
+  EXPECT_EQ(Value(kAddress, bAoSafe, 0), 2047u);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO安全值失败")});
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 2047));
 }
 
 // The AI enables not read: the waveform's channel boxes and the settings window's enable boxes
