@@ -756,3 +756,33 @@ TEST_F(MixedPage, ARangeNotReadShowsNoUnitOrLimitAndIsNotWrittenBack) {
 }
 
 }  // namespace
+
+// While the module is silent the AI values and the DI states polled are not read (not the last
+// ones), and they come back with the module.
+TEST_F(MixedPage, LiveValuesAreNotReadWhileTheModuleIsSilent) {
+  SetValue(kAddress, bDiState, 1, 1);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->show();
+  CQMR3142_AI* ai = p->AITab();
+  CQMR3142_DI* di = p->DITab();
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::type(di, CQMR3142_DIOTab::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::click(di, CQMR3142_DI::IDC_START));
+  const auto shown = [&] {
+    return !kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[0]).isEmpty() && kiv::itemText(di, CQMR3142_DI::IDC_STATE[1]) == "1";
+  };
+  ASSERT_TRUE(kiv::test::waitUntil(shown));
+  SetSilent(kAddress, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    for (size_t ch = 0; ch < size_t(mixed::kChannels); ++ch)
+      if (!kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[ch]).isEmpty() || !kiv::itemText(di, CQMR3142_DI::IDC_STATE[ch]).isEmpty())
+        return false;
+    return kiv::itemAs<kiv::StatePicture>(di, CQMR3142_DI::IDC_LAMP[1])->state() == kiv::PictureState::Unknown;
+  }));
+  SetSilent(kAddress, false);
+  EXPECT_TRUE(kiv::test::waitUntil(shown));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  ASSERT_TRUE(kiv::test::click(di, CQMR3142_DI::IDC_STOP));
+}
