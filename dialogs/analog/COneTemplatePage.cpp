@@ -272,17 +272,24 @@ void COneTemplatePage::ReadSafeTimeInto(const StartSnapshot& s, StartRead& r) {
   r.safeTimeRead = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(*s.model), &r.safeTime);
 }
 
+void COneTemplatePage::TakeSafeTime(int32_t time) {
+  using namespace one_template_page;
+  m_bSafeTimeRead = true;
+  m_nSafeTime = time;
+  kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+}
+
 void COneTemplatePage::ShowStartPass(const StartRead& r) {
   using namespace one_template_page;
+  // The page's own part first: a variant it takes from the identity names every row that follows.
+  if (r.more) r.more();
   // A time not read leaves the edit empty.
   if (m_Model.safeTime && r.safeTimeRead) {
-    m_nSafeTime = r.safeTime;
-    kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+    TakeSafeTime(r.safeTime);
   } else if (m_Model.safeTime) {
     Log(QStringLiteral("获取安全通信时间失败"));
   }
   if (ReadsSuffix()) TakeIdentity(r);
-  if (r.more) r.more();
   if (m_Model.sampleRateCombo) {
     QComboBox* rate = kiv::comboItem(this, m_Model.sampleRateCombo);
     const int item = r.sampleRate - kSampleRateCodeOffset;
@@ -450,6 +457,7 @@ void COneTemplatePage::OnBnClickedStart() {
   if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
   DoDataExchange();
   m_pDialogAI->ReadUnread();  // enables and ranges the first read did not get fix the columns and units
+  StartAgain();                // and the settings the start-up pass did not get
   m_pWaveForm->ClearData();
   LockChannelControls(true);
   m_bRunning = 1;

@@ -132,6 +132,13 @@ class COneTemplatePage : public CBaseDlgClass {
   // sample rate (rows with its combo). A model with reads of its own wraps this or puts the parts
   // below in its own order.
   virtual StartStep StartReads();
+  // What a Start asks again that the start-up pass could not read (the safe time by default; a
+  // model adds its own settings), on a worker; none: nothing to ask. Shown by ShowAgain, which runs
+  // the step's `more` first.
+  virtual StartStep AgainReads() const;
+  virtual void ShowAgain(const StartRead& r);
+  // A safe time the module gave: kept and shown.
+  void TakeSafeTime(int32_t time);
   static void ReadIdentityInto(const StartSnapshot& s, StartRead& r);
   static void ReadSafeTimeInto(const StartSnapshot& s, StartRead& r);
   // The AI panel leaves its first reads to a worker pass (the start pass or the maker's).
@@ -184,6 +191,7 @@ class COneTemplatePage : public CBaseDlgClass {
   std::array<int32_t, kiv::one_template::kMaxOneTemplateChannels> m_nCodes{};
   std::array<float, kiv::one_template::kMaxOneTemplateChannels> m_fValues{};
   int32_t m_nSafeTime = 0;
+  bool m_bSafeTimeRead = false;
   int m_nReadInterval = 0;
   int m_nWaveRawMax;  // from the model row; a variant may change them before the panels
   int m_nFullScale;
@@ -196,6 +204,8 @@ class COneTemplatePage : public CBaseDlgClass {
   std::unique_ptr<ReadWorker> m_pReader;
   bool StartsWithPass() const;
   std::unique_ptr<kiv::PageWorker<StartSnapshot, StartRead>> m_pStartPass;
+  std::unique_ptr<kiv::PageWorker<StartSnapshot, StartRead>> m_pAgain;
+  void StartAgain();
   std::unique_ptr<kiv::FirstReads> m_pPanelReads;
   int m_nReadings = 0;
   int m_nDisplays = 0;

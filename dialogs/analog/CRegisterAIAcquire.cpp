@@ -194,7 +194,9 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 1);
   kiv::sendMessage(m_pAIList, WM_WAVE_SET_RANGE, 0, 0);
   m_bParamsRead = 1;
-  m_bRangesMissing = !block.ranges || (m_Model.aoChannels > 0 && !block.outputs.ranges);
+  // What the pass could not read the next Start asks again (the safe time or watchdog word too).
+  m_bRangesMissing = !block.ranges || (m_Model.aoChannels > 0 && !block.outputs.ranges) ||
+                     (m_Model.paramWatchdogTime && !block.safeTime) || m_StartupRead != Startup::None;
   // The run's header was made before its ranges were read: it takes their units now.
   if (std::exchange(m_bRangesAgain, false) && m_bAcquiring) m_pRecorder->SetHeader(CsvHeader(), 1, CSaveFile::kAI);
   m_bReadingParams = false;
@@ -206,12 +208,16 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
 void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& block) {
   using namespace register_ai_acquire;
   if (kiv::IsReading(this)) kiv::EndReading(this);
-  if (m_StartupRead == Startup::None) return;  // shown by the first pass
-  m_StartupRead = Startup::None;
+  if (m_StartupRead == Startup::None) return;  // shown by the pass that read it
+  // One the module did not give stays asked for: the next Start's pass reads it again.
   if (m_Model.safeTime != SafeTime::Watchdog514) {
-    if (block.startupSafeTime) TakeSafeTime(*block.startupSafeTime);
+    if (block.startupSafeTime) {
+      TakeSafeTime(*block.startupSafeTime);
+      m_StartupRead = Startup::None;
+    }
     ShowSafeTime();
   } else if (block.startupWatchdog) {
+    m_StartupRead = Startup::None;
     kiv::setItemText(this, regids::kWatchdog, QString::number(*block.startupWatchdog));
   }
 }
@@ -259,11 +265,11 @@ uint16_t CRegisterAIPage::ByteOrder() const {
 void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   TakeOutputs(r);
   if (!r.inputs) return;
-  // The model may give a failed reading no redraw and no row.
-  if (r.failed && m_Model.skipFailedReading) return;
-  ++m_nReadings;
   ApplyReading(r);
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
+  // The model may give a failed reading no row (its values show not read all the same).
+  if (r.failed && m_Model.skipFailedReading) return;
+  ++m_nReadings;
   if (m_pRecorder && m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && ValuesKnown(r));
 }
 
@@ -320,22 +326,19 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
 }
 
-// A channel's values are read when the reading brought its current value: a 32-bit value of a byte
-// order the module has no code for, or a data type it has not, brought none.
+// A channel's values are read when this reading brought its current value (a failed read brought
+// none: the last reading's values are not shown as if read): a 32-bit value of a byte order the
+// module has no code for, or a data type it has not, brought none either.
 void CRegisterAIPage::MarkValuesRead(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
   for (int k = 0; k < m_nChannels; ++k) {
     bool& read = m_pAIList->m_bValuesRead[size_t(k)];
     if (!r.converting) {
-      read = read || r.codes[kCurrent].has_value();
+      read = r.codes[kCurrent].has_value();
       continue;
     }
     const auto& data = r.converted[kCurrent];
-    if (!data) {
-      if (!r.failed) read = false;  // nothing of this data type is read
-      continue;
-    }
-    read = size_t(k) < data->words.size() || (size_t(k) < data->raw32.size() && data->raw32[size_t(k)]);
+    read = data && (size_t(k) < data->words.size() || (size_t(k) < data->raw32.size() && data->raw32[size_t(k)]));
   }
 }
 

@@ -287,6 +287,7 @@ void CRegisterAIPage::SetAcquiring(bool on) {
     for (int k = 0; k < m_nChannels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
   if (on) m_RecordColumns.Fix(m_nChannels, [this](int k) { return InCsvHeader(k); });
+  if (on) AskAgain();
   // Ranges asked again first: the header comes once they are read (TakeParams).
   const bool headerAfterRanges = on && m_bParamsRead && m_bRangesMissing;
   if (m_pRecorder && (on || !m_Model.keepHeaderOnStop) && !headerAfterRanges)  // none without a port

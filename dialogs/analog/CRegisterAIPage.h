@@ -200,6 +200,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   virtual void EnableMoreControls(bool /*held*/) {}
   // What else a reading reads (digital states).
   virtual void FillSnapshot(kiv::register_ai::SDataSnapshot& /*snapshot*/) const {}
+  // A Start or a reading switched on: a model's own start-up reads that failed are asked again.
+  virtual void AskAgain() {}
   void Rearm();
   void UpdateControls();
   // Before a reading switch turns on: the interval edit's text where it is free (refused: its box).

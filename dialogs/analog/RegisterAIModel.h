@@ -80,7 +80,7 @@ struct SRegisterAIModel {
   int aoChannels = 0;            // analog outputs at 791.., read with the parameters and by the page's AO switch
   int recorderKinds = 1;         // kinds the recorder files (1 AI, 2 AO)
   bool keepHeaderOnStop = false; // stopping leaves the recorder's AI header as it was
-  bool skipFailedReading = false;  // a failed data read gives no redraw and no row
+  bool skipFailedReading = false;  // a failed data read gives no row
   int rangeRegister = 136;       // input registers of the range codes
   int channelLimit = 0;          // nonzero: the page handles only this many of the module's inputs
   int safeTimeRegister = 514;    // holding register of the safe time (SafeTime::Watchdog514)

@@ -36,13 +36,12 @@ void CQMR3575H::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   connect(kiv::comboItem(this, IDC_COMM_MODE), &QComboBox::activated, this, [this] { OnCbnSelchangeCommMode(); });
 }
 
-// The sample rate ("读取采样速率失败!"), the identity, the HV's interface mode, the safe time, then
+// The sample rate ("读取采样速率失败!", logged once the variant is known), the identity, the HV's interface mode, the safe time, then
 // the mode of either variant; the mode shown is the last one read.
 COneTemplatePage::StartStep CQMR3575H::StartReads() {
   return [this](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     SStart start;
     start.rateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &start.rate) != 0;
-    if (!start.rateRead) cycle.log(QStringLiteral("读取采样速率失败!"));
     StartRead r;
     if (!cycle.stopping()) ReadIdentityInto(s, r);
     const auto readMode = [&] {
@@ -55,6 +54,7 @@ COneTemplatePage::StartStep CQMR3575H::StartReads() {
     if (!cycle.stopping()) ReadSafeTimeInto(s, r);
     readMode();
     start.suffix = r.modelSuffix;
+    start.identityRead = r.identityRead;
     r.more = [this, start] { ShowStart(start); };  // run by the page itself on the UI thread
     return r;
   };
@@ -65,7 +65,10 @@ COneTemplatePage::StartStep CQMR3575H::StartReads() {
 void CQMR3575H::ShowStart(const SStart& start) {
   m_bHC = start.suffix == kSuffixHC;
   const SOneChannelVariant& v = OneChannelVariant(start.suffix);
-  m_strModel = QString::fromUtf8(v.model);
+  m_strModel = QString::fromUtf8(v.model);  // names every row of the page from here on
+  if (!start.rateRead) Log(QStringLiteral("读取采样速率失败!"));
+  if (!start.identityRead) Log(QStringLiteral("获取设备信息失败"));
+  if (!start.modeRead) Log(QStringLiteral("读取通讯模式失败"));
   kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
   m_nWaveRawMax = v.waveRawMax;
   m_nFullScale = v.fullScale;
@@ -75,11 +78,50 @@ void CQMR3575H::ShowStart(const SStart& start) {
   QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
   for (const char* text : v.modeItems) mode->addItem(QString::fromUtf8(text));
   kiv::setComboSelection(mode, -1);
-  const int index = start.rateRead ? start.rate - kSampleRateCodeOffset : -1;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), index >= 0 && index < 3 ? index : -1);
+  ShowRate(start);
   m_bCommModeRead = start.modeRead;
   if (start.modeRead) m_nCommMode = start.mode;
   if (start.modeRead) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
+}
+
+// A rate the combo has no row for shows none, and is asked again.
+void CQMR3575H::ShowRate(const SStart& start) {
+  const int index = start.rateRead ? start.rate - kSampleRateCodeOffset : -1;
+  m_bRateRead = index >= 0 && index < 3;
+  m_nRateIndex = m_bRateRead ? index : -1;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), m_nRateIndex);
+}
+
+COneTemplatePage::StartStep CQMR3575H::AgainReads() const {
+  StartStep base = COneTemplatePage::AgainReads();
+  const bool rate = !m_bRateRead, mode = !m_bCommModeRead;
+  if (!rate && !mode) return base;
+  auto* page = const_cast<CQMR3575H*>(this);  // the worker ends before the page does
+  return [base, rate, mode, page](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
+    StartRead r = base ? base(s, cycle) : StartRead();
+    SStart again;
+    if (rate && !cycle.stopping())
+      again.rateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &again.rate) != 0;
+    if (mode && !cycle.stopping())
+      again.modeRead = QMR8642K_GetCommunicationMode(s.handle, s.address, &again.mode) != 0;
+    r.more = [page, rate, mode, again] { page->ShowAgainStart(rate, mode, again); };
+    return r;
+  };
+}
+
+void CQMR3575H::ShowAgainStart(bool rate, bool mode, const SStart& again) {
+  if (rate) {
+    if (!again.rateRead) Log(QStringLiteral("读取采样速率失败!"));
+    ShowRate(again);
+  }
+  if (!mode) return;
+  if (!again.modeRead) {
+    Log(QStringLiteral("读取通讯模式失败"));
+    return;
+  }
+  m_bCommModeRead = true;
+  m_nCommMode = again.mode;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_COMM_MODE), m_nCommMode == kRS232 ? 1 : 0);
 }
 
 void CQMR3575H::LockChannelControls(bool locked) {
@@ -92,8 +134,14 @@ void CQMR3575H::OnCbnSelchangeSampleRate() {
   if (!m_pDialogAI) return;
   const int index = kiv::comboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE));
   if (index < 0) return;
-  if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, index + kSampleRateCodeOffset))
+  // A refused rate puts the combo back on the module's.
+  if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, index + kSampleRateCodeOffset)) {
     Log(QStringLiteral("设置采样速率失败"));
+    kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), m_nRateIndex);
+    return;
+  }
+  m_bRateRead = true;
+  m_nRateIndex = index;
 }
 
 // A failed switch puts the combo back on the mode the module keeps.

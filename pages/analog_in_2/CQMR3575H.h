@@ -16,6 +16,8 @@ class CQMR3575H : public CAveragingAIPage {
 
  protected:
   StartStep StartReads() override;
+  // A Start asks again for the rate and the mode the start pass could not read.
+  StartStep AgainReads() const override;
   void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
 
@@ -27,10 +29,16 @@ class CQMR3575H : public CAveragingAIPage {
     bool modeRead = false;
     int32_t mode = 0;
     int32_t suffix = 0;
+    bool identityRead = false;
   };
   void ShowStart(const SStart& start);
+  // The rate and the mode a Start asked again for (`rate`, `mode`: asked), each failure a row.
+  void ShowAgainStart(bool rate, bool mode, const SStart& again);
+  void ShowRate(const SStart& start);
 
   bool m_bHC = false;
   int32_t m_nCommMode = 0;
   bool m_bCommModeRead = false;  // read at the start or taken by a write
+  bool m_bRateRead = false;      // a rate of the combo's was read or taken by a write
+  int m_nRateIndex = -1;         // its row
 };

@@ -285,16 +285,27 @@ void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
     m_fValues = result.values;
     m_strValues = result.texts;
     if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  } else if (!result.codes.empty()) {
+    m_strValues.assign(m_strValues.size(), QString());  // a redraw shows them not read
   }
   if (m_pSaveData && m_pSaveData->IsRecording()) OnPageSaveRow();
 }
 
 // Results the display throttle lets through: shown while the page is visible.
+// A read that ran and failed leaves its column not read (not the last reading's texts); one a Stop
+// cut off before it ran keeps its texts.
 void CHistoryAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   if (!m_bVisible) return;
+  const auto notRead = [this](std::span<const int> edits) {
+    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
+  };
+  const kiv::history_ai::SHistoryIds& id = *m_Model.ids;
   if (result.valuesOk) OnPageShowData();
+  else if (!result.codes.empty()) notRead(id.value);
   if (result.histMaxOk) OnShowHistMax(result.histMaxCodes);
+  else if (!result.histMaxCodes.empty()) notRead(id.histMax);
   if (result.histMinOk) OnShowHistMin(result.histMinCodes);
+  else if (!result.histMinCodes.empty()) notRead(id.histMin);
 }
 
 LRESULT CHistoryAIPage::OnPageShowData() {

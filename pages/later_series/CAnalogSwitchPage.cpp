@@ -131,16 +131,17 @@ void CAnalogSwitchPage::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
   s.doChannels = m_bDOAutoRead ? Relays() : 0;
 }
 
+// A side the reading asked for and did not get is not read again (not its last states).
 void CAnalogSwitchPage::TakeOutputs(const kiv::register_ai::SDataReading& r) {
-  if (r.diStates && m_bDIAutoRead) {
-    std::copy(r.diStates->begin(), r.diStates->end(), m_byDIStates.begin());
-    m_bDIStatesRead = true;
+  if (m_bDIAutoRead) {
+    if (r.diStates) std::copy(r.diStates->begin(), r.diStates->end(), m_byDIStates.begin());
+    m_bDIStatesRead = r.diStates.has_value();
   }
-  if (r.doStates && m_bDOAutoRead) {
-    std::copy(r.doStates->begin(), r.doStates->end(), m_byDOStates.begin());
-    m_bDOStatesRead = true;
+  if (m_bDOAutoRead) {
+    if (r.doStates) std::copy(r.doStates->begin(), r.doStates->end(), m_byDOStates.begin());
+    m_bDOStatesRead = r.doStates.has_value();
   }
-  if (r.diStates || r.doStates) kiv::sendMessage(m_pSwitchTab, WM_PAGE_SHOW_DATA, 0, 0);
+  if (m_bDIAutoRead || m_bDOAutoRead) kiv::sendMessage(m_pSwitchTab, WM_PAGE_SHOW_DATA, 0, 0);
 }
 
 void CAnalogSwitchPage::AddMoreCategories(CDlgParam& window) {

@@ -305,7 +305,15 @@ CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycl
 }
 
 void CQMR3142_AI::OnReading(const Reading& r) {
-  if (r.run != m_nRun || !m_bRunning || !r.ok) return;  // a failed read keeps the last values
+  using namespace qmr3142_ai;
+  if (r.run != m_nRun || !m_bRunning) return;
+  if (!r.ok) {  // a failed read: the values are not read (not the last reading's)
+    for (int ch = 0; ch < kChannels; ++ch) {
+      m_strTexts[size_t(ch)].clear();
+      kiv::setItemText(this, IDC_VALUE[size_t(ch)], QString());
+    }
+    return;
+  }
   ++m_nCycles;
   m_wCodes = r.codes;
   ConvertValues();

@@ -32,10 +32,10 @@ constexpr int kTicksFull = 409, kTicksHalf = 204;
 
 const CQMR3142_AO::Stored CQMR3142_AO::kSafeValues{
     kiv::later_series::mixed::regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe, &CQMR3142_AO::m_bSafe,
-    "安全值超出量程范围", "设置AO%1安全值失败", "设置AO0~AO3安全值失败"};
+    "安全值超出量程范围", "设置AO%1安全值失败", "设置AO0~AO3安全值失败", "回读AO安全值失败"};
 const CQMR3142_AO::Stored CQMR3142_AO::kPowerOnValues{
     kiv::later_series::mixed::regs::kAOPowerOn, QMR8642K_SetPowerOnValueDA_Addr, QMR8642K_GetPowerOnValueDA_Addr, IDC_POWER_ON,
-    &CQMR3142_AO::m_nPowerOn, &CQMR3142_AO::m_bPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败"};
+    &CQMR3142_AO::m_nPowerOn, &CQMR3142_AO::m_bPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败", "回读AO上电值失败"};
 
 CQMR3142_AO::CQMR3142_AO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Reader(this, kiv::WorkerMode::Once, &CQMR3142_AO::ReadParams) {
@@ -350,7 +350,10 @@ void CQMR3142_AO::SetStored(const Stored& s, int first, int last) {
   }
   stored = codes;
   for (int ch = first; ch <= last; ++ch) known[size_t(ch)] = true;
+  // A read-back that fails is a row; the edits show what the module took, not the typed text.
   Codes back{};
-  if (!s.get(Handle(), m_nAddress, s.reg, back.data(), first, last)) return;
-  for (int ch = first; ch <= last; ++ch) kiv::setItemText(this, s.edits[size_t(ch)], Text(ch, back[size_t(ch)]));
+  const bool readBack = s.get(Handle(), m_nAddress, s.reg, back.data(), first, last) != 0;
+  if (!readBack) Log(QString::fromUtf8(s.readBackFailure));
+  for (int ch = first; ch <= last; ++ch)
+    kiv::setItemText(this, s.edits[size_t(ch)], Text(ch, readBack ? back[size_t(ch)] : codes[size_t(ch)]));
 }

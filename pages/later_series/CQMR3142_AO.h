@@ -77,6 +77,7 @@ class CQMR3142_AO : public CBaseDlgClass {
     const char* refusal;
     const char* failure;     // "%1": the channel
     const char* allFailure;
+    const char* readBackFailure;
   };
   static const Stored kSafeValues, kPowerOnValues;
 

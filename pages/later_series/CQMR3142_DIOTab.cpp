@@ -113,9 +113,10 @@ CQMR3142_DIOTab::Poll CQMR3142_DIOTab::Read(const Job& job, kiv::WorkerCycle& cy
 }
 
 void CQMR3142_DIOTab::OnPoll(const Poll& p) {
-  if (p.states) {
-    m_States = *p.states;
-    m_bStatesRead = true;
+  // A failed read leaves the states not read again (not the last poll's).
+  if (p.states) m_States = *p.states;
+  if (p.states || m_bStatesRead) {
+    m_bStatesRead = p.states.has_value();
     OnStatesRefresh();
   }
   if (p.powerOn || p.safe) OnSettingsRead(p);

@@ -74,6 +74,11 @@ void CQMR3142_DO::OnStatesRefresh() {
   using namespace qmr3142_do;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
+    if (!StatesRead()) {
+      kiv::setItemText(this, IDC_STATE[i], QString());
+      kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[i])->setState(kiv::PictureState::Unknown);
+      continue;
+    }
     kiv::setItemText(this, IDC_STATE[i], QString::number(m_States[i]));
     kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[i])->setOn(m_States[i] == 1);
   }

@@ -213,7 +213,21 @@ void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
   m_bInputsKnown = m_bInputsKnown || s.inputs.has_value();
   m_bOutputsKnown = m_bOutputsKnown || s.outputs.has_value();
   m_bDigitalRead = true;
+  m_bDigitalComplete = s.safeMode && s.outputs && s.inputs && s.powerOn && s.safe;
   ShowPictures();
+  // Asked while this pass ran: once its thread has ended (start() joins it), the pass again.
+  if (!m_bDigitalComplete && std::exchange(m_bAskedDuringPass, false))
+    QMetaObject::invokeMethod(this, [this] { m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress}); },
+                              Qt::QueuedConnection);
+}
+
+void CQMR3518::AskAgain() {
+  if (m_bDigitalComplete || !m_pDigitalStart) return;
+  if (m_pDigitalStart->isRunning()) {
+    m_bAskedDuringPass = true;
+    return;
+  }
+  m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress});
 }
 
 void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
@@ -229,6 +243,7 @@ void CQMR3518::SwitchKind(bool& flag, int boxId, int kind, const QString& header
   const bool on = kiv::isChecked(this, boxId) != 0;
   if (on) TakeIntervalEdit();
   flag = on;
+  if (on) AskAgain();
   UpdateControls();
   if (Recorder()) Recorder()->SetHeader(flag ? header : QString(), 1, kind);  // none without a port
   Rearm();

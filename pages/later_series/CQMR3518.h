@@ -82,6 +82,7 @@ class CQMR3518 : public CRegisterAIPage {
 
  private:
   void TakeDigitalStart(const kiv::later_series::SDigitalStart& start);
+  void AskAgain() override;
   void TakeOutputCodes(const std::vector<uint16_t>& codes);
   void ShowPictures();
   // A reading switch changed: the controls, the kind's header (or an empty one), the worker.
@@ -93,6 +94,8 @@ class CQMR3518 : public CRegisterAIPage {
 
   bool m_bReadDI = false, m_bReadAO = false, m_bReadDO = false;
   bool m_bDigitalRead = false;
+  bool m_bDigitalComplete = false;  // the start-up reads got everything: a Start asks nothing again
+  bool m_bAskedDuringPass = false;   // a Start came while they ran: they run again if incomplete
   bool m_bInputsKnown = false, m_bOutputsKnown = false;  // a read of that side succeeded
   int m_nOtherReadings = 0;
   CAOListDlg* m_pAOList = nullptr;  // child of the tab

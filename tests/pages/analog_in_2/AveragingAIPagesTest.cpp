@@ -93,6 +93,44 @@ TEST_F(AveragingAI, TheStartPassReadsInTheModelsOrderAndLogsWhatFailed) {
   }
 }
 
+// The QMR-3575H's rows name the variant its identity reported, also the start pass's failure
+// rows; the identity and interface-mode reads that fail are rows too.
+TEST_F(AveragingAI, The3575HStartRowsNameTheVariantAndEveryFailedReadIsARow) {
+  const int safeTime = qmrmap::scalarAddr(qmrmap::sSafeTime), rate = qmrmap::scalarAddr(qmrmap::sSampleRate);
+  const struct {
+    int address;
+    const char* model;
+  } cases[] = {{addr::k3575HC, "QMR-3575HC"}, {addr::k3575HV, "QMR-3575HV"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    for (int refused : {safeTime, rate}) {
+      WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+        m.faults.refuseFunction = 3;
+        return m.faults.refuseRegister = refused;
+      });
+      CAveragingAIPage* page = MakeAvg(0x3575, c.address);
+      ASSERT_NE(page, nullptr);
+      const QString row = refused == safeTime ? QStringLiteral("获取安全通信时间失败") : QStringLiteral("读取采样速率失败!");
+      EXPECT_EQ(LogModel(row), QString::fromUtf8(c.model));
+      ClosePage(page);
+      ClearLog();
+    }
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+  }
+  for (int refused : {int(qmr::reg::kInfoTypeHigh), int(qmr::reg::kCommMode)}) {
+    WithModule(addr::k3575HV, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      return m.faults.refuseRegister = refused;
+    });
+    CAveragingAIPage* page = MakeAvg(0x3575, addr::k3575HV);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogCount(refused == qmr::reg::kCommMode ? QStringLiteral("读取通讯模式失败") : QStringLiteral("获取设备信息失败")), 1);
+    ClosePage(page);
+    ClearLog();
+  }
+  WithModule(addr::k3575HV, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+}
+
 QString HistoryMaxText(CAveragingAIPage* page, int ch) {
   return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_FIRST_HIS_MAX + ch);
 }

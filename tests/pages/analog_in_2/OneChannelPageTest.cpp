@@ -66,6 +66,26 @@ TEST_F(AveragingAI, TheSampleRateComboShowsAndSetsTheModulesRate) {
   SetSilent(addr::k3575HV, true);
   ASSERT_TRUE(kiv::test::choose(page, CQMR3575H::IDC_SAMPLE_RATE, 0));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置采样速率失败")});
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_SAMPLE_RATE)), 2);  // the module's
+}
+
+// Opened on a silent module: the Start after it answers asks again for the rate, the mode and the
+// safe time the start pass could not read.
+TEST_F(AveragingAI, TheNextStartAsksTheQMR3575HAgainForWhatTheStartPassCouldNotRead) {
+  SetScalar(addr::k3575HV, qmrmap::sSampleRate, 5);
+  SetSilent(addr::k3575HV, true);
+  auto* page = dynamic_cast<CQMR3575H*>(MakeAvg(0x3575, addr::k3575HV));
+  ASSERT_NE(page, nullptr);
+  QComboBox* rate = kiv::comboItem(page, CQMR3575H::IDC_SAMPLE_RATE);
+  QComboBox* mode = kiv::comboItem(page, CQMR3575H::IDC_COMM_MODE);
+  EXPECT_EQ(kiv::comboSelection(rate), -1);
+  EXPECT_EQ(kiv::comboSelection(mode), -1);
+  EXPECT_EQ(kiv::itemText(page, Ids(page).safeTime), QString());
+  SetSilent(addr::k3575HV, false);
+  ASSERT_TRUE(Start(page));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::comboSelection(rate) == 1 && kiv::comboSelection(mode) == 0; }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, Ids(page).safeTime).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
 }
 
 // RS232 succeeds with the long warning, RS485 quietly; a failed switch is boxed and the combo goes

@@ -398,3 +398,24 @@ TEST_F(OneTemplate, ADisplayFormatChangeLeavesNoValueOfTheOldFormat) {
   EXPECT_EQ(ValueText(page, 1), other);
   ClosePage(page);
 }
+
+// Opened on a silent module: the Start after it answers asks again for the safe time the start
+// pass could not read, on every model of the template.
+TEST_F(OneTemplate, TheNextStartAsksAgainForTheSafeTimeAFailedStartCouldNotRead) {
+  for (const Module& m : kPages) {
+    SCOPED_TRACE(m.code);
+    SetSilent(m.address, true);
+    COneTemplatePage* page = Make(m.code, m.address);
+    ASSERT_NE(page, nullptr);
+    if (!page->ModelRow().safeTime) {
+      ClosePage(page);
+      continue;
+    }
+    EXPECT_EQ(kiv::itemText(page, Ids(page).safeTime), QString());
+    SetSilent(m.address, false);
+    ASSERT_TRUE(Start(page));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, Ids(page).safeTime).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    ClosePage(page);
+  }
+}

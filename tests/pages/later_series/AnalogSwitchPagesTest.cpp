@@ -353,3 +353,46 @@ TEST_F(AnalogSwitchDemo, BothPagesReadTheirModulesAndAreSaved) {
 }
 
 }  // namespace
+
+// Started while its module was silent: a Start after the module answers reads what the first pass
+// could not and acquires.
+TEST_F(AnalogSwitch, AStartAfterAFailedStartReadsAgainAndAcquires) {
+  for (const Page339& p : kPages339) {
+    SCOPED_TRACE(p.name);
+    SetSilent(p.address, true);
+    auto* page = OpenPage<CAnalogSwitchPage>(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Ready(page) && kiv::isItemEnabled(page, regids::kStart); }));
+    kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+    const int failed = LogCount(QStringLiteral("读取AI量程失败"));
+    ASSERT_TRUE(kiv::test::click(page, regids::kStart));  // on: the pass again, on the silent module
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AI量程失败")) > failed && Ready(page); }));
+    SetSilent(p.address, false);
+    ASSERT_TRUE(kiv::test::click(page, regids::kStart));  // off
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kStart); }));
+    EXPECT_TRUE(Acquire(page, 2));
+    EXPECT_EQ(kiv::itemText(page, regids::kWatchdog), QString::number(Scalar(p.address, sSafeTime)));
+    ClosePage(page);
+  }
+}
+
+// The inputs read on the page's cycle are not read while the module is silent, and come back with it.
+TEST_F(AnalogSwitch, TheInputsReadOnTheCycleAreNotReadWhileTheModuleIsSilent) {
+  SetValue(kK, bDiState, 2, 1);
+  CAnalogSwitchPage* page = Open(kCodeK, kK);
+  ASSERT_NE(page, nullptr);
+  CSwitchTabDlg* tab = page->SwitchTab();
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(tab, sw::kReadDI));  // read on the cycle
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(tab, sw::kDIState[2]) == QStringLiteral("开"); }));
+  SetSilent(kK, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    for (int ch = 0; ch < 4; ++ch)
+      if (!kiv::itemText(tab, sw::kDIState[ch]).isEmpty()) return false;
+    return true;
+  }));
+  SetSilent(kK, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(tab, sw::kDIState[2]) == QStringLiteral("开"); }));
+  ASSERT_TRUE(kiv::test::click(tab, sw::kReadDI));
+  ClosePage(page);
+}

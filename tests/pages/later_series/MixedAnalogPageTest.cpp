@@ -280,6 +280,31 @@ TEST_F(MixedAnalog, AFailedReadingGivesNoSampleAndNoRow) {
     EXPECT_LE(kiv::test::RecordedLines(page->Recorder()->GetPath(kind)).size(), 1) << kind;
 }
 
+// Opened and started while its module was silent: after it answers, a Start reads the settings
+// the start-up reads could not (the safe mode, the digital states) and reads the inputs again.
+TEST_F(MixedAnalog, AStartAfterAFailedStartReadsAgainAndAcquires) {
+  SetStates(bDiState, {1, 0, 1, 1});
+  SetScalar(k3518, sSafeMode, 1);
+  SetSilent(k3518, true);
+  auto* page = OpenPage<CQMR3518>(kCode3518, k3518);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->DigitalStartRead() && page->ParamsRead(); }));
+  EXPECT_EQ(kiv::itemAs<QComboBox>(page, mixids::kSafeMode)->currentIndex(), -1);
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(Tick(page, mixids::kReadDI));
+  const int failed = LogCount(QStringLiteral("获取DI输入状态失败!"));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DI输入状态失败!")) > failed; }));
+  SetSilent(k3518, false);
+  ASSERT_TRUE(Tick(page, mixids::kReadDI));  // off
+  const int readings = page->OtherReadings();
+  ASSERT_TRUE(Tick(page, mixids::kReadDI));  // on
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->OtherReadings() >= readings + 2; }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->DIPicture(0)->state() == kiv::PictureState::On; }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemAs<QComboBox>(page, mixids::kSafeMode)->currentIndex() == 1; }));
+  ASSERT_TRUE(Tick(page, mixids::kReadDI));
+  ClosePage(page);
+}
+
 // A start on a silent module leaves the digital pictures unknown (a click switches nothing); the
 // first reading of a side draws it. The acquisition reads the alarm states after the codes.
 TEST_F(MixedAnalog, DigitalPicturesStayUnknownUntilTheirSideIsRead) {
@@ -299,7 +324,8 @@ TEST_F(MixedAnalog, DigitalPicturesStayUnknownUntilTheirSideIsRead) {
   EXPECT_TRUE(Frames().empty()) << "an output never read is not switched";
   ASSERT_TRUE(ReadOthers(page, {mixids::kReadDO}));
   EXPECT_EQ(Shown(&CQMR3518::DOPicture, page), (std::vector<bool>{false, true, false, false}));
-  EXPECT_EQ(page->DIPicture(0)->state(), kiv::PictureState::Unknown);
+  // The box switched on asks the start-up reads again: the inputs are drawn from their read.
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->DIPicture(0)->state() == kiv::PictureState::On; }));
   ASSERT_TRUE(Tick(page, mixids::kReadDO));
   kiv::test::processEvents();
   Frames();

@@ -634,6 +634,17 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO输出值失败")});
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), QString());
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[0]), mixed::AOCodeText(12, 2047));
+  // The same for a safe value: a row, and the edit on what the module took.
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(mixed::regs::kAOSafe, mixed::kChannels);
+  }
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[0], QStringLiteral("12.00000")));
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_SAFE[0]));
+  EXPECT_EQ(Value(kAddress, bAoSafe, 0), 2047u);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO安全值失败")});
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 2047));
 }
 
 // The AI enables not read: the waveform's channel boxes and the settings window's enable boxes
@@ -745,3 +756,33 @@ TEST_F(MixedPage, ARangeNotReadShowsNoUnitOrLimitAndIsNotWrittenBack) {
 }
 
 }  // namespace
+
+// While the module is silent the AI values and the DI states polled are not read (not the last
+// ones), and they come back with the module.
+TEST_F(MixedPage, LiveValuesAreNotReadWhileTheModuleIsSilent) {
+  SetValue(kAddress, bDiState, 1, 1);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->show();
+  CQMR3142_AI* ai = p->AITab();
+  CQMR3142_DI* di = p->DITab();
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::type(di, CQMR3142_DIOTab::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::click(di, CQMR3142_DI::IDC_START));
+  const auto shown = [&] {
+    return !kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[0]).isEmpty() && kiv::itemText(di, CQMR3142_DI::IDC_STATE[1]) == "1";
+  };
+  ASSERT_TRUE(kiv::test::waitUntil(shown));
+  SetSilent(kAddress, true);
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    for (size_t ch = 0; ch < size_t(mixed::kChannels); ++ch)
+      if (!kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[ch]).isEmpty() || !kiv::itemText(di, CQMR3142_DI::IDC_STATE[ch]).isEmpty())
+        return false;
+    return kiv::itemAs<kiv::StatePicture>(di, CQMR3142_DI::IDC_LAMP[1])->state() == kiv::PictureState::Unknown;
+  }));
+  SetSilent(kAddress, false);
+  EXPECT_TRUE(kiv::test::waitUntil(shown));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  ASSERT_TRUE(kiv::test::click(di, CQMR3142_DI::IDC_STOP));
+}
