@@ -10,6 +10,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "dialogs/analog/TcInputModel.h"
 
@@ -38,6 +39,7 @@ struct STcParamSnapshot {
   int32_t address = 0;
   int channels = kMaxTcChannels;
   bool adcRate = false;
+  bool again = false;  // asked again by the acquisition: no progress rows, failures by the rule of runs
 };
 // What the start-up read gave; a register not read has no value.
 struct STcParams {
@@ -55,6 +57,7 @@ struct STcReading {
   TcArray<uint8_t> burnout{};
   QDateTime time;
   bool handedOver = false;  // already taken by the page before the next reading
+  std::optional<STcParams> params;  // the settings asked again
 };
 struct STcReadSnapshot {
   int32_t handle = -1;
@@ -63,6 +66,8 @@ struct STcReadSnapshot {
   const std::atomic<int>* readBurnout = nullptr;  // the page's option, read at every sample; null: always
   // Set: each reading is given to the page on the UI thread before the next one starts.
   std::function<void(const STcReading&)> handOver;
+  STcParamSnapshot missing;                   // read first while `asking` holds
+  const std::atomic<int>* asking = nullptr;   // the page's: it lacks a setting
 };
 
 // What turns a channel's code into its value and text.
@@ -138,6 +143,8 @@ class CTcInputPage : public CBaseDlgClass {
   // State, for tests.
   const Model& ModelRow() const { return m_Model; }
   bool ParamsShown() const { return m_bParamsShown; }
+  // Every setting of the start-up read is held (read, or accepted by the module).
+  bool ParamsComplete() const;
   int ReadingsTaken() const { return m_nReadings; }
   int ReadingsShown() const { return m_nShown; }
   bool IsAcquiring() const { return m_bAcquiring; }
@@ -192,6 +199,7 @@ class CTcInputPage : public CBaseDlgClass {
   void CreatePanels();
   void PlaceInFrame(QWidget* panel, int frameId);
   void TakeParams(const kiv::tc_input::STcParams& r);
+
   void TakeReading(const kiv::tc_input::STcReading& r);
   QString CsvHeader() const;
   void RefreshRangeLimits(int nChannel);
@@ -210,6 +218,8 @@ class CTcInputPage : public CBaseDlgClass {
   std::unique_ptr<ParamReader> m_pInitThread;
   std::unique_ptr<Acquirer> m_pAcqThread;
   bool m_bParamsShown = false;
+  std::atomic<int> m_bAsking{0};  // the acquisition asks again for settings not held
+  CRecordColumns m_Columns;      // the recorded channels, fixed at Start
   int m_nReadings = 0;
   int m_nShown = 0;
 };
