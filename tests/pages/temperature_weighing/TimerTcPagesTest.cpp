@@ -206,6 +206,28 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
   ClosePage(page);
 }
 
+// Started on a silent module that then answers: the first tick reads again the ranges, the
+// enables and the NTC parameters the start-up could not read, and the values come; a tick that
+// fails while silent is a row.
+TEST_F(TimerTc, TheTwelveChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
+  SetValue(kAddr3338, bAiRange, 0, 21);
+  SetSilent(kAddr3338, true);
+  auto* page = Open<CQMR3338>(0x3338, kAddr3338);
+  ASSERT_NE(page, nullptr);
+  ClearLog();
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
+  SetSilent(kAddr3338, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("S型(0～1768℃)"));
+  EXPECT_EQ(kiv::isChecked(page, q3338::kFirstCheck), kiv::BST_CHECKED);
+  EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
+  ASSERT_TRUE(Tick(page));
+  EXPECT_FALSE(Text(page, 1210).isEmpty());
+  ClosePage(page);
+}
+
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
