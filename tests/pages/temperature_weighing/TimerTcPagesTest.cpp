@@ -228,6 +228,25 @@ TEST_F(TimerTc, TheTwelveChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
   ClosePage(page);
 }
 
+// The same for the six-channel page: its test parameters, enables and safe time come with the ranges.
+TEST_F(TimerTc, TheSixChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
+  SetScalar(kAddr3766, sSafeTime, 30);
+  SetSilent(kAddr3766, true);
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), -1);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  SetSilent(kAddr3766, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_GE(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), 0);
+  EXPECT_FALSE(Text(page, q3766::kSafeTime).isEmpty());
+  EXPECT_EQ(kiv::isChecked(page, q3766::kFirstCheck), kiv::BST_CHECKED);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_FALSE(Text(page, page->ModelRow().valueIds[0]).trimmed().isEmpty());
+  ClosePage(page);
+}
+
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
