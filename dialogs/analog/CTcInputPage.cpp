@@ -5,6 +5,7 @@
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
@@ -290,6 +291,8 @@ void CTcInputPage::OnBnClickedStart() {
   using namespace tc_input_page;
   m_nReadInterval = TakeInterval(kInterval, kIntervalRule, m_nReadInterval);
   if (m_pWaveForm) m_pWaveForm->ClearData();
+  m_Value.fill(kiv::ReadText());  // nothing of an earlier run
+  ShowValues();
   SetControlState(2);
   m_Columns.Fix(Channels(), [this](int ch) { return m_wEnable[size_t(ch)] != 0; });
   if (m_pSaveCsv) m_pSaveCsv->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
@@ -321,10 +324,8 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
     TakeParams(*r.params);
     m_bAsking = !ParamsComplete();
   }
-  if (!r.ok) {
-    for (QString& text : m_strValue) text.clear();
-    return;
-  }
+  m_Value.fill(kiv::ReadText());  // a failed reading, or one the page cannot convert: not read
+  if (!r.ok) return;
   ++m_nReadings;
   if (!m_bRangeRead || !m_bConvertModeRead) return;  // no value without the range and the mode
   m_wCode = r.codes;
@@ -333,6 +334,7 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
                       {.channels = Channels(), .convertMode = m_nConvertMode, .range = m_nRange,
                        .max = m_fRangeMax, .min = m_fRangeMin, .deviceType = DeviceType()},
                       m_fValue, m_strValue);
+  for (size_t i = 0; i < size_t(Channels()); ++i) m_Value[i] = kiv::ReadText::Of(m_strValue[i], r.time);
   if (m_pSaveCsv && m_pSaveCsv->IsRecording()) OnSaveTcRow(r.time);
   if (!m_pWaveForm) return;
   if (m_nConvertMode == kDirect) {
@@ -348,17 +350,23 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
 void CTcInputPage::OnSaveTcRow(const QDateTime& time) {
   using namespace tc_input_page;
   CRecordRow row(RowTime(time, m_Model.rowsBeforeNextReading));
-  for (int ch : m_Columns.Channels()) row.Field(m_wEnable[size_t(ch)] ? m_strValue[size_t(ch)] : QString());
+  for (int ch : m_Columns.Channels()) row.Field(m_wEnable[size_t(ch)] ? m_Value[size_t(ch)] : kiv::ReadText());
   if (const QString line = row.Line(); !line.isEmpty()) m_pSaveCsv->WriteLine(line, 1, CSaveFile::kSingle);
 }
 
 LRESULT CTcInputPage::OnShowData() {
   using namespace tc_input_page;
   ++m_nShown;
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setItemText(this, kValues[ch], m_wEnable[size_t(ch)] ? m_strValue[size_t(ch)] : QString());
+  ShowValues();
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
+}
+
+// A channel off shows nothing.
+void CTcInputPage::ShowValues() {
+  using namespace tc_input_page;
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::ShowRead(this, kValues[ch], m_wEnable[size_t(ch)] ? m_Value[size_t(ch)] : kiv::ReadText());
 }
 
 bool CTcInputPage::AnyChannelEnabled() {

@@ -161,6 +161,7 @@ class CTcInputPage : public CBaseDlgClass {
   TcArray<uint8_t> m_byBurnout{};
   TcArray<float> m_fValue{};
   TcArray<QString> m_strValue;
+  TcArray<kiv::ReadText> m_Value;  // the shown and recorded values: not read while a reading fails
   TcArray<uint16_t> m_wEnable{};
   TcArray<QString> m_strUnit;
   TcArray<int> m_nShowType{};
@@ -209,6 +210,7 @@ class CTcInputPage : public CBaseDlgClass {
   uint16_t EnableMask(const TcArray<uint16_t>& enables) const;
   bool WriteEnableMask(uint16_t mask);
   void ShowEnables();
+  void ShowValues();
   bool WriteRegister(int32_t reg, uint16_t value);
   void FillConfig(SAIModuleConfig& cfg) const;
 
