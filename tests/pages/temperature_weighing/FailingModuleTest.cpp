@@ -122,3 +122,23 @@ TEST_F(Temperature, AWeighingPageStartedOnASilentModuleWeighsOnceItAnswersAndNot
     ClosePage(page);
   }
 }
+
+// A relay whose state the start-up could not read: a click while the module is silent writes
+// nothing (a row); once it answers, the click turns over the state the module holds.
+TEST_F(Temperature, AWeighingRelayNeverReadIsReadBeforeItsClickTurnsItOver) {
+  const WeighMember& m = kWeighMembers[0];
+  ASSERT_GT(m.relays, 0);
+  SetValue(m.address, qmrmap::bDoState, 0, 1);
+  SetSilent(m.address, true);
+  CWeighingPage* page = OpenWeighing(m);
+  ASSERT_NE(page, nullptr);
+  ClearLog();
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, weigh::kRelay[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取DO输出状态失败!")});
+  for (const QByteArray& f : SentFrames()) EXPECT_NE(uint8_t(f[1]), 15) << "no coil written";
+  SetSilent(m.address, false);
+  ASSERT_TRUE(kiv::test::click(page, weigh::kRelay[0]));
+  EXPECT_EQ(Value(m.address, qmrmap::bDoState, 0), 0u) << "the module's on turned off";
+  ClosePage(page);
+}
