@@ -311,17 +311,23 @@ void CWeighingPage::TakeParams(const SWeighParams& r) {
 // A setting the module did not give leaves its edit empty; one held before (read, or set since)
 // keeps its value.
 void CWeighingPage::TakeSettings(const SWeighParams& r) {
-  if (r.safeTime && !m_bSafeTimeRead) m_wSafeTime = *r.safeTime;
-  m_bSafeTimeRead = m_bSafeTimeRead || r.safeTime;
-  kiv::setItemText(this, weigh::kSafeTime, m_bSafeTimeRead ? QString::asprintf("%d", int(m_wSafeTime)) : QString());
-  if (r.upper)
-    for (int ch = 0; ch < Channels(); ++ch) {
-      if (m_bUpperRead[size_t(ch)]) continue;
+  // Only the edits of what this pass brought are drawn again (a text typed meanwhile stays).
+  if (r.safeTime && !m_bSafeTimeRead) {
+    m_wSafeTime = *r.safeTime;
+    m_bSafeTimeRead = true;
+    kiv::setItemText(this, weigh::kSafeTime, QString::asprintf("%d", int(m_wSafeTime)));
+  } else if (!m_bParamsShown) {
+    kiv::setItemText(this, weigh::kSafeTime, QString());
+  }
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (m_bParamsShown && (!r.upper || m_bUpperRead[size_t(ch)])) continue;
+    if (r.upper && !m_bUpperRead[size_t(ch)]) {
       m_wUpperValue[size_t(ch)] = (*r.upper)[size_t(ch)];
       m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
       m_bUpperRead[size_t(ch)] = true;
     }
-  ShowUpperValues();
+    ShowUpperValue(ch);
+  }
   if (r.filter && *r.filter < weigh::kFilterCounts && m_nFilterCount < 0) {
     m_nFilterCount = *r.filter;
     kiv::setComboSelection(kiv::comboItem(this, weigh::kFilter), m_nFilterCount);
