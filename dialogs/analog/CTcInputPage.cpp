@@ -46,17 +46,17 @@ STcParams ReadParams(const STcParamSnapshot& s, kiv::WorkerCycle& cycle) {
     else failed(Utf8(failure));
   };
   int32_t time = 0;
-  if (!cycle.stopping()) {
+  if (!cycle.stopping() && s.safeTime) {
     if (kiv::ReadSafeTime(s.handle, s.address, kSafeTimeRow, &time)) r.safeTime = time;
     else failed(QStringLiteral("获取安全通信时间失败！"));
   }
-  read(kEnableReg, "获取AI通道使能状态失败！", [&](uint16_t v) {
+  if (s.enables) read(kEnableReg, "获取AI通道使能状态失败！", [&](uint16_t v) {
     TcArray<uint16_t> enables{};
     for (int ch = 0; ch < s.channels; ++ch) enables[size_t(ch)] = (v >> ch) & 1;
     r.enables = enables;
   });
-  read(kRangeReg, "获取AI通道量程失败！", [&](uint16_t v) { r.range = v; });
-  read(kConvertReg, "获取数据转换方式失败！", [&](uint16_t v) { r.convertMode = v; });
+  if (s.range) read(kRangeReg, "获取AI通道量程失败！", [&](uint16_t v) { r.range = v; });
+  if (s.convertMode) read(kConvertReg, "获取数据转换方式失败！", [&](uint16_t v) { r.convertMode = v; });
   if (s.adcRate) read(kAdcRateReg, "获取ADC采样速率失败！", [&](uint16_t v) { r.adcRate = v; });
   return r;
 }
@@ -174,21 +174,25 @@ void CTcInputPage::PlaceInFrame(QWidget* panel, int frameId) {
   panel->show();
 }
 
-// A setting held before keeps its value when a read again fails.
+// A setting held before (read, or accepted by the module) keeps its value; a pass asked again
+// that brings nothing new draws nothing.
 void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
   const bool again = m_bParamsShown;
-  if (again && m_bAcquiring && !r.safeTime && !r.enables && !r.range && !r.convertMode && !r.adcRate) return;
-  if (r.safeTime) m_nSafeTime = *r.safeTime;
+  const bool fresh = (r.safeTime && !m_bSafeTimeRead) || (r.enables && !m_bEnablesRead) ||
+                     (r.range && !m_bRangeRead) || (r.convertMode && !m_bConvertModeRead) ||
+                     (r.adcRate && !m_bAdcRateRead);
+  if (again && !fresh) return;
+  if (r.safeTime && !m_bSafeTimeRead) m_nSafeTime = *r.safeTime;
   m_bSafeTimeRead = m_bSafeTimeRead || r.safeTime;
   // Channels whose enables are not known are all shown and recorded: the reading has them all.
-  if (r.enables) m_wEnable = *r.enables;
+  if (r.enables && !m_bEnablesRead) m_wEnable = *r.enables;
   else if (!m_bEnablesRead) std::fill(m_wEnable.begin(), m_wEnable.begin() + Channels(), uint16_t(1));
   m_bEnablesRead = m_bEnablesRead || r.enables;
-  if (r.range) m_nRange = *r.range;
+  if (r.range && !m_bRangeRead) m_nRange = *r.range;
   m_bRangeRead = m_bRangeRead || r.range;
-  if (r.convertMode) m_nConvertMode = *r.convertMode;
+  if (r.convertMode && !m_bConvertModeRead) m_nConvertMode = *r.convertMode;
   m_bConvertModeRead = m_bConvertModeRead || r.convertMode;
-  if (r.adcRate) m_wAdcRate = *r.adcRate;
+  if (r.adcRate && !m_bAdcRateRead) m_wAdcRate = *r.adcRate;
   m_bAdcRateRead = m_bAdcRateRead || r.adcRate;
   OnParamsRead();
   m_bParamsShown = true;
@@ -302,7 +306,9 @@ void CTcInputPage::OnBnClickedStart() {
   STcReadSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = Channels(),
                            .readBurnout = m_Model.burnoutOption ? &m_bReadBurnout : nullptr, .handOver = {},
                            .missing = {.handle = Handle(), .address = m_nAddress, .channels = Channels(),
-                                       .adcRate = m_Model.adcRate, .again = true},
+                                       .adcRate = m_Model.adcRate && !m_bAdcRateRead, .again = true,
+                                       .safeTime = !m_bSafeTimeRead, .enables = !m_bEnablesRead,
+                                       .range = !m_bRangeRead, .convertMode = !m_bConvertModeRead},
                            .asking = &m_bAsking};
   if (m_Model.rowsBeforeNextReading) snapshot.handOver = [this](const STcReading& r) { TakeReading(r); };
   m_pAcqThread->start(std::move(snapshot));

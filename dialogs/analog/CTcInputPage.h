@@ -40,6 +40,7 @@ struct STcParamSnapshot {
   int channels = kMaxTcChannels;
   bool adcRate = false;
   bool again = false;  // asked again by the acquisition: no progress rows, failures by the rule of runs
+  bool safeTime = true, enables = true, range = true, convertMode = true;  // asked again: those not held
 };
 // What the start-up read gave; a register not read has no value.
 struct STcParams {
