@@ -5,7 +5,9 @@
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -32,33 +34,36 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 STcParams ReadParams(const STcParamSnapshot& s, kiv::WorkerCycle& cycle) {
   STcParams r;
-  cycle.log(QStringLiteral("进行界面参数初始化......"));
+  if (!s.again) cycle.log(QStringLiteral("进行界面参数初始化......"));
+  // Asked again while acquiring: its failures go by the rule of runs.
+  const auto failed = [&](const QString& text) { s.again ? cycle.fail(text) : cycle.log(text); };
   // Each register on its own; a refused one has no value and the reading goes on. A page that
   // closes meanwhile ends the reading.
   const auto read = [&](int32_t reg, const char* failure, auto&& take) {
     uint16_t value = 0;
     if (cycle.stopping()) return;
     if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, reg, 1, &value)) take(value);
-    else cycle.log(Utf8(failure));
+    else failed(Utf8(failure));
   };
   int32_t time = 0;
-  if (!cycle.stopping()) {
+  if (!cycle.stopping() && s.safeTime) {
     if (kiv::ReadSafeTime(s.handle, s.address, kSafeTimeRow, &time)) r.safeTime = time;
-    else cycle.log(QStringLiteral("获取安全通信时间失败！"));
+    else failed(QStringLiteral("获取安全通信时间失败！"));
   }
-  read(kEnableReg, "获取AI通道使能状态失败！", [&](uint16_t v) {
+  if (s.enables) read(kEnableReg, "获取AI通道使能状态失败！", [&](uint16_t v) {
     TcArray<uint16_t> enables{};
     for (int ch = 0; ch < s.channels; ++ch) enables[size_t(ch)] = (v >> ch) & 1;
     r.enables = enables;
   });
-  read(kRangeReg, "获取AI通道量程失败！", [&](uint16_t v) { r.range = v; });
-  read(kConvertReg, "获取数据转换方式失败！", [&](uint16_t v) { r.convertMode = v; });
+  if (s.range) read(kRangeReg, "获取AI通道量程失败！", [&](uint16_t v) { r.range = v; });
+  if (s.convertMode) read(kConvertReg, "获取数据转换方式失败！", [&](uint16_t v) { r.convertMode = v; });
   if (s.adcRate) read(kAdcRateReg, "获取ADC采样速率失败！", [&](uint16_t v) { r.adcRate = v; });
   return r;
 }
 
 STcReading ReadSample(const STcReadSnapshot& s, kiv::WorkerCycle& cycle) {
   STcReading r;
+  if (s.asking && s.asking->load()) r.params = ReadParams(s.missing, cycle);
   r.ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, kCodesInput, s.channels, r.codes.data()) != 0;
   if (!r.ok) {
     cycle.fail(QStringLiteral("数据读取失败!"));
@@ -169,23 +174,34 @@ void CTcInputPage::PlaceInFrame(QWidget* panel, int frameId) {
   panel->show();
 }
 
+// A setting held before (read, or accepted by the module) keeps its value; a pass asked again
+// that brings nothing new draws nothing.
 void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
-  m_bSafeTimeRead = r.safeTime.has_value();
-  m_nSafeTime = r.safeTime.value_or(0);
+  const bool again = m_bParamsShown;
+  const bool fresh = (r.safeTime && !m_bSafeTimeRead) || (r.enables && !m_bEnablesRead) ||
+                     (r.range && !m_bRangeRead) || (r.convertMode && !m_bConvertModeRead) ||
+                     (r.adcRate && !m_bAdcRateRead);
+  if (again && !fresh) return;
+  if (r.safeTime && !m_bSafeTimeRead) m_nSafeTime = *r.safeTime;
+  m_bSafeTimeRead = m_bSafeTimeRead || r.safeTime;
   // Channels whose enables are not known are all shown and recorded: the reading has them all.
-  m_bEnablesRead = r.enables.has_value();
-  if (r.enables) m_wEnable = *r.enables;
-  else std::fill(m_wEnable.begin(), m_wEnable.begin() + Channels(), uint16_t(1));
-  m_bRangeRead = r.range.has_value();
-  m_nRange = r.range.value_or(0);
-  m_bConvertModeRead = r.convertMode.has_value();
-  m_nConvertMode = r.convertMode.value_or(kiv::tc_input::kLinear);
-  m_bAdcRateRead = r.adcRate.has_value();
-  m_wAdcRate = r.adcRate.value_or(0);
+  if (r.enables && !m_bEnablesRead) m_wEnable = *r.enables;
+  else if (!m_bEnablesRead) std::fill(m_wEnable.begin(), m_wEnable.begin() + Channels(), uint16_t(1));
+  m_bEnablesRead = m_bEnablesRead || r.enables;
+  if (r.range && !m_bRangeRead) m_nRange = *r.range;
+  m_bRangeRead = m_bRangeRead || r.range;
+  if (r.convertMode && !m_bConvertModeRead) m_nConvertMode = *r.convertMode;
+  m_bConvertModeRead = m_bConvertModeRead || r.convertMode;
+  if (r.adcRate && !m_bAdcRateRead) m_wAdcRate = *r.adcRate;
+  m_bAdcRateRead = m_bAdcRateRead || r.adcRate;
   OnParamsRead();
   m_bParamsShown = true;
   kiv::EndReading(this);
-  Log(QStringLiteral("结束界面初始化......"));
+  if (!again) Log(QStringLiteral("结束界面初始化......"));
+}
+
+bool CTcInputPage::ParamsComplete() const {
+  return m_bSafeTimeRead && m_bEnablesRead && m_bRangeRead && m_bConvertModeRead && (!m_Model.adcRate || m_bAdcRateRead);
 }
 
 LRESULT CTcInputPage::OnParamsRead() {
@@ -200,7 +216,7 @@ LRESULT CTcInputPage::OnParamsRead() {
   ShowRangeBox();
   kiv::setComboSelection(kiv::comboItem(this, kConvertMode), m_bConvertModeRead ? m_nConvertMode : -1);
   if (m_Model.adcRate) kiv::setComboSelection(kiv::comboItem(this, kAdcRate), m_bAdcRateRead ? m_wAdcRate : -1);
-  SetControlState(1);
+  SetControlState(m_bAcquiring ? 2 : 1);
   UpdateWaveRange(true);
   return 0;
 }
@@ -263,8 +279,8 @@ void CTcInputPage::SetControlState(int nState) {
 
 QString CTcInputPage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < Channels(); ++ch)
-    if (m_wEnable[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
+  for (int ch : m_Columns.Channels())
+    header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
   return header;
 }
 
@@ -273,16 +289,27 @@ kiv::Acquisitions CTcInputPage::GetAcquisitions() {
   return {{.edit = kInterval, .start = kStart, .stop = kStop, .rule = kIntervalRule}};
 }
 
+// Each reading first asks again for what the start-up could not read, until the page holds it. The
+// recorded columns are the channels on (all, while the enables are not known) at Start.
 void CTcInputPage::OnBnClickedStart() {
   using namespace tc_input_page;
   m_nReadInterval = TakeInterval(kInterval, kIntervalRule, m_nReadInterval);
   if (m_pWaveForm) m_pWaveForm->ClearData();
+  m_Value.fill(kiv::ReadText());  // nothing of an earlier run
+  ShowValues();
   SetControlState(2);
+  m_Columns.Fix(Channels(), [this](int ch) { return m_wEnable[size_t(ch)] != 0; });
   if (m_pSaveCsv) m_pSaveCsv->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_bAcquiring = true;
+  m_bAsking = !ParamsComplete();
   m_pAcqThread->setInterval(m_nReadInterval);
   STcReadSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = Channels(),
-                             .readBurnout = m_Model.burnoutOption ? &m_bReadBurnout : nullptr, .handOver = {}};
+                           .readBurnout = m_Model.burnoutOption ? &m_bReadBurnout : nullptr, .handOver = {},
+                           .missing = {.handle = Handle(), .address = m_nAddress, .channels = Channels(),
+                                       .adcRate = m_Model.adcRate && !m_bAdcRateRead, .again = true,
+                                       .safeTime = !m_bSafeTimeRead, .enables = !m_bEnablesRead,
+                                       .range = !m_bRangeRead, .convertMode = !m_bConvertModeRead},
+                           .asking = &m_bAsking};
   if (m_Model.rowsBeforeNextReading) snapshot.handOver = [this](const STcReading& r) { TakeReading(r); };
   m_pAcqThread->start(std::move(snapshot));
 }
@@ -299,10 +326,12 @@ void CTcInputPage::OnBnClickedStop() {
 void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
   using namespace tc_input_page;
   if (!m_bAcquiring) return;
-  if (!r.ok) {
-    for (QString& text : m_strValue) text.clear();
-    return;
+  if (r.params) {
+    TakeParams(*r.params);
+    m_bAsking = !ParamsComplete();
   }
+  m_Value.fill(kiv::ReadText());  // a failed reading, or one the page cannot convert: not read
+  if (!r.ok) return;
   ++m_nReadings;
   if (!m_bRangeRead || !m_bConvertModeRead) return;  // no value without the range and the mode
   m_wCode = r.codes;
@@ -311,6 +340,7 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
                       {.channels = Channels(), .convertMode = m_nConvertMode, .range = m_nRange,
                        .max = m_fRangeMax, .min = m_fRangeMin, .deviceType = DeviceType()},
                       m_fValue, m_strValue);
+  for (size_t i = 0; i < size_t(Channels()); ++i) m_Value[i] = kiv::ReadText::Of(m_strValue[i], r.time);
   if (m_pSaveCsv && m_pSaveCsv->IsRecording()) OnSaveTcRow(r.time);
   if (!m_pWaveForm) return;
   if (m_nConvertMode == kDirect) {
@@ -325,19 +355,24 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
 
 void CTcInputPage::OnSaveTcRow(const QDateTime& time) {
   using namespace tc_input_page;
-  QString row = PadCsvField(RowTime(time, m_Model.rowsBeforeNextReading));
-  for (int ch = 0; ch < Channels(); ++ch)
-    if (m_wEnable[size_t(ch)]) row += PadCsvField(m_strValue[size_t(ch)]);
-  m_pSaveCsv->WriteLine(row, 1, CSaveFile::kSingle);
+  CRecordRow row(RowTime(time, m_Model.rowsBeforeNextReading));
+  for (int ch : m_Columns.Channels()) row.Field(m_wEnable[size_t(ch)] ? m_Value[size_t(ch)] : kiv::ReadText());
+  if (const QString line = row.Line(); !line.isEmpty()) m_pSaveCsv->WriteLine(line, 1, CSaveFile::kSingle);
 }
 
 LRESULT CTcInputPage::OnShowData() {
   using namespace tc_input_page;
   ++m_nShown;
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setItemText(this, kValues[ch], m_wEnable[size_t(ch)] ? m_strValue[size_t(ch)] : QString());
+  ShowValues();
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
+}
+
+// A channel off shows nothing.
+void CTcInputPage::ShowValues() {
+  using namespace tc_input_page;
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::ShowRead(this, kValues[ch], m_wEnable[size_t(ch)] ? m_Value[size_t(ch)] : kiv::ReadText());
 }
 
 bool CTcInputPage::AnyChannelEnabled() {

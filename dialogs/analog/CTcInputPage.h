@@ -10,6 +10,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "dialogs/analog/TcInputModel.h"
 
@@ -38,6 +39,8 @@ struct STcParamSnapshot {
   int32_t address = 0;
   int channels = kMaxTcChannels;
   bool adcRate = false;
+  bool again = false;  // asked again by the acquisition: no progress rows, failures by the rule of runs
+  bool safeTime = true, enables = true, range = true, convertMode = true;  // asked again: those not held
 };
 // What the start-up read gave; a register not read has no value.
 struct STcParams {
@@ -55,6 +58,7 @@ struct STcReading {
   TcArray<uint8_t> burnout{};
   QDateTime time;
   bool handedOver = false;  // already taken by the page before the next reading
+  std::optional<STcParams> params;  // the settings asked again
 };
 struct STcReadSnapshot {
   int32_t handle = -1;
@@ -63,6 +67,8 @@ struct STcReadSnapshot {
   const std::atomic<int>* readBurnout = nullptr;  // the page's option, read at every sample; null: always
   // Set: each reading is given to the page on the UI thread before the next one starts.
   std::function<void(const STcReading&)> handOver;
+  STcParamSnapshot missing;                   // read first while `asking` holds
+  const std::atomic<int>* asking = nullptr;   // the page's: it lacks a setting
 };
 
 // What turns a channel's code into its value and text.
@@ -138,6 +144,8 @@ class CTcInputPage : public CBaseDlgClass {
   // State, for tests.
   const Model& ModelRow() const { return m_Model; }
   bool ParamsShown() const { return m_bParamsShown; }
+  // Every setting of the start-up read is held (read, or accepted by the module).
+  bool ParamsComplete() const;
   int ReadingsTaken() const { return m_nReadings; }
   int ReadingsShown() const { return m_nShown; }
   bool IsAcquiring() const { return m_bAcquiring; }
@@ -154,6 +162,7 @@ class CTcInputPage : public CBaseDlgClass {
   TcArray<uint8_t> m_byBurnout{};
   TcArray<float> m_fValue{};
   TcArray<QString> m_strValue;
+  TcArray<kiv::ReadText> m_Value;  // the shown and recorded values: not read while a reading fails
   TcArray<uint16_t> m_wEnable{};
   TcArray<QString> m_strUnit;
   TcArray<int> m_nShowType{};
@@ -192,6 +201,7 @@ class CTcInputPage : public CBaseDlgClass {
   void CreatePanels();
   void PlaceInFrame(QWidget* panel, int frameId);
   void TakeParams(const kiv::tc_input::STcParams& r);
+
   void TakeReading(const kiv::tc_input::STcReading& r);
   QString CsvHeader() const;
   void RefreshRangeLimits(int nChannel);
@@ -201,6 +211,7 @@ class CTcInputPage : public CBaseDlgClass {
   uint16_t EnableMask(const TcArray<uint16_t>& enables) const;
   bool WriteEnableMask(uint16_t mask);
   void ShowEnables();
+  void ShowValues();
   bool WriteRegister(int32_t reg, uint16_t value);
   void FillConfig(SAIModuleConfig& cfg) const;
 
@@ -210,6 +221,8 @@ class CTcInputPage : public CBaseDlgClass {
   std::unique_ptr<ParamReader> m_pInitThread;
   std::unique_ptr<Acquirer> m_pAcqThread;
   bool m_bParamsShown = false;
+  std::atomic<int> m_bAsking{0};  // the acquisition asks again for settings not held
+  CRecordColumns m_Columns;      // the recorded channels, fixed at Start
   int m_nReadings = 0;
   int m_nShown = 0;
 };

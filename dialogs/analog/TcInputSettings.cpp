@@ -190,11 +190,11 @@ void CTcInputPage::OnBnClickedSetSafeTime() {
 
 void CTcInputPage::OnBnClickedDataFormat() { ::OnBnClickedDataFormat(this, Channels(), m_strModel); }
 
-// A channel off shows no unit.
+// A channel off, or whose enable was not read, shows no unit.
 void CTcInputPage::ShowUnit(int nChannel) {
   using namespace tc_input_settings;
   const size_t i = size_t(nChannel);
-  kiv::setItemText(this, kFirstUnit + nChannel, m_wEnable[i] ? m_strUnit[i] : QString());
+  kiv::setItemText(this, kFirstUnit + nChannel, m_bEnablesRead && m_wEnable[i] ? m_strUnit[i] : QString());
 }
 
 LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {

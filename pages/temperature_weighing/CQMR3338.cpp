@@ -63,14 +63,37 @@ void CQMR3338::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
 // ---- start-up ----
 
 // Worker thread: the twelve ranges and the enables.
-kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
+kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVariant*, int channels,
                                          kiv::WorkerCycle& cycle) {
-  kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
+  kiv::FirstReadsShow ranges = ReadRangeCodes(h, address, channels);
+  kiv::FirstReadsShow enables = ReadEnables(h, address, channels, &cycle);
+  return [ranges, enables] {
+    ranges();
+    enables();
+  };
+}
+
+// Worker thread, at a tick while a range is unknown (a start that could not read them): the ranges,
+// the enables and the NTC parameters again, so that nothing the start-up lacked stays unread. The
+// tick's failed read is the row of a silent module.
+kiv::FirstReadsShow CQMR3338::RereadRanges(int32_t h, int address, const STimerVariant*, int channels,
+                                           kiv::WorkerCycle&) {
+  kiv::FirstReadsShow ranges = ReadRangeCodes(h, address, channels);
+  kiv::FirstReadsShow enables = ReadEnables(h, address, channels, nullptr);
+  kiv::FirstReadsShow side = ReadNtc(h, address, false);
+  return [ranges, enables, side] {
+    ranges();
+    enables();
+    side();
+  };
+}
+
+kiv::FirstReadsShow CQMR3338::ReadEnables(int32_t h, int address, int channels, kiv::WorkerCycle* log) {
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
-  if (!enablesOk) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
-  return [this, ranges, enables, enablesOk] {
-    ranges();
+  if (!enablesOk && log) log->log(QStringLiteral("获取AI通道使能状态失败"));
+  return [this, enables, enablesOk] {
+    if (!enablesOk && m_bEnablesRead) return;  // read before: kept
     // Unread enables: every box shows no state, and the page counts every channel as enabled.
     m_bEnablesRead = enablesOk;
     if (enablesOk) {
@@ -82,10 +105,8 @@ kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVar
   };
 }
 
-// Worker thread: the twelve ranges in one read; unread, the combos keep no selection and the
-// channels no unit.
-kiv::FirstReadsShow CQMR3338::RereadRanges(int32_t h, int address, const STimerVariant*, int channels,
-                                           kiv::WorkerCycle&) {
+// Unread, the combos keep no selection and the channels no unit.
+kiv::FirstReadsShow CQMR3338::ReadRangeCodes(int32_t h, int address, int channels) {
   std::array<int32_t, kChannels> codes{};
   const bool ok = QMR8642K_AIGetRng(h, address, codes.data(), 0, channels - 1, 2) != 0;
   return [this, codes, ok] {
@@ -104,22 +125,27 @@ kiv::FirstReadsShow CQMR3338::RereadRanges(int32_t h, int address, const STimerV
 }
 
 // Worker thread: the B value and the nominal resistance.
-kiv::FirstReadsShow CQMR3338::ReadSideBlocks(int32_t h, int address) {
+kiv::FirstReadsShow CQMR3338::ReadSideBlocks(int32_t h, int address) { return ReadNtc(h, address, true); }
+
+// A value read before is kept when a read again fails; only the first read logs a refusal.
+kiv::FirstReadsShow CQMR3338::ReadNtc(int32_t h, int address, bool logFailures) {
   uint8_t b[2] = {};
   const bool bOk = QMR8642K_ReadMultiRegs(h, address, kBValueRegister, 1, b) != 0;
   uint8_t r[4] = {};
   const bool rOk = QMR8642K_ReadMultiRegs(h, address, kRntcRegister, 2, r) != 0;
-  return [this, bOk, b0 = b[0], b1 = b[1], rOk, rntc = std::to_array(r)] {
-    if (bOk) {
+  return [this, bOk, b0 = b[0], b1 = b[1], rOk, rntc = std::to_array(r), logFailures] {
+    if (bOk && !m_bBValueRead) {
       m_nBValue = b0 * 256 + b1;
+      m_bBValueRead = true;
       kiv::setItemText(this, q::kBValue, QString::number(m_nBValue));
-    } else {
+    } else if (!bOk && logFailures) {
       Log(QStringLiteral("获取B值失败"));
     }
-    if (rOk) {
+    if (rOk && !m_bRntcRead) {
       std::memcpy(&m_fRntc, rntc.data(), sizeof m_fRntc);
+      m_bRntcRead = true;
       kiv::setItemText(this, q::kRntc, QString::asprintf("%f", double(m_fRntc)));
-    } else {
+    } else if (!rOk && logFailures) {
       Log(QStringLiteral("获取Rntc失败"));
     }
   };

@@ -50,6 +50,11 @@ class CQMR3338 : public CTimerAIPage {
                                    kiv::WorkerCycle& cycle) override;
   void AfterRangesKnown() override { UpdateWaveRange(); }
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
+  // Worker thread: the twelve range codes in one read.
+  kiv::FirstReadsShow ReadRangeCodes(int32_t h, int address, int channels);
+  kiv::FirstReadsShow ReadNtc(int32_t h, int address, bool logFailures);
+  // Worker thread: the enables (logged when refused, unless asked again at a tick).
+  kiv::FirstReadsShow ReadEnables(int32_t h, int address, int channels, kiv::WorkerCycle* log);
 
  private:
   static constexpr int kChannels = kiv::temperature_weighing::q3338::kChannels;
@@ -62,6 +67,7 @@ class CQMR3338 : public CTimerAIPage {
   std::array<QString, kChannels> m_strUnit;
   std::array<float, kChannels> m_fRangeMax{}, m_fRangeMin{};
   int m_nBValue = 0;
+  bool m_bBValueRead = false, m_bRntcRead = false;  // read (or set)
   float m_fRntc = 0;  // kΩ
   int m_nFirstTicked = 0;
   SWaveRange m_WaveRange;

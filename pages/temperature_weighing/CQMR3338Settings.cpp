@@ -163,10 +163,12 @@ void CQMR3338::OnBnClickedSetBValue() {
   const std::optional<int64_t> v = kiv::CheckStoredItem(this, q3338::kBValue);
   if (!v) return;
   const uint8_t bytes[2] = {uint8_t(*v >> 8), uint8_t(*v & 0xFF)};
-  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kBValueReg, 1, bytes) != 0)
+  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kBValueReg, 1, bytes) != 0) {
     m_nBValue = int(*v);
-  else
+    m_bBValueRead = true;
+  } else {
     Log(QStringLiteral("设置B值失败"));
+  }
 }
 
 void CQMR3338::OnBnClickedSetRntc() {
@@ -177,8 +179,10 @@ void CQMR3338::OnBnClickedSetRntc() {
   const float rntc = float(*v);
   uint8_t bytes[4];
   std::memcpy(bytes, &rntc, sizeof bytes);
-  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRntcReg, 2, bytes) != 0)
+  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRntcReg, 2, bytes) != 0) {
     m_fRntc = rntc;
-  else
+    m_bRntcRead = true;
+  } else {
     Log(QStringLiteral("设置Rntc失败"));
+  }
 }

@@ -136,7 +136,7 @@ void CQMR3574::CreateTabs() {
 
 void CQMR3574::InitWorkers() {
   m_pParamWorker = std::make_unique<kiv::PageWorker<Snapshot, Params>>(
-      this, kiv::WorkerMode::Once, [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadParamsStep(s, c); });
+      this, kiv::WorkerMode::Once, &ReadParamsStep);
   m_pParamWorker->onResult([this](const Params& p) { OnParamsRead(p); });
   m_pReadWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Paced, &ReadTempsStep);
   m_pReadWorker->onRow([this](const Temps& t) { OnTemps(t, true); });
@@ -153,19 +153,21 @@ bool CQMR3574::DestroyWindow() {
 
 // ---- the sensor table ----
 
-CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle) const {
+CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Params p;
-  cycle.log(QStringLiteral("正在加载传感器信息，请稍后..."));
+  const bool again = s.asking != nullptr;
+  const auto failed = [&](const QString& text) { again ? cycle.fail(text) : cycle.log(text); };
+  if (!again) cycle.log(QStringLiteral("正在加载传感器信息，请稍后..."));
   if (s.pauseMs > 0 && !cycle.pause(s.pauseMs)) return p;
   if (s.singleRecords) {
     for (int i = 0; i < kSensors && !cycle.stopping(); ++i) {
       p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
-      if (!p.read[size_t(i)]) cycle.log(QStringLiteral("读取传感器%1参数失败").arg(i));
+      if (!p.read[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
     }
   } else if (QMR8642K_GetSensorPara(s.hDevice, s.address, p.records.data())) {
     p.read.fill(true);
   } else {
-    cycle.log(QStringLiteral("读取传感器参数失败"));
+    failed(QStringLiteral("读取传感器参数失败"));
   }
   // Told as loaded only when every record was read; the failure rows tell the rest.
   if (std::all_of(p.read.begin(), p.read.end(), [](bool r) { return r; }))
@@ -182,9 +184,17 @@ void CQMR3574::StartParamRead(int pauseMs) {
 void CQMR3574::OnParamsRead(const Params& p) {
   if (!p.done) return;
   for (int i = 0; i < kSensors; ++i)
-    if (p.read[size_t(i)]) m_Sensors[size_t(i)] = p.records[size_t(i)];  // a refused read keeps its bytes
+    if (p.read[size_t(i)]) {  // a refused read keeps its bytes
+      m_Sensors[size_t(i)] = p.records[size_t(i)];
+      m_bRecordRead[size_t(i)] = true;
+    }
   ShowTableEverywhere();
   EnableControls(true);
+  if (IsReading()) EnableReadingControls(false);
+}
+
+bool CQMR3574::TableComplete() const {
+  return std::all_of(m_bRecordRead.begin(), m_bRecordRead.end(), [](bool r) { return r; });
 }
 
 void CQMR3574::ShowTableEverywhere() {
@@ -206,18 +216,24 @@ void CQMR3574::EnableReadingControls(bool enable) {
 
 CQMR3574::Temps CQMR3574::ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Temps t;
+  if (s.asking && s.asking->load()) t.table = ReadParamsStep(s, cycle);
   t.ok = QMR8642K_ReadMeasuringValue(s.hDevice, s.address, t.codes.data()) != 0;
   t.time = QDateTime::currentDateTime();
   if (!t.ok) cycle.fail(QStringLiteral("读取测量值失败"));
   return t;
 }
 
+// A failed read: every temperature not read (no text), no row.
 void CQMR3574::OnTemps(const Temps& t, bool record) {
-  if (!t.ok) return;  // the old texts stay
-  for (int n = 0; n < kSensors; ++n) m_strTemps[size_t(n)] = TemperatureText(BusTemperature(t.codes[size_t(n)]));
+  if (t.table && t.table->done) {
+    OnParamsRead(*t.table);
+    m_bAsking = !TableComplete();
+  }
+  for (int n = 0; n < kSensors; ++n)
+    m_strTemps[size_t(n)] = t.ok ? TemperatureText(BusTemperature(t.codes[size_t(n)])) : QString();
   m_pMain->ShowData(m_bPresent, m_strTemps);
   for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(m_strTemps);
-  if (record && m_pRecorder->IsRecording()) WriteCsvRow(t.time);
+  if (t.ok && record && m_pRecorder->IsRecording()) WriteCsvRow(t.time);
 }
 
 // One field per sensor number, empty for a number without a sensor, so that every row has the
@@ -242,7 +258,8 @@ void CQMR3574::OnBnClickedRead() {
     for (int n = 0; n < kSensors; ++n) header += PadCsvField(QStringLiteral("CH%1").arg(n));
     m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
     m_pReadWorker->setInterval(m_nInterval);
-    m_pReadWorker->start({Handle(), m_nAddress});
+    m_bAsking = !TableComplete();
+    m_pReadWorker->start({Handle(), m_nAddress, m_Module.readsSingleRecords, 0, &m_bAsking});
   } else {
     m_pReadWorker->stop();
     m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
@@ -251,7 +268,10 @@ void CQMR3574::OnBnClickedRead() {
   EnableReadingControls(!start);
 }
 
-void CQMR3574::OnBnClickedSingleRead() { m_pSingleWorker->start({Handle(), m_nAddress}); }
+void CQMR3574::OnBnClickedSingleRead() {
+  m_bAsking = !TableComplete();
+  m_pSingleWorker->start({Handle(), m_nAddress, m_Module.readsSingleRecords, 0, &m_bAsking});
+}
 
 // ---- tabs ----
 

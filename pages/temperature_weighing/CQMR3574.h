@@ -10,7 +10,9 @@
 #include <QDateTime>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CPropertyPage3574Main;
@@ -69,6 +71,8 @@ class CQMR3574 : public CBaseDlgClass {
 
   const kiv::sensors::SensorModuleModel& m_Module;
   std::array<SSensorParam, kSensors> m_Sensors{};
+  std::array<bool, kSensors> m_bRecordRead{};  // the record of each number was read (or loaded)
+  std::atomic<bool> m_bAsking{false};
   std::array<int, kSensors> m_bPresent{};
   std::array<QString, kSensors> m_strTemps;
   std::array<QString, kSensors> m_strSection;
@@ -87,6 +91,9 @@ class CQMR3574 : public CBaseDlgClass {
     int address = 0;
     bool singleRecords = false;
     int pauseMs = 0;
+    // Reading: the table is read first while the page lacks records (asked again, its failures by
+    // the rule of runs).
+    const std::atomic<bool>* asking = nullptr;
   };
   struct Params {
     bool done = false;  // false: stopped during its wait
@@ -97,6 +104,7 @@ class CQMR3574 : public CBaseDlgClass {
     bool ok = false;
     QDateTime time;
     std::array<uint16_t, kSensors> codes{};
+    std::optional<Params> table;  // asked again
   };
   struct LoadJob {
     int32_t hDevice = -1;
@@ -115,7 +123,8 @@ class CQMR3574 : public CBaseDlgClass {
   void BuildButtons(QWidget* outer, class QGridLayout* grid);
   void CreateTabs();
   void InitWorkers();
-  Params ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle) const;
+  static Params ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
+  bool TableComplete() const;
   static Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Loaded LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle);
   static bool RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out);

@@ -186,6 +186,7 @@ void CQMR3574::PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& ou
 void CQMR3574::OnLoaded(const Loaded& l) {
   if (l.done || l.renumbered) {
     m_Sensors = l.table;
+    m_bRecordRead.fill(true);
     ShowTableEverywhere();
   }
   EnableControls(true);

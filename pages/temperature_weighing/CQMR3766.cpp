@@ -93,33 +93,49 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
                                          kiv::WorkerCycle& cycle) {
   _QMR8642K_DEVICE_INFO info{};
   const bool infoOk = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+  kiv::FirstReadsShow params = ReadTestParams(h, address, true);
+  kiv::FirstReadsShow ranges = ReadRangeCodes(h, address);
+  kiv::FirstReadsShow enables = ReadEnables(h, address, true);
+  return [this, infoOk, params, ranges, enables] {
+    if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
+    params();
+    ranges();
+    enables();
+  };
+}
+
+// Worker thread, at a tick while a range is unknown (a start that could not read them): the test
+// parameters, the ranges, the enables and the safe time again, a value held before kept when its
+// read fails; the tick's failed read is the row of a silent module.
+kiv::FirstReadsShow CQMR3766::RereadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle&) {
+  kiv::FirstReadsShow params = ReadTestParams(h, address, false);
+  kiv::FirstReadsShow ranges = ReadRangeCodes(h, address);
+  kiv::FirstReadsShow enables = ReadEnables(h, address, false);
+  kiv::FirstReadsShow safeTime = ReadSafeTime(h, address, false);
+  return [params, ranges, enables, safeTime] {
+    params();
+    ranges();
+    enables();
+    safeTime();
+  };
+}
+
+kiv::FirstReadsShow CQMR3766::ReadTestParams(int32_t h, int address, bool logFailure) {
   STestParams params{};
   const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
-  kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
-  std::array<uint8_t, kChannels> enables{};
-  const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
-  return [this, infoOk, params, paramsOk, ranges, enables, enablesOk] {
-    if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
-    if (paramsOk) {
+  return [this, params, paramsOk, logFailure] {
+    if (paramsOk && !m_bTestParamsRead) {
       m_TestParams = params;
       m_bTestParamsRead = true;
-      ShowTestParams();
-    } else {
+      ShowTestParams(true);
+    } else if (!paramsOk && logFailure) {
       Log(QStringLiteral("获取设备测试参数失败"));
-    }
-    ranges();
-    // Unread enables: a row, every box shows no state, and the page counts every channel as enabled.
-    if (!enablesOk) Log(QStringLiteral("获取AI通道使能状态失败"));
-    m_bEnablesRead = enablesOk;
-    for (int ch = 0; ch < kChannels; ++ch) {
-      m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;
-      ShowEnable(ch);
     }
   };
 }
 
 // Worker thread: each channel's range; one not read leaves its combo without a selection.
-kiv::FirstReadsShow CQMR3766::RereadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle&) {
+kiv::FirstReadsShow CQMR3766::ReadRangeCodes(int32_t h, int address) {
   std::array<int32_t, kChannels> codes{};
   std::array<bool, kChannels> read{};
   for (int ch = 0; ch < kChannels; ++ch)
@@ -138,16 +154,35 @@ kiv::FirstReadsShow CQMR3766::RereadRanges(int32_t h, int address, const STimerV
   };
 }
 
+// Unread enables: a row, every box shows no state, and the page counts every channel as enabled.
+kiv::FirstReadsShow CQMR3766::ReadEnables(int32_t h, int address, bool logFailure) {
+  std::array<uint8_t, kChannels> enables{};
+  const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
+  return [this, enables, enablesOk, logFailure] {
+    if (!enablesOk && logFailure) Log(QStringLiteral("获取AI通道使能状态失败"));
+    if (!enablesOk && m_bEnablesRead) return;  // read before: kept
+    m_bEnablesRead = enablesOk;
+    for (int ch = 0; ch < kChannels; ++ch) {
+      m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;
+      ShowEnable(ch);
+    }
+  };
+}
+
 // Worker thread: the safe time, last.
-kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) {
+kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) { return ReadSafeTime(h, address, true); }
+
+kiv::FirstReadsShow CQMR3766::ReadSafeTime(int32_t h, int address, bool logFailure) {
   int32_t time = 0;
   const bool read = QMR8642K_GetDevSafeTime(h, address, &time) != 0;
-  return [this, time, read] {
-    if (!read) {  // the edit stays empty: no time to show or to set back
-      Log(QStringLiteral("读取安全通信时间失败"));
+  return [this, time, read, logFailure] {
+    if (!read) {  // the edit stays as it is: no time to show or to set back
+      if (logFailure) Log(QStringLiteral("读取安全通信时间失败"));
       return;
     }
+    if (m_bSafeTimeRead) return;
     m_nSafeTime = time;
+    m_bSafeTimeRead = true;
     kiv::ShowSafeTime(this, kiv::temperature_weighing::SafeTime3766(), time);
   };
 }

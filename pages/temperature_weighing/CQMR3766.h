@@ -36,6 +36,11 @@ class CQMR3766 : public CTimerAIPage {
   kiv::FirstReadsShow RereadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
                                    kiv::WorkerCycle& cycle) override;
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
+  // Worker thread: one read each; logFailure: its refusal is a row (the start-up's).
+  kiv::FirstReadsShow ReadTestParams(int32_t h, int address, bool logFailure);
+  kiv::FirstReadsShow ReadRangeCodes(int32_t h, int address);
+  kiv::FirstReadsShow ReadEnables(int32_t h, int address, bool logFailure);
+  kiv::FirstReadsShow ReadSafeTime(int32_t h, int address, bool logFailure);
 
  private:
   static constexpr int kChannels = kiv::temperature_weighing::q3766::kChannels;
@@ -56,4 +61,5 @@ class CQMR3766 : public CTimerAIPage {
   STestParams m_TestParams{};
   bool m_bTestParamsRead = false;  // read, or written by 应用
   int32_t m_nSafeTime = 0;
+  bool m_bSafeTimeRead = false;  // read, or written
 };

@@ -160,6 +160,8 @@ void CQMR3766::OnBnClickedApplyTestParams() {
 
 void CQMR3766::OnBnClickedSetSafeTime() {
   if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kiv::temperature_weighing::SafeTime3766(),
-                                                    [this](const QString& text) { Log(text); }))
+                                                    [this](const QString& text) { Log(text); })) {
     m_nSafeTime = w.value;
+    m_bSafeTimeRead = true;
+  }
 }

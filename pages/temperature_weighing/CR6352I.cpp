@@ -73,54 +73,67 @@ void CR6352I::CreateControls(unsigned) {
 bool CR6352I::OnInitDialog() {
   using namespace r6352i;
   const bool portFound = CBaseDlgClass::OnInitDialog();
-  m_pParamReader = std::make_unique<kiv::PageWorker<Snapshot, Parameters>>(
-      this, kiv::WorkerMode::Once,
-      [](const Snapshot& s, kiv::WorkerCycle& cycle) {
-        Parameters p;
-        auto read = [&](int reg, const char* failure) {
-          auto v = ReadRegister(s.handle, s.address, reg);
-          if (!v) cycle.fail(QString::fromUtf8(failure));
-          return v;
-        };
-        p.upper = read(kRegUpper, "读取输入量程上限失败");
-        p.lower = read(kRegLower, "读取输入量程下限失败");
-        p.outputRange = read(kRegOutputRange, "读取AO输出量程失败");
-        return p;
-      });
+  m_pParamReader =
+      std::make_unique<kiv::PageWorker<Snapshot, Parameters>>(this, kiv::WorkerMode::Once, &CR6352I::ReadParameters);
   m_pParamReader->onRow([this](const Parameters& p) {
     if (m_pParamReader->isStopping()) return;  // closing
     ShowParameters(p);
     kiv::EndReading(this);
   });
 
-  m_pAcquisition = std::make_unique<kiv::PageWorker<Snapshot, kiv::ReadValue<uint16_t>>>(
+  // What the start-up could not read is asked again before each reading until the page holds it.
+  m_pAcquisition = std::make_unique<kiv::PageWorker<Snapshot, Sample>>(
       this, kiv::WorkerMode::Paced,
       [](const Snapshot& s, kiv::WorkerCycle& cycle) {
-        return cycle.expect(kiv::ReadValue<uint16_t>::FromOptional(ReadRegister(s.handle, s.address, kRegFrequency)),
-                            QStringLiteral("读取AI输入频率失败"));
+        Sample r;
+        if (s.asking && s.asking->load()) r.params = ReadParameters(s, cycle);
+        r.frequency = cycle.expect(kiv::ReadValue<uint16_t>::FromOptional(ReadRegister(s.handle, s.address, kRegFrequency)),
+                                   QStringLiteral("读取AI输入频率失败"));
+        return r;
       });
   m_pAcquisition->setInterval(kReadPeriodMs);
   m_pAcquisition->setPacing(kiv::Pacing::FromStart);
   m_pAcquisition->setFailurePause(kReadPeriodMs);
-  m_pAcquisition->onResult([this](const kiv::ReadValue<uint16_t>& v) {
-    m_Frequency = v;
+  m_pAcquisition->onRow([this](const Sample& r) {
+    if (!r.params) return;
+    ShowParameters(*r.params);
+    m_bAsking = !ParametersComplete();
+  });
+  m_pAcquisition->onResult([this](const Sample& r) {
+    m_Frequency = r.frequency;
     OnShowData();  // a failed read: not read, not the last value
   });
 
   if (!portFound) return true;  // no port: nothing is read
   kiv::BeginReading(this);
-  m_pParamReader->start({Handle(), m_nAddress});
+  m_pParamReader->start({Handle(), m_nAddress, nullptr});
   return true;
 }
 
+CR6352I::Parameters CR6352I::ReadParameters(const Snapshot& s, kiv::WorkerCycle& cycle) {
+  using namespace r6352i;
+  Parameters p;
+  auto read = [&](int reg, const char* failure) {
+    auto v = ReadRegister(s.handle, s.address, reg);
+    if (!v) cycle.fail(QString::fromUtf8(failure));
+    return v;
+  };
+  p.upper = read(kRegUpper, "读取输入量程上限失败");
+  p.lower = read(kRegLower, "读取输入量程下限失败");
+  p.outputRange = read(kRegOutputRange, "读取AO输出量程失败");
+  return p;
+}
+
+// A parameter held before keeps its value when a read again fails.
 void CR6352I::ShowParameters(const Parameters& p) {
   using namespace r6352i;
-  if (p.upper) m_nUpper = p.upper;
-  if (p.lower) m_nLower = p.lower;
+  if (!m_nUpper) m_nUpper = p.upper;
+  if (!m_nLower) m_nLower = p.lower;
   ShowLimit(IDC_UPPER, m_nUpper);
   ShowLimit(IDC_LOWER, m_nLower);
   if (p.outputRange) {
     m_nOutputRange = *p.outputRange;
+    m_bOutputRangeRead = true;
     int row = -1;
     for (int i = 0; i < int(std::size(kOutputRanges)); ++i)
       if (kOutputRanges[i].code == m_nOutputRange) row = i;
@@ -170,7 +183,8 @@ void CR6352I::OnBnClickedAcquire() {
     EnableLimits(false);
     m_Frequency = {};  // nothing of an earlier run
     OnShowData();
-    m_pAcquisition->start({Handle(), m_nAddress});
+    m_bAsking = !ParametersComplete();
+    m_pAcquisition->start({Handle(), m_nAddress, &m_bAsking});
   } else {
     m_pAcquisition->stop();
     toggle->setOn(false);

@@ -5,6 +5,7 @@
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ class CR6352I : public CBaseDlgClass {
   uint16_t Frequency() const { return m_Frequency.ValueOr(0); }
   uint16_t OutputRange() const { return m_nOutputRange; }
   bool ParametersShown() const { return m_bParametersShown; }
+  // The limits and the output range are held (read, or the limits set since).
+  bool ParametersComplete() const { return m_nUpper && m_nLower && m_bOutputRangeRead; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -52,10 +55,16 @@ class CR6352I : public CBaseDlgClass {
   struct Snapshot {
     int32_t handle;
     int address;
+    const std::atomic<bool>* asking = nullptr;  // the acquisition reads the parameters not held first
   };
   struct Parameters {
     std::optional<uint16_t> upper, lower, outputRange;
   };
+  struct Sample {
+    kiv::ReadValue<uint16_t> frequency;
+    std::optional<Parameters> params;  // asked again
+  };
+  static Parameters ReadParameters(const Snapshot& s, kiv::WorkerCycle& cycle);
   void ShowParameters(const Parameters& p);
   void ShowLimit(int editId, const std::optional<uint16_t>& limit);
   void SetLimit(int editId, int reg, std::optional<uint16_t>& stored, const char* failure);
@@ -64,7 +73,9 @@ class CR6352I : public CBaseDlgClass {
   std::optional<uint16_t> m_nUpper, m_nLower;  // what the module gave (read or taken)
   kiv::ReadValue<uint16_t> m_Frequency;  // the last reading's (a failed one: not read)
   uint16_t m_nOutputRange = 0;
+  bool m_bOutputRangeRead = false;
   bool m_bParametersShown = false;
+  std::atomic<bool> m_bAsking{false};
   std::unique_ptr<kiv::PageWorker<Snapshot, Parameters>> m_pParamReader;
-  std::unique_ptr<kiv::PageWorker<Snapshot, kiv::ReadValue<uint16_t>>> m_pAcquisition;
+  std::unique_ptr<kiv::PageWorker<Snapshot, Sample>> m_pAcquisition;
 };

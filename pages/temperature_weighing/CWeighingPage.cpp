@@ -7,7 +7,9 @@
 #include "pages/base/CEditTrans.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/family_bases/IntervalInForce.h"
 #include "platform/CrtNumbers.h"
 #include "platform/Fonts.h"
@@ -43,16 +45,28 @@ constexpr int kChannelsPerRow = 2;  // the large digits of three channels would 
 SWeighParams ReadWeighParams(const SWeighParamSnapshot& s, kiv::WorkerCycle& cycle) {
   SWeighParams r;
   uint16_t safeTime = 0;
-  if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kSafeTimeReg, 1, &safeTime)) r.safeTime = safeTime;
-  else cycle.fail(QStringLiteral("获取安全通信时间失败!"));
+  if (!s.safeTime) {
+  } else if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kSafeTimeReg, 1, &safeTime)) {
+    r.safeTime = safeTime;
+  } else {
+    cycle.fail(QStringLiteral("获取安全通信时间失败!"));
+  }
   if (cycle.stopping()) return r;
   Bridges<uint16_t> upper{};
-  if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kUpperReg, s.channels, upper.data())) r.upper = upper;
-  else cycle.fail(QStringLiteral("获取量程失败!"));
+  if (!s.upper) {
+  } else if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kUpperReg, s.channels, upper.data())) {
+    r.upper = upper;
+  } else {
+    cycle.fail(QStringLiteral("获取量程失败!"));
+  }
   if (cycle.stopping()) return r;
   uint16_t filter = 0;
-  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, weigh::kFilterReg, 1, &filter)) r.filter = filter;
-  else cycle.fail(QStringLiteral("获取滤波次数失败!"));
+  if (!s.filter) {
+  } else if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, weigh::kFilterReg, 1, &filter)) {
+    r.filter = filter;
+  } else {
+    cycle.fail(QStringLiteral("获取滤波次数失败!"));
+  }
   if (s.relays == 0 || cycle.stopping()) return r;
   std::array<uint8_t, kRelays> states{};
   if (QMR8642K_ReadDiscretes(s.handle, s.address, weigh::kRelayBit, kRelays, states.data())) r.relays = states;
@@ -62,6 +76,7 @@ SWeighParams ReadWeighParams(const SWeighParamSnapshot& s, kiv::WorkerCycle& cyc
 
 SWeighReading ReadBridges(const SWeighSnapshot& s, kiv::WorkerCycle& cycle) {
   SWeighReading r;
+  if (s.asking && s.asking->load()) r.params = ReadWeighParams(s.missing, cycle);
   if (s.read == BridgeRead::InputRegisters) {
     Bridges<uint16_t> words{};
     r.ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kCodesInput, s.channels, words.data()) != 0;
@@ -244,8 +259,8 @@ bool CWeighingPage::OnInitDialog() {
   for (int ch = 0; ch < Channels(); ++ch) {
     m_strUnit[size_t(ch)] = QString::fromUtf8(kUnits[0]);
     kiv::setComboSelection(kiv::comboItem(this, weigh::kUnit[size_t(ch)]), 0);
-    m_editValue[size_t(ch)]->setText(QStringLiteral("0.00g"));
   }
+  ShowReadings();  // nothing read yet
   kiv::setItemText(this, weigh::kInterval, QString::number(weigh::kIntervalStart));
 
   m_pSaveCsv = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
@@ -264,40 +279,65 @@ bool CWeighingPage::OnInitDialog() {
   m_pAcqThread->setDisplayThrottle(weigh::kShowThrottleMs);
   m_pAcqThread->setFollowsVisibility(true);  // shown only while the page is
   m_pAcqThread->onRow([this](const SWeighReading& r) { TakeReading(r); });
-  m_pAcqThread->onResult([this](const SWeighReading& r) {
-    if (r.ok) OnShowData();
-  });
-  kiv::BeginReading(this);  // until the settings are shown
-  m_pParamThread->start(
-      {.handle = Handle(), .address = m_nAddress, .channels = Channels(), .relays = Relays()});
+  m_pAcqThread->onResult([this](const SWeighReading&) { OnShowData(); });  // a failed one: not read
+  StartParamRead();
   return true;
 }
 
-// A setting the module did not give leaves its edit empty.
+// The page in its reading state until the settings are shown.
+void CWeighingPage::StartParamRead() {
+  kiv::BeginReading(this);
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(), .relays = Relays()});
+}
+
+// What the start-up could not read: asked again by the acquisition while the page lacks it.
+SWeighParamSnapshot CWeighingPage::MissingParams() const {
+  const bool upper = !std::all_of(m_bUpperRead.begin(), m_bUpperRead.begin() + Channels(), [](bool r) { return r; });
+  return {.handle = Handle(), .address = m_nAddress, .channels = Channels(), .relays = m_bRelaysRead ? 0 : Relays(),
+          .safeTime = !m_bSafeTimeRead, .upper = upper, .filter = m_nFilterCount < 0};
+}
+
+bool CWeighingPage::ParamsComplete() const {
+  return m_bSafeTimeRead && m_nFilterCount >= 0 && (Relays() == 0 || m_bRelaysRead) &&
+         std::all_of(m_bUpperRead.begin(), m_bUpperRead.begin() + Channels(), [](bool r) { return r; });
+}
+
 void CWeighingPage::TakeParams(const SWeighParams& r) {
-  if (r.safeTime) {
+  TakeSettings(r);
+  m_bParamsShown = true;
+  kiv::EndReading(this);
+}
+
+// A setting the module did not give leaves its edit empty; one held before (read, or set since)
+// keeps its value.
+void CWeighingPage::TakeSettings(const SWeighParams& r) {
+  // Only the edits of what this pass brought are drawn again (a text typed meanwhile stays).
+  if (r.safeTime && !m_bSafeTimeRead) {
     m_wSafeTime = *r.safeTime;
     m_bSafeTimeRead = true;
+    kiv::setItemText(this, weigh::kSafeTime, QString::asprintf("%d", int(m_wSafeTime)));
+  } else if (!m_bParamsShown) {
+    kiv::setItemText(this, weigh::kSafeTime, QString());
   }
-  kiv::setItemText(this, weigh::kSafeTime, m_bSafeTimeRead ? QString::asprintf("%d", int(m_wSafeTime)) : QString());
-  if (r.upper)
-    for (int ch = 0; ch < Channels(); ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (m_bParamsShown && (!r.upper || m_bUpperRead[size_t(ch)])) continue;
+    if (r.upper && !m_bUpperRead[size_t(ch)]) {
       m_wUpperValue[size_t(ch)] = (*r.upper)[size_t(ch)];
       m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
       m_bUpperRead[size_t(ch)] = true;
     }
-  ShowUpperValues();
-  if (r.filter && *r.filter < weigh::kFilterCounts) {
+    ShowUpperValue(ch);
+  }
+  if (r.filter && *r.filter < weigh::kFilterCounts && m_nFilterCount < 0) {
     m_nFilterCount = *r.filter;
     kiv::setComboSelection(kiv::comboItem(this, weigh::kFilter), m_nFilterCount);
   }
-  if (r.relays) {
+  if (r.relays && !m_bRelaysRead) {
     m_byRelayState = *r.relays;
+    m_bRelaysRead = true;
     for (int n = 0; n < Relays(); ++n) ShowRelay(n);
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
-  m_bParamsShown = true;
-  kiv::EndReading(this);
 }
 
 void CWeighingPage::ShowUpperValues() {
@@ -326,6 +366,7 @@ kiv::SIntervalRule CWeighingPage::IntervalRule() {
   return kiv::IntervalInForce({kiv::IntervalText::BoxKeeps}, kiv::temperature_weighing::weigh::kIntervalStart);
 }
 
+// Each reading first asks again for what the start-up could not read, until the page holds it.
 void CWeighingPage::OnBnClickedStart() {
   if (m_bRunning) return;
   kiv::enableItem(this, weigh::kInterval, false);
@@ -338,8 +379,9 @@ void CWeighingPage::OnBnClickedStart() {
     if (CDialogWaveForm* panel = m_pWavePopup->SeparatePanel(ch)) panel->ClearData();
   m_nReadInterval = TakeInterval(weigh::kInterval, IntervalRule(), m_nReadInterval);
   m_pAcqThread->setInterval(m_nReadInterval);
-  m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(),
-                       .read = m_Model.read});
+  m_bAsking = !ParamsComplete();
+  m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(), .read = m_Model.read,
+                       .missing = MissingParams(), .asking = &m_bAsking});
 }
 
 void CWeighingPage::OnBnClickedStop() {
@@ -357,35 +399,54 @@ QString CWeighingPage::CsvHeader() const {
   return header;
 }
 
-// Every good reading becomes weights, converted as the display does; the rows take them whether or
-// not the page is shown.
+// Every reading becomes weights, converted as the display does (a failed one, or a channel whose
+// upper value the page does not hold: not read); the rows take them whether or not the page is
+// shown, a reading that failed gives none.
 void CWeighingPage::TakeReading(const SWeighReading& r) {
   ++m_nReadings;
-  if (!r.ok) return;
-  m_RawCode = r.codes;
+  if (r.params) {
+    TakeSettings(*r.params);
+    m_bAsking = !ParamsComplete();
+  }
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
-    m_dValue[i] = BridgeWeight(m_RawCode[i], m_wUpperValue[i]);
-    m_strValueText[i] = QString::asprintf("%0.2f", m_dValue[i]);
+    m_RawCode[i] = r.ok ? kiv::ReadOf(r.codes[i]) : kiv::ReadValue<uint32_t>();
+    const uint16_t upper = m_wUpperValue[i];
+    m_dValue[i] = m_bUpperRead[i] ? m_RawCode[i].Map([upper](uint32_t raw) { return BridgeWeight(raw, upper); })
+                                  : kiv::ReadValue<double>();
+    m_strValueText[i] = m_dValue[i].Map([](double v) { return QString::asprintf("%0.2f", v); });
   }
-  if (m_pSaveCsv->IsRecording()) OnSaveRow();
+  if (r.ok && m_pSaveCsv->IsRecording()) OnSaveRow();
+}
+
+void CWeighingPage::ShowReadings() {
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    const QString unit = m_strUnit[i];
+    kiv::ShowRead(this, weigh::kValue[i], m_strValueText[i].Map([&unit](const QString& t) { return t + unit; }));
+    kiv::ShowRead(this, weigh::kRaw[i], m_RawCode[i].Map([](uint32_t raw) { return QString::asprintf("%d", int(raw)); }));
+  }
 }
 
 void CWeighingPage::OnShowData() {
   ++m_nShown;
+  ShowReadings();
+  Bridges<double> samples{};
+  bool any = false;
   for (int ch = 0; ch < Channels(); ++ch) {
-    const size_t i = size_t(ch);
-    m_editValue[i]->setText(m_strValueText[i] + m_strUnit[i]);
-    kiv::setItemText(this, weigh::kRaw[i], QString::asprintf("%d", int(m_RawCode[i])));
+    samples[size_t(ch)] = m_dValue[size_t(ch)].ValueOr(0);
+    any = any || m_dValue[size_t(ch)].IsRead();
   }
-  m_pWavePopup->PushSamples(m_dValue.data());
+  if (!any) return;  // the curves take no sample that was not read
+  m_pWavePopup->PushSamples(samples.data());
   m_pWavePopup->RedrawSeries();
 }
 
 void CWeighingPage::OnSaveRow() {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < Channels(); ++ch) row += PadCsvField(m_strValueText[size_t(ch)]);
-  m_pSaveCsv->WriteLine(row, 1, CSaveFile::kSingle);
+  CRecordRow row(QDateTime::currentDateTime());
+  for (int ch = 0; ch < Channels(); ++ch) row.Field(m_strValueText[size_t(ch)]);
+  const QString line = row.Line();
+  if (!line.isEmpty()) m_pSaveCsv->WriteLine(line, 1, CSaveFile::kSingle);
 }
 
 void CWeighingPage::OnBnClickedShowWave() {

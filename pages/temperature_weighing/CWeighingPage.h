@@ -10,12 +10,14 @@
 // WeighingModels.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/temperature_weighing/WeighingModels.h"
 
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +39,8 @@ struct SWeighParamSnapshot {
   int32_t address = 0;
   int channels = 4;
   int relays = 0;
+  // Asked again by the acquisition after a start-up that could not read them: only those missing.
+  bool safeTime = true, upper = true, filter = true;
 };
 struct SWeighParams {
   std::optional<uint16_t> safeTime;
@@ -51,10 +55,13 @@ struct SWeighSnapshot {
   int32_t address = 0;
   int channels = 4;
   BridgeRead read = BridgeRead::InputRegisters;
+  SWeighParamSnapshot missing;                // read first while `asking` holds
+  const std::atomic<bool>* asking = nullptr;  // the page's: it lacks a setting
 };
 struct SWeighReading {
   bool ok = false;
   Bridges<uint32_t> codes{};
+  std::optional<SWeighParams> params;  // the settings asked again
 };
 
 // The safe communication time: read as input register 514, written as holding register 514 when
@@ -106,6 +113,8 @@ class CWeighingPage : public CBaseDlgClass {
   int Relays() const;
   bool ParamsShown() const { return m_bParamsShown; }
   bool IsRunning() const { return m_bRunning != 0; }
+  // Every setting of the start-up read is held (read, or accepted by the module).
+  bool ParamsComplete() const;
   int ReadingsTaken() const { return m_nReadings; }
   int ReadingsShown() const { return m_nShown; }
   CSaveDataDlg_csv* Recorder() const { return m_pSaveCsv; }
@@ -115,9 +124,11 @@ class CWeighingPage : public CBaseDlgClass {
   Bridges<QString> m_strUnit;
   Bridges<uint16_t> m_wUpperValue{};
   Bridges<int32_t> m_nExtent{};
-  Bridges<uint32_t> m_RawCode{};
-  Bridges<double> m_dValue{};
-  Bridges<QString> m_strValueText;
+  // The last reading's codes and weights; not read while its read failed (a weight also while
+  // its channel's upper value is not held).
+  Bridges<kiv::ReadValue<uint32_t>> m_RawCode{};
+  Bridges<kiv::ReadValue<double>> m_dValue{};
+  Bridges<kiv::ReadText> m_strValueText;
   std::array<uint8_t, kiv::temperature_weighing::kRelays> m_byRelayState{};
   uint16_t m_wSafeTime = 0;
   bool m_bSafeTimeRead = false;      // read or written
@@ -149,7 +160,11 @@ class CWeighingPage : public CBaseDlgClass {
   void ConnectControls();
 
   void TakeParams(const kiv::temperature_weighing::SWeighParams& r);
+  void StartParamRead();
+  void TakeSettings(const kiv::temperature_weighing::SWeighParams& r);
+  kiv::temperature_weighing::SWeighParamSnapshot MissingParams() const;
   void TakeReading(const kiv::temperature_weighing::SWeighReading& r);
+  void ShowReadings();
   void ShowRelay(int nRelay);
   void ShowUpperValues();
   void ShowUpperValue(int nChannel);
@@ -162,6 +177,8 @@ class CWeighingPage : public CBaseDlgClass {
   std::unique_ptr<ParamReader> m_pParamThread;
   std::unique_ptr<Acquirer> m_pAcqThread;
   bool m_bParamsShown = false;
+  bool m_bRelaysRead = false;
+  std::atomic<bool> m_bAsking{false};  // the acquisition asks again for settings not held
   int m_nReadings = 0;
   int m_nShown = 0;
 };

@@ -129,7 +129,19 @@ void CWeighingPage::OnBnClickedSetSafeTime() {
   m_bSafeTimeRead = true;
 }
 
+// A switch whose state the start-up could not read asks the module for the states first: the
+// click turns over what the module holds, never a state it did not give.
 void CWeighingPage::OnBnClickedRelay(int nRelay) {
+  if (!m_bRelaysRead) {
+    std::array<uint8_t, kRelays> states{};
+    if (!QMR8642K_ReadDiscretes(Handle(), m_nAddress, weigh::kRelayBit, kRelays, states.data())) {
+      Log(QStringLiteral("获取DO输出状态失败!"));
+      return;
+    }
+    m_byRelayState = states;
+    m_bRelaysRead = true;
+    for (int n = 0; n < Relays(); ++n) ShowRelay(n);
+  }
   uint8_t& state = m_byRelayState[size_t(nRelay)];
   state = state ? 0 : 1;
   if (QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kRelayBit + nRelay, 1, &state)) {

@@ -171,6 +171,24 @@ TEST_F(FrequencyPage, AFailedFrequencyReadIsNotRead) {
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
 }
 
+// Opened while silent, the acquisition asks again for the limits and the output range once the
+// module answers.
+TEST_F(FrequencyPage, AcquisitionAsksAgainForTheParametersTheStartUpCouldNotRead) {
+  SetValue(addr::kFrequency, bCntMax, 0, 1200);
+  SetValue(addr::kFrequency, bCntMin, 0, 40);
+  SetValue(addr::kFrequency, bAoRange, 0, 8);
+  SetSilent(addr::kFrequency, true);
+  CR6352I* page = Page();
+  EXPECT_FALSE(page->ParametersComplete());
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  SetSilent(addr::kFrequency, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParametersComplete(); }));
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_UPPER), QStringLiteral("1200"));
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_LOWER), QStringLiteral("40"));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CR6352I::IDC_OUTPUT_RANGE)), 1);
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+}
+
 TEST_F(FrequencyPage, Picture) {
   SetValue(addr::kFrequency, bCntMax, 0, 10000);
   SetValue(addr::kFrequency, bAoRange, 0, 8);

@@ -83,6 +83,28 @@ TEST_F(SensorPage, ARefusedSensorTableIsNotToldAsLoaded) {
   EXPECT_EQ(LogCount("传感器参数加载完毕..."), 0) << LogTexts().join('|').toStdString();
 }
 
+// Started on a silent module, the reading asks again for the sensor table, and the temperatures
+// come once the module answers; silent while reading, they are not read again (no text), one row
+// for the run.
+TEST_F(SensorPage, ReadingAsksAgainForTheTableAndShowsNoTemperatureWhileSilent) {
+  SetSilent(addr::k3574, true);
+  P* p = OpenSensorPage(0x3574, addr::k3574);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_bPresent[0], 0);
+  ASSERT_TRUE(kiv::test::type(p, P::kIntervalId, "100"));
+  ASSERT_TRUE(kiv::test::click(p, P::kReadId));
+  SetSilent(addr::k3574, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->m_bPresent[0] == 1 && !p->Overview()->ValueText(0).isEmpty(); }));
+  ClearLog();
+  SetSilent(addr::k3574, true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Overview()->ValueText(0).isEmpty(); }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->m_strTemps[0].isEmpty() && LogTexts().size() >= 1; }));
+  EXPECT_EQ(LogCount("读取测量值失败"), 1);
+  SetSilent(addr::k3574, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !p->Overview()->ValueText(0).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(p, P::kReadId));
+}
+
 TEST_F(SensorPage, RecordingWritesTheHeaderOf128ChannelsAndRowsOf128Fields) {
   kiv::test::TempDir dir;
   const QString csv = dir.file("sensors.csv");

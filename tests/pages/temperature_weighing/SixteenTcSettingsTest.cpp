@@ -4,6 +4,8 @@
 
 #include "core/DataUnit.h"
 #include "pages/base/StoredValue.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "platform/Messages.h"
 #include "tests/support/FailWritesAt.h"
 
 using namespace twtest;
@@ -198,3 +200,26 @@ TEST_F(Settings, DirectModeGivesTheRawAxisInTenthsWithAMargin) {
 }
 
 }  // namespace
+
+// After the data format dialog set raw codes on every channel, an enable click (each model's way
+// of writing the word) puts no unit back on a raw channel, nor in the recorded header.
+TEST_F(Settings, ARawChannelKeepsNoUnitAfterAnEnableClick) {
+  for (const Tc16Member& m : kTc16Members) {
+    SCOPED_TRACE(m.model);
+    SetModuleEnables(m.address, 0xFFFF);
+    CTcInputPage* page = Open(m);
+    ASSERT_NE(page, nullptr);
+    SChannelFormat raw{.nFormat = tc16::kShowRaw, .nChannel = kTc16Channels, .strUnit = QString(), .dMax = 0, .dMin = 0};
+    kiv::sendMessage(page, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&raw), 0);
+    EXPECT_EQ(Text(page, tc16::kFirstUnit), QString());
+    ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));  // AI1 off
+    kiv::test::processEvents();
+    for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), QString()) << ch;
+    const QString path = Record(page);
+    Acquire(page);
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("℃"))) << lines[0].toStdString();
+    ClosePage(page);
+  }
+}

@@ -206,6 +206,47 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
   ClosePage(page);
 }
 
+// Started on a silent module that then answers: the first tick reads again the ranges, the
+// enables and the NTC parameters the start-up could not read, and the values come; a tick that
+// fails while silent is a row.
+TEST_F(TimerTc, TheTwelveChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
+  SetValue(kAddr3338, bAiRange, 0, 21);
+  SetSilent(kAddr3338, true);
+  auto* page = Open<CQMR3338>(0x3338, kAddr3338);
+  ASSERT_NE(page, nullptr);
+  ClearLog();
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
+  SetSilent(kAddr3338, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("S型(0～1768℃)"));
+  EXPECT_EQ(kiv::isChecked(page, q3338::kFirstCheck), kiv::BST_CHECKED);
+  EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
+  ASSERT_TRUE(Tick(page));
+  EXPECT_FALSE(Text(page, 1210).isEmpty());
+  ClosePage(page);
+}
+
+// The same for the six-channel page: its test parameters, enables and safe time come with the ranges.
+TEST_F(TimerTc, TheSixChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
+  SetScalar(kAddr3766, sSafeTime, 30);
+  SetSilent(kAddr3766, true);
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), -1);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  SetSilent(kAddr3766, false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_GE(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), 0);
+  EXPECT_FALSE(Text(page, q3766::kSafeTime).isEmpty());
+  EXPECT_EQ(kiv::isChecked(page, q3766::kFirstCheck), kiv::BST_CHECKED);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_FALSE(Text(page, page->ModelRow().valueIds[0]).trimmed().isEmpty());
+  ClosePage(page);
+}
+
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);

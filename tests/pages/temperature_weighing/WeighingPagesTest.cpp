@@ -47,7 +47,8 @@ TEST_F(Temperature, WeighingPagesStartFromTheModulesSettings) {
     for (int ch = 0; ch < m.channels; ++ch) {
       EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QString::number(1000 + ch));
       EXPECT_EQ(page->WavePopup()->Extent(ch), 1000 + ch);
-      EXPECT_EQ(Text(page, weigh::kValue[size_t(ch)]), QStringLiteral("0.00g"));
+      EXPECT_EQ(Text(page, weigh::kValue[size_t(ch)]), QString()) << "no weight before a reading";
+      EXPECT_EQ(Text(page, weigh::kRaw[size_t(ch)]), QString());
       EXPECT_EQ(kiv::comboItem(page, weigh::kUnit[size_t(ch)])->currentText(), QStringLiteral("g"));
     }
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, weigh::kFilter)), 7);
@@ -154,7 +155,8 @@ TEST_F(Temperature, SilentWeighingModuleLeavesAUsablePage) {
     ASSERT_TRUE(kiv::test::click(page, m.row->stopId));
     EXPECT_FALSE(page->IsRunning());
     EXPECT_GT(LogCount(QStringLiteral("读取数据失败！")), 0);
-    EXPECT_EQ(Text(page, weigh::kValue[0]), QStringLiteral("0.00g"));
+    EXPECT_EQ(Text(page, weigh::kValue[0]), QString()) << "a module that never answered weighs nothing";
+    EXPECT_EQ(Text(page, weigh::kRaw[0]), QString());
     ClosePage(page);
   }
 }
