@@ -89,9 +89,10 @@ class OneRefusalSweep : public ClockedPageSweep {
   }
 
   // Until the page's reads ended and no new request came for a moment (or past that, until every
-  // one of `expected` came, for a while), or the bound: the requests sent meanwhile go to `o`.
+  // one of `expected` came, for a while; with `untilWrite` until a write went out), or the bound:
+  // the requests sent meanwhile go to `o`.
   void Watch(CBaseDlgClass* page, Opening& o, const std::vector<QByteArray>& expected = {},
-             const std::set<QByteArray>& ignore = {}) {
+             const std::set<QByteArray>& ignore = {}, bool untilWrite = false) {
     QElapsedTimer quiet, open;
     quiet.start();
     open.start();
@@ -103,7 +104,7 @@ class OneRefusalSweep : public ClockedPageSweep {
     kiv::test::waitUntil([&] {
       Tick();
       Note(o, quiet, ignore);
-      const int wait = missing() ? kQuietMs + kMissingMs : kQuietMs;
+      const int wait = untilWrite && o.wrote ? 0 : missing() ? kQuietMs + kMissingMs : kQuietMs;
       return (quiet.elapsed() >= wait && !kiv::IsReading(page) && kiv::PendingContinuations() == 0) ||
              open.elapsed() >= kOpenBoundMs;
     }, kOpenBoundMs + 5000);
