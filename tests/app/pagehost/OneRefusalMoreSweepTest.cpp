@@ -58,7 +58,7 @@ using Reads = std::set<std::tuple<sim::Table, int, int>>;
 
 constexpr int kShards = 24;
 constexpr const char* kKeptFile = "one-refusal-more-kept.tsv";
-constexpr int kPollWatchBoundMs = 1500;  // a window timer slower than this is no poll the presses meet
+constexpr int kPollWatchBoundMs = 4500;  // the slowest window timer whose requests are learnt for polls
 constexpr unsigned kTimerIds = 10000;
 constexpr int kUsableBoundMs = 2000;     // a button the page left disabled this long is not pressed
 
