@@ -264,6 +264,8 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
     return out;
   }
   const Faults faults = m->faults;
+  if (faults.ignoreFunction > 0 && f[1] == faults.ignoreFunction && n >= 6 && (f[2] << 8 | f[3]) == faults.ignoreRegister)
+    return out;
   const bool refused = faults.refuseFunction > 0 && f[1] == faults.refuseFunction && n >= 6 &&
                        (f[2] << 8 | f[3]) == faults.refuseRegister;
   std::vector<uint8_t> r = faults.exception ? exception(f[0], f[1], faults.exception)

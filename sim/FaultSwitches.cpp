@@ -33,6 +33,8 @@ const Switch kSwitches[] = {
     {"PauseMs", 0, 60000, [](Faults& f, long v) { f.pauseMs = int(v); }},
     {"RefuseFunction", 0, 255, [](Faults& f, long v) { f.refuseFunction = int(v); }},
     {"RefuseRegister", 0, 65535, [](Faults& f, long v) { f.refuseRegister = int(v); }},
+    {"IgnoreFunction", 0, 255, [](Faults& f, long v) { f.ignoreFunction = int(v); }},
+    {"IgnoreRegister", 0, 65535, [](Faults& f, long v) { f.ignoreRegister = int(v); }},
 };
 
 std::string switchKey(std::string s) {

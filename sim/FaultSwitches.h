@@ -10,6 +10,7 @@
 //   PauseAfter=0..255, PauseMs=0..60000  both > 0: the reply stops after that many bytes for that long
 //   RefuseFunction=0..255, RefuseRegister=0..65535  function nonzero: that request alone (its function
 //                       code and first register) gets an exception reply
+//   IgnoreFunction=0..255, IgnoreRegister=0..65535  function nonzero: that request alone gets no reply
 // Names are case-insensitive; values are whole numbers (decimal or 0x hex).
 #pragma once
 

@@ -39,6 +39,9 @@ struct Faults {
   // refuseFunction > 0: a request of this function code whose first register (coil) is
   // refuseRegister gets an exception reply (4, the module failed), the others are served.
   int refuseFunction = 0, refuseRegister = 0;
+  // ignoreFunction > 0: a request of this function code whose first register (coil) is
+  // ignoreRegister gets no reply and is not served, the others are.
+  int ignoreFunction = 0, ignoreRegister = 0;
   // Each request takes the next of these as its whole reply, sent as given (no CRC added, the
   // request not served); empty bytes = no reply. Once they are used up the module answers again.
   std::deque<std::vector<uint8_t>> scripted;

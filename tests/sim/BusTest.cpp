@@ -242,6 +242,15 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   EXPECT_EQ(send(*bus, {1, 6, 0, 0x10, 0, 9}).bytes, frame({1, 0x86, 4}));
   EXPECT_EQ(bus->module(1)->holding[0x10], 7) << "a refused write changes nothing";
   EXPECT_FALSE(sim::setFaultSwitch(f, "RefuseRegister", "65536", &error));
+  // One request left unanswered by its function code and first register, and not served.
+  f = {};
+  ASSERT_TRUE(sim::setFaultSwitch(f, "IgnoreFunction", "6", &error)) << error;
+  ASSERT_TRUE(sim::setFaultSwitch(f, "ignoreregister", "0x10", &error)) << error;
+  EXPECT_TRUE(send(*bus, {1, 6, 0, 0x10, 0, 9}).bytes.empty());
+  EXPECT_EQ(bus->module(1)->holding[0x10], 7) << "an unanswered write changes nothing";
+  EXPECT_EQ(send(*bus, {1, 6, 0, 0x11, 0, 9}).bytes, frame({1, 6, 0, 0x11, 0, 9})) << "another first register";
+  EXPECT_EQ(send(*bus, {1, 3, 0, 0x10, 0, 1}).bytes.size(), 5u + 2u) << "another function";
+  EXPECT_FALSE(sim::setFaultSwitch(f, "IgnoreFunction", "256", &error));
   // Pacing: the reply's first byte has arrived once the request, the silence before the reply and
   // that byte have crossed the line (3.5 characters of silence up to 19200 bps, 1.75 ms above), each
   // further byte one character later.
