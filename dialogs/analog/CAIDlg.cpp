@@ -174,6 +174,7 @@ void CAIDlg::ShowRangeAndUnit() {
     caption = p.strName;
   }
   if (p.wConvertMode != 0 && p.bConvert) unit = p.bUnit ? p.strUnit : QString();
+  if (m_list.m_bConversionUnknown) unit.clear();  // the range's or the conversion's: not known
   kiv::setItemText(this, IDC_RANGE, !read ? QString() : entry ? entry->strName : QString::number(p.wRange));
   kiv::itemAs<QLineEdit>(this, IDC_RANGE)->setCursorPosition(0);  // a text too long shows its start
   kiv::setItemText(this, IDC_UNIT, unit);

@@ -63,6 +63,7 @@ class CAIList : public CBaseDlgClass {
   // module holds, the alarm state and the values. A row shows nothing for what is not read, and its
   // enable box writes nothing while the module's flags are not read.
   std::array<bool, kiv::analog::kListChannels> m_bRangeRead{}, m_bEnableRead{}, m_bAlarmRead{}, m_bValuesRead{};
+  bool m_bConversionUnknown = false;  // the page converts and its mode was not read: no unit follows it
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

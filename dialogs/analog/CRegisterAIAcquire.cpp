@@ -171,6 +171,8 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   // A firmware before the gate has no conversion: its data are codes.
   if (m_Model.conversion && block.firmware && !block.gated)
     for (SAnalogChannelParam& r : m_ChannelParam) kiv::known::Take<&SAnalogChannelParam::wConvertMode>(r, uint16_t(0));
+  m_pAIList->m_bConversionUnknown =
+      m_Model.conversion && !kiv::known::Is<&SAnalogChannelParam::wConvertMode>(m_ChannelParam[0]);
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);

@@ -42,7 +42,10 @@ COneTemplatePage::StartStep CQMR3481::StartReads() {
 
 // A read identity gives the device type (rows that take it) and the caption with the suffix letter.
 void CQMR3481::TakeIdentity(bool read, int32_t deviceType, int32_t modelSuffix) {
-  if (!read) return;
+  if (!read) {
+    Log(QStringLiteral("获取设备信息失败"));
+    return;
+  }
   if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(deviceType);
   const char letter = char((modelSuffix >> 8) & 0xFF);
   const QString suffix = letter ? QString(QLatin1Char(letter)) : QString();  // no letter: nothing, not a NUL

@@ -94,7 +94,8 @@ TEST_F(AveragingAI, TheStartPassReadsInTheModelsOrderAndLogsWhatFailed) {
 }
 
 // The QMR-3575H's rows name the variant its identity reported, also the start pass's failure
-// rows; the identity and interface-mode reads that fail are rows too.
+// rows; the identity and interface-mode reads that fail are rows too (the identity also on the
+// QMR-3481 and QMR-3341).
 TEST_F(AveragingAI, The3575HStartRowsNameTheVariantAndEveryFailedReadIsARow) {
   const int safeTime = qmrmap::scalarAddr(qmrmap::sSafeTime), rate = qmrmap::scalarAddr(qmrmap::sSampleRate);
   const struct {
@@ -117,18 +118,28 @@ TEST_F(AveragingAI, The3575HStartRowsNameTheVariantAndEveryFailedReadIsARow) {
     }
     WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
   }
-  for (int refused : {int(qmr::reg::kInfoTypeHigh), int(qmr::reg::kCommMode)}) {
-    WithModule(addr::k3575HV, [&](sim::SimModule& m, sim::CallModule&) {
+  const struct {
+    int address;
+    uint32_t code;
+    int refused;
+    const char* row;
+  } refusals[] = {{addr::k3575HV, 0x3575, qmr::reg::kInfoTypeHigh, "获取设备信息失败"},
+                  {addr::k3575HV, 0x3575, qmr::reg::kCommMode, "读取通讯模式失败"},
+                  {addr::k3481, 0x3481, qmr::reg::kInfoTypeHigh, "获取设备信息失败"},
+                  {addr::k3341, 0x3341, qmr::reg::kInfoTypeHigh, "获取设备信息失败"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.row);
+    WithModule(r.address, [&](sim::SimModule& m, sim::CallModule&) {
       m.faults.refuseFunction = 3;
-      return m.faults.refuseRegister = refused;
+      return m.faults.refuseRegister = r.refused;
     });
-    CAveragingAIPage* page = MakeAvg(0x3575, addr::k3575HV);
+    CAveragingAIPage* page = MakeAvg(r.code, r.address);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(LogCount(refused == qmr::reg::kCommMode ? QStringLiteral("读取通讯模式失败") : QStringLiteral("获取设备信息失败")), 1);
+    EXPECT_EQ(LogCount(QString::fromUtf8(r.row)), 1);
     ClosePage(page);
     ClearLog();
+    WithModule(r.address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
   }
-  WithModule(addr::k3575HV, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
 }
 
 QString HistoryMaxText(CAveragingAIPage* page, int ch) {

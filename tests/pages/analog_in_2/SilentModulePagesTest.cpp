@@ -87,3 +87,22 @@ TEST_F(SilentRegisterPages, TheNextStartAsksAgainForTheSafeTimeAFailedStartCould
 }
 
 }  // namespace
+
+namespace {
+
+// A conversion mode whose read is refused leaves the rows' units empty: whether a channel shows
+// its range's unit or the conversion's depends on it.
+TEST_F(SilentRegisterPages, AConversionModeNotReadShowsNoUnit) {
+  const regtest::Module& m = regtest::kPages[0];  // QMR-3104M
+  WithModule(m.address, [](sim::SimModule& s, sim::CallModule&) {
+    s.faults.refuseFunction = 3;
+    return s.faults.refuseRegister = 5100;
+  });
+  CRegisterAIPage* page = Open(m);
+  ASSERT_NE(page, nullptr);
+  for (int k = 0; k < m.channels; ++k)
+    EXPECT_EQ(kiv::itemText(page->AIList()->m_pRows[size_t(k)], CAIDlg::IDC_UNIT), QString()) << k;
+  ClosePage(page);
+}
+
+}  // namespace
