@@ -17,6 +17,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Form.h"
 #include "platform/Timers.h"
 #include "tests/app/pagehost/ClockedPageSweep.h"
 #include "tests/app/pagehost/FieldLook.h"
@@ -25,6 +26,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecorderFile.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -56,7 +58,6 @@ constexpr int kTimerIntervalMs = 100;
 constexpr int kWorkerIntervalMs = 1000;
 constexpr unsigned kTimerIds = 10000;
 constexpr int kStartBoundMs = 3000;
-constexpr int kSelfPollMs = 300;   // a page that repeats a request within this acquires by itself
 constexpr const char* kKeptFile = "silent-acquiring-kept.tsv";
 
 class SilentAcquiring : public kiv::test::ClockedPageSweep {
@@ -91,17 +92,10 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
     return came;
   }
 
-  // Every acquisition the page names started at its least interval, then any start button left;
-  // a page that acquires by itself as it opens is left as it is.
+  // Every acquisition the page names that does not run started at its least interval, then any
+  // start button left (as a user starts the page; what it acquires by itself runs on).
   void Start(CBaseDlgClass* page) {
-    Drain();
-    m_counts.clear();
-    if (kiv::test::waitUntil([&] {
-          Tick();
-          Drain();
-          return std::any_of(m_counts.begin(), m_counts.end(), [](const auto& c) { return c.second >= 3; });
-        }, kSelfPollMs))
-      return;
+    Settled(page);
     for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
       QWidget* host = a.host ? a.host : page;
       // A Start the page enables once its first results are shown (a running one: its Stop).
@@ -115,10 +109,10 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
       if (a.edit && kiv::isItemEnabled(host, a.edit))
         kiv::setItemText(host, a.edit, QString::number(std::max({a.timer ? kTimerIntervalMs : kWorkerIntervalMs,
                                                                  a.rule.leastMs, a.floorMs})));
-      if (a.start && kiv::isItemEnabled(host, a.start)) kiv::test::click(host, a.start);
+      if (a.start && kiv::isItemEnabled(host, a.start) && !Runs(host, a)) kiv::test::click(host, a.start);
       kiv::test::processEvents();
     }
-    kiv::test::recorded::ClickAll(page, kiv::test::recorded::kStartTexts);
+    ClickEach(page, kiv::test::recorded::kStartTexts);
   }
 
   // Waits until no request goes to the page's module for a while (a page that polls by itself:
@@ -141,15 +135,42 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
     }, kQuietBoundMs);
   }
 
-  // Every acquisition that runs stopped, then any stop button left.
-  void Stop(CBaseDlgClass* page) {
-    for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
-      QWidget* host = a.host ? a.host : page;
-      const bool runs = a.start == a.stop ? a.edit && !kiv::isItemEnabled(host, a.edit) : kiv::isItemEnabled(host, a.stop);
-      if (a.stop && runs) kiv::test::click(host, a.stop);
+  // Whether the acquisition runs: a toggle by its state, one button that starts and stops by its
+  // interval edit (off while it runs), else by its Stop being usable.
+  static bool Runs(QWidget* host, const kiv::SAcquisition& a) {
+    if (a.start != a.stop) return kiv::isItemEnabled(host, a.stop);
+    if (const kiv::form::Toggle* t = kiv::form::toggleItem(host, a.start)) return t->isOn();
+    return a.edit && !kiv::isItemEnabled(host, a.edit);
+  }
+
+  // Each usable button of these texts clicked, the page settled before each (a click that reads
+  // again turns the page's controls off for a moment).
+  void ClickEach(CBaseDlgClass* page, const QSet<QString>& texts) {
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+      if (!texts.contains(b->text())) continue;
+      Settled(page);
+      if (b->isEnabled() && texts.contains(b->text())) b->click();
       kiv::test::processEvents();
     }
-    kiv::test::recorded::ClickAll(page, kiv::test::recorded::kStopTexts);
+  }
+
+  // As a user does: a page in its reading state (its controls off) is waited for before a click.
+  void Settled(CBaseDlgClass* page) {
+    kiv::test::waitUntil([&] {
+      Tick();
+      return !kiv::IsReading(page) && kiv::PendingContinuations() == 0;
+    }, kStartBoundMs);
+  }
+
+  // Every acquisition that runs stopped, then any stop button left.
+  void Stop(CBaseDlgClass* page) {
+    Settled(page);
+    for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
+      QWidget* host = a.host ? a.host : page;
+      if (a.stop && Runs(host, a)) kiv::test::click(host, a.stop);
+      kiv::test::processEvents();
+    }
+    ClickEach(page, kiv::test::recorded::kStopTexts);
     kiv::test::processEvents();
   }
 
