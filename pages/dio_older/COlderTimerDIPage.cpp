@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,50 +130,83 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
 // ---- initialisation ----
 
 bool COlderTimerDIPage::OnInitDialog() {
-  using namespace older_timer_di_page;
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  const StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
+  StartPass();
+  return true;
+}
+
+bool COlderTimerDIPage::StartMissing() const {
+  return MoreReadsMissing() ||
+         std::any_of(m_bChannelStarted.begin(), m_bChannelStarted.begin() + m_nInputs, [](bool started) { return !started; });
+}
+
+void COlderTimerDIPage::StartPass() {
+  const bool first = !m_bStartAsked;  // a later pass leaves the page usable: Stop stays at hand
+  m_bStartAsked = true;
+  m_bPassPending = true;
+  StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
+  for (int ch = 0; ch < m_nInputs; ++ch) job.ask[ch] = !m_bChannelStarted[ch];
   MoreReads more = MoreFirstReads();
   m_FirstReads.start([this, job, more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const ChannelStarts starts = ReadChannelStarts(job);
     std::function<void()> showMore = more && !cycle.stopping() ? more(job.hDevice, job.address) : nullptr;
-    return [this, starts, showMore] {
-      bool modeFailed = false, countFailed = false, latchFailed = false;
-      for (int ch = 0; ch < m_nInputs; ++ch) {
-        GreyLamp(ch);
-        latchFailed = latchFailed || starts.latchRefused[ch];
-        if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-        if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
-          modeFailed = true;
-          m_nModeCode[ch] = -1;
-          ApplyModeControls(-1, ch);
-          continue;
-        }
-        countFailed = countFailed || (starts.modes[ch] == kLibModeCounter && !starts.countRead[ch]);
-        InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch], starts.countRead[ch]);
-      }
-      if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
-      if (countFailed) Log(QStringLiteral("获取计数值失败"));
-      if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
+    return [this, job, starts, showMore] {
+      m_bPassPending = false;
+      ShowChannelStarts(job, starts);
       if (showMore) showMore();
+      if (std::exchange(m_bPassAgain, false))  // after this pass has ended
+        QMetaObject::invokeMethod(this, [this] { AskStartAgain(); }, Qt::QueuedConnection);
     };
-  });
-  return true;
+  }, first);
 }
 
-// Worker thread: the channels' modes, each counter's count, and each latch started; a channel
-// whose mode was not read is left alone.
+void COlderTimerDIPage::AskStartAgain() {
+  if (!m_bReading || !m_pPort || !StartMissing()) return;
+  if (m_bPassPending) m_bPassAgain = true;
+  else StartPass();
+}
+
+void COlderTimerDIPage::ShowChannelStarts(const StartJob& job, const ChannelStarts& starts) {
+  using namespace older_timer_di_page;
+  bool modeFailed = false, countFailed = false, latchFailed = false, asked = false, answered = false;
+  for (int ch = 0; ch < m_nInputs; ++ch) {
+    if (!job.ask[ch]) continue;
+    asked = true;
+    answered = answered || starts.modeRead[ch];
+    GreyLamp(ch);
+    latchFailed = latchFailed || starts.latchRefused[ch];
+    if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
+    if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
+      modeFailed = true;
+      m_nModeCode[ch] = -1;
+      ApplyModeControls(-1, ch);
+      continue;
+    }
+    const bool counter = starts.modes[ch] == kLibModeCounter;
+    countFailed = countFailed || (counter && !starts.countRead[ch]);
+    m_bChannelStarted[ch] = (!counter || starts.countRead[ch]) && !starts.latchRefused[ch];
+    InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch], starts.countRead[ch]);
+  }
+  if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
+  if (countFailed) Log(QStringLiteral("获取计数值失败"));
+  if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
+  if (asked) m_bReadAnswered = answered;  // none answered: a silence, asked again at the next answered read
+}
+
+// Worker thread: the asked channels' modes, each counter's count, and each latch started; a
+// channel whose mode was not read is left alone.
 COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const StartJob& job) {
   using namespace older_timer_di_page;
   ChannelStarts s;
   for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
     const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
+    if (std::none_of(job.ask.begin() + first, job.ask.begin() + last + 1, [](bool ask) { return ask; })) continue;
     const bool read = QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last) != 0;
     for (int ch = first; ch <= last; ++ch) s.modeRead[ch] = read;
   }
   for (int ch = 0; ch < job.inputs; ++ch) {
-    if (!s.modeRead[ch]) continue;
+    if (!job.ask[ch] || !s.modeRead[ch]) continue;
     if (s.modes[ch] == kLibModeCounter)
       s.countRead[ch] = QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch) != 0;
     else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
@@ -341,6 +375,8 @@ void COlderTimerDIPage::OnBnClickedRead() {
   form::Toggle* read = form::toggleItem(this, ids::kReadInputs);
   m_bReading = read->isOn() ? 0 : 1;  // the timers keep running; their ticks read only while this is set
   read->setOn(m_bReading != 0);
+  // A start pass that left something not read is asked again; its channels' timers start with it.
+  AskStartAgain();
 }
 
 // ---- timer reads ----
@@ -400,6 +436,11 @@ void COlderTimerDIPage::OnKindRead(const KindReading& r) {
       ShowCounterValues();
   }
   m_bGuard[r.kind] = 1;
+  // A module that answers again after reads (or a start pass) without a reply is asked for what the
+  // start pass left not read; a refusal among answered reads waits for the next Start.
+  const bool answered = r.firstRead || r.secondRead || r.countersRead;
+  if (answered && !m_bReadAnswered) AskStartAgain();
+  m_bReadAnswered = answered;
 }
 
 void COlderTimerDIPage::ShowInputStates() {
