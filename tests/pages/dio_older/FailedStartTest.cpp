@@ -3,6 +3,7 @@
 // start could not (modes, counts, masks, outputs, the watchdog status) and polls, as a page opened
 // on the answering module does.
 #include "pages/base/ReadingState.h"
+#include "pages/dio_older/COlderThreadDIPage.h"
 #include "pages/dio_older/COlderTimerDIPage.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
@@ -82,6 +83,48 @@ TEST_F(FailedStart, ATimerPageReadsItsModesAndOutputsAgainAndPolls) {
       EXPECT_EQ(kiv::itemText(page, kWatchdogStatus), QStringLiteral("0")) << "the watchdog status read again";
     }
   }
+}
+
+const Member kThreadPages[] = {{0x3425, addr::kDI, "QMR-3425D", false},  {0x3958, addr::k3958, "QMR-3958", false},
+                               {0x3647, addr::k3647, "QMR-3647D", true},  {0x3403, addr::k3403, "QMR-3403", true},
+                               {0x3758, addr::k3758, "QMR-3758D", false}, {0x3749, addr::k3749, "QMR-3749D", true}};
+
+TEST_F(FailedStart, AThreadPageReadsItsModesAndOutputsAgain) {
+  for (const Member& m : kThreadPages) {
+    SCOPED_TRACE(m.model);
+    auto* page = dynamic_cast<COlderThreadDIPage*>(OpenStartedSilent(m));
+    ASSERT_NE(page, nullptr);
+    page->m_Timing.cyclePauseMs = 20;
+    const int combo = page->DiModel().modeComboIds[0];
+    EXPECT_EQ(kiv::comboItem(page, combo)->currentIndex(), -1);
+    SetModuleInput(m.address, 0, true);
+    Restart(m, page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ModeCode(0) == kModeInput; }));
+    EXPECT_EQ(kiv::comboItem(page, combo)->currentIndex(), int(kModeInput));
+    EXPECT_TRUE(kiv::isItemEnabled(page, kReadButton)) << "a later pass leaves Stop at hand";
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, page->DiModel().valueIds[0]) == "开"; }));
+    if (m.outputs) {
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, kPowerOnShown).isEmpty(); }));
+      EXPECT_EQ(kiv::itemText(page, kWatchdogStatus), QStringLiteral("0")) << "the watchdog status read again";
+    }
+    ClosePage(page);
+  }
+}
+
+// The automatic read polls from start-up: the module's first answer after the silence is the
+// read that asks again, no Start needed.
+TEST_F(FailedStart, AutomaticReadAsksAgainWhenTheModuleAnswers) {
+  SetSilent(addr::k3403, true);
+  auto* page = MakePage<COlderThreadDIPage>(0x3403, addr::k3403);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+  page->m_Timing.cyclePauseMs = 20;
+  EXPECT_EQ(page->ModeCode(0), -1);
+  SetSilent(addr::k3403, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ModeCode(0) == kModeInput; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, kPowerOnShown).isEmpty(); }))
+      << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogCount(QStringLiteral("获取输入模式失败")), 1) << "the silent pass only";
 }
 
 }  // namespace
