@@ -109,11 +109,34 @@ void CQMR3170::OnBnClickedRead() {
     m_bReading = 1;
     read->setOn(true);
     SetTimer(kInputTimer, kInputPeriodMs);
+    ReadStatusAgain();
   } else {
     m_bReading = 0;
     read->setOn(false);
     KillTimer(kInputTimer);
   }
+}
+
+// A status the first reads could not read is asked again at the next Start (the page stays usable).
+void CQMR3170::ReadStatusAgain() {
+  if (!m_pPort || m_Watchdog.StatusRead() || m_bStatusPending) return;
+  m_bStatusPending = true;
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    int32_t status = 0;
+    const bool read = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    return [=, this] {
+      m_bStatusPending = false;
+      if (!read) {
+        Log(QStringLiteral("取得看门狗状态失败"));
+        return;
+      }
+      m_Watchdog.SetStatus(status);
+      m_Watchdog.SetStatusText(kiv::OlderWatchdog::StatusText(status));
+      if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
+    };
+  }, false);
 }
 
 void CQMR3170::OnTimer(unsigned id) {

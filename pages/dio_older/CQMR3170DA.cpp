@@ -128,14 +128,17 @@ CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& c
 
 void CQMR3170DA::OnStatesRead(const Reading& r) {
   using namespace qmr3170da;
-  if (r.safeTimeRead) m_nSafeTime = r.safeTime;
+  if (r.safeTimeRead) {
+    m_nSafeTime = r.safeTime;
+    m_bSafeTimeKnown = true;
+    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
+  }
   // A failed read shows the states not read until the next good one.
   if (r.statesRead) m_States = r.states;
   if (r.statesAsked) m_bStatesRead = r.statesRead;
   if (m_bFirstPass) {
     m_bFirstPass = 0;
-    if (r.safeTimeRead) kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
-    kiv::enableItem(this, kStartId, true);
+    kiv::enableItem(this, kStartId, !IsPolling());
   }
   // Not read: the states empty, the lamps unknown.
   const bool read = m_bStatesRead;
@@ -166,6 +169,8 @@ void CQMR3170DA::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
   m_nPeriod = TakeInterval(kIntervalId, {kiv::IntervalText::Digits}, m_nPeriod);
   m_FirstPass.finish();
+  // A safe time the first pass could not read is asked again beside the polls.
+  if (!m_bSafeTimeKnown) m_FirstPass.start(PollJob{Handle(), m_nAddress, true});
   m_Poller.setInterval(std::max(m_nPeriod, kMinPeriodMs));
   if (!m_Poller.start(PollJob{Handle(), m_nAddress, false})) return;
   SetPollButtons(true);
@@ -179,6 +184,8 @@ void CQMR3170DA::OnBnClickedStop() {
 void CQMR3170DA::OnBnClickedSetSafeTime() {
   using namespace qmr3170da;
   if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); })) {
     m_nSafeTime = w.value;
+    m_bSafeTimeKnown = true;
+  }
 }

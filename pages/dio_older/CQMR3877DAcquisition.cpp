@@ -39,13 +39,14 @@ void CQMR3877D::OnBnClickedStartAcquisition() {
     m_pRecorder->SetHeader(CsvHeader(kDIKind), 1, kDIKind);
     m_pRecorder->SetHeader(CsvHeader(kDOKind), 1, kDOKind);
   }
-  if (m_bParamsRead) {
+  if (m_bParamsRead && !ParamsMissing()) {
     StartAcquisition();
     return;
   }
-  // Cycles begin when the parameters have been read; a read ended by an earlier stop is made again.
+  // Cycles begin when the parameters have been read; a read ended by an earlier stop, or what a
+  // read could not get, is asked again.
   m_bAcquireWhenRead = true;
-  if (!m_ParamReader.isRunning()) StartParamRead(false);
+  if (!m_bParamsPending) StartParamRead();
 }
 
 void CQMR3877D::StartAcquisition() {
@@ -63,6 +64,7 @@ void CQMR3877D::StopAcquisition() {
   m_bAcquireWhenRead = false;
   m_Acquirer.stop();
   m_ParamReader.stop();  // a read still under way ends too; the next start makes it again
+  m_bParamsPending = false;
   form::toggleItem(this, lid::kStart)->setOn(false);
   if (!m_pParamWnd || !m_pParamWnd->isVisible()) kiv::enableItem(this, lid::kParamConfig, true);
   if (m_pRecorder) {

@@ -5,6 +5,10 @@
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/COlderThreadDIPage.h"
 #include "pages/dio_older/COlderTimerDIPage.h"
+#include "pages/dio_older/CQMR3170.h"
+#include "pages/dio_older/CQMR3170DA.h"
+#include "pages/dio_older/CQMR3877D.h"
+#include "pages/dio_older/LinkageModels.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -13,6 +17,7 @@
 
 #include <QComboBox>
 
+#include <tuple>
 
 using namespace diotest;
 using namespace qmrmap;
@@ -125,6 +130,50 @@ TEST_F(FailedStart, AutomaticReadAsksAgainWhenTheModuleAnswers) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, kPowerOnShown).isEmpty(); }))
       << LogTexts().join('|').toStdString();
   EXPECT_EQ(LogCount(QStringLiteral("获取输入模式失败")), 1) << "the silent pass only";
+}
+
+// Pages of their own start pass: the watchdog status, the safe time, the linkage parameters.
+TEST_F(FailedStart, TheNextStartReadsWhatTheFirstReadsCouldNot) {
+  {
+    SCOPED_TRACE("QMR-3170");
+    SetSilent(addr::k3170, true);
+    auto* page = MakePage<CQMR3170>(0x3170, addr::k3170);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(kiv::itemText(page, kWatchdogStatus), QString());
+    SetSilent(addr::k3170, false);
+    ASSERT_TRUE(kiv::test::click(page, CQMR3170::kReadButtonId));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, kWatchdogStatus) == "0"; }));
+  }
+  {
+    SCOPED_TRACE("QMR-3170DA");
+    SetSilent(addr::k3170DA, true);
+    auto* page = MakePage<CQMR3170DA>(0x3170DA, addr::k3170DA);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->FirstPassShown(); }));
+    EXPECT_EQ(kiv::itemText(page, CQMR3170DA::kSafeTimeId), QString());
+    SetSilent(addr::k3170DA, false);
+    ASSERT_TRUE(kiv::test::click(page, CQMR3170DA::kStartId));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, CQMR3170DA::kSafeTimeId).isEmpty(); }));
+  }
+  for (auto [code, address, model] : {std::tuple{0xC7BBF3DBu, addr::k3877, "QMR-3877D"}, {0xC7BBF45Eu, addr::k3387, "QMR-3387D"}}) {
+    SCOPED_TRACE(model);
+    SetSilent(address, true);
+    auto* page = MakePage<CQMR3877D>(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead() && !page->IsParamReadRunning(); }));
+    const int diMode = page->Model().diModeIds[0];
+    EXPECT_EQ(kiv::itemText(page, diMode), QString());
+    namespace lid = kiv::dio::linkage_ids;
+    ASSERT_TRUE(kiv::test::click(page, lid::kStart));
+    SetSilent(address, false);
+    ASSERT_TRUE(kiv::test::click(page, lid::kStart));  // stop
+    ASSERT_TRUE(kiv::test::click(page, lid::kStart));  // start
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, diMode).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, lid::kSafeTime).isEmpty(); }));
+    EXPECT_GE(kiv::comboItem(page, lid::kSafeMode)->currentIndex(), 0);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsAcquiring(); }));
+    ClosePage(page);
+  }
 }
 
 }  // namespace
