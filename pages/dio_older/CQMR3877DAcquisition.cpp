@@ -122,6 +122,10 @@ void CQMR3877D::OnCycle(const AcqReading& r) {
       kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
   }
   if (r.dualAsked) m_bDualKnown = r.dualRead;
+  // A failed read is drawn at once: the display throttle may not show this cycle.
+  bool failed = !r.doRead || (r.diAsked && !r.diRead) || (r.dualAsked && !r.dualRead);
+  for (int ch = 0; ch < m_nChannels; ++ch) failed = failed || (r.latchAsked[ch] && !r.latchRead[ch]);
+  if (failed) RefreshControls();
   if (!m_pRecorder) return;
   if (r.doRead && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);
   if (r.diRead && m_pRecorder->IsRecording(kDIKind)) OnSaveRow(kDIKind);
