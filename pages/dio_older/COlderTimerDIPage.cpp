@@ -286,7 +286,7 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
     std::array<int32_t, kMaxTimerInputs> values{};
     if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
       kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(values[ch])));
-    else if (m.logInitValueRead)
+    else  // the edit stays empty
       Log(QStringLiteral("获取计数初值失败"));
   }
   if (!form::toggleItem(this, m.startIds[ch])->isOn()) {
