@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/InputModeChange.h"
@@ -36,7 +37,6 @@ const char* const kStopCount = "停止计数";
 constexpr int kRowHeight = 15;  // dialog units of a channel row
 
 QLineEdit* Edit(QWidget* page, int id) { return kiv::itemAs<QLineEdit>(page, id); }
-kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
 }  // namespace older_thread_di_page
 }  // namespace
@@ -239,7 +239,7 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
 
 void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(this, m_DiModel.descriptionIds[ch], kiv::dio::DiModeText(code)); }
 
-void COlderThreadDIPage::GreyLamp(int ch) { older_thread_di_page::Lamp(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown); }
+void COlderThreadDIPage::GreyLamp(int ch) { kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::ReadValue<bool>()); }
 
 COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int address, int inputs) {
   InitValues v;
@@ -457,20 +457,22 @@ void COlderThreadDIPage::ShowChannel(int ch) {
   using namespace older_thread_di_page;
   const int id = m_DiModel.valueIds[ch];
   switch (m_nModeCode[ch]) {
-    case kModeInput:
-      kiv::setItemText(this, id, InputText(m_bInputsKnown, m_InputStates[ch]));
-      Lamp(this, m_DiModel.lampIds[ch])->setFlag(m_bInputsKnown ? m_InputStates[ch] : -1);
+    case kModeInput: {
+      const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+      kiv::ShowRead(this, id, InputText(state));
+      kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, true));
       break;
+    }
     case kModeLatchRising:
-      kiv::setItemText(this, id, LatchText(m_bRisingKnown, m_RisingLatch[ch], kModeLatchRising));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
       break;
     case kModeLatchFalling:
-      kiv::setItemText(this, id, LatchText(m_bFallingKnown, m_FallingLatch[ch], kModeLatchFalling));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
       break;
     case kModeCountRising:
     case kModeCountFalling:
       if (m_bCountingStarted[ch])
-        kiv::setItemText(this, id, m_bCountersKnown ? QString::number(m_CounterValues[ch]) : QString());
+        kiv::ShowRead(this, id, m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
       break;
     default: break;  // no mode read: nothing to show
   }

@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/InputModeChange.h"
@@ -252,13 +253,7 @@ void COlderTimerDIPage::SetDescription(int ch, int code) {
   if (Has(m_DiModel.descriptionIds)) kiv::setItemText(this, m_DiModel.descriptionIds[ch], DiModeText(code));
 }
 
-void COlderTimerDIPage::GreyLamp(int ch) {
-  kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown);
-}
-
-void COlderTimerDIPage::ShowLamp(int ch, uint8_t state) {
-  kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setOn(m_DiModel.lampOnExactlyOne ? state == 1 : state != 0);
-}
+void COlderTimerDIPage::GreyLamp(int ch) { kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::ReadValue<bool>()); }
 
 // ---- per-channel commands ----
 
@@ -447,9 +442,9 @@ void COlderTimerDIPage::ShowInputStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] != kModeInput) continue;
-    kiv::setItemText(this, m_DiModel.valueIds[ch], InputText(m_bInputsKnown, m_InputStates[ch]));
-    if (m_bInputsKnown) ShowLamp(ch, m_InputStates[ch]);
-    else GreyLamp(ch);
+    const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+    kiv::ShowRead(this, m_DiModel.valueIds[ch], InputText(state));
+    kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, m_DiModel.lampOnExactlyOne));
   }
 }
 
@@ -457,9 +452,10 @@ void COlderTimerDIPage::ShowLatchStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] == kModeLatchRising)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], LatchText(m_bRisingKnown, m_RisingLatch[ch], kModeLatchRising));
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
     else if (m_nModeCode[ch] == kModeLatchFalling)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], LatchText(m_bFallingKnown, m_FallingLatch[ch], kModeLatchFalling));
+      kiv::ShowRead(this, m_DiModel.valueIds[ch],
+                    LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
   }
 }
 
@@ -467,7 +463,8 @@ void COlderTimerDIPage::ShowCounterValues() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch)
     if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
-      kiv::setItemText(this, m_DiModel.valueIds[ch], m_bCountersKnown ? QString::number(m_CounterValues[ch]) : QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch],
+                    m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
 }
 
 // ---- closing ----

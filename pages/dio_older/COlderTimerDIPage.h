@@ -99,7 +99,6 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   void ApplyModeControls(int code, int ch);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
-  void ShowLamp(int ch, uint8_t state);
   // Steps of a mode change: the new mode's controls; the timers once the module took it.
   void ShowModeControls(int ch, int code) override { ApplyModeControls(code, ch); }
   void AfterModeWritten(int, int code) override { SwitchTimers(code); }

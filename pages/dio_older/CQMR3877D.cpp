@@ -6,6 +6,7 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -48,10 +49,7 @@ constexpr int kDisplayMs = 100;                         // the page is redrawn a
 
 kiv::StatePicture* Picture(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 void ShowPicture(QWidget* page, int id, bool known, int32_t value) {
-  if (known)
-    Picture(page, id)->setOn(value != 0);
-  else
-    Picture(page, id)->setState(kiv::PictureState::Unknown);
+  kiv::ShowRead(page, id, known ? kiv::ReadOf(value != 0) : kiv::ReadValue<bool>());
 }
 }  // namespace qmr3877d
 }  // namespace

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/family_bases/OlderWatchdog.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -224,15 +225,11 @@ void OlderOutputs::Init(bool read) {
   }
 }
 
+// Not yet read: grey, no state.
 void OlderOutputs::ShowChannel(int ch) {
-  auto* sw = kiv::itemAs<kiv::StatePicture>(&m_Page, m_Rows.switchIds[ch]);
-  if (!m_bStatesKnown) {  // not yet read: grey, no state
-    sw->setState(kiv::PictureState::Unknown);
-    kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString());
-    return;
-  }
-  sw->setOn(m_States[ch] != 0);
-  kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString::number(m_States[ch]));
+  const ReadValue<uint8_t> state = m_bStatesKnown ? ReadOf(m_States[ch]) : ReadValue<uint8_t>();
+  kiv::ShowRead(&m_Page, m_Rows.switchIds[ch], state.Map([](uint8_t s) { return s != 0; }));
+  kiv::ShowRead(&m_Page, m_Rows.stateIds[ch], state.Map([](uint8_t s) { return QString::number(s); }));
 }
 
 void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write, const ReadFn& read) {
