@@ -187,6 +187,7 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
     latchFailed = latchFailed || c.latchRefused;
     if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value, no command of its row
       modeFailed = true;
+      if (!pass.first && m_nModeCode[i] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[i] = -1;
       ApplyModeControls(-1, i, nullptr);
       continue;

@@ -148,6 +148,7 @@ void COlderTimerDIPage::StartPass() {
   m_bPassPending = true;
   StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
   for (int ch = 0; ch < m_nInputs; ++ch) job.ask[ch] = !m_bChannelStarted[ch];
+  job.first = first;
   MoreReads more = MoreFirstReads();
   m_FirstReads.start([this, job, more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const ChannelStarts starts = ReadChannelStarts(job);
@@ -180,6 +181,7 @@ void COlderTimerDIPage::ShowChannelStarts(const StartJob& job, const ChannelStar
     if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
     if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
       modeFailed = true;
+      if (!job.first && m_nModeCode[ch] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[ch] = -1;
       ApplyModeControls(-1, ch);
       continue;

@@ -82,6 +82,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
     int inputs;
     int modeReadSpan;
     std::array<bool, kiv::dio::kMaxTimerInputs> ask{};  // the channels whose start is read
+    bool first = true;                                  // the page's first pass
   };
   struct ChannelStarts {
     std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};

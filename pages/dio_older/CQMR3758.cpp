@@ -153,6 +153,7 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
 
 void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
   using namespace qmr3758;
+  if (!r.modeRead[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
   if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
   if (r.countRead[ch]) {
     m_nStoredCount[ch] = r.counts[ch];

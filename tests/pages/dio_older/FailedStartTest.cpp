@@ -14,6 +14,7 @@
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
 
@@ -87,6 +88,36 @@ TEST_F(FailedStart, ATimerPageReadsItsModesAndOutputsAgainAndPolls) {
       EXPECT_FALSE(kiv::itemText(page, kPowerOnShown).isEmpty()) << "the power-on value read again";
       EXPECT_EQ(kiv::itemText(page, kWatchdogStatus), QStringLiteral("0")) << "the watchdog status read again";
     }
+  }
+}
+
+// A mode read at opening stays when the Start that asks again for its count finds the mode read
+// refused: a setting read before keeps its value.
+TEST_F(FailedStart, AModeReadBeforeStaysWhenItsReReadIsRefused) {
+  for (const Member& m : {kTimerPages[1], Member{0x3647, addr::k3647, "QMR-3647D", true}}) {
+    SCOPED_TRACE(m.model);
+    SetModuleMode(m.address, 0, 1, 1);  // a rising-edge counter
+    WithModule(m.address, [](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiCount, 0), kBlockStride));
+    });
+    CBaseDlgClass* page = MakePage(m.code, m.address);
+    ASSERT_NE(page, nullptr);
+    const auto mode = [&] {
+      if (auto* t = dynamic_cast<COlderTimerDIPage*>(page)) return t->ModeCode(0);
+      return dynamic_cast<COlderThreadDIPage*>(page)->ModeCode(0);
+    };
+    ASSERT_EQ(mode(), int(kModeCountRising));
+    WithModule(m.address, [](sim::SimModule& s, sim::CallModule&) {
+      s.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiMode, 0), kBlockStride));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, kReadButton));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取输入模式失败")) == 1; }));
+    kiv::test::processEvents();
+    EXPECT_EQ(mode(), int(kModeCountRising));
+    EXPECT_EQ(kiv::comboItem(page, 1090)->currentIndex(), int(kModeCountRising));
+    ClosePage(page);
+    WithModule(m.address, [](sim::SimModule& s, sim::CallModule&) { s.attach(std::make_unique<kiv::test::FailReadsAt>(0, 0)); });
   }
 }
 
