@@ -3,8 +3,9 @@
 // of plain values (handle, address, model numbers) that makes the device calls on the worker
 // thread and returns what the UI thread then does with the results (show them, log failures,
 // start what follows the reads), in the order the calls were made. The page is in its reading
-// state (ReadingState.h) from start() until that has run. A pass cut short by the page's close
-// shows nothing.
+// state (ReadingState.h) from start() until that has run; a later pass of a page already shown
+// (what a failed start left not read, asked again) may leave it usable. A pass cut short by the
+// page's close shows nothing.
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadingState.h"
 
@@ -29,18 +30,19 @@ class FirstReads {
     m_Worker.onRow([this](const FirstReadsShow& show) {
       if (!show || m_Worker.isStopping()) return;  // closing: delivered by the page's stop
       show();
-      EndReading(m_pPage);
+      if (std::exchange(m_bReadingState, false)) EndReading(m_pPage);
     });
   }
 
-  void start(FirstReadsStep step) {
-    BeginReading(m_pPage);
+  void start(FirstReadsStep step, bool readingState = true) {
+    if ((m_bReadingState = readingState)) BeginReading(m_pPage);
     m_Worker.start(std::move(step));
   }
   bool isRunning() const { return m_Worker.isRunning(); }
 
  private:
   QWidget* m_pPage;
+  bool m_bReadingState = false;  // the pass under way holds the page's reading state
   PageWorker<FirstReadsStep, FirstReadsShow> m_Worker;
 };
 

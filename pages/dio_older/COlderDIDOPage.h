@@ -24,6 +24,7 @@ class COlderDIDOPage : public COlderTimerDIPage {
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   MoreReads MoreFirstReads() override;
+  bool MoreReadsMissing() const override { return m_Side.StartMissing(); }
   // Switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;
   void OnOtherTimer(unsigned id) override { m_Side.OnTimer(id); }

@@ -108,6 +108,7 @@ bool COlderDOPage::OnInitDialog() {
     const bool timeRead = safeTime && kiv::ReadSafeTime(h, address, kSafeTime, &time);
     return [=, this] {
       if (!identityRead) Log(QStringLiteral("获取设备信息失败"));
+      m_bIdentityKnown = identityRead;
       ShowVariant();
       ShowStart(start);
       if (!safeTime) return;
@@ -137,7 +138,23 @@ int COlderDOPage::WriteOutputs(const uint8_t* states) {
   return QMR8642K_SetDeviceDO(Handle(), m_nAddress, states, 0, m_nChannels - 1);
 }
 
+// A variant the first reads could not tell is asked again first: nothing is switched in a variant's
+// way that the module may not be.
+bool COlderDOPage::IdentityKnown() {
+  if (!ReadsIdentity() || m_bIdentityKnown || !m_pPort) return true;
+  _QMR8642K_DEVICE_INFO info{};
+  if (!QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info)) {
+    Log(QStringLiteral("获取设备信息失败"));
+    return false;
+  }
+  m_bIdentityKnown = true;
+  ChooseVariant(true, info.nModelSuffix);
+  ShowVariant();
+  return true;
+}
+
 void COlderDOPage::ToggleChannel(int ch) {
+  if (!IdentityKnown()) return;
   m_Outputs.Toggle(ch, m_Watchdog.Tripped(), m_Watchdog.OverflowText(),
                    [this](const uint8_t* states) { return WriteOutputs(states); },
                    [this](uint8_t* states) { return ReadOutputs(states); });

@@ -73,6 +73,8 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::dio::OlderOutputs m_Outputs;
   kiv::OlderWatchdog m_Watchdog;
   kiv::FirstReads m_FirstReads;
+  bool m_bIdentityKnown = false;  // the variant chosen from the module's identity
 
   void ShowStart(const kiv::dio::OutputStart& start);
+  bool IdentityKnown();
 };

@@ -64,6 +64,7 @@ void COlderThreadDIDOPage::OnBnClickedRead() {
   const bool reading = !read->isOn();
   read->setOn(reading);
   m_Switches.inputs = reading;
+  if (reading) AskStartAgain();  // what a failed start left not read
   if (AutoReadTicked()) return;  // the thread runs for the outputs anyway
   if (reading)
     StartReader(AutoReadJob());

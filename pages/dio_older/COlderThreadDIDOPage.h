@@ -35,6 +35,7 @@ class COlderThreadDIDOPage : public COlderThreadDIPage, public kiv::TimerHost {
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   // The outputs' side (watchdog status, masks, outputs) once the inputs are read.
   MoreReads MoreFirstReads() override;
+  bool MoreReadsMissing() const override { return m_Side.StartMissing(); }
   void AfterFirstPass() override;
   // Ends the read thread, switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;

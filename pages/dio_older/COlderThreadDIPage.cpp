@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/InputModeChange.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <span>
+#include <utility>
 
 namespace {
 namespace older_thread_di_page {
@@ -35,7 +37,6 @@ const char* const kStopCount = "停止计数";
 constexpr int kRowHeight = 15;  // dialog units of a channel row
 
 QLineEdit* Edit(QWidget* page, int id) { return kiv::itemAs<QLineEdit>(page, id); }
-kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
 }  // namespace older_thread_di_page
 }  // namespace
@@ -122,18 +123,40 @@ bool COlderThreadDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
   for (int i = 0; i < m_nInputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
-  kiv::BeginReading(this);
-  m_FirstPass.start(FirstPassJob{Handle(), m_nAddress, m_nInputs, HasInitColumn(), MoreFirstReads()});
+  StartPass();
   return true;
+}
+
+bool COlderThreadDIPage::StartMissing() const {
+  return MoreReadsMissing() ||
+         std::any_of(m_bChannelStarted.begin(), m_bChannelStarted.begin() + m_nInputs, [](bool started) { return !started; });
+}
+
+void COlderThreadDIPage::StartPass() {
+  FirstPassJob job{Handle(), m_nAddress, m_nInputs, HasInitColumn(), MoreFirstReads()};
+  for (int i = 0; i < m_nInputs; ++i) job.ask[size_t(i)] = !m_bChannelStarted[size_t(i)];
+  job.first = !std::exchange(m_bStartAsked, true);
+  if (job.first) kiv::BeginReading(this);
+  m_bPassPending = true;
+  m_FirstPass.start(job);
+}
+
+void COlderThreadDIPage::AskStartAgain() {
+  if (!m_pPort || !StartMissing()) return;
+  if (m_bPassPending) m_bPassAgain = true;
+  else StartPass();
 }
 
 // Worker thread: each channel's mode, and its count (with the initial values) or latch start.
 COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJob& job, kiv::WorkerCycle& cycle) {
   using namespace older_thread_di_page;
   FirstPass pass;
+  pass.asked = job.ask;
+  pass.first = job.first;
   const int32_t h = job.hDevice;
   for (int i = 0; i < job.inputs; ++i) {
     if (cycle.stopping()) return pass;
+    if (!job.ask[size_t(i)]) continue;
     ChannelParams& c = pass.channels[size_t(i)];
     c.modeRead = QMR8642K_GetModeDI(h, job.address, &c.mode, &c.edge, i, i) != 0;
     if (!c.modeRead) continue;
@@ -154,25 +177,37 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
 void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
   using namespace older_thread_di_page;
   if (!pass.complete) return;  // closing: nothing more to show
-  bool modeFailed = false, countFailed = false, latchFailed = false;
+  m_bPassPending = false;
+  bool modeFailed = false, countFailed = false, latchFailed = false, asked = false, answered = false;
   for (int i = 0; i < m_nInputs; ++i) {
+    if (!pass.asked[size_t(i)]) continue;
     const ChannelParams& c = pass.channels[size_t(i)];
+    asked = true;
+    answered = answered || c.modeRead;
     latchFailed = latchFailed || c.latchRefused;
     if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value, no command of its row
       modeFailed = true;
+      if (!pass.first && m_nModeCode[i] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[i] = -1;
       ApplyModeControls(-1, i, nullptr);
       continue;
     }
-    countFailed = countFailed || (c.mode == kLibModeCounter && !c.countRead);
+    const bool counter = c.mode == kLibModeCounter;
+    countFailed = countFailed || (counter && !c.countRead);
+    m_bChannelStarted[size_t(i)] = (!counter || c.countRead) && !c.latchRefused;
     ShowChannelParams(i, c);
   }
   if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
   if (countFailed) Log(QStringLiteral("获取计数值失败"));
   if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
+  if (asked) NotePassAnswered(answered);
   if (pass.more) pass.more();
-  kiv::EndReading(this);
-  AfterFirstPass();
+  if (pass.first) {
+    kiv::EndReading(this);
+    AfterFirstPass();
+  }
+  if (std::exchange(m_bPassAgain, false))  // after this pass has ended
+    QMetaObject::invokeMethod(this, [this] { AskStartAgain(); }, Qt::QueuedConnection);
 }
 
 void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
@@ -205,7 +240,7 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
 
 void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(this, m_DiModel.descriptionIds[ch], kiv::dio::DiModeText(code)); }
 
-void COlderThreadDIPage::GreyLamp(int ch) { older_thread_di_page::Lamp(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown); }
+void COlderThreadDIPage::GreyLamp(int ch) { kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::ReadValue<bool>()); }
 
 COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int address, int inputs) {
   InitValues v;
@@ -328,6 +363,7 @@ void COlderThreadDIPage::OnBnClickedRead() {
   if (!read->isOn()) {
     if (!m_pPort || m_Reader.isRunning()) return;
     read->setOn(true);
+    AskStartAgain();  // what a failed start left not read; its channels show from the next cycle on
     StartReader(MakeJob());
     OnReadingSwitched(true);
   } else {
@@ -363,7 +399,7 @@ void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::Wo
     if (job.timing.latchGapMs > 0 && !cycle.pause(job.timing.latchGapMs)) return;
     if (cycle.stopping()) return;
     r.risingRead = job.di->GetLatchStatus(a, kEdgeRising, r.rising.data(), n) != 0;
-    if (!r.risingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
+    if (!r.risingRead && r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));  // one row a cycle
     if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return;
   }
   r.outputsAsked = job.outputs > 0 && job.switches->outputs;
@@ -400,6 +436,18 @@ void COlderThreadDIPage::KeepReading(const DiReading& r) {
 void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
   KeepReading(r);
   if (r.inputsAsked) ShowChannels();
+  NoteCycle(r);
+}
+
+// A module that answers again after cycles (or a start pass) without a reply is asked for what
+// the start pass left not read; a refusal among answered reads waits for the next Start.
+void COlderThreadDIPage::NotePassAnswered(bool answered) { m_bCycleAnswered = answered; }
+
+void COlderThreadDIPage::NoteCycle(const DiReading& r) {
+  if (r.cut) return;
+  const bool answered = r.inputsRead || r.countersRead || r.fallingRead || r.risingRead || r.outputsRead || r.statusRead;
+  if (answered && !m_bCycleAnswered) AskStartAgain();
+  m_bCycleAnswered = answered;
 }
 
 void COlderThreadDIPage::ShowChannels() {
@@ -410,20 +458,22 @@ void COlderThreadDIPage::ShowChannel(int ch) {
   using namespace older_thread_di_page;
   const int id = m_DiModel.valueIds[ch];
   switch (m_nModeCode[ch]) {
-    case kModeInput:
-      kiv::setItemText(this, id, InputText(m_bInputsKnown, m_InputStates[ch]));
-      Lamp(this, m_DiModel.lampIds[ch])->setFlag(m_bInputsKnown ? m_InputStates[ch] : -1);
+    case kModeInput: {
+      const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+      kiv::ShowRead(this, id, InputText(state));
+      kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, true));
       break;
+    }
     case kModeLatchRising:
-      kiv::setItemText(this, id, LatchText(m_bRisingKnown, m_RisingLatch[ch], kModeLatchRising));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
       break;
     case kModeLatchFalling:
-      kiv::setItemText(this, id, LatchText(m_bFallingKnown, m_FallingLatch[ch], kModeLatchFalling));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
       break;
     case kModeCountRising:
     case kModeCountFalling:
       if (m_bCountingStarted[ch])
-        kiv::setItemText(this, id, m_bCountersKnown ? QString::number(m_CounterValues[ch]) : QString());
+        kiv::ShowRead(this, id, m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
       break;
     default: break;  // no mode read: nothing to show
   }

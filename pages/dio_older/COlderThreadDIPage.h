@@ -106,14 +106,25 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   };
   struct FirstPass {
     bool complete = false;  // false: the page closed during the pass
+    std::array<bool, kMaxInputs> asked{};
+    bool first = true;
     std::array<ChannelParams, kMaxInputs> channels{};
     std::function<void()> more;  // shows the page's further reads
   };
   // Further reads of a page's first pass: run on the worker, they return what shows them.
+  // Asked again at each later pass: it gets only what is still missing (null: nothing).
   using MoreReads = std::function<std::function<void()>(int32_t h, int address)>;
   virtual MoreReads MoreFirstReads() { return {}; }
+  virtual bool MoreReadsMissing() const { return false; }
   // After the first pass is shown (pages with more to initialise).
   virtual void AfterFirstPass() {}
+  // Something the start pass asks for is still not read.
+  bool StartMissing() const;
+  // A Start while the start pass left something not read asks again for that (after a pass under
+  // way); such a later pass leaves the page usable, so that Stop stays at hand.
+  virtual void AskStartAgain();
+  // The channel's mode read, and its count or latch start with it.
+  std::array<bool, kMaxInputs> m_bChannelStarted{};
   // After a channel's mode change that showed the new mode, written or not (pages that show the
   // modes elsewhere follow it).
   void AfterModeChange(int) override {}
@@ -162,9 +173,21 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
     int inputs;
     bool initColumn;
     MoreReads more;
+    std::array<bool, kMaxInputs> ask{};  // the channels whose start is read
+    bool first = true;                   // the page's first pass (in its reading state)
   };
+  void StartPass();
   void ShowModeControls(int ch, int code) override { ApplyModeControls(code, ch); }
   static FirstPass ReadFirstPass(const FirstPassJob& job, kiv::WorkerCycle& cycle);
+  void NoteCycle(const DiReading& r);
+  bool m_bStartAsked = false;  // the first pass was made
+  bool m_bCycleAnswered = true;  // the last cycle (or start pass) had a read answered
+
+ protected:
+  // A start pass's channel reads: none answered counts as a silence (the next answered cycle asks again).
+  void NotePassAnswered(bool answered);
+  bool m_bPassPending = false;  // a pass started and not yet shown (its thread may still be ending after)
+  bool m_bPassAgain = false;   // a Start came while a pass ran: once it is shown, the rest is asked again
   void OnFirstPassRead(const FirstPass& pass);
   kiv::PageWorker<FirstPassJob, FirstPass> m_FirstPass;
 };

@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/InputModeChange.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,50 +131,85 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
 // ---- initialisation ----
 
 bool COlderTimerDIPage::OnInitDialog() {
-  using namespace older_timer_di_page;
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  const StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
+  StartPass();
+  return true;
+}
+
+bool COlderTimerDIPage::StartMissing() const {
+  return MoreReadsMissing() ||
+         std::any_of(m_bChannelStarted.begin(), m_bChannelStarted.begin() + m_nInputs, [](bool started) { return !started; });
+}
+
+void COlderTimerDIPage::StartPass() {
+  const bool first = !m_bStartAsked;  // a later pass leaves the page usable: Stop stays at hand
+  m_bStartAsked = true;
+  m_bPassPending = true;
+  StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
+  for (int ch = 0; ch < m_nInputs; ++ch) job.ask[ch] = !m_bChannelStarted[ch];
+  job.first = first;
   MoreReads more = MoreFirstReads();
   m_FirstReads.start([this, job, more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const ChannelStarts starts = ReadChannelStarts(job);
     std::function<void()> showMore = more && !cycle.stopping() ? more(job.hDevice, job.address) : nullptr;
-    return [this, starts, showMore] {
-      bool modeFailed = false, countFailed = false, latchFailed = false;
-      for (int ch = 0; ch < m_nInputs; ++ch) {
-        GreyLamp(ch);
-        latchFailed = latchFailed || starts.latchRefused[ch];
-        if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-        if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
-          modeFailed = true;
-          m_nModeCode[ch] = -1;
-          ApplyModeControls(-1, ch);
-          continue;
-        }
-        countFailed = countFailed || (starts.modes[ch] == kLibModeCounter && !starts.countRead[ch]);
-        InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch], starts.countRead[ch]);
-      }
-      if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
-      if (countFailed) Log(QStringLiteral("获取计数值失败"));
-      if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
+    return [this, job, starts, showMore] {
+      m_bPassPending = false;
+      ShowChannelStarts(job, starts);
       if (showMore) showMore();
+      if (std::exchange(m_bPassAgain, false))  // after this pass has ended
+        QMetaObject::invokeMethod(this, [this] { AskStartAgain(); }, Qt::QueuedConnection);
     };
-  });
-  return true;
+  }, first);
 }
 
-// Worker thread: the channels' modes, each counter's count, and each latch started; a channel
-// whose mode was not read is left alone.
+void COlderTimerDIPage::AskStartAgain() {
+  if (!m_bReading || !m_pPort || !StartMissing()) return;
+  if (m_bPassPending) m_bPassAgain = true;
+  else StartPass();
+}
+
+void COlderTimerDIPage::ShowChannelStarts(const StartJob& job, const ChannelStarts& starts) {
+  using namespace older_timer_di_page;
+  bool modeFailed = false, countFailed = false, latchFailed = false, asked = false, answered = false;
+  for (int ch = 0; ch < m_nInputs; ++ch) {
+    if (!job.ask[ch]) continue;
+    asked = true;
+    answered = answered || starts.modeRead[ch];
+    GreyLamp(ch);
+    latchFailed = latchFailed || starts.latchRefused[ch];
+    if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
+    if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
+      modeFailed = true;
+      if (!job.first && m_nModeCode[ch] >= 0) continue;  // a mode read before stays (its count is asked again)
+      m_nModeCode[ch] = -1;
+      ApplyModeControls(-1, ch);
+      continue;
+    }
+    const bool counter = starts.modes[ch] == kLibModeCounter;
+    countFailed = countFailed || (counter && !starts.countRead[ch]);
+    m_bChannelStarted[ch] = (!counter || starts.countRead[ch]) && !starts.latchRefused[ch];
+    InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch], starts.countRead[ch]);
+  }
+  if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
+  if (countFailed) Log(QStringLiteral("获取计数值失败"));
+  if (latchFailed) Log(QStringLiteral("启动锁存失败") + QString::fromUtf8(m_DiModel.modeChange.modeFailureMark));
+  if (asked) m_bReadAnswered = answered;  // none answered: a silence, asked again at the next answered read
+}
+
+// Worker thread: the asked channels' modes, each counter's count, and each latch started; a
+// channel whose mode was not read is left alone.
 COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const StartJob& job) {
   using namespace older_timer_di_page;
   ChannelStarts s;
   for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
     const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
+    if (std::none_of(job.ask.begin() + first, job.ask.begin() + last + 1, [](bool ask) { return ask; })) continue;
     const bool read = QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last) != 0;
     for (int ch = first; ch <= last; ++ch) s.modeRead[ch] = read;
   }
   for (int ch = 0; ch < job.inputs; ++ch) {
-    if (!s.modeRead[ch]) continue;
+    if (!job.ask[ch] || !s.modeRead[ch]) continue;
     if (s.modes[ch] == kLibModeCounter)
       s.countRead[ch] = QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch) != 0;
     else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
@@ -218,13 +255,7 @@ void COlderTimerDIPage::SetDescription(int ch, int code) {
   if (Has(m_DiModel.descriptionIds)) kiv::setItemText(this, m_DiModel.descriptionIds[ch], DiModeText(code));
 }
 
-void COlderTimerDIPage::GreyLamp(int ch) {
-  kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown);
-}
-
-void COlderTimerDIPage::ShowLamp(int ch, uint8_t state) {
-  kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setOn(m_DiModel.lampOnExactlyOne ? state == 1 : state != 0);
-}
+void COlderTimerDIPage::GreyLamp(int ch) { kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::ReadValue<bool>()); }
 
 // ---- per-channel commands ----
 
@@ -252,7 +283,7 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
     std::array<int32_t, kMaxTimerInputs> values{};
     if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
       kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(values[ch])));
-    else if (m.logInitValueRead)
+    else  // the edit stays empty
       Log(QStringLiteral("获取计数初值失败"));
   }
   if (!form::toggleItem(this, m.startIds[ch])->isOn()) {
@@ -341,6 +372,8 @@ void COlderTimerDIPage::OnBnClickedRead() {
   form::Toggle* read = form::toggleItem(this, ids::kReadInputs);
   m_bReading = read->isOn() ? 0 : 1;  // the timers keep running; their ticks read only while this is set
   read->setOn(m_bReading != 0);
+  // A start pass that left something not read is asked again; its channels' timers start with it.
+  AskStartAgain();
 }
 
 // ---- timer reads ----
@@ -400,15 +433,20 @@ void COlderTimerDIPage::OnKindRead(const KindReading& r) {
       ShowCounterValues();
   }
   m_bGuard[r.kind] = 1;
+  // A module that answers again after reads (or a start pass) without a reply is asked for what the
+  // start pass left not read; a refusal among answered reads waits for the next Start.
+  const bool answered = r.firstRead || r.secondRead || r.countersRead;
+  if (answered && !m_bReadAnswered) AskStartAgain();
+  m_bReadAnswered = answered;
 }
 
 void COlderTimerDIPage::ShowInputStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] != kModeInput) continue;
-    kiv::setItemText(this, m_DiModel.valueIds[ch], InputText(m_bInputsKnown, m_InputStates[ch]));
-    if (m_bInputsKnown) ShowLamp(ch, m_InputStates[ch]);
-    else GreyLamp(ch);
+    const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+    kiv::ShowRead(this, m_DiModel.valueIds[ch], InputText(state));
+    kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, m_DiModel.lampOnExactlyOne));
   }
 }
 
@@ -416,9 +454,10 @@ void COlderTimerDIPage::ShowLatchStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] == kModeLatchRising)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], LatchText(m_bRisingKnown, m_RisingLatch[ch], kModeLatchRising));
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
     else if (m_nModeCode[ch] == kModeLatchFalling)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], LatchText(m_bFallingKnown, m_FallingLatch[ch], kModeLatchFalling));
+      kiv::ShowRead(this, m_DiModel.valueIds[ch],
+                    LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
   }
 }
 
@@ -426,7 +465,8 @@ void COlderTimerDIPage::ShowCounterValues() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch)
     if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
-      kiv::setItemText(this, m_DiModel.valueIds[ch], m_bCountersKnown ? QString::number(m_CounterValues[ch]) : QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch],
+                    m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
 }
 
 // ---- closing ----

@@ -58,9 +58,13 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   // Timers other than the three input kinds.
   virtual void OnOtherTimer(unsigned) {}
   // Further first reads of the page, made on its worker after the inputs' (handle, address); the
-  // closure they return shows them on the UI thread.
+  // closure they return shows them on the UI thread. Asked again at each start pass: a later pass
+  // gets only what is still missing (null: nothing).
   using MoreReads = std::function<std::function<void()>(int32_t hDevice, int address)>;
   virtual MoreReads MoreFirstReads() { return {}; }
+  virtual bool MoreReadsMissing() const { return false; }
+  // Something the start pass asks for is still not read (a Start asks again).
+  bool StartMissing() const;
 
  private:
   struct ReadJob {  // taken on the UI thread at the tick
@@ -77,6 +81,8 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
     int address;
     int inputs;
     int modeReadSpan;
+    std::array<bool, kiv::dio::kMaxTimerInputs> ask{};  // the channels whose start is read
+    bool first = true;                                  // the page's first pass
   };
   struct ChannelStarts {
     std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};
@@ -84,11 +90,16 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
     std::array<bool, kiv::dio::kMaxTimerInputs> modeRead{}, countRead{}, latchRefused{};
   };
   static ChannelStarts ReadChannelStarts(const StartJob& job);
+  // The start pass: at opening every channel and the further reads; later (a Start while
+  // something is missing) only what no pass read yet.
+  void StartPass();
+  void ShowChannelStarts(const StartJob& job, const ChannelStarts& starts);
+  // While reading is on: the start pass again for what is missing (after the one under way).
+  void AskStartAgain();
   void InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count, bool countRead);
   void ApplyModeControls(int code, int ch);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
-  void ShowLamp(int ch, uint8_t state);
   // Steps of a mode change: the new mode's controls; the timers once the module took it.
   void ShowModeControls(int ch, int code) override { ApplyModeControls(code, ch); }
   void AfterModeWritten(int, int code) override { SwitchTimers(code); }
@@ -102,6 +113,8 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   const kiv::dio::STimerDIModel& m_DiModel;
   const int m_nInputs;  // the row's inputs, at most kMaxTimerInputs
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nModeCode{};  // -1: the module's mode has no row
+  // The channel's mode read, and its count or latch start with it.
+  std::array<bool, kiv::dio::kMaxTimerInputs> m_bChannelStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nStoredCount{};
   std::array<bool, kiv::dio::kMaxTimerInputs> m_bStoredCountKnown{};  // read or written
@@ -110,6 +123,10 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   // Which buffers hold the module's last read (a failed read empties the fields it feeds).
   bool m_bInputsKnown = false, m_bCountersKnown = false, m_bFallingKnown = false, m_bRisingKnown = false;
   int32_t m_bReading = 0;
+  bool m_bStartAsked = false;  // the first pass was made
+  bool m_bReadAnswered = true;  // the last tick's read (or start pass) had an answer
+  bool m_bPassPending = false;  // a pass started and not yet shown (its thread may still be ending after)
+  bool m_bPassAgain = false;  // a Start came while a pass ran: once it is shown, the rest is asked again
   std::array<int, kiv::dio::kInputKinds> m_bGuard = {1, 1, 1};
   std::array<std::unique_ptr<Reader>, kiv::dio::kInputKinds> m_Readers;
   kiv::FirstReads m_FirstReads;

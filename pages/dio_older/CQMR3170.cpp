@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -66,7 +67,7 @@ bool CQMR3170::OnInitDialog() {
   if (!FindPort()) return false;
   for (int ch = 0; ch < kInputs; ++ch) {
     kiv::setItemText(this, kLabelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-    kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(this, kLampIds[ch], kiv::ReadValue<bool>());
   }
   const int32_t h = Handle();
   const int address = m_nAddress;
@@ -97,8 +98,9 @@ bool CQMR3170::OnInitDialog() {
 
 void CQMR3170::ShowInputs() {
   for (int ch = 0; ch < kInputs; ++ch) {
-    kiv::setItemText(this, kStateIds[ch], kiv::dio::InputText(m_bInputsKnown, m_InputStates[ch]));
-    kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setFlag(m_bInputsKnown ? m_InputStates[ch] : -1);
+    const kiv::ReadValue<uint8_t> state = kiv::dio::ReadEntry(m_bInputsKnown, m_InputStates, ch);
+    kiv::ShowRead(this, kStateIds[ch], kiv::dio::InputText(state));
+    kiv::ShowRead(this, kLampIds[ch], kiv::dio::LampOn(state, true));
   }
 }
 
@@ -109,11 +111,34 @@ void CQMR3170::OnBnClickedRead() {
     m_bReading = 1;
     read->setOn(true);
     SetTimer(kInputTimer, kInputPeriodMs);
+    ReadStatusAgain();
   } else {
     m_bReading = 0;
     read->setOn(false);
     KillTimer(kInputTimer);
   }
+}
+
+// A status the first reads could not read is asked again at the next Start (the page stays usable).
+void CQMR3170::ReadStatusAgain() {
+  if (!m_pPort || m_Watchdog.StatusRead() || m_bStatusPending) return;
+  m_bStatusPending = true;
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    int32_t status = 0;
+    const bool read = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    return [=, this] {
+      m_bStatusPending = false;
+      if (!read) {
+        Log(QStringLiteral("取得看门狗状态失败"));
+        return;
+      }
+      m_Watchdog.SetStatus(status);
+      m_Watchdog.SetStatusText(kiv::OlderWatchdog::StatusText(status));
+      if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
+    };
+  }, false);
 }
 
 void CQMR3170::OnTimer(unsigned id) {

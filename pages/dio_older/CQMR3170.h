@@ -58,6 +58,8 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   };
   static InputReading ReadInputs(const ReadJob& job, kiv::WorkerCycle& cycle);
   void OnInputsRead(const InputReading& reading);
+  void ReadStatusAgain();
+  bool m_bStatusPending = false;  // a status read again and not yet shown
   void ShowInputs();
 
   std::array<uint8_t, kInputs> m_InputStates{};

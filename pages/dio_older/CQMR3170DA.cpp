@@ -1,6 +1,7 @@
 #include "pages/dio_older/CQMR3170DA.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
@@ -29,7 +30,6 @@ constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Register, .reg =
                                       .editId = CQMR3170DA::kSafeTimeId, .buttonId = CQMR3170DA::kSetSafeTimeId,
                                       .editWidth = kNumberWidth, .hint = "范围:5~65535\n禁用:0"};
 
-kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
 // A status box: one row per channel with its name, the state edit and the lamp.
 QGroupBox* StateBox(QWidget* parent, const char* rowLabel, std::span<const int> stateIds,
@@ -102,7 +102,7 @@ void CQMR3170DA::CreateControls(unsigned) {
 bool CQMR3170DA::OnInitDialog() {
   using namespace qmr3170da;
   if (!FindPort()) return false;
-  for (int id : kInputLampIds) Lamp(this, id)->setState(kiv::PictureState::Unknown);
+  for (int id : kInputLampIds) kiv::ShowRead(this, id, kiv::ReadValue<bool>());
   SetPollButtons(false);
   kiv::enableItem(this, kStartId, false);  // until the first pass is shown
   kiv::setItemText(this, kIntervalId, QString::number(kDefaultPeriodMs));
@@ -128,27 +128,28 @@ CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& c
 
 void CQMR3170DA::OnStatesRead(const Reading& r) {
   using namespace qmr3170da;
-  if (r.safeTimeRead) m_nSafeTime = r.safeTime;
+  if (r.safeTimeRead) {
+    m_nSafeTime = r.safeTime;
+    m_bSafeTimeKnown = true;
+    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
+  }
   // A failed read shows the states not read until the next good one.
   if (r.statesRead) m_States = r.states;
   if (r.statesAsked) m_bStatesRead = r.statesRead;
   if (m_bFirstPass) {
     m_bFirstPass = 0;
-    if (r.safeTimeRead) kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
-    kiv::enableItem(this, kStartId, true);
+    kiv::enableItem(this, kStartId, !IsPolling());
   }
   // Not read: the states empty, the lamps unknown.
-  const bool read = m_bStatesRead;
-  for (int i = 0; i < kMains; ++i) {
-    const uint8_t s = m_States[i];
-    kiv::setItemText(this, kMainsStateIds[i], !read ? QString() : s ? QStringLiteral("接通") : QStringLiteral("断开"));
-    Lamp(this, kMainsLampIds[i])->setFlag(read ? s : -1);
-  }
-  for (int i = 0; i < kInputs; ++i) {
-    const uint8_t s = m_States[kMains + i];
-    kiv::setItemText(this, kInputStateIds[i], !read ? QString() : s ? QStringLiteral("1") : QStringLiteral("0"));
-    Lamp(this, kInputLampIds[i])->setFlag(read ? s : -1);
-  }
+  const auto show = [this](int stateId, int lampId, int i, const QString& on, const QString& off) {
+    const kiv::ReadValue<uint8_t> s = kiv::dio::ReadEntry(m_bStatesRead, m_States, i);
+    kiv::ShowRead(this, stateId, s.Map([&](uint8_t v) { return v ? on : off; }));
+    kiv::ShowRead(this, lampId, kiv::dio::LampOn(s, true));
+  };
+  for (int i = 0; i < kMains; ++i)
+    show(kMainsStateIds[i], kMainsLampIds[i], i, QStringLiteral("接通"), QStringLiteral("断开"));
+  for (int i = 0; i < kInputs; ++i)
+    show(kInputStateIds[i], kInputLampIds[i], kMains + i, QStringLiteral("1"), QStringLiteral("0"));
 }
 
 void CQMR3170DA::SetPollButtons(bool polling) {
@@ -166,6 +167,8 @@ void CQMR3170DA::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
   m_nPeriod = TakeInterval(kIntervalId, {kiv::IntervalText::Digits}, m_nPeriod);
   m_FirstPass.finish();
+  // A safe time the first pass could not read is asked again beside the polls.
+  if (!m_bSafeTimeKnown) m_FirstPass.start(PollJob{Handle(), m_nAddress, true});
   m_Poller.setInterval(std::max(m_nPeriod, kMinPeriodMs));
   if (!m_Poller.start(PollJob{Handle(), m_nAddress, false})) return;
   SetPollButtons(true);
@@ -179,6 +182,8 @@ void CQMR3170DA::OnBnClickedStop() {
 void CQMR3170DA::OnBnClickedSetSafeTime() {
   using namespace qmr3170da;
   if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); })) {
     m_nSafeTime = w.value;
+    m_bSafeTimeKnown = true;
+  }
 }

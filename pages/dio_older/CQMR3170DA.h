@@ -68,6 +68,7 @@ class CQMR3170DA : public CBaseDlgClass {
   int m_nPeriod = kDefaultPeriodMs;
   int32_t m_bFirstPass = 1;
   int32_t m_nSafeTime = 0;
+  bool m_bSafeTimeKnown = false;  // read, or written and accepted
   std::array<uint8_t, kStates> m_States{};
   bool m_bStatesRead = false;  // the last read of the states succeeded: else nothing is shown
   kiv::PageWorker<PollJob, Reading> m_FirstPass;

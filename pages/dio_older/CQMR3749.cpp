@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 namespace qmr3749 {
@@ -53,8 +54,9 @@ void CQMR3749::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 }
 
 void CQMR3749::OnParamsRead(const ParamReading& r) {
+  const bool first = !m_bOutputParamsShown;
   CQMR3758::OnParamsRead(r);
-  m_pRecorder->SetHeader(DOCsvHeader(), 1, kDOKind);
+  if (first) m_pRecorder->SetHeader(DOCsvHeader(), 1, kDOKind);
   ShowOutputParams(r.outputs);
   UpdateReader();
 }
@@ -62,18 +64,30 @@ void CQMR3749::OnParamsRead(const ParamReading& r) {
 void CQMR3749::ShowOutputParams(const OutputParams& out) {
   using namespace qmr3749;
   OlderWatchdog& watchdog = m_Side.Watchdog();
+  const bool first = !std::exchange(m_bOutputParamsShown, true);
   if (out.statusRead) watchdog.SetStatus(out.status);
   if (out.statusRead && watchdog.Tripped()) Log(watchdog.OverflowText());
   // A status not read shows none.
-  watchdog.SetStatusText(out.statusRead ? OlderWatchdog::StatusText(watchdog.Status()) : QString());
-  OutputMasks& masks = m_Side.Masks();
-  if (out.powerOnRead) kiv::setItemText(this, ids::kPowerOnShown, masks.MaskText(out.powerOn.data()));
-  if (out.safeRead) kiv::setItemText(this, ids::kSafeShown, masks.MaskText(out.safe.data()));
+  if (first || out.statusRead) watchdog.SetStatusText(out.statusRead ? OlderWatchdog::StatusText(watchdog.Status()) : QString());
+  ModuleMasks masks;
+  masks.powerOnRead = out.powerOnRead;
+  masks.safeRead = out.safeRead;
+  masks.powerOn = out.powerOn;
+  masks.safe = out.safe;
+  m_Side.Masks().ShowModuleValues(masks);
   OlderOutputs& relays = m_Side.Outputs();
-  if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + m_Side.Outputs().Channels(), relays.States());
-  relays.Init(out.statesRead);  // unread relays stay grey
-  kiv::setItemText(this, ids::kTimeoutMs, out.timeoutRead ? QString::number(out.timeout) : QString());
-  kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
+  if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + relays.Channels(), relays.States());
+  if (first) relays.Init(out.statesRead);  // unread relays stay grey
+  else if (out.statesRead) relays.Refresh(out.states.data());
+  if (out.timeoutRead) m_bTimeoutKnown = true;
+  if (first || out.timeoutRead) kiv::setItemText(this, ids::kTimeoutMs, out.timeoutRead ? QString::number(out.timeout) : QString());
+  if (first) kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
+}
+
+CQMR3758::OutputAsk CQMR3749::MissingOutputParams() const {
+  const kiv::dio::OlderOutputSide& side = m_Side;
+  return {.status = !side.Watchdog().StatusRead(), .powerOn = !side.Masks().PowerOnKnown(),
+          .safe = !side.Masks().SafeKnown(), .states = !side.Outputs().StatesKnown(), .timeout = !m_bTimeoutKnown};
 }
 
 void CQMR3749::OnBnClickedRead() {
@@ -81,6 +95,7 @@ void CQMR3749::OnBnClickedRead() {
   form::Toggle* read = form::toggleItem(this, kReadButtonId);
   read->setOn(!read->isOn());
   m_Switches.inputs = read->isOn();
+  if (m_Switches.inputs) AskStartAgain();  // what a failed start left not read
   UpdateReader();
 }
 

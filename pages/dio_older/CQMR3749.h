@@ -34,6 +34,7 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
  protected:
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   void OnParamsRead(const ParamReading& reading) override;
+  OutputAsk MissingOutputParams() const override;
   // Ends the read thread, switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;
 
@@ -46,4 +47,6 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
   void ShowOutputParams(const OutputParams& out);
 
   kiv::dio::OlderOutputSide m_Side;
+  bool m_bOutputParamsShown = false;  // the first pass's relay parameters were shown
+  bool m_bTimeoutKnown = false;       // the time-out read
 };

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 namespace qmr3758 {
 
@@ -51,22 +54,44 @@ bool CQMR3758::OnInitDialog() {
   m_pRecorder->show();
   for (int i = 0; i < m_nInputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
   kiv::BeginReading(this);  // no start before the modes that head the recorded file are known
-  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_nInputs, &m_pPort->m_DO, m_Recording});
+  m_bParamsPending = true;
+  m_ParamReader.start(MakeParamJob());
   return true;
+}
+
+CQMR3758::ParamJob CQMR3758::MakeParamJob() const {
+  ParamJob job{Handle(), m_nAddress, m_nInputs, &m_pPort->m_DO, m_Recording};
+  for (int i = 0; i < m_nInputs; ++i) job.ask[size_t(i)] = !m_bChannelStarted[size_t(i)];
+  if (m_bParamsShown) job.outputs = MissingOutputParams();
+  return job;
+}
+
+// The page stays usable meanwhile: Stop stays at hand.
+void CQMR3758::AskStartAgain() {
+  if (!m_pPort || !m_bParamsShown || !StartMissing()) return;
+  if (m_bParamsPending) {
+    m_bParamsAgain = true;
+  } else {
+    m_bParamsPending = true;
+    m_ParamReader.start(MakeParamJob());
+  }
 }
 
 // Worker thread: each channel's mode, and its count or latch start.
 CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3758;
   ParamReading r;
+  r.asked = job.ask;
   r.codes.fill(-1);  // a mode not read (or without a row) is shown as none
   cycle.log(QStringLiteral("读取界面参数......"));
   for (int i = 0; i < job.inputs && !cycle.stopping(); ++i) {
+    if (!job.ask[size_t(i)]) continue;
     int32_t mode = 0, edge = 0;
     if (!QMR8642K_GetModeDI(job.hDevice, job.address, &mode, &edge, i, i)) {
       cycle.log(QStringLiteral("获取DI工作模式失败！"));
       continue;
     }
+    r.modeRead[size_t(i)] = true;
     if (mode == kLibModeInput || mode == kLibModeCounter || mode == kLibModeLatch) {
       const int code = DiModeCodeOf(mode, edge);
       if (code >= 0) r.codes[i] = code;  // another edge leaves the code as it was
@@ -83,7 +108,7 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
         r.badMode[i] = true;  // told on the UI thread
     }
   }
-  if (job.recording.outputs > 0 && !cycle.stopping()) ReadOutputParams(job, cycle, r.outputs);
+  if (job.recording.outputs > 0 && job.outputs.any() && !cycle.stopping()) ReadOutputParams(job, cycle, r.outputs);
   cycle.log(QStringLiteral("停止读取界面参数......"));
   return r;
 }
@@ -93,43 +118,57 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
 void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, OutputParams& out) {
   const int a = job.address;
   const int n = job.recording.outputs;
-  auto check = [&](bool done, const char* failure) {
+  const OutputAsk& ask = out.asked = job.outputs;
+  auto check = [&](bool asked, const std::function<bool()>& read, const char* failure) {
+    if (!asked || cycle.stopping()) return false;
+    const bool done = read();
     if (!done) cycle.log(QString::fromUtf8(failure));
     return done;
   };
-  out.statusRead = check(QMR8642K_GetWatchdogStatus(job.hDevice, a, &out.status) != 0, "获取看门狗状态失败");
-  if (cycle.stopping()) return;
-  out.powerOnRead = check(job.dOut->GetPowerOnValueDO(a, out.powerOn.data(), n) != 0, "获取上电值失败");
-  if (cycle.stopping()) return;
-  out.safeRead = check(job.dOut->GetSafeValueDO(a, out.safe.data(), n) != 0, "获取安全值失败");
-  if (cycle.stopping()) return;
-  out.statesRead = check(job.dOut->GetDeviceDO(a, out.states.data(), n) != 0, "获取DO状态失败");
-  if (cycle.stopping()) return;
-  out.timeoutRead = check(QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, &out.timeout) != 0, "取得看门狗设置的时间间隔失败");
+  out.statusRead = check(ask.status, [&] { return QMR8642K_GetWatchdogStatus(job.hDevice, a, &out.status) != 0; },
+                         "获取看门狗状态失败");
+  out.powerOnRead = check(ask.powerOn, [&] { return job.dOut->GetPowerOnValueDO(a, out.powerOn.data(), n) != 0; },
+                          "获取上电值失败");
+  out.safeRead = check(ask.safe, [&] { return job.dOut->GetSafeValueDO(a, out.safe.data(), n) != 0; }, "获取安全值失败");
+  out.statesRead = check(ask.states, [&] { return job.dOut->GetDeviceDO(a, out.states.data(), n) != 0; }, "获取DO状态失败");
+  out.timeoutRead = check(ask.timeout, [&] { return QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, &out.timeout) != 0; },
+                          "取得看门狗设置的时间间隔失败");
 }
 
 void CQMR3758::OnParamsRead(const ParamReading& r) {
-  using namespace qmr3758;
+  m_bParamsPending = false;
+  bool asked = false, answered = false;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    if (r.countRead[ch]) {
-      m_nStoredCount[ch] = r.counts[ch];
-      m_bStoredCountKnown[ch] = true;
-    }
-    const int code = r.codes[ch];
-    m_nModeCode[ch] = code;
-    GreyLamp(ch);
-    ApplyModeControls(code, ch);
-    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
-    SetDescription(ch, code);
-    // A count is 32 bits unsigned; one not read leaves the edit empty.
-    if (IsCounterMode(code))
-      kiv::setItemText(this, m_DiModel.valueIds[ch],
-                       r.countRead[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+    if (!r.asked[size_t(ch)]) continue;
+    ShowChannelParams(ch, r);
+    asked = true;
+    answered = answered || r.modeRead[size_t(ch)];
   }
+  if (asked) NotePassAnswered(answered);
   m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
-  m_bParamsShown = true;
-  kiv::EndReading(this);
+  if (!std::exchange(m_bParamsShown, true)) kiv::EndReading(this);
+  if (std::exchange(m_bParamsAgain, false))  // after this pass has ended
+    QMetaObject::invokeMethod(this, [this] { AskStartAgain(); }, Qt::QueuedConnection);
+}
+
+void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
+  using namespace qmr3758;
+  if (!r.modeRead[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
+  if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+  if (r.countRead[ch]) {
+    m_nStoredCount[ch] = r.counts[ch];
+    m_bStoredCountKnown[ch] = true;
+  }
+  const int code = r.codes[ch];
+  m_bChannelStarted[ch] = r.modeRead[ch] && (!IsCounterMode(code) || r.countRead[ch]);
+  m_nModeCode[ch] = code;
+  GreyLamp(ch);
+  ApplyModeControls(code, ch);
+  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+  SetDescription(ch, code);
+  // A count is 32 bits unsigned; one not read leaves the edit empty.
+  if (IsCounterMode(code))
+    kiv::setItemText(this, m_DiModel.valueIds[ch], r.countRead[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
 }
 
 // The recorder's next segment has the channels' new modes in its header.

@@ -17,13 +17,22 @@ class CQMR3758 : public COlderThreadDIPage {
   static constexpr int kRecorderFrameId = 1726;
   static constexpr int kDIKind = 4;  // the recorder's data kind
 
+  // What a page with relays asks for after the inputs: at opening everything, later only what no
+  // pass read yet.
+  struct OutputAsk {
+    bool status = true, powerOn = true, safe = true, states = true, timeout = true;
+    bool any() const { return status || powerOn || safe || states || timeout; }
+  };
   // What a page with relays reads after the inputs; a block whose read failed keeps nothing.
   struct OutputParams {
+    OutputAsk asked;
     bool statusRead = false, powerOnRead = false, safeRead = false, statesRead = false, timeoutRead = false;
     int32_t status = 0, timeout = 0;
     std::array<uint8_t, kiv::dio::kMaxOutputs> powerOn{}, safe{}, states{};
   };
   struct ParamReading {
+    std::array<bool, kMaxInputs> asked{};
+    std::array<bool, kMaxInputs> modeRead{};
     std::array<int32_t, kMaxInputs> codes{};
     std::array<int32_t, kMaxInputs> counts{};
     std::array<bool, kMaxInputs> countRead{};
@@ -57,6 +66,11 @@ class CQMR3758 : public COlderThreadDIPage {
   bool OnInitDialog() override;
   void AfterModeChange(int ch) override;
   virtual void OnParamsRead(const ParamReading& reading);
+  // A later pass of the parameters: only what no pass read yet (after a pass under way).
+  void AskStartAgain() override;
+  // What of the relays' parameters no pass read yet (pages with relays).
+  virtual OutputAsk MissingOutputParams() const { return {false, false, false, false, false}; }
+  bool MoreReadsMissing() const override { return MissingOutputParams().any(); }
   void OnSaveRow(const DiReading& r);
 
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
@@ -69,10 +83,16 @@ class CQMR3758 : public COlderThreadDIPage {
     int inputs;
     CDOFunctions* dOut;
     Recording recording;
+    std::array<bool, kMaxInputs> ask{};  // the channels whose mode is read
+    OutputAsk outputs{};
   };
+  ParamJob MakeParamJob() const;
+  void ShowChannelParams(int ch, const ParamReading& r);
   static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
   static void ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, OutputParams& out);
 
   Recording m_Recording;
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;
+  bool m_bParamsPending = false;  // a pass started and not yet shown
+  bool m_bParamsAgain = false;    // a Start came while a pass ran
 };

@@ -6,6 +6,7 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace {
 namespace qmr3877d {
@@ -47,10 +49,7 @@ constexpr int kDisplayMs = 100;                         // the page is redrawn a
 
 kiv::StatePicture* Picture(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 void ShowPicture(QWidget* page, int id, bool known, int32_t value) {
-  if (known)
-    Picture(page, id)->setOn(value != 0);
-  else
-    Picture(page, id)->setState(kiv::PictureState::Unknown);
+  kiv::ShowRead(page, id, known ? kiv::ReadOf(value != 0) : kiv::ReadValue<bool>());
 }
 }  // namespace qmr3877d
 }  // namespace
@@ -65,7 +64,7 @@ const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
   using namespace qmr3877d;
   using J = const ParamJob&;
   using R = ParamReading&;
-  static const ParamCall calls[13] = {
+  static const ParamCall calls[kParamCalls] = {
       {[](J j, R r) { return QMR8642K_DOGetStat(j.hDevice, j.address, r.doState.data(), 0, j.channels - 1); },
        "获取DO输出状态失败!"},
       {[](J j, R r) { return QMR8642K_DOGetMode(j.hDevice, j.address, r.doMode.data(), 0, j.channels - 1, kModeBits); },
@@ -232,12 +231,21 @@ bool CQMR3877D::OnInitDialog() {
   frame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
   RefreshControls();  // grey until the parameters are read
-  StartParamRead(true);
+  StartParamRead();
   return true;
 }
 
-void CQMR3877D::StartParamRead(bool safeComm) {
-  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_nChannels, safeComm});
+void CQMR3877D::StartParamRead() {
+  const bool first = !std::exchange(m_bParamsAsked, true);
+  ParamJob job{Handle(), m_nAddress, m_nChannels, first || !m_bSafeTimeKnown, first || !m_bSafeModeKnown};
+  for (size_t i = 0; i < kParamCalls; ++i) job.ask[i] = !m_ParamsKnown[i];
+  m_bParamsPending = true;
+  m_ParamReader.start(job);
+}
+
+bool CQMR3877D::ParamsMissing() const {
+  return !m_bSafeTimeKnown || !m_bSafeModeKnown ||
+         std::any_of(m_ParamsKnown.begin(), m_ParamsKnown.end(), [](bool known) { return !known; });
 }
 
 // Worker thread: the safe-communication values (first read only), then the thirteen reads; a
@@ -245,10 +253,13 @@ void CQMR3877D::StartParamRead(bool safeComm) {
 CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3877d;
   ParamReading r;
-  if (job.safeComm) {
-    r.safeComm = true;
+  r.timeAsked = job.safeTime;
+  r.modeAsked = job.safeMode;
+  if (job.safeTime) {
     r.timeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
     if (!r.timeRead) cycle.log(QStringLiteral("读取安全通信时间失败"));
+  }
+  if (job.safeMode) {
     const std::optional<int32_t> mode =
         kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.log(text); });
     r.modeRead = mode.has_value();
@@ -256,8 +267,10 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
   }
   cycle.log(QStringLiteral("读取界面参数......"));
   const ParamCall* calls = ParamCalls();
+  r.asked = job.ask;
   for (size_t i = 0; i < r.read.size(); ++i) {
     if (i > 0 && cycle.stopping()) return r;
+    if (!job.ask[i]) continue;
     r.read[i] = calls[i].call(job, r) != 0;
     if (!r.read[i]) cycle.log(QString::fromUtf8(calls[i].failure));
   }
@@ -269,46 +282,65 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
 
 void CQMR3877D::ShowSafeComm(const ParamReading& r) {
   using namespace qmr3877d;
-  if (r.timeRead) m_nSafeTime = r.safeTime;
-  if (r.modeRead) m_nSafeMode = r.safeMode;
-  kiv::setItemText(this, lid::kSafeTime, r.timeRead ? QString::number(m_nSafeTime) : QString());
-  // An unread mode, or one the list has no row for, leaves the list without a selection.
-  auto* list = kiv::comboItem(this, lid::kSafeMode);
-  kiv::setComboSelection(list, r.modeRead && m_nSafeMode >= 0 && m_nSafeMode < list->count() ? m_nSafeMode : -1);
+  if (r.timeAsked && (r.timeRead || !m_bSafeTimeKnown)) {  // a time read before stays when a re-read fails
+    if (r.timeRead) m_nSafeTime = r.safeTime;
+    m_bSafeTimeKnown = r.timeRead;
+    kiv::setItemText(this, lid::kSafeTime, r.timeRead ? QString::number(m_nSafeTime) : QString());
+  }
+  if (r.modeAsked && (r.modeRead || !m_bSafeModeKnown)) {
+    if (r.modeRead) m_nSafeMode = r.safeMode;
+    m_bSafeModeKnown = r.modeRead;
+    // An unread mode, or one the list has no row for, leaves the list without a selection.
+    auto* list = kiv::comboItem(this, lid::kSafeMode);
+    kiv::setComboSelection(list, r.modeRead && m_nSafeMode >= 0 && m_nSafeMode < list->count() ? m_nSafeMode : -1);
+  }
 }
 
 void CQMR3877D::OnParamsRead(const ParamReading& r) {
-  if (r.safeComm) ShowSafeComm(r);
+  m_bParamsPending = false;
+  ShowSafeComm(r);
   if (!r.complete) return;
-  enum { kDoState, kDoMode, kJog, kFlashClose, kFlashBreak, kPowerOn, kSafe, kDual, kDiMode, kDiState, kLatch, kLow, kHigh };
-  // A failed read leaves its values never read (-1, or no known bit): the parameter window's lists
-  // show the records as they are.
-  const auto given = [&r](int read, int32_t value) { return r.read[size_t(read)] ? value : -1; };
-  for (int ch = 0; ch < m_nChannels; ++ch) {
-    SDigitalChannelParam& d = m_DO[ch];
-    SDIChannelParam& di = m_DI[ch];
-    d.nState = given(kDoState, r.doState[ch]);
-    d.nMode = given(kDoMode, r.doMode[ch]);
-    using D = SDigitalChannelParam;
-    using I = SDIChannelParam;
-    if (r.read[kJog]) kiv::known::Take<&D::nJogDelay>(d, r.jog[ch]);
-    if (r.read[kFlashClose]) kiv::known::Take<&D::nFlashCloseDelay>(d, r.flashClose[ch]);
-    if (r.read[kFlashBreak]) kiv::known::Take<&D::nFlashBreakDelay>(d, r.flashBreak[ch]);
-    d.nPowerOnValue = given(kPowerOn, r.powerOn[ch]);
-    d.nSafeValue = given(kSafe, r.safe[ch]);
-    if (r.read[kDual]) kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
-    di.nMode = given(kDiMode, r.diMode[ch]);
-    di.nState = given(kDiState, r.diState[ch]);
-    di.nLatch = given(kLatch, r.latch[ch]);
-    if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
-    if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
-    m_Known[ch] = {.doState = r.read[kDoState], .doMode = r.read[kDoMode], .diMode = r.read[kDiMode],
-                   .diState = r.read[kDiState], .latch = r.read[kLatch]};
-  }
-  m_bDualKnown = r.read[kDual];
+  for (int ch = 0; ch < m_nChannels; ++ch) TakeParams(ch, r);
+  for (size_t i = 0; i < kParamCalls; ++i) m_ParamsKnown[i] = m_ParamsKnown[i] || r.read[i];
   m_bParamsRead = true;
   RefreshControls();
   if (m_bAcquireWhenRead) StartAcquisition();
+}
+
+// A call asked and refused leaves its values never read (-1, or no known bit): the parameter
+// window's lists show the records as they are. A call not asked (answered before) keeps them.
+void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
+  enum { kDoState, kDoMode, kJog, kFlashClose, kFlashBreak, kPowerOn, kSafe, kDual, kDiMode, kDiState, kLatch, kLow, kHigh };
+  const auto take = [&r](int call, int32_t& field, int32_t value) {
+    if (r.asked[size_t(call)]) field = r.read[size_t(call)] ? value : -1;
+  };
+  const auto known = [&r](int call, bool& field) {
+    if (r.asked[size_t(call)]) field = r.read[size_t(call)];
+  };
+  SDigitalChannelParam& d = m_DO[ch];
+  SDIChannelParam& di = m_DI[ch];
+  using D = SDigitalChannelParam;
+  using I = SDIChannelParam;
+  take(kDoState, d.nState, r.doState[ch]);
+  take(kDoMode, d.nMode, r.doMode[ch]);
+  if (r.read[kJog]) kiv::known::Take<&D::nJogDelay>(d, r.jog[ch]);
+  if (r.read[kFlashClose]) kiv::known::Take<&D::nFlashCloseDelay>(d, r.flashClose[ch]);
+  if (r.read[kFlashBreak]) kiv::known::Take<&D::nFlashBreakDelay>(d, r.flashBreak[ch]);
+  take(kPowerOn, d.nPowerOnValue, r.powerOn[ch]);
+  take(kSafe, d.nSafeValue, r.safe[ch]);
+  if (r.read[kDual]) kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
+  take(kDiMode, di.nMode, r.diMode[ch]);
+  take(kDiState, di.nState, r.diState[ch]);
+  take(kLatch, di.nLatch, r.latch[ch]);
+  if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
+  if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
+  Known& k = m_Known[ch];
+  known(kDoState, k.doState);
+  known(kDoMode, k.doMode);
+  known(kDiMode, k.diMode);
+  known(kDiState, k.diState);
+  known(kLatch, k.latch);
+  if (ch == 0) known(kDual, m_bDualKnown);
 }
 
 // ---- display ----

@@ -57,19 +57,22 @@ class CQMR3877D : public CBaseDlgClass {
 
  private:
   using Values = std::array<int32_t, kMaxChannels>;
+  static constexpr size_t kParamCalls = 13;
   struct ParamJob {
     int32_t hDevice;
     int address;
     int channels;
-    bool safeComm;  // the safe-communication time and mode too (the first read)
+    bool safeTime, safeMode;  // the safe-communication time and mode too (the first read; later while not read)
+    std::array<bool, kParamCalls> ask{};  // the calls of the table made (later: those never answered)
   };
   struct ParamReading {
-    bool safeComm = false, timeRead = false, modeRead = false;
+    bool timeAsked = false, modeAsked = false, timeRead = false, modeRead = false;
+    std::array<bool, kParamCalls> asked{};
     int32_t safeTime = 0, safeMode = 0;
     Values doState{}, doMode{}, jog{}, flashClose{}, flashBreak{}, powerOn{}, safe{};
     Values diMode{}, diState{}, latch{}, lowWidth{}, highWidth{};
     uint16_t dualWord = 0;
-    std::array<bool, 13> read{};  // per call of the table, in its order
+    std::array<bool, kParamCalls> read{};  // per call of the table, in its order
     bool complete = false;        // not ended by a stop
   };
   struct AcqJob {
@@ -98,8 +101,11 @@ class CQMR3877D : public CBaseDlgClass {
   QLayout* CreateChannelGroups(QWidget* parent);
   static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
   static AcqReading Acquire(const AcqJob& job, kiv::WorkerCycle& cycle);
-  void StartParamRead(bool safeComm);
+  // The parameter read: at opening everything; later what no read gave yet.
+  void StartParamRead();
+  bool ParamsMissing() const;
   void OnParamsRead(const ParamReading& r);
+  void TakeParams(int ch, const ParamReading& r);
   void StartAcquisition();
   void StopAcquisition();
   void OnCycle(const AcqReading& r);
@@ -113,6 +119,10 @@ class CQMR3877D : public CBaseDlgClass {
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
   bool m_bParamsRead = false;
+  std::array<bool, kParamCalls> m_ParamsKnown{};  // the calls of the table a read answered
+  bool m_bSafeTimeKnown = false, m_bSafeModeKnown = false;
+  bool m_bParamsAsked = false;  // the first parameter read was made
+  bool m_bParamsPending = false;  // a read started and not yet shown
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
   std::array<SDIChannelParam, kMaxChannels> m_DI{};

@@ -39,13 +39,14 @@ void CQMR3877D::OnBnClickedStartAcquisition() {
     m_pRecorder->SetHeader(CsvHeader(kDIKind), 1, kDIKind);
     m_pRecorder->SetHeader(CsvHeader(kDOKind), 1, kDOKind);
   }
-  if (m_bParamsRead) {
+  if (m_bParamsRead && !ParamsMissing()) {
     StartAcquisition();
     return;
   }
-  // Cycles begin when the parameters have been read; a read ended by an earlier stop is made again.
+  // Cycles begin when the parameters have been read; a read ended by an earlier stop, or what a
+  // read could not get, is asked again.
   m_bAcquireWhenRead = true;
-  if (!m_ParamReader.isRunning()) StartParamRead(false);
+  if (!m_bParamsPending) StartParamRead();
 }
 
 void CQMR3877D::StartAcquisition() {
@@ -63,6 +64,7 @@ void CQMR3877D::StopAcquisition() {
   m_bAcquireWhenRead = false;
   m_Acquirer.stop();
   m_ParamReader.stop();  // a read still under way ends too; the next start makes it again
+  m_bParamsPending = false;
   form::toggleItem(this, lid::kStart)->setOn(false);
   if (!m_pParamWnd || !m_pParamWnd->isVisible()) kiv::enableItem(this, lid::kParamConfig, true);
   if (m_pRecorder) {
@@ -120,6 +122,10 @@ void CQMR3877D::OnCycle(const AcqReading& r) {
       kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
   }
   if (r.dualAsked) m_bDualKnown = r.dualRead;
+  // A failed read is drawn at once: the display throttle may not show this cycle.
+  bool failed = !r.doRead || (r.diAsked && !r.diRead) || (r.dualAsked && !r.dualRead);
+  for (int ch = 0; ch < m_nChannels; ++ch) failed = failed || (r.latchAsked[ch] && !r.latchRead[ch]);
+  if (failed) RefreshControls();
   if (!m_pRecorder) return;
   if (r.doRead && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);
   if (r.diRead && m_pRecorder->IsRecording(kDIKind)) OnSaveRow(kDIKind);

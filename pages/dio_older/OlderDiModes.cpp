@@ -32,15 +32,19 @@ int DiModeCodeOf(int32_t libMode, int32_t edge) {
   }
 }
 
-QString InputText(bool read, uint8_t state) {
-  if (!read) return {};
-  return state ? QStringLiteral("开") : QStringLiteral("关");
+kiv::ReadText InputText(const kiv::ReadValue<uint8_t>& state) {
+  return state.Map([](uint8_t s) { return s ? QStringLiteral("开") : QStringLiteral("关"); });
 }
 
-QString LatchText(bool read, uint8_t latched, int code) {
-  if (!read) return {};
-  if (!latched) return QStringLiteral("无锁存");
-  return code == kModeLatchRising ? QStringLiteral("上升沿") : QStringLiteral("下降沿");
+kiv::ReadText LatchText(const kiv::ReadValue<uint8_t>& latched, int code) {
+  return latched.Map([code](uint8_t l) {
+    if (!l) return QStringLiteral("无锁存");
+    return code == kModeLatchRising ? QStringLiteral("上升沿") : QStringLiteral("下降沿");
+  });
+}
+
+kiv::ReadValue<bool> LampOn(const kiv::ReadValue<uint8_t>& state, bool exactlyOne) {
+  return state.Map([exactlyOne](uint8_t s) { return exactlyOne ? s == 1 : s != 0; });
 }
 
 QString DiModeText(int code) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "pages/base/ReadValue.h"
+
 #include <array>
 #include <functional>
 #include <cstdint>
@@ -51,10 +53,17 @@ int DiModeCodeOf(int32_t libMode, int32_t edge);
 
 QString DiModeText(int code);
 
+// One channel's entry of a buffer of reads: not read when the buffer's read failed or never ran.
+template <class Buffer>
+kiv::ReadValue<uint8_t> ReadEntry(bool read, const Buffer& buffer, int ch) {
+  return read ? kiv::ReadOf(uint8_t(buffer[size_t(ch)])) : kiv::ReadValue<uint8_t>();
+}
 // A channel's live field: "开"/"关" for an input, the edge or "无锁存" for a latch of that mode
-// code; empty when its read failed or never ran.
-QString InputText(bool read, uint8_t state);
-QString LatchText(bool read, uint8_t latched, int code);
+// code; not read (drawn empty) when its read failed or never ran.
+kiv::ReadText InputText(const kiv::ReadValue<uint8_t>& state);
+kiv::ReadText LatchText(const kiv::ReadValue<uint8_t>& latched, int code);
+// An input lamp: on for a nonzero state (exactlyOne: for 1 only), unknown when not read.
+kiv::ReadValue<bool> LampOn(const kiv::ReadValue<uint8_t>& state, bool exactlyOne = false);
 
 // Column initialisers of the DI grids: a mode combo with the five rows and no row selected (until
 // the module's mode is read), and an input lamp with the DI pictures.

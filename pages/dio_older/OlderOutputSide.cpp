@@ -62,18 +62,30 @@ QLayout* OlderOutputSide::CreateControls(QWidget* outer, QWidget* aboveOutputs) 
 }
 
 OlderOutputSide::Reads OlderOutputSide::FirstReads() {
+  if (m_bStartShown && !StartMissing()) return {};
   CDOFunctions* dio = &m_Page.Port()->m_DO;
   const int channels = m_Outputs.Channels();
-  return [this, dio, channels](int32_t h, int address) -> std::function<void()> {
+  const OutputAsk ask = m_bStartShown ? MissingOutputStart(m_Watchdog, m_Masks, m_Outputs) : OutputAsk{};
+  return [this, dio, channels, ask](int32_t h, int address) -> std::function<void()> {
     const OutputStart start = ReadOutputStart(
-        h, *dio, address, channels, [&](uint8_t* states) { return dio->GetDeviceDO(address, states, channels); });
+        h, *dio, address, channels, [&](uint8_t* states) { return dio->GetDeviceDO(address, states, channels); }, ask);
     return [this, start] { ShowStart(start); };
   };
 }
 
+bool OlderOutputSide::StartMissing() const {
+  return !m_bStartShown || MissingOutputStart(m_Watchdog, m_Masks, m_Outputs).any();
+}
+
 void OlderOutputSide::ShowStart(const OutputStart& start) {
   const LogFn log = [this](const QString& text) { m_Page.Log(text); };
-  ShowOutputStart(start, m_Watchdog, m_Masks, m_Outputs, QStringLiteral("取得看门狗状态失败"), log, log);
+  const QString statusFailure = QStringLiteral("取得看门狗状态失败");
+  if (m_bStartShown) {
+    ShowOutputStartAgain(start, m_Watchdog, m_Masks, m_Outputs, statusFailure, log);
+    return;
+  }
+  m_bStartShown = true;
+  ShowOutputStart(start, m_Watchdog, m_Masks, m_Outputs, statusFailure, log, log);
 }
 
 // Also called by the status poll's worker.

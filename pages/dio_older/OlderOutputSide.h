@@ -29,9 +29,12 @@ class OlderOutputSide {
   QLayout* CreateControls(QWidget* outer, QWidget* aboveOutputs = nullptr);
   // The page's first reads of this side, made on the page's worker: watchdog status, masks and
   // outputs; the closure they return shows them (UI thread) with the tripped text and the watchdog
-  // defaults.
+  // defaults. Once those are shown, a later pass reads only what no pass read yet and shows only
+  // that (null: nothing is missing).
   using Reads = std::function<std::function<void()>(int32_t hDevice, int address)>;
   Reads FirstReads();
+  // Something of the first reads is still not read.
+  bool StartMissing() const;
   void ToggleOutput(int ch);
   bool OnTimer(unsigned id) { return m_Watchdog.OnTimer(id); }
   // Before the window goes: the module's watchdog is switched off.
@@ -45,10 +48,12 @@ class OlderOutputSide {
   OlderWatchdog& Watchdog() { return m_Watchdog; }
   OlderOutputs& Outputs() { return m_Outputs; }
   OutputMasks& Masks() { return m_Masks; }
+  const OutputMasks& Masks() const { return m_Masks; }
 
  private:
   OlderWatchdog::Setup WatchdogSetup(bool tripRereadsOutputs);
   void ShowStart(const OutputStart& start);
+  bool m_bStartShown = false;  // the first pass's reads were shown
 
   CBaseDlgClass& m_Page;
   const OutputRows& m_Rows;

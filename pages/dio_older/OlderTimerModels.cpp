@@ -99,7 +99,7 @@ const SDIDOModel kModel3116 = {
            .startIds = {1422, 1423, 1424, 1425, 1030, 1065, 1426, 1067},
            .clearIds = {1427, 1428, 1429, 1430, 1098, 1031, 1068, 1431},
            .initValueIds = {1378, 1350, 1363, 1364, 1381, 1356, 1365, 1366},
-           .setInitIds = {1372, 1373, 1379, 1354, 1374, 1375, 1355, 1380}, .logInitValueRead = true},
+           .setInitIds = {1372, 1373, 1379, 1354, 1374, 1375, 1355, 1380}},
     .out = {.hexDigits = 2, .labelIds = older_timer_models::kOut3116Labels, .descriptionIds = older_timer_models::kOut3116Descriptions,
             .stateIds = older_timer_models::kOut3116States, .switchIds = older_timer_models::kOut3116Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};

@@ -42,7 +42,6 @@ struct STimerDIModel {
   bool startWritesInitial = false;   // start takes the count edit as the initial value; stop ends the live count
   bool refuseNegativeInitial = false;  // "设置" refuses a negative initial value
   bool initReadBack = true;          // "设置" shows the module's initial value after writing it
-  bool logInitValueRead = false;     // a failed initial-value read in the counter controls is logged
   SModeChangeRules modeChange = kTimerModeChange;
 };
 

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/family_bases/OlderWatchdog.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -57,38 +58,75 @@ void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
   kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
 }
 
-ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels) {
+ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels, bool powerOn, bool safe) {
   ModuleMasks m;
-  m.powerOnRead = dio.GetPowerOnValueDO(address, m.powerOn.data(), channels) != 0;
-  m.safeRead = dio.GetSafeValueDO(address, m.safe.data(), channels) != 0;
+  m.powerOnAsked = powerOn;
+  m.safeAsked = safe;
+  m.powerOnRead = powerOn && dio.GetPowerOnValueDO(address, m.powerOn.data(), channels) != 0;
+  m.safeRead = safe && dio.GetSafeValueDO(address, m.safe.data(), channels) != 0;
   return m;
 }
 
 OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
-                            const std::function<int(uint8_t* states)>& readOutputs) {
+                            const std::function<int(uint8_t* states)>& readOutputs, OutputAsk ask) {
   OutputStart s;
-  s.statusOk = QMR8642K_GetWatchdogStatus(hDevice, address, &s.status) != 0;
-  s.masks = OutputMasks::ReadMasks(dio, address, channels);
-  s.outputsOk = readOutputs(s.states.data()) != 0;
+  s.asked = ask;
+  s.statusOk = ask.status && QMR8642K_GetWatchdogStatus(hDevice, address, &s.status) != 0;
+  s.masks = OutputMasks::ReadMasks(dio, address, channels, ask.powerOn, ask.safe);
+  s.outputsOk = ask.outputs && readOutputs(s.states.data()) != 0;
   return s;
 }
+
+namespace {
+namespace older_outputs {
+
+// Each failed read of those asked for is a log row.
+void LogStartFailures(const OutputStart& start, const QString& statusFailure, const LogFn& log) {
+  if (start.asked.status && !start.statusOk) log(statusFailure);
+  if (start.masks.powerOnAsked && !start.masks.powerOnRead) log(QStringLiteral("获取上电值失败"));
+  if (start.masks.safeAsked && !start.masks.safeRead) log(QStringLiteral("获取安全值失败"));
+  if (start.asked.outputs && !start.outputsOk) log(QStringLiteral("读取DO数字量输出失败"));
+}
+
+}  // namespace older_outputs
+}  // namespace
 
 void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
                      const QString& statusFailure, const LogFn& log, const LogFn& logTrip) {
   if (start.statusOk) watchdog.SetStatus(start.status);
-  else log(statusFailure);
-  if (!start.masks.powerOnRead) log(QStringLiteral("获取上电值失败"));
-  if (!start.masks.safeRead) log(QStringLiteral("获取安全值失败"));
-  if (!start.outputsOk) log(QStringLiteral("读取DO数字量输出失败"));
+  older_outputs::LogStartFailures(start, statusFailure, log);
   masks.ShowModuleValues(start.masks);
   outputs.Init(start.outputsOk, start.states.data());  // not read: grey, no states
   if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
   watchdog.ShowDefaults();
 }
 
+void ShowOutputStartAgain(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
+                          const QString& statusFailure, const LogFn& log) {
+  older_outputs::LogStartFailures(start, statusFailure, log);
+  if (start.statusOk) {
+    watchdog.SetStatus(start.status);
+    watchdog.SetStatusText(OlderWatchdog::StatusText(start.status));
+    if (watchdog.Tripped()) log(watchdog.OverflowText());
+  }
+  masks.ShowModuleValues(start.masks);
+  if (start.outputsOk) outputs.Refresh(start.states.data());
+}
+
+OutputAsk MissingOutputStart(const OlderWatchdog& watchdog, const OutputMasks& masks, const OlderOutputs& outputs) {
+  return {.status = !watchdog.StatusRead(), .powerOn = !masks.PowerOnKnown(), .safe = !masks.SafeKnown(),
+          .outputs = !outputs.StatesKnown()};
+}
+
 void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
-  if (masks.powerOnRead) kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
-  if (masks.safeRead) kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
+  if (masks.powerOnRead) {
+    kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
+    m_bPowerOnKnown = true;
+  }
+  if (masks.safeRead) {
+    kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
+    m_bSafeKnown = true;
+  }
 }
 
 void OutputMasks::ShowStates(const uint8_t* states) {
@@ -123,6 +161,7 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
   if (done) {
     m_Page.Log(safe ? QStringLiteral("设置安全值成功") : QStringLiteral("设置上电值成功"));
     kiv::setItemText(&m_Page, shownId, typed.toUpper());
+    (safe ? m_bSafeKnown : m_bPowerOnKnown) = true;
   } else {
     m_Page.Log(safe ? QStringLiteral("设置安全值失败") : QStringLiteral("设置上电值失败"));
   }
@@ -186,15 +225,11 @@ void OlderOutputs::Init(bool read) {
   }
 }
 
+// Not yet read: grey, no state.
 void OlderOutputs::ShowChannel(int ch) {
-  auto* sw = kiv::itemAs<kiv::StatePicture>(&m_Page, m_Rows.switchIds[ch]);
-  if (!m_bStatesKnown) {  // not yet read: grey, no state
-    sw->setState(kiv::PictureState::Unknown);
-    kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString());
-    return;
-  }
-  sw->setOn(m_States[ch] != 0);
-  kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString::number(m_States[ch]));
+  const ReadValue<uint8_t> state = m_bStatesKnown ? ReadOf(m_States[ch]) : ReadValue<uint8_t>();
+  kiv::ShowRead(&m_Page, m_Rows.switchIds[ch], state.Map([](uint8_t s) { return s != 0; }));
+  kiv::ShowRead(&m_Page, m_Rows.stateIds[ch], state.Map([](uint8_t s) { return QString::number(s); }));
 }
 
 void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write, const ReadFn& read) {

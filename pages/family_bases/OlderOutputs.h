@@ -49,13 +49,22 @@ struct MaskStyle {
 
 // The power-on and safe values as the module holds them, each read into a buffer of its own.
 struct ModuleMasks {
+  bool powerOnAsked = true, safeAsked = true;
   bool powerOnRead = false, safeRead = false;
   std::array<uint8_t, kMaxOutputs> powerOn{}, safe{};
 };
 
+// What a start pass of an output page asks for: at page start everything; a later pass only what
+// no pass read yet.
+struct OutputAsk {
+  bool status = true, powerOn = true, safe = true, outputs = true;
+  bool any() const { return status || powerOn || safe || outputs; }
+};
+
 // What an output page reads at page start, in this order (any thread): the watchdog status, the
-// power-on and safe values, the outputs.
+// power-on and safe values, the outputs (those asked for).
 struct OutputStart {
+  OutputAsk asked;
   bool statusOk = false;
   int32_t status = 0;
   ModuleMasks masks;
@@ -63,7 +72,7 @@ struct OutputStart {
   std::array<uint8_t, kMaxOutputs> states{};
 };
 OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
-                            const std::function<int(uint8_t* states)>& readOutputs);
+                            const std::function<int(uint8_t* states)>& readOutputs, OutputAsk ask = {});
 
 class OlderOutputs;
 class OutputMasks;
@@ -73,6 +82,12 @@ using LogFn = std::function<void(const QString& text)>;
 // tripped at start gives its overflow text to logTrip; then the watchdog's defaults.
 void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
                      const QString& statusFailure, const LogFn& log, const LogFn& logTrip);
+// A later pass (what the first left not read): what it read shown, each failure a log row; the
+// rest of the page stays as it is.
+void ShowOutputStartAgain(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
+                          const QString& statusFailure, const LogFn& log);
+// What a later pass asks for: what no pass read (or the user wrote) yet.
+OutputAsk MissingOutputStart(const OlderWatchdog& watchdog, const OutputMasks& masks, const OlderOutputs& outputs);
 
 // Ids and texts of a page's output rows (the outputs are the page row's: OutputCount).
 struct OutputRows {
@@ -101,8 +116,8 @@ class OutputMasks {
 
   // The two mask rows (four in blocks) from grid row `row`, their buttons connected.
   void CreateRows(QGridLayout* grid, int row, int numberWidth);
-  // Any thread: the module's power-on and safe values.
-  static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels);
+  // Any thread: the module's power-on and safe values (those asked for).
+  static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels, bool powerOn = true, bool safe = true);
   // Those read into the "原上电值" and "原安全值" edits; a failed read shows nothing.
   void ShowModuleValues(const ModuleMasks& masks);
   // Both entries show these outputs.
@@ -112,6 +127,9 @@ class OutputMasks {
 
   QString MaskText(const uint8_t* bytes) const;
   bool ExpandMask(const QString& text, uint8_t* bytes) const;
+  // The module's value shown: read, or written and accepted.
+  bool PowerOnKnown() const { return m_bPowerOnKnown; }
+  bool SafeKnown() const { return m_bSafeKnown; }
 
  private:
   // Writes the typed entry; done: the typed text in upper case as the module's value.
@@ -121,6 +139,7 @@ class OutputMasks {
   int m_nChannels;
   int m_nHexDigits;
   MaskStyle m_Style;
+  bool m_bPowerOnKnown = false, m_bSafeKnown = false;
 };
 
 // The output rows, their states and the switching of one output.
@@ -148,6 +167,7 @@ class OlderOutputs {
 
   uint8_t* States() { return m_States.data(); }
   uint8_t State(int ch) const { return m_States[ch]; }
+  bool StatesKnown() const { return m_bStatesKnown; }
   const OutputRows& Rows() const { return m_Rows; }
   int Channels() const { return m_nChannels; }
 

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -81,7 +82,9 @@ void OlderWatchdog::ShowDefaults() {
   ShowStatus();
 }
 
-void OlderWatchdog::ShowStatus() { SetStatusText(m_bStatusRead ? StatusText(m_nWatchdogStatus) : QString()); }
+void OlderWatchdog::ShowStatus() {
+  kiv::ShowRead(&m_Page, m_Setup.controls.status, m_bStatusRead ? kiv::ReadOf(StatusText(m_nWatchdogStatus)) : kiv::ReadText());
+}
 
 void OlderWatchdog::ForgetStatus() {
   m_bStatusRead = false;

@@ -113,16 +113,24 @@ TEST_F(DoPages, AClickAfterAFailedStartWritesOnlyWhatTheModuleGave) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取DO数字量输出失败")) == 1; }));
     SetBlock(m.address, bDoState, {1, 3});
     ClearLog();
+    // A page of variants asks for the identity first: unknown, nothing is read or written.
+    const QString failure = m.code == 0x3876 || m.code == 0x3401 ? QStringLiteral("获取设备信息失败") : QStringLiteral("读取DO数字量输出失败");
     const auto silent = SentFrames([&] { ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[0])); });
     EXPECT_EQ(silent.size(), 1u);  // the read, no write
-    EXPECT_EQ(LogTexts(), QStringList{"读取DO数字量输出失败"});
+    EXPECT_EQ(LogTexts(), QStringList{failure});
     EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, p->Model().switchIds[1])->state(), kiv::PictureState::Unknown);
     SetSilent(m.address, false);
-    ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[0]));
+    const auto frames = SentFrames([&] { ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[0])); });
     for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Value(m.address, bDoState, ch), ch <= 1 || ch == 3 ? 1u : 0u) << ch;
     EXPECT_EQ(Text(p, p->Model().stateIds[3]), "1");
     EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOOn);
-    EXPECT_EQ(LogTexts(), QStringList{"读取DO数字量输出失败"});
+    EXPECT_EQ(LogTexts(), QStringList{failure});
+    // The variant the module is, told by its identity read now: the DY relays written at their coils.
+    ASSERT_FALSE(frames.empty());
+    const auto& write = frames.back();
+    const bool atRelayCoils = write.size() > 4 && write[1] == 15 && write[2] == 0 && write[3] == CQMR3876::kRelayRegister;
+    EXPECT_EQ(atRelayCoils, m.address == addr::k3876DY);
+    EXPECT_EQ(p->m_strModel, QString::fromUtf8(m.model));
     ClosePage(p);
     ClearLog();
   }

@@ -162,7 +162,8 @@ TEST_F(ThreadDIDO, ASilenceWhileReadingIsOneRunOfRowsAndTheReturnOneMore) {
   ASSERT_TRUE(kiv::test::click(p, CQMR3647::kReadButtonId));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Cycles() == 1; }));
   ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(10)));
-  const QStringList first{"获取数字量失败", "获取计数值失败", "获取锁存状态失败", "获取锁存状态失败"};
+  // Both latch reads fail with the same text: one row of it a cycle.
+  const QStringList first{"获取数字量失败", "获取计数值失败", "获取锁存状态失败"};
   EXPECT_EQ(LogTexts(), first);
   for (int i = 0; i < 3; ++i) cycle();
   EXPECT_EQ(LogTexts(), first);
@@ -170,7 +171,7 @@ TEST_F(ThreadDIDO, ASilenceWhileReadingIsOneRunOfRowsAndTheReturnOneMore) {
   cycle();
   EXPECT_EQ(LogTexts(), first + QStringList{first.join(QStringLiteral("；")) + QStringLiteral("（连续4次）")});
   cycle();
-  EXPECT_EQ(LogTexts().size(), 5);
+  EXPECT_EQ(LogTexts().size(), first.size() + 1);
 }
 
 // Reading started on a module that no longer answers: no input shows a state, a latch or a count
@@ -201,7 +202,7 @@ TEST_F(ThreadDIDO, ReadingStartedOnASilentModuleShowsNothingReadUntilItAnswers) 
     auto* lamp = kiv::itemAs<kiv::StatePicture>(p, c.di.lampIds[0]);
     ASSERT_EQ(Text(p, c.di.valueIds[1]), "42");  // the count read at opening, until a cycle reads it
     ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, c.di.valueIds[1]).isEmpty(); }));
-    EXPECT_EQ(LogCount(QString::fromUtf8(c.di.latchFailure)), 2);
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.di.latchFailure)), 1) << "both latch reads, one row";
     for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Text(p, c.di.valueIds[ch]), "") << ch;
     EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
     SetSilent(c.address, false);

@@ -714,17 +714,22 @@ TEST_F(TimerPages, OneRefusedFirstReadIsLoggedAndShowsNothing) {
   };
   const Case cases[] = {{"inputs", 0x3170, addr::k3170, blockAddr(bDiState, 0), kBlockStride, "获取数字量失败"},
                         {"identity", 0x3876, addr::k3876DY, 9000, 8, "获取设备信息失败"},
-                        {"relays", 0x3876, addr::k3876DY, CQMR3876::kRelayRegister, 8, "读取DO数字量输出失败"}};
+                        {"relays", 0x3876, addr::k3876DY, CQMR3876::kRelayRegister, 8, "读取DO数字量输出失败"},
+                        {"initial values", 0x3163, addr::k3163, blockAddr(bDiCountInit, 0), kBlockStride, "获取计数初值失败"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WithModule(c.address, [&](sim::SimModule& s, sim::CallModule&) {
       s.attach(std::make_unique<kiv::test::FailReadsAt>(c.first, c.count));
     });
+    if (c.code == 0x3163) SetModes(c.address, {{1, 1}});  // a rising-edge counter reads its initial value
     ClearLog();
     CBaseDlgClass* p = MakePage(c.code, c.address);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.logged)});
-    if (dynamic_cast<CQMR3170*>(p)) {
+    if (auto* di = dynamic_cast<COlderTimerDIPage*>(p)) {
+      ASSERT_TRUE(IsCounterMode(di->ModeCode(0)));
+      EXPECT_EQ(Text(p, di->DiModel().initValueIds[0]), "");
+    } else if (dynamic_cast<CQMR3170*>(p)) {
       EXPECT_EQ(Text(p, CQMR3170::kStateIds[0]), "");
       EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, CQMR3170::kLampIds[0])->state(), kiv::PictureState::Unknown);
     } else {
