@@ -33,6 +33,7 @@ const Switch kSwitches[] = {
     {"PauseMs", 0, 60000, [](Faults& f, long v) { f.pauseMs = int(v); }},
     {"RefuseFunction", 0, 255, [](Faults& f, long v) { f.refuseFunction = int(v); }},
     {"RefuseRegister", 0, 65535, [](Faults& f, long v) { f.refuseRegister = int(v); }},
+    {"RefuseWrites", 0, 1, [](Faults& f, long v) { f.refuseWrites = v != 0; }},
 };
 
 std::string switchKey(std::string s) {

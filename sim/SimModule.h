@@ -39,6 +39,8 @@ struct Faults {
   // refuseFunction > 0: a request of this function code whose first register (coil) is
   // refuseRegister gets an exception reply (4, the module failed), the others are served.
   int refuseFunction = 0, refuseRegister = 0;
+  // Every write (functions 05, 06, 0F, 10) gets an exception reply (4), the reads are served.
+  bool refuseWrites = false;
   // Each request takes the next of these as its whole reply, sent as given (no CRC added, the
   // request not served); empty bytes = no reply. Once they are used up the module answers again.
   std::deque<std::vector<uint8_t>> scripted;
