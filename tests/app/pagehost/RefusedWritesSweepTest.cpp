@@ -6,7 +6,10 @@
 //   changed: a change that writes is an action of its own;
 // - each button is pressed as the window opened: one that writes is a set button (a start/stop
 //   toggle that writes too), and the controls whose change changes what it writes are its fields
-//   (an edit given a number one off the module's, a combo its next row, a box the other state).
+//   (an edit given a number one off the module's, a combo its next row, a box the other state),
+//   found by halves; a press that writes otherwise when done again (it follows a state of the
+//   page's own) has none. Another channel's copy of a button (the same number) is pressed, its
+//   fields not looked for again, and a window of a kind swept once is not swept again.
 // After each refused action: every field it wrote shows what the window showed as it opened (the
 // module's value), a row of the module's tells the failure (a message box may tell it too, the row
 // is still due) and the registers the page reads hold what they held. The module's time stands
@@ -93,6 +96,9 @@ constexpr int kShards = 16;
 constexpr int kAfterBoundMs = 1000;  // a refused write's field back and its row, waited for at most this long
 constexpr int kIdleMs = 250;         // or until the page has sent nothing for this long
 constexpr int kTickMs = 100;
+constexpr int kUsableBoundMs = 2000;  // a button the page holds off while at work, waited for
+constexpr int kSteadyMs = 500;        // a window's controls the same this long: it offers them all
+constexpr int kSteadyBoundMs = 5000;
 constexpr size_t kDepth = 1;         // windows of the page's buttons (not the windows they open)
 constexpr const char* kKeptFile = "refused-writes-kept.tsv";
 
@@ -254,6 +260,24 @@ class RefusedWrites : public kiv::test::ClockedPageSweep {
     if (toggle && toggle->isOn() != wasOn) toggle->setOn(wasOn);
   }
 
+  // The window as it offers itself once its first results are in (a page may enable its controls
+  // only then): the controls it offers the same for a moment.
+  void AwaitControls(QWidget* w) {
+    size_t offered = 0;
+    QElapsedTimer same, looked;
+    same.start();
+    looked.start();
+    kiv::test::waitUntil([&] {
+      SlowTick();
+      if (looked.elapsed() < kTickMs) return false;
+      looked.restart();
+      const size_t now = Inputs(w).size() * 1000 + Buttons(w, m_skipped).size();
+      if (now != offered) same.restart();
+      offered = now;
+      return same.elapsed() >= kSteadyMs;
+    }, kSteadyBoundMs);
+  }
+
   // The boxes of `o` that `base` did not show.
   static QStringList NewBoxes(const Outcome& o, const Outcome& base) {
     QStringList out;
@@ -322,6 +346,7 @@ bool RefusedWrites::Sweep(const kiv::pages::PageRow& row, std::vector<std::strin
 
 void RefusedWrites::SweepWindow(QWidget* w, const std::string& prefix, size_t depth, std::vector<std::string>& faults) {
   ++m_windows;
+  AwaitControls(w);
   std::vector<Input> inputs = Inputs(w);
   SweepChanges(w, prefix, inputs, faults);
   // A button of a number already swept is another channel's copy of it: pressed, its fields not
@@ -356,6 +381,11 @@ void RefusedWrites::SweepChanges(QWidget* w, const std::string& prefix, std::vec
 // that writes none of them is a command's); a window it opens swept in turn.
 void RefusedWrites::SweepButton(QWidget* w, const std::string& prefix, const Button& b,
                                 const std::vector<Input>& inputs, size_t depth, std::vector<std::string>& faults) {
+  // Usable as the window opened: a page at work may hold it off for a moment.
+  kiv::test::waitUntil([&] {
+    SlowTick();
+    return !b.second || kiv::test::Usable(b.second, w);
+  }, kUsableBoundMs);
   QAbstractButton* button = b.second;
   if (!kiv::test::Usable(button, w)) return;
   const QPointer<kiv::form::Toggle> toggle = qobject_cast<kiv::form::Toggle*>(button);
@@ -381,6 +411,12 @@ void RefusedWrites::SweepButton(QWidget* w, const std::string& prefix, const But
   for (const Input& in : inputs)
     if (!in.writesItself && in.other != in.opened) fields.push_back(in);
   if (fields.empty()) return;
+  // A press whose writes follow a state of the page's own (the channel it polls), not the fields,
+  // writes otherwise when done again: its fields are not looked for.
+  ++m_actions;
+  const Outcome again = Do(w, {}, press);
+  TurnBack(w, toggle, wasOn);
+  if (again.writes != base.writes) return;
   // The fields it writes found first, then pressed with all of them changed and checked at once.
   const Press p{where, base, press, toggle, wasOn};
   std::vector<Input> written;
