@@ -266,8 +266,9 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   const Faults faults = m->faults;
   if (faults.ignoreFunction > 0 && f[1] == faults.ignoreFunction && n >= 6 && (f[2] << 8 | f[3]) == faults.ignoreRegister)
     return out;
-  const bool refused = faults.refuseFunction > 0 && f[1] == faults.refuseFunction && n >= 6 &&
-                       (f[2] << 8 | f[3]) == faults.refuseRegister;
+  const bool refused = (faults.refuseFunction > 0 && f[1] == faults.refuseFunction && n >= 6 &&
+                        (f[2] << 8 | f[3]) == faults.refuseRegister) ||
+                       (faults.refuseWrites && (f[1] == 5 || f[1] == 6 || f[1] == 15 || f[1] == 16));
   std::vector<uint8_t> r = faults.exception ? exception(f[0], f[1], faults.exception)
                            : refused        ? exception(f[0], f[1], 4)
                                             : serve(*m, f, body, false);

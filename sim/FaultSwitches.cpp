@@ -35,6 +35,7 @@ const Switch kSwitches[] = {
     {"RefuseRegister", 0, 65535, [](Faults& f, long v) { f.refuseRegister = int(v); }},
     {"IgnoreFunction", 0, 255, [](Faults& f, long v) { f.ignoreFunction = int(v); }},
     {"IgnoreRegister", 0, 65535, [](Faults& f, long v) { f.ignoreRegister = int(v); }},
+    {"RefuseWrites", 0, 1, [](Faults& f, long v) { f.refuseWrites = v != 0; }},
 };
 
 std::string switchKey(std::string s) {

@@ -42,6 +42,8 @@ struct Faults {
   // ignoreFunction > 0: a request of this function code whose first register (coil) is
   // ignoreRegister gets no reply and is not served, the others are.
   int ignoreFunction = 0, ignoreRegister = 0;
+  // Every write (functions 05, 06, 0F, 10) gets an exception reply (4), the reads are served.
+  bool refuseWrites = false;
   // Each request takes the next of these as its whole reply, sent as given (no CRC added, the
   // request not served); empty bytes = no reply. Once they are used up the module answers again.
   std::deque<std::vector<uint8_t>> scripted;

@@ -251,6 +251,15 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   EXPECT_EQ(send(*bus, {1, 6, 0, 0x11, 0, 9}).bytes, frame({1, 6, 0, 0x11, 0, 9})) << "another first register";
   EXPECT_EQ(send(*bus, {1, 3, 0, 0x10, 0, 1}).bytes.size(), 5u + 2u) << "another function";
   EXPECT_FALSE(sim::setFaultSwitch(f, "IgnoreFunction", "256", &error));
+  // Every write refused, the reads served.
+  f = {};
+  ASSERT_TRUE(sim::setFaultSwitch(f, "RefuseWrites", "1", &error)) << error;
+  EXPECT_EQ(send(*bus, {1, 6, 0, 0x10, 0, 9}).bytes, frame({1, 0x86, 4}));
+  EXPECT_EQ(send(*bus, {1, 16, 0, 0x10, 0, 1, 2, 0, 9}).bytes, frame({1, 0x90, 4}));
+  EXPECT_EQ(send(*bus, {1, 5, 0, 0, 0xFF, 0}).bytes, frame({1, 0x85, 4}));
+  EXPECT_EQ(send(*bus, {1, 15, 0, 0, 0, 1, 1, 1}).bytes, frame({1, 0x8F, 4}));
+  EXPECT_EQ(bus->module(1)->holding[0x10], 7) << "a refused write changes nothing";
+  EXPECT_EQ(send(*bus, {1, 3, 0, 0x10, 0, 1}).bytes, frame({1, 3, 2, 0, 7}));
   // Pacing: the reply's first byte has arrived once the request, the silence before the reply and
   // that byte have crossed the line (3.5 characters of silence up to 19200 bps, 1.75 ms above), each
   // further byte one character later.
