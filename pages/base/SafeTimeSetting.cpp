@@ -99,6 +99,10 @@ SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const Saf
   SafeTimeWrite w{SafeTimeWrite::Failed, int32_t(*checked)};
   if (!WriteSafeTime(hDevice, address, r, w.value)) {
     if (log && Has(r.failure)) log(QString::fromUtf8(r.failure));
+    // The edit goes back to what the module holds, not the time it refused (empty: not read).
+    int32_t held = 0;
+    if (ReadSafeTime(hDevice, address, r, &held)) ShowSafeTime(page, r, held);
+    else kiv::setItemText(page, r.editId, QString());
     return w;
   }
   w.outcome = SafeTimeWrite::Written;

@@ -74,7 +74,9 @@ struct SafeTimeWrite {
 };
 
 // The set handler: checks the text of the row's edit on `page` (refused: the range box, nothing
-// written, nothing logged), writes it, and logs `failure`, or `success` when the row has one.
+// written, nothing logged), writes it, and logs `failure`, or `success` when the row has one. A
+// write that failed puts the edit back on the time the module holds (read again; empty when that
+// read fails too).
 SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const SafeTimeRow& r,
                           const std::function<void(const QString&)>& log);
 
