@@ -123,10 +123,15 @@ function(kiv_add_test name)
     kiv_pch_donor(donor test ${qt})
     target_precompile_headers(${name} REUSE_FROM ${donor})
   endif()
+  # A program whose tests wait on many pages (the page sweeps' shards) may name a longer bound.
+  set(timeout 300)
+  if(DEFINED KIV_TEST_TIMEOUT_${name})
+    set(timeout ${KIV_TEST_TIMEOUT_${name}})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT ${timeout})
 endfunction()
 
 # kiv_add_library(NAME SOURCES ... LIBS ...)
