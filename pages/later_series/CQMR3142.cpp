@@ -2,6 +2,7 @@
 
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/later_series/CQMR3142_AI.h"
+#include "pages/later_series/CQMR3142_AI_Set.h"
 #include "pages/later_series/CQMR3142_AO.h"
 #include "pages/later_series/CQMR3142_DI.h"
 #include "pages/later_series/CQMR3142_DO.h"
@@ -27,7 +28,12 @@ constexpr int k3142TemplateAI = 328, k3142TemplateAO = 331, k3142TemplateDO = 33
 }  // namespace qmr3142
 }  // namespace
 
-CQMR3142::CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
+CQMR3142::CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_SafeAgain(this, kiv::WorkerMode::Once,
+                  [](const SafeJob& job, kiv::WorkerCycle&) { return SafeTimeRead(job.handle, job.address); }) {
+  m_SafeAgain.onRow([this](const std::optional<int32_t>& time) { ShowSafeTime(time); });
+}
 
 CQMR3142::~CQMR3142() = default;
 
@@ -62,22 +68,45 @@ bool CQMR3142::OnInitDialog() {
   if (!FindPort()) return false;
   CreateTabs();
   m_pFirstReads = std::make_unique<kiv::FirstReads>(this);
+  ReadSafeTime();
+  return true;
+}
+
+// Worker thread: the safe time, or nothing when its read failed.
+std::optional<int32_t> CQMR3142::SafeTimeRead(int32_t h, int a) {
+  using namespace qmr3142;
+  int32_t time = 0;
+  if (!kiv::ReadSafeTime(h, a, k3142SafeTime, &time)) return std::nullopt;
+  return time;
+}
+
+void CQMR3142::ShowSafeTime(const std::optional<int32_t>& time) {
+  using namespace qmr3142;
+  if (!time) {
+    if (!m_bSafeTimeRead) m_nSafeTime = 0;
+    Log(QStringLiteral("获取安全通信时间失败"));
+    return;
+  }
+  m_nSafeTime = *time;
+  m_bSafeTimeRead = true;
+  kiv::ShowSafeTime(this, k3142SafeTime, *time);
+}
+
+void CQMR3142::ReadSafeTime() {
   const int32_t h = Handle();
   const int a = m_nAddress;
   m_pFirstReads->start([this, h, a](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    int32_t time = 0;
-    const bool read = kiv::ReadSafeTime(h, a, k3142SafeTime, &time);
-    return [this, read, time] {
-      if (!read) {
-        m_nSafeTime = 0;
-        Log(QStringLiteral("获取安全通信时间失败"));
-        return;
-      }
-      m_nSafeTime = time;
-      kiv::ShowSafeTime(this, k3142SafeTime, time);
-    };
+    const std::optional<int32_t> time = SafeTimeRead(h, a);
+    return [this, time] { ShowSafeTime(time); };
   });
-  return true;
+}
+
+void CQMR3142::ReadUnread() {
+  if (!m_pFirstReads) return;
+  if (!m_bSafeTimeRead && !m_pFirstReads->isRunning() && !m_SafeAgain.isRunning())
+    m_SafeAgain.start({Handle(), m_nAddress});
+  if (m_pAI && m_pAI->SettingsDialog()) m_pAI->SettingsDialog()->ReadUnread();
+  if (m_pAO) m_pAO->ReadUnread();
 }
 
 void CQMR3142::CreateTabs() {
@@ -99,6 +128,7 @@ void CQMR3142::CreateTabs() {
   m_pTabs->addTab(m_pDI, QStringLiteral("DI"));
   m_pTabs->addTab(m_pDO, QStringLiteral("DO"));
   m_pTabs->setCurrentIndex(kAITab);
+  for (const kiv::SAcquisition& a : GetAcquisitions()) kiv::onClicked(a.host, a.start, [this] { ReadUnread(); });
   connect(m_pAI, &CQMR3142_AI::alarmModesChanged, this, [this](const kiv::later_series::mixed::AlarmModes& modes) { OnDioStates(modes); });
 }
 

@@ -2,12 +2,15 @@
 // Page of the QMR-3142 combination module (four AI, four AO, four DI, four relays): a tab control
 // with the AI, AO, DI and DO tabs, the safe-communication time, and the one link between the tabs:
 // the AI tab's alarm modes decide which relays the DO tab lets the user switch (the module drives
-// DO[x] itself while AI[x] has an alarm mode). The safe time is read by a worker pass at page start.
+// DO[x] itself while AI[x] has an alarm mode). The safe time is read by a worker pass at page start; a
+// Start of a tab asks again for what the page's first reads could not read.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
+#include "pages/base/PageWorker.h"
 #include "pages/later_series/CQMR3142Model.h"
 
 #include <memory>
+#include <optional>
 
 class CQMR3142_AI;
 class CQMR3142_AO;
@@ -47,6 +50,11 @@ class CQMR3142 : public CBaseDlgClass {
 
  private:
   void CreateTabs();
+  void ReadSafeTime();
+  static std::optional<int32_t> SafeTimeRead(int32_t h, int a);
+  void ShowSafeTime(const std::optional<int32_t>& time);
+  // A Start asks again for what the page's first reads could not read.
+  void ReadUnread();
 
   QTabWidget* m_pTabs = nullptr;
   CQMR3142_AI* m_pAI = nullptr;  // children of the tab control
@@ -54,6 +62,12 @@ class CQMR3142 : public CBaseDlgClass {
   CQMR3142_DI* m_pDI = nullptr;
   CQMR3142_DO* m_pDO = nullptr;
   int32_t m_nSafeTime = 0;  // last read from the module (0 when the read failed)
+  bool m_bSafeTimeRead = false;
   kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
   std::unique_ptr<kiv::FirstReads> m_pFirstReads;
+  struct SafeJob {
+    int32_t handle = -1;
+    int address = 0;
+  };
+  kiv::PageWorker<SafeJob, std::optional<int32_t>> m_SafeAgain;  // the safe time asked again
 };

@@ -212,6 +212,16 @@ bool CQMR3142_AI_Set::ReadBusy() {
   return true;
 }
 
+void CQMR3142_AI_Set::ReadUnread() {
+  using namespace qmr3142_ai_set;
+  const Settings& s = m_Set;
+  if (m_Reader.isRunning() || (s.rangeKnown && s.enableKnown && s.upperKnown && s.lowerKnown && s.alarmModesKnown))
+    return;
+  kiv::enableItem(this, kGetParams, false);
+  kiv::enableItem(this, kApplyAll, false);
+  StartRead();
+}
+
 void CQMR3142_AI_Set::OnBnClickedGetParams() {
   using namespace qmr3142_ai_set;
   if (ReadBusy()) return;

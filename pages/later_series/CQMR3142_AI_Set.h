@@ -65,6 +65,8 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   int ReadsShown() const { return m_nReadsShown; }
 
   void OnBnClickedGetParams();
+  // The read again while a setting is not known and no read runs.
+  void ReadUnread();
   void OnBnClickedApplyAll();
   void OnBnClickedSetEnables();
   void OnBnClickedSetRanges();

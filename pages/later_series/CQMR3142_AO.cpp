@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 namespace qmr3142_ao {
 
@@ -164,6 +166,14 @@ bool CQMR3142_AO::OnInitDialog() {
 }
 
 // ---- the parameter read ----
+
+void CQMR3142_AO::ReadUnread() {
+  using namespace qmr3142_ao;
+  const auto all = [](const Known& k) { return std::ranges::all_of(k, [](bool b) { return b; }); };
+  if (m_Reader.isRunning() || (all(m_bRange) && all(m_bOutput) && all(m_bPowerOn) && all(m_bSafe))) return;
+  kiv::enableItem(this, IDC_GET_ALL, false);
+  m_Reader.start({Handle(), m_nAddress});
+}
 
 CQMR3142_AO::Reading CQMR3142_AO::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3142_ao;

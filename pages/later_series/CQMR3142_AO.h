@@ -36,6 +36,8 @@ class CQMR3142_AO : public CBaseDlgClass {
   ~CQMR3142_AO() override;
 
   void OnBnClickedGetAll();
+  // The parameter read again while a channel's setting is not known and no read runs.
+  void ReadUnread();
   void OnBnClickedSetRanges();
   void OnBnClickedSetOutput(int ch);
   void OnBnClickedReadBack(int ch);

@@ -1,6 +1,7 @@
 #include "pages/output_counter/CQMR3437.h"
 
 #include "core/StatePictures.h"
+#include "dialogs/analog/CAIPanel.h"
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/output_counter/CQMR3437AI.h"
 #include "pages/output_counter/CQMR3437DIO.h"
@@ -66,17 +67,31 @@ bool CQMR3437::OnInitDialog() {
   m_nCurrentTab = 0;
 
   // Both tabs' first reads in one pass; the DIO tab starts its output poller when they are shown.
-  kiv::FirstReadsStep ai = m_pAI->PanelFirstReads();
-  kiv::FirstReadsStep dio = m_pDIO->FirstReadsStep();
-  m_FirstReads.start([ai, dio](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    kiv::FirstReadsShow showAI = ai(cycle);
-    kiv::FirstReadsShow showDIO = cycle.stopping() ? kiv::FirstReadsShow() : dio(cycle);
+  m_pDIO->OnModuleBack([this] { AskAgain(); });
+  StartFirstReads(true, true);
+  return true;
+}
+
+void CQMR3437::StartFirstReads(bool ai, bool dio) {
+  kiv::FirstReadsStep readAI = ai ? m_pAI->PanelFirstReads() : kiv::FirstReadsStep();
+  kiv::FirstReadsStep readDIO = dio ? m_pDIO->FirstReadsStep() : kiv::FirstReadsStep();
+  m_FirstReads.start([readAI, readDIO](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    kiv::FirstReadsShow showAI = readAI ? readAI(cycle) : kiv::FirstReadsShow();
+    kiv::FirstReadsShow showDIO = readDIO && !cycle.stopping() ? readDIO(cycle) : kiv::FirstReadsShow();
     return [showAI, showDIO] {
       if (showAI) showAI();
       if (showDIO) showDIO();
     };
   });
-  return true;
+}
+
+void CQMR3437::AskAgain() {
+  if (!m_pAI || !m_pDIO || m_FirstReads.isRunning()) return;
+  bool ai = false;
+  if (const CAIPanel* panel = m_pAI->AIPanel(); panel && !m_pAI->IsRunning())
+    for (int n = 0; n < panel->ChannelCount(); ++n) ai = ai || !panel->IsRangeKnown(n);
+  const bool dio = !m_pDIO->ModesRead();
+  if (ai || dio) StartFirstReads(ai, dio);
 }
 
 void CQMR3437::OnTcnSelchangeTab(int index) {

@@ -275,6 +275,7 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
       kiv::setComboSelection(kiv::comboItem(this, io::kDOMode), DOModeRow(doMode) ? doMode - 1 : -1);
       ApplyDOMode();
       OnDIOStates(out);
+      m_bLost = !out.state;
       ArmDOPoller();
     };
   };
@@ -434,6 +435,8 @@ void CQMR3437DIO::ShowPulseValues() {
 void CQMR3437DIO::OnRefresh(const OutputSide& out) {
   using namespace qmr3437dio;
   ++m_nRefreshes;
+  if (!out.state) m_bLost = true;
+  else if (std::exchange(m_bLost, false) && m_OnBack) m_OnBack();
   TakeOutputSide(out);
   if (out.mode != m_nDOMode) return;
   switch (m_nDOModeIndex) {

@@ -12,6 +12,7 @@
 #include "pages/output_counter/DIO3437Reads.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -30,6 +31,11 @@ class CQMR3437DIO : public CBaseDlgClass {
 
   // The first reads of both sides as a step for the host's pass; shown, they start the output poller.
   kiv::FirstReadsStep FirstReadsStep();
+  // Both modes read (what the side's other reads follow from).
+  bool ModesRead() const { return m_nDIMode != 0 && m_nDOMode != 0; }
+  // Called when the output poller reads the module again after it was lost (the first reads' or
+  // a poll's state not read).
+  void OnModuleBack(std::function<void()> back) { m_OnBack = std::move(back); }
 
   // The handlers, by control.
   void OnCbnSelchangeDIMode();
@@ -122,6 +128,8 @@ class CQMR3437DIO : public CBaseDlgClass {
   std::set<int> m_Edited;  // edits with typing not yet applied
   int m_nRefreshes = 0;
   int m_nInputShows = 0;
+  bool m_bLost = false;  // the last output state read failed
+  std::function<void()> m_OnBack;
 
   SideWorker m_DOPoller;
   SideWorker m_DIPoller;

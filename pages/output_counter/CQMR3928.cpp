@@ -198,13 +198,14 @@ bool CQMR3928::OnInitDialog() {
 }
 
 // Worker thread: each channel's range, power-on, safe and output codes, then the slope, the
-// safe-communication time and the safe-output enables. A failed range read keeps 0 (no row), a
+// safe-communication time and the safe-output enables. A failed range read keeps 0 (no list row), a
 // failed slope read -1 (no selection).
 CQMR3928::FirstRead CQMR3928::ReadFirst(const Job& job, kiv::WorkerCycle& cycle) {
   FirstRead read;
   const int32_t h = job.hDevice;
   for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
-    QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch);
+    read.rangeRead[ch] = QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch) != 0;
+    if (!read.rangeRead[ch]) read.range[ch] = 0;
     read.powerOnRead[ch] = QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0;
     read.safeRead[ch] = QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0;
     read.outputRead[ch] = QMR8642K_GetDeviceDAVal(h, job.address, &read.output[ch], ch) != 0;
@@ -226,7 +227,10 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   m_nPowerOnCode = read.powerOn;
   m_nSafeCode = read.safe;
   m_nOutputCode = read.output;
-  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, read.powerOnRead[ch], read.safeRead[ch], read.outputRead[ch]);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (!read.rangeRead[ch]) Log(QStringLiteral("获取%1通道量程失败").arg(ch));
+    ShowChannel(ch, read.powerOnRead[ch], read.safeRead[ch], read.outputRead[ch]);
+  }
   m_nSlopeCode = read.slope;
   kiv::setComboSelection(kiv::comboItem(this, ids::kSlope), read.slope >= 0 && read.slope < 12 ? read.slope : -1);
   if (read.slope < 0) Log(QStringLiteral("获取输出斜率失败"));

@@ -58,7 +58,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   };
   struct FirstRead {
     Codes range{}, powerOn{}, safe{}, output{};
-    std::array<bool, kChannels> powerOnRead{}, safeRead{}, outputRead{};
+    std::array<bool, kChannels> rangeRead{}, powerOnRead{}, safeRead{}, outputRead{};
     int32_t slope = 0, safeTime = 0;
     bool safeTimeRead = false, enablesRead = false, complete = false;
     Bytes enables{};

@@ -40,6 +40,34 @@ TEST_F(CombinedPage, ASilentModuleLeavesTheWindowResponsive) {
   ClosePage(page);
 }
 
+// A start on a silent module leaves nobody stuck: once the output poller finds the module answering,
+// both tabs' first reads are asked again and show the module's modes, ranges and units.
+TEST_F(CombinedPage, WhatAFailedStartCouldNotReadIsReadOnceTheModuleAnswers) {
+  SetSilent(kAddr, true);
+  CQMR3437* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+  CQMR3437DIO* dio = page->DIOTab();
+  CAIPanel* panel = page->AITab()->AIPanel();
+  ASSERT_TRUE(NextRefreshes(dio, 1));  // a poll while silent too
+  ASSERT_EQ(kiv::comboItem(dio, io::kDIMode)->currentIndex(), -1);
+  ASSERT_FALSE(panel->IsRangeKnown(0));
+  SetSilent(kAddr, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    return dio->ModesRead() && panel->IsRangeKnown(3) && !kiv::IsReading(page);
+  }));
+  EXPECT_EQ(kiv::comboItem(dio, io::kDIMode)->currentIndex(), dio->DIMode() - 1);
+  EXPECT_EQ(kiv::comboItem(dio, io::kDOMode)->currentIndex(), dio->DOMode() - 1);
+  for (int ch = 0; ch < 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_TRUE(panel->IsRangeKnown(ch));
+    EXPECT_GE(kiv::comboItem(panel, CAIPanel::IDC_FIRST_RANGE + ch)->currentIndex(), 0);
+    EXPECT_FALSE(kiv::itemText(panel, CAIPanel::IDC_FIRST_UNIT + ch).isEmpty());
+  }
+  EXPECT_NE(kiv::isChecked(dio, io::kReverse), kiv::BST_INDETERMINATE);
+  ClosePage(page);
+}
+
 TEST_F(CombinedPage, OpensOnTheAITabWithBothTabsAndWritesNothing) {
   SentFrames();
   CQMR3437* page = OpenPage();

@@ -76,6 +76,23 @@ TEST_F(FailedReads, OutputPagesShowNoStoredValueOrSlopeTheyCouldNotRead) {
   }
 }
 
+// The QMR-3928's refused range reads: a row per channel, no range shown, no write offered, and the
+// channel's other reads still shown.
+TEST_F(FailedReads, ARefusedRangeReadIsARowAndShowsNoRange) {
+  SetValue(addr::k3928, bAoPowerOn, 0, 1000);
+  FailSpan(addr::k3928, 0x3114, 2 * 4);  // the four channels' range registers
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  for (int ch = 0; ch < 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(LogCount(QStringLiteral("获取%1通道量程失败").arg(ch)), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(kiv::comboItem(page, ids28::kRange[size_t(ch)])->currentIndex(), -1);
+    EXPECT_FALSE(kiv::isItemEnabled(page, ids28::kSetPowerOn[size_t(ch)]));
+  }
+  EXPECT_EQ(LogCount(QStringLiteral("获取0通道上电值失败")), 0);
+  EXPECT_EQ(page->RangeCode(0), 0);
+}
+
 // The six-channel page whose ranges were not read shows each read-back code as it is, not as a
 // value of a range the module was never asked for.
 TEST_F(FailedReads, TheReadBackOfAChannelWithoutARangeShowsItsCode) {
