@@ -63,6 +63,12 @@ void LineStep::settle(uint8_t address, uint8_t function) {
               owed_.end());
 }
 
+// A module answers its requests in turn: one that answered in time owes nothing sent before.
+void LineStep::settleAll(uint8_t address) {
+  owed_.erase(std::remove_if(owed_.begin(), owed_.end(), [&](const Debt& d) { return d.address == address; }),
+              owed_.end());
+}
+
 void LineStep::noteLate(uint8_t address, int64_t afterNs) {
   Module& m = module(address);
   if (m.lateRun) return;
@@ -125,7 +131,10 @@ LineStep::Judgement LineStep::judge(const Before& b, const Seen& s, bool asked) 
   }
   if (!b.owes) {
     if (b.hadCut && s.before) return {Verdict::OutOfStep};
-    if (!b.hadCut && !s.before && !s.behind) learn(m, s, answerNs);
+    if (!b.hadCut && !s.before && !s.behind) {
+      learn(m, s, answerNs);
+      settleAll(b.address);
+    }
     m.earlyAlone = 0;
     m.lateRun = false;
     return {Verdict::Take};
@@ -166,7 +175,7 @@ LineStep::Verdict LineStep::watched(const Before& b, const Seen& s, bool second,
     owe(b.address, b.function, s.sentNs, s.timeoutEndNs + kLateBoundNs);
     return Verdict::OutOfStep;
   }
-  settle(b.address, b.function);
+  settleAll(b.address);
   return Verdict::Take;
 }
 

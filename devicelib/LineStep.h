@@ -12,7 +12,9 @@
 //   more. Inside the usual time it may be this request's: the line is then watched for as long as
 //   the reply's lateness would be as the owed one (its arrival less the owed request's start); a
 //   second frame of the module in that time fails the call, and only a watch that covered it settles
-//   the debt.
+//   the debt. A module answers in turn: a reply taken in time (after a watch, or clean for a function
+//   it did not owe) settles every debt of the module, so a pass over several functions after a miss
+//   waits out one watch, not one a function.
 // - A reply whose count or echo does not fit the request (a late reply to another read or write of
 //   the module) is never this request's.
 // - Timing proves a frame early only on a wire: a clean reply faster than the wire (a pseudo-terminal,
@@ -135,6 +137,7 @@ class LineStep {
   const Debt* debt(uint8_t address, uint8_t function, int64_t nowNs) const;
   void owe(uint8_t address, uint8_t function, int64_t sinceNs, int64_t untilNs);
   void settle(uint8_t address, uint8_t function);
+  void settleAll(uint8_t address);
   void noteLate(uint8_t address, int64_t afterNs);
   void learn(Module& m, const Seen& s, int64_t answerNs);
   static int64_t wireNs(const Seen& s);

@@ -271,12 +271,10 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
     Log(QStringLiteral("设置报警输出电平失败"));
 }
 
+// A failed read is logged by the run rule with the reading's.
 void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
   using namespace display_module_page;
-  if (!ok) {
-    Log(QStringLiteral("读取报警输出状态失败"));
-    return;
-  }
+  if (!ok) return;
   m_nAlarmState = state;
   if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, ids::kAlarmLamp)) lamp->setOn(state != 0);
 }

@@ -95,7 +95,7 @@ constexpr STimerAIModel RtdModel(const char* caption, int controls,
           .rangeKind = RangeKind::Common, .table = table, .oddTable = {}, .inputTypeLabel = "输入类型",
           .displayTypeLabel = "显示类型", .intervalLabel = intervalLabel,
           .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = false,
-          .headerField = "AI%1", .setRangeFailure = kTypeFailure, .logReadFailure = true,
+          .headerField = "AI%1", .setRangeFailure = kTypeFailure,
           .readIdentity = false, .display = nullptr};
 }
 
@@ -108,7 +108,7 @@ constexpr STimerAIModel DisplayModel(const char* caption, int captionId, const c
           .valueIds = {}, .rangeIds = {}, .rangeKind = RangeKind::Common, .table = table, .oddTable = {},
           .inputTypeLabel = "输入类型设置", .displayTypeLabel = "显示数据类型", .intervalLabel = "数据刷新间隔",
           .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = intervalLocked,
-          .headerField = "AI", .setRangeFailure = kTypeFailure, .logReadFailure = true,
+          .headerField = "AI", .setRangeFailure = kTypeFailure,
           .readIdentity = readIdentity, .display = display};
 }
 
@@ -131,7 +131,7 @@ const STimerAIModel kModel3741 = {
     .rangeIds = std::span<const int>(timer_ai_models::kRanges1334, 4), .rangeKind = RangeKind::PerChannel,
     .table = timer_ai_models::kCurrent50A, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
     .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true,
-    .headerField = "AI%1", .setRangeFailure = timer_ai_models::kRangeFailure, .logReadFailure = true,
+    .headerField = "AI%1", .setRangeFailure = timer_ai_models::kRangeFailure,
     .readIdentity = false, .display = nullptr};
 
 const STimerAIModel kModel3672 = {
@@ -144,7 +144,7 @@ const STimerAIModel kModel3672 = {
     .table = timer_ai_models::kCurrent10A, .oddTable = timer_ai_models::kVoltage30V, .inputTypeLabel = "",
     .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = timer_ai_models::kRangeFailure,
-    .logReadFailure = true, .readIdentity = true, .display = nullptr, .panelsAtStart = true};
+    .readIdentity = true, .display = nullptr, .panelsAtStart = true};
 
 const STimerAIModel kModel3209 = timer_ai_models::DisplayModel(
     "QMR-3209(1路热电阻输入模块)", ids::kCaption, "QMR-3209D(1路热电阻输入模块)",

@@ -111,7 +111,7 @@ const STimerAIModel kModel3362 = {
     .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = timer_input_models::kRanges1326,
     .rangeKind = RangeKind::PerChannel, .table = kElectricalRanges, .oddTable = {}, .inputTypeLabel = "",
     .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败", .logReadFailure = true,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败",
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3362, .blockChannels = 8,
     .frameIds = timer_input_models::kFrames, .rangeLabelIds = timer_input_models::kRangeLabels3362, .rangeLabel = "输入类型"};
 
@@ -123,7 +123,7 @@ const STimerAIModel kModel3204 = {
     .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = {}, .rangeKind = RangeKind::Common,
     .table = timer_input_models::kTypes3204, .oddTable = {}, .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型",
     .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true,
-    .headerField = "AI%1", .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false,
+    .headerField = "AI%1", .setRangeFailure = "修改输入类型失败", .readIdentity = false,
     .display = nullptr, .variants = timer_input_models::kVariants3204, .blockChannels = 8,
     .frameIds = timer_input_models::kFrames, .inputTypeWrites = 8, .readFailure = "AI数据读取失败!",
     .keepHeaderAtStop = true};
@@ -137,7 +137,7 @@ const STimerAIModel kModel3104 = {
     .rangeIds = {}, .rangeKind = RangeKind::Common, .table = timer_input_models::kTypes3104, .oddTable = {},
     .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
     .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
-    .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
+    .setRangeFailure = "修改输入类型失败", .readIdentity = false, .display = nullptr,
     .blockChannels = 8, .readFailure = "AI读取失败"};
 
 const STimerAIModel kModel3289 = {
@@ -149,7 +149,7 @@ const STimerAIModel kModel3289 = {
     .valueIds = std::span<const int>(timer_input_models::kValues16, 8), .rangeIds = timer_input_models::kRanges1334,
     .rangeKind = RangeKind::PerChannel, .table = timer_input_models::kRanges3289Items, .oddTable = {},
     .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败",
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3289, .blockChannels = 8,
     .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true, .identityAfterRanges = true};
 

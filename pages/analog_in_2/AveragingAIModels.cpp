@@ -62,7 +62,7 @@ const SAveragingAIModel kModel3104N = {
     .page = Page({.caption = "QMR-3104N(16路模拟量输入)", .ids = kIds3104N, .format = ValueFormat::Three,
                   .ranges = k3104NRanges, .readFailure = "AI读取失败", .noPortBox = false,
                   .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false, .headerRangeText = true}),
-    .conversion = Conversion::Int, .everyFailure = true};
+    .conversion = Conversion::Int};
 const SAveragingAIModel kModel3481 = {
     .page = Page({.caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
                   .ranges = k3481Ranges, .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false}),

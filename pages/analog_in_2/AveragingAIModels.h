@@ -31,7 +31,6 @@ struct SAveragingAIModel {
   Conversion conversion = Conversion::WithStatus;
   bool historyAndAverage = false;  // each cycle also the history extremes and the average
   BurnoutRead burnout = BurnoutRead::None;
-  bool everyFailure = false;       // a failed code read is logged every cycle, not once per run
   bool rangesFreeWhileAcquiring = false;
   STemperatureIds temperature{};
   bool deviceTypeFromIdentity = false;  // the type the module reports replaces the row's

@@ -38,8 +38,7 @@ void ReadBurnout(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::Worker
 SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle, States& states) {
   SReading r;
   if (!QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, s.channels - 1)) {
-    if (m.everyFailure) cycle.log(s.failure);
-    else if (!s.failure.isEmpty()) cycle.fail(s.failure);
+    if (!s.failure.isEmpty()) cycle.fail(s.failure);
     if (m.historyAndAverage) ReadHistoryAndAverage(s, cycle, r);  // read, but not shown after a failed code read
     return r;
   }

@@ -454,8 +454,11 @@ void CTimerAIPage::ShowResult(const Result& result) {
     result.ranges();
     if (!known && RangesKnown()) AfterRangesKnown();
   }
-  if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
   QStringList failures;
+  if (m_Model.display && m_Model.display->alarms) {
+    ShowAlarmState(result.alarmOk, result.alarmState);
+    if (!result.alarmOk) failures << QStringLiteral("读取报警输出状态失败");
+  }
   if (result.ok) {
     m_bBreaksOk = result.breaksOk;
     m_byBreak = result.breaks;
@@ -472,8 +475,8 @@ void CTimerAIPage::ShowResult(const Result& result) {
     if (m_pRecorder && !m_bHeaderWaits && anyChannel) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
   } else {
     ShowChannelsNotRead();  // not the last reading's values; nothing recorded
-    if (m_Model.logReadFailure)
-      failures << (m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
+    // Every page: a run of failed reads is one row when it goes and one when the module is back.
+    failures << (m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }
   // The inputs are shown whatever the analog read gave; after a failed input read they are unknown.
   if (m_bHasDI && result.diOk) {

@@ -132,7 +132,6 @@ struct STimerAIModel {
   bool intervalLockedWhileAcquiring;
   const char* headerField;                // CSV field of a channel, "%1" = channel
   const char* setRangeFailure;
-  bool logReadFailure;                    // a failed read is a row (a run of them one, and one at its end)
   bool readIdentity;                      // the identity is read once at initialisation
   const SDisplayBlock* display;           // display modules only
   // Pages with suffix variants, frames and more than one channel block.

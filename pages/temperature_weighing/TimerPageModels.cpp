@@ -40,7 +40,7 @@ const kiv::timer_ai::STimerAIModel kModel3338{
     .rangeIds = timer_page_models::kTimerRanges, .rangeKind = kiv::timer_ai::RangeKind::PerChannel,
     .table = timer_page_models::kRanges3338, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
     .intervalLabel = "读数间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = true,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败",
     .readIdentity = false, .display = nullptr, .tickRead = kiv::timer_ai::TickRead::ValuesBurnouts,
     .defaultInterval = timer_page_models::kTimerInterval, .followCaption = "", .recorderFrame = 1726,
     .rowTime = "%d-%02d-%02d:%02d:%02d:%02d"};
@@ -55,7 +55,7 @@ const kiv::timer_ai::STimerAIModel kModel3766{
     .rangeKind = kiv::timer_ai::RangeKind::PerChannel, .table = timer_page_models::kRanges3766, .oddTable = {},
     .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
     .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
-    .setRangeFailure = "修改输入量程失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
+    .setRangeFailure = "修改输入量程失败", .readIdentity = false, .display = nullptr,
     .followFreeWhileAcquiring = true, .tickRead = kiv::timer_ai::TickRead::WordsBreaks, .defaultInterval = timer_page_models::kTimerInterval,
     .followCaption = "量程跟随AI0", .rangeWritePauseMs = 50};
 

@@ -213,4 +213,29 @@ TEST(LineStep, AModuleThatAlwaysAnswersLateNeverPassesOneReplyForAnother) {
   }
 }
 
+// A module silent from the start, then answering: the pass that reads its holding and its input
+// registers again waits out one watch for its missed replies, not one a function. Its misses run
+// for about two seconds, so a second watch would too.
+TEST(LineStep, AModuleBackAfterMissesOfTwoFunctionsWaitsOutOneWatch) {
+  kivtest::ServedLine line(oneModuleBus(115200, true), true, 96, kTimeoutMs);
+  ASSERT_GE(line.h, 0);
+  {
+    std::lock_guard lock(line.bus->mutex());
+    for (int r = 0; r < 500; ++r) line.bus->module(1)->holding[size_t(r)] = line.bus->module(1)->input[size_t(r)] = valueAt(r);
+  }
+  uint16_t v[10] = {};
+  line.faults(1, [](sim::Faults& f) { f.silent = true; });
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(readBlock(line.h, 1, 0), std::nullopt);
+    EXPECT_FALSE(QMR8642K_ReadInputRegsUInt16(line.h, 1, 20, 10, v));
+  }
+  line.faults(1, [](sim::Faults& f) { f.silent = false; });
+  EXPECT_EQ(readBlock(line.h, 1, 0), std::optional<uint16_t>(valueAt(0)));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(QMR8642K_ReadInputRegsUInt16(line.h, 1, 20, 10, v)) << QMR8642K_ErrorText(QMR8642K_GetLastError(line.h));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(v[0], valueAt(20));
+  EXPECT_LT(ms, 1000) << "the input read waited out a watch of its own";
+}
+
 }  // namespace

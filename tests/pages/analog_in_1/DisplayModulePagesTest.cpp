@@ -112,6 +112,27 @@ TEST_F(DisplayModules, AlarmLampFollowsTheOutputLevelAtEveryTick) {
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取报警输出状态失败"), QStringLiteral("读取AD模拟量输入值失败！")}));
 }
 
+// Silent for a run of ticks: the alarm read's failure is one row with the reading's, one more when
+// the module is back, on every display module.
+TEST_F(DisplayModules, AFailedAlarmReadIsOneRowForItsRun) {
+  for (const auto& [code, address] : {std::pair{0x3636u, addr::k3636}, std::pair{0x3385u, addr::k3385}}) {
+    SCOPED_TRACE(code);
+    ClearLog();
+    auto* page = MakePage<CTimerAIPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    SetSilent(address, true);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(LogCount(QStringLiteral("读取报警输出状态失败")), 1);
+    SetSilent(address, false);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(LogCount(QStringLiteral("读取报警输出状态失败")), 1);
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("（连续3次）")).size(), 1) << LogTexts().join(QLatin1Char('|')).toStdString();
+    ClosePage(page);
+  }
+}
+
 // The output level is unsigned: the top of its 32 bits reads back as typed, and sets again.
 TEST_F(DisplayModules, OutputLevelReadsBackUnsigned) {
   SetScalar(addr::k3636, sAlarmPulse, 4294967295u);

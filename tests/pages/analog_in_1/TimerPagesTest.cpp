@@ -123,6 +123,36 @@ TEST_F(TimerAI, AReadThatFailsIsOneRowForItsRunAndTheValuesAreNotRead) {
   EXPECT_TRUE(page->RangesKnown()) << "the module's type still converts";
 }
 
+// The same run rule on every timer page, the grounding page too: one row when the module goes,
+// one when it is back, and the values shown again.
+TEST_F(TimerAI, EveryTimerPageLogsARunOfFailedReadsAsOneRowAndItsEnd) {
+  const struct Case {
+    uint32_t code;
+    int address;
+    int valueId;
+  } cases[] = {{0x3374, addr::k3374, 1210}, {0x3289, addr::k3289, 1133}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ClearLog();
+    HoldRaw(c.address, 0, 32768);
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    const QString shown = Text(page, c.valueId);
+    ASSERT_FALSE(shown.isEmpty());
+    SetSilent(c.address, true);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
+    EXPECT_EQ(Text(page, c.valueId), QString());
+    SetSilent(c.address, false);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！（连续3次）")), 1);
+    EXPECT_EQ(Text(page, c.valueId), shown);
+    ClosePage(page);
+  }
+}
+
 TEST_F(TimerAI, StartTakesTheIntervalByThePagesRule) {
   struct Case {
     uint32_t code;

@@ -216,27 +216,28 @@ TEST_F(AveragingAI, AFailedHistoryReadShowsItNotReadUntilTheNextGoodOne) {
   ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
 }
 
-// A module that stops answering: the 16-channel meter logs every failed reading; the 8-channel
-// meter logs each failed call of the first failed cycle (the run of equal ones is one row more
-// when it ends).
-TEST_F(AveragingAI, AFailedReadIsLoggedEveryCycleOnTheSixteenChannelMeterAndOncePerRunOnTheEight) {
+// A module that stops answering: each meter logs each failed call of the first failed cycle, the
+// run of equal ones is one row more when the module is back.
+TEST_F(AveragingAI, AFailedReadIsLoggedOncePerRunAndAgainWhenTheModuleIsBack) {
   const QStringList eight = {QStringLiteral("数据读取失败!"), QStringLiteral("历史最大值读取失败!"),
                              QStringLiteral("历史最小值读取失败!"), QStringLiteral("平均值读取失败!")};
-  for (const auto& [address, code, every] : {std::tuple{addr::k3104N, 0x2104u, true}, {addr::k3362N, 0x2362u, false}}) {
+  const QStringList sixteen = {QStringLiteral("AI读取失败")};
+  for (const auto& [address, code, first] :
+       {std::tuple{addr::k3104N, 0x2104u, &sixteen}, std::tuple{addr::k3362N, 0x2362u, &eight}}) {
     SCOPED_TRACE(code);
     CAveragingAIPage* page = MakeAvg(code, address);
     ASSERT_NE(page, nullptr);
     SetSilent(address, true);
     ASSERT_TRUE(Start(page, QStringLiteral("0")));
-    if (every) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("AI读取失败")) >= 3; }));
-    } else {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return LogTexts().size() >= eight.size(); }));
-      EXPECT_EQ(LogTexts().mid(0, eight.size()), eight);
-    }
-    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-    EXPECT_EQ(page->Readings(), 0);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogTexts().size() >= first->size(); }));
+    EXPECT_EQ(LogTexts().mid(0, first->size()), *first);
     SetSilent(address, false);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0; }));
+    // The run's end is a row (the first read after the silence may fail once more, a run of its own).
+    const QStringList rows = LogTexts();
+    EXPECT_LE(rows.size(), 2 * first->size() + 1) << "not a row a cycle: " << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.last().contains(QStringLiteral("（连续"))) << rows.join('|').toStdString();
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
     ClearLog();
     ClosePage(page);
   }

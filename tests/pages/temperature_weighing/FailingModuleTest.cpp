@@ -96,8 +96,9 @@ TEST_F(Temperature, AWeighingPageStartedOnASilentModuleWeighsOnceItAnswersAndNot
     kiv::setItemText(page, weigh::kInterval, QStringLiteral("5"));
     ASSERT_TRUE(kiv::test::click(page, m.row->startId));
     SetSilent(m.address, false);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, weigh::kValue[0]) == QStringLiteral("1000.00g"); }));
-    EXPECT_TRUE(page->ParamsComplete());
+    // A pass that began while the module was still silent misses its settings: the next asks again.
+    ASSERT_TRUE(kiv::test::waitUntil(
+        [&] { return Text(page, weigh::kValue[0]) == QStringLiteral("1000.00g") && page->ParamsComplete(); }));
     EXPECT_EQ(Text(page, weigh::kSafeTime), QStringLiteral("50"));
     EXPECT_EQ(Text(page, weigh::kUpper[size_t(m.channels - 1)]), QStringLiteral("1000"));
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, weigh::kFilter)), 7);
