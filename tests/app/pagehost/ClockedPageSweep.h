@@ -16,7 +16,9 @@
 #include "tests/support/KeptFaults.h"
 #include "tests/support/SimulatedPort.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,16 @@ class ClockedPageSweep : public SimulatedPort, public ::testing::WithParamInterf
     m_creators = AllCreators();
     m_timeoutMs = 30;  // a silent module's requests are given up on soon, an answer on a busy machine waited for
     SimulatedPort::SetUp();
+  }
+
+  // The files the pages wrote beside the program (a panel's default display, "<model>-<COM>-<address>.ini")
+  // go again with the pages.
+  void TearDown() override {
+    SimulatedPort::TearDown();
+    const QDir dir(kiv::GetAppDirectory());
+    for (const BusModule& m : m_modules)
+      for (const QString& f : dir.entryList({QStringLiteral("*-%1-%2.ini").arg(kCom).arg(m.address)}, QDir::Files))
+        QFile::remove(dir.filePath(f));
   }
 
   // The page clock moved on to the next wait's end while a worker waits on it (at most every few
