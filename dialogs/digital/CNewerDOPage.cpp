@@ -282,8 +282,17 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
   const QString typed = kiv::itemText(this, editId);
   ChannelValues values{};
   if (!ExpandMask(this, typed, values, m_nChannels)) return std::nullopt;
-  if (!write(Handle(), m_nAddress, values.data(), 0, m_nChannels - 1)) return false;
-  (editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues) = values;
+  ChannelValues& held = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
+  if (!write(Handle(), m_nAddress, values.data(), 0, m_nChannels - 1)) {
+    // The edit goes back to the mask the module holds, read again (empty when it cannot be read).
+    const auto read = editId == ids::kSafeMask ? &QMR8642K_DOGetSafeStat : &QMR8642K_DOGetPowerOnStat;
+    ChannelValues now{};
+    const bool ok = read(Handle(), m_nAddress, now.data(), 0, m_nChannels - 1) != 0;
+    if (ok) held = now;
+    kiv::setItemText(this, editId, ok ? MaskText(held, m_nChannels, m_Model.maskUpperCase) : QString());
+    return false;
+  }
+  held = values;
   if (m_Model.maskUpperCase) kiv::setItemText(this, editId, typed.toUpper());
   return true;
 }

@@ -238,16 +238,25 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
     EXPECT_EQ(Text(p, edit), QString::fromUtf8(c.typed).toUpper());
     ClosePage(p);
   }
-  // A refused write keeps the typed text.
+  // A refused write puts the edit back on the mask the module holds; one that cannot be read back
+  // either leaves it empty.
+  SetBlock(k3806C.address, bDoSafe, {{0, 1}, {1, 0}, {2, 1}});
   CNewerDOPage* p = Open(k3806C);
-  Refuse(k3806C.address, true);
+  WithModule(k3806C.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = true; });
   ClearLog();
   ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QStringLiteral("ab")));
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
-  ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
   EXPECT_EQ(LogCount(QStringLiteral("设置安全值失败")), 1);
+  EXPECT_EQ(Mask(k3806C.address, bDoSafe, 16) & 0x7u, 0x5u);
+  EXPECT_EQ(Text(p, ids::kSafeMask).right(1), "5") << Text(p, ids::kSafeMask).toStdString();
+  WithModule(k3806C.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = false; });
+  Refuse(k3806C.address, true);
+  ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QStringLiteral("ab")));
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
+  EXPECT_EQ(LogCount(QStringLiteral("设置安全值失败")), 2);
   EXPECT_EQ(LogCount(QStringLiteral("设置上电值失败")), 1);
-  EXPECT_EQ(Text(p, ids::kSafeMask), "ab");
+  EXPECT_EQ(Text(p, ids::kSafeMask), "");
 }
 
 TEST_F(DOPages, ALampClickWritesTheOppositeOfWhatItShowsAndCountsOnlyADoneWrite) {
