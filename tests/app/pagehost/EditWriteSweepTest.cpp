@@ -255,41 +255,10 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
   // Runs `inside` on the window that `trigger` (a click, a choice) in `root` opens (a modal one
   // while it runs), then closes it; false when it opened none.
   bool Opening(QWidget* root, const std::function<void()>& trigger, const std::function<void(QWidget*)>& inside) {
-    const QWidgetList before = QApplication::topLevelWidgets();
-    const auto fresh = [&]() -> QWidget* {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != root && !before.contains(w) && w->windowType() != Qt::ToolTip &&
-            w->windowType() != Qt::Popup)
-          return w;
-      return nullptr;
-    };
-    bool opened = false;
-    const auto serve = [&](QWidget* w) {
-      opened = true;
+    return kiv::test::OpeningWindow(root, trigger, [&](QWidget* w) {
       kiv::test::waitUntil([&] { return !kiv::IsReading(w); });
       kiv::test::processEvents();
-      inside(w);
-      if (w->isVisible()) {
-        if (auto* d = qobject_cast<QDialog*>(w))
-          d->reject();
-        else
-          w->close();
-      }
-    };
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (QWidget* w = fresh()) {
-        poll.stop();
-        serve(w);
-      }
-    });
-    poll.start();
-    trigger();
-    poll.stop();
-    if (!opened)
-      if (QWidget* w = fresh()) serve(w);
-    return opened;
+    }, inside);
   }
 
   bool Opening(QWidget* root, Ref opener, const std::function<void(QWidget*)>& inside) {

@@ -5,7 +5,9 @@
 #include "platform/DialogBuilder.h"
 #include "tests/support/EventLoop.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QSet>
@@ -13,9 +15,11 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -118,6 +122,46 @@ inline void ShowEveryTab(QWidget* page) {
     }
   }
   kiv::test::processEvents();
+}
+
+// Runs `inside` on the window that `trigger` (a click, a choice) in `root` opens (a modal one while
+// it runs), once `settle` has waited for it, then closes it; false when it opened none.
+inline bool OpeningWindow(QWidget* root, const std::function<void()>& trigger, const std::function<void(QWidget*)>& settle,
+                          const std::function<void(QWidget*)>& inside) {
+  const QWidgetList before = QApplication::topLevelWidgets();
+  const auto fresh = [&]() -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != root && !before.contains(w) && w->windowType() != Qt::ToolTip &&
+          w->windowType() != Qt::Popup)
+        return w;
+    return nullptr;
+  };
+  bool opened = false;
+  const auto serve = [&](QWidget* w) {
+    opened = true;
+    settle(w);
+    inside(w);
+    if (w->isVisible()) {
+      if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+      else
+        w->close();
+    }
+  };
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QWidget* w = fresh()) {
+      poll.stop();
+      serve(w);
+    }
+  });
+  poll.start();
+  trigger();
+  poll.stop();
+  if (!opened)
+    if (QWidget* w = fresh()) serve(w);
+  return opened;
 }
 
 }  // namespace kiv::test
