@@ -11,15 +11,17 @@
 #include <cassert>
 #include <chrono>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace kiv {
 namespace {
 
-// Thread objects not yet deleted, so a wait on an auto-delete thread that has ended and freed
-// itself is safe.
+// Thread objects not yet deleted, each with its serial, so a wait on an auto-delete thread that has
+// ended and freed itself is safe, and a wait that served a nested wait on the same thread (which
+// deleted it, and maybe made another at its address) deletes nothing.
 std::mutex g_liveMutex;
-std::unordered_set<const WorkerThread*> g_live;
+std::unordered_map<const WorkerThread*, uint64_t> g_live;
+uint64_t g_serial = 0;
 
 bool canPump() {
   return QCoreApplication::instance() && QThread::currentThread()->eventDispatcher();
@@ -55,7 +57,7 @@ void pumpUntil(int fd, int ms, const std::function<bool()>& ready) {
 WorkerThread::WorkerThread(std::function<unsigned()> proc)
     : m_proc(std::move(proc)), m_done(std::make_shared<Event>(true, false)) {
   std::lock_guard lock(g_liveMutex);
-  g_live.insert(this);
+  g_live.emplace(this, ++g_serial);
 }
 
 WorkerThread* WorkerThread::AfxBeginThread(std::function<unsigned()> proc, bool suspended) {
@@ -95,15 +97,26 @@ WorkerThread::~WorkerThread() {
 WorkerThread* WaitAndDeleteThread(WorkerThread* thread) {
   if (!thread) return nullptr;
   bool autoDelete = false;
+  uint64_t serial = 0;
+  std::shared_ptr<Event> done;
   {
     std::lock_guard lock(g_liveMutex);
-    if (!g_live.count(thread)) return nullptr;  // an auto-delete thread that has freed itself
+    const auto live = g_live.find(thread);
+    if (live == g_live.end()) return nullptr;  // an auto-delete thread that has freed itself
+    serial = live->second;
     autoDelete = thread->m_bAutoDelete && thread->started();
+    if (thread->started()) done = thread->m_done;  // outlives the object, should a nested wait delete it
   }
   // An auto-delete thread frees itself; deleting it here as well would free it twice.
   if (autoDelete) return WaitForThreadPumping(thread);
   assert(!thread->isCurrentThread());
-  if (thread->started()) waitPumping(thread->doneEvent(), -1);
+  if (done) waitPumping(*done, -1);
+  {
+    // The events served meanwhile may have waited for it too and deleted it.
+    std::lock_guard lock(g_liveMutex);
+    const auto live = g_live.find(thread);
+    if (live == g_live.end() || live->second != serial) return nullptr;
+  }
   delete thread;
   return nullptr;
 }

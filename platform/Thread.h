@@ -45,6 +45,7 @@ class WorkerThread {
   unsigned m_exitCode = 0;
 
   friend WorkerThread* WaitForThreadPumping(WorkerThread*);
+  friend WorkerThread* WaitAndDeleteThread(WorkerThread*);
 };
 
 // Waits for the thread to end while dispatching the calling thread's events, then deletes it.

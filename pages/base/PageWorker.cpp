@@ -101,12 +101,24 @@ bool PageWorkerBase::isRunning() const { return m_pThread && !m_pThread->finishe
 
 bool PageWorkerBase::startThread() {
   using namespace page_worker;
+  // Asked while a stop (or an earlier start) waits for the thread, from an event that wait served:
+  // the start follows once the wait is over, as it would have, had it come after.
+  if (m_waiting > 0) {
+    m_startAsked = true;
+    return true;
+  }
   if (m_pThread) {
-    // A one-off pass still running ends by itself; a new one waits for it.
-    if (m_mode == WorkerMode::Once && !m_stop) waitPumping(m_pThread->doneEvent(), -1);
-    m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
-    AllAtOnce all;
-    drain();
+    const int stops = m_stops;
+    {
+      const Waiting waiting(*this);
+      // A one-off pass still running ends by itself; a new one waits for it.
+      if (m_mode == WorkerMode::Once && !m_stop) WaitForThreadPumping(m_pThread);
+      m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
+      AllAtOnce all;
+      drain();
+    }
+    m_startAsked = false;               // this is the start asked meanwhile
+    if (m_stops != stops) return true;  // a stop asked meanwhile comes after it
   }
   m_clock = &clock();
   m_stop = false;
@@ -166,7 +178,10 @@ void PageWorkerBase::endRun() {
 }
 
 void PageWorkerBase::timerStopped(const TimerHost& host, unsigned id) {
-  if (m_mode == WorkerMode::Armed && m_requestedBy == TimerTick{&host, id}) endRun();
+  if (m_mode != WorkerMode::Armed || !(m_requestedBy == TimerTick{&host, id})) return;
+  // A request of that tick still waiting for the thread to start is dropped with the timer.
+  if (!isRunning() && m_requested.exchange(false)) m_requestOpen = false;
+  endRun();
 }
 
 void PageWorkerBase::requestStop() {
@@ -183,20 +198,44 @@ void PageWorkerBase::requestStop() {
 
 void PageWorkerBase::stop() {
   using namespace page_worker;
-  requestStop();
-  m_pThread = WaitAndDeleteThread(m_pThread);  // serves the UI thread's events meanwhile
-  m_armed = false;
-  m_requested = false;
   {
+    const Waiting waiting(*this);
+    ++m_stops;
+    requestStop();
+    // What the events served by the wait ask (a start, a request) is theirs, after the stop.
+    m_armed = false;
+    m_requested = false;
+    m_requestOpen = false;
+    m_startAsked = false;
+    m_pThread = WaitAndDeleteThread(m_pThread);  // serves the UI thread's events meanwhile
     AllAtOnce all;
     drain();
   }
-  m_requestOpen = false;
+  resumeAsked();
 }
 
 void PageWorkerBase::finish() {
-  if (m_mode == WorkerMode::Once && m_pThread) waitPumping(m_pThread->doneEvent(), -1);
+  if (m_mode == WorkerMode::Once && m_pThread) {
+    const Waiting waiting(*this);
+    WaitForThreadPumping(m_pThread);
+  }
   stop();
+}
+
+PageWorkerBase::Waiting::Waiting(PageWorkerBase& worker) : m_worker(worker) { ++m_worker.m_waiting; }
+
+PageWorkerBase::Waiting::~Waiting() { --m_worker.m_waiting; }
+
+void PageWorkerBase::resumeAsked() {
+  if (m_waiting > 0 || !std::exchange(m_startAsked, false)) return;
+  // After the handler whose stop it was has run on (a timer it kills takes its tick's request back).
+  QMetaObject::invokeMethod(
+      m_receiver.get(),
+      [this] {
+        if (m_mode == WorkerMode::Armed && !m_armed && !m_requested) return;
+        if (!isRunning() || m_stop) startThread();
+      },
+      Qt::QueuedConnection);
 }
 
 void PageWorkerBase::setVisible(bool visible) {

@@ -172,6 +172,15 @@ class PageWorkerBase {
   void endCycle(const QStringList& failures);
   void closeRun();
   void writeLog(const QString& text) const;
+  // UI thread: a wait for the thread is under way (it serves events, which may ask for a start).
+  struct Waiting {
+    explicit Waiting(PageWorkerBase& worker);
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    PageWorkerBase& m_worker;
+  };
+  void resumeAsked();
   void post(std::function<void()> delivery);
   void drain();
 
@@ -184,6 +193,9 @@ class PageWorkerBase {
   LogFn m_log;
   bool m_logGiven = false;
   int m_starts = 0;
+  int m_waiting = 0;           // UI thread: waits for the thread under way
+  int m_stops = 0;             // UI thread: stops asked
+  bool m_startAsked = false;   // UI thread: a start asked during one of them
 
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_interval{0};

@@ -196,3 +196,41 @@ TEST_F(ThreadTest, WorkerRunsWidgetCallsOnTheUiThread) {
   ASSERT_EQ(ranOn.size(), 4u);
   for (QThread* th : ranOn) EXPECT_EQ(th, qApp->thread());
 }
+
+// An event served by the owner's wait may wait for the same thread (a second Stop click) and
+// start the next one: the first wait then returns, deleting neither the thread its nested wait
+// deleted nor the next one (which may live at the same address).
+TEST_F(ThreadTest, AWaitServingANestedWaitForTheSameThreadReturnsAndDeletesNothingTwice) {
+  Event release(true, false);
+  auto make = [&](std::atomic<bool>* ran) {
+    WorkerThread* t = WorkerThread::AfxBeginThread(
+        [&release, ran] {
+          if (ran) *ran = true;
+          release.wait(-1);
+          return 0u;
+        },
+        true);
+    t->m_bAutoDelete = false;
+    t->ResumeThread();
+    return t;
+  };
+  WorkerThread* first = make(nullptr);
+  WorkerThread* next = nullptr;
+  std::atomic<bool> nextRan{false};
+  QObject context;
+  QMetaObject::invokeMethod(
+      &context,
+      [&] {
+        release.set();
+        EXPECT_EQ(WaitAndDeleteThread(first), nullptr);
+        release.reset();
+        next = make(&nextRan);
+      },
+      Qt::QueuedConnection);
+  EXPECT_EQ(WaitAndDeleteThread(first), nullptr) << "the outer wait returns once the nested one has deleted it";
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(test::waitUntil([&] { return nextRan.load(); }));
+  EXPECT_FALSE(next->finished()) << "the next thread was neither waited for nor deleted";
+  release.set();
+  EXPECT_EQ(WaitAndDeleteThread(next), nullptr);
+}

@@ -442,6 +442,69 @@ TEST_F(PageWorkerTest, AnArmedWorkerReadsOnlyWhileArmedOrAsked) {
   EXPECT_FALSE(w->isRunning());
 }
 
+// A stop serves the UI's events while it waits for the step in hand. A start asked by one of them
+// (a Start click) follows the stop; a reading asked by a tick of the timer the Stop kills is
+// dropped with it. Either way the stop returns with no thread left behind it.
+TEST_F(PageWorkerTest, AStartAskedWhileAStopWaitsFollowsItAndATickOfAKilledTimerIsDropped) {
+  Event inStep(true, false), release(true, false);
+  {
+    auto w = Make(WorkerMode::Armed, [&](int n, WorkerCycle&) {
+      if (n != 0) return;
+      inStep.set();
+      release.wait(-1);
+    });
+    w->setInterval(1000);  // one reading, then a wait on the clock
+    w->arm({});
+    ASSERT_TRUE(inStep.wait(5000));
+    QObject ui;
+    QMetaObject::invokeMethod(&ui, [&] { release.set(); w->arm({}); }, Qt::QueuedConnection);
+    w->stop();
+    EXPECT_FALSE(w->isRunning()) << "the stop returns with no thread";
+    ASSERT_TRUE(test::waitUntil([&] { return m_rows.size() == 2; })) << "the start asked meanwhile follows";
+    EXPECT_EQ(w->starts(), 2);
+    w->stop();
+    EXPECT_FALSE(w->isRunning());
+  }
+  enum : unsigned { kRead = 1 };
+  struct Page : CBaseDlgClass, TimerHost {
+    std::function<Reading(const Snap&, WorkerCycle&)> step;
+    Worker reader{this, WorkerMode::Armed, [this](const Snap& s, WorkerCycle& c) { return step(s, c); }};
+    Event* release = nullptr;
+    void OnTimer(unsigned id) override {
+      if (id != kRead) return;
+      if (reader.isStopping()) release->set();  // this tick is served by the Stop's wait
+      if (!reader.isRequestPending()) reader.request({});
+    }
+    void OnStop() {
+      reader.stop();
+      KillTimer(kRead);
+    }
+  };
+  Page page;
+  std::atomic<int> steps{0};
+  inStep.reset();
+  release.reset();
+  page.release = &release;
+  page.step = [&](const Snap&, WorkerCycle&) {
+    if (steps++ == 1) {
+      inStep.set();
+      release.wait(-1);
+    }
+    return Reading{};
+  };
+  page.reader.setClock(m_clock);
+  page.Create(0, nullptr);
+  page.SetTimer(kRead, 1);
+  ASSERT_TRUE(test::waitUntil([&] { return inStep.isSet(); }));
+  page.OnStop();
+  EXPECT_FALSE(page.reader.isRunning());
+  test::processEvents();
+  EXPECT_FALSE(page.reader.isRunning()) << "the killed timer's tick starts nothing";
+  EXPECT_FALSE(page.reader.isRequestPending());
+  EXPECT_EQ(steps, 2);
+  page.DestroyWindow();
+}
+
 TEST_F(PageWorkerTest, APageStopsItsWorkersWhenItsWindowGoes) {
   struct Page : CBaseDlgClass {
     Worker reader{this, WorkerMode::Paced, [](const Snap&, WorkerCycle& c) {
