@@ -188,8 +188,11 @@ TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThe
   EXPECT_EQ(Value(kC, bDoState, 4), 0u);
   EXPECT_EQ(icon->state(), kiv::PictureState::Unknown);
   Poll(kReadBackWaitMs);
-  tab->OnPageRefresh(true);
-  EXPECT_EQ(icon->state(), kiv::PictureState::Off);
+  // The poll's DO states come after its DI states: wait for them, not for the poll.
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    tab->OnPageRefresh(true);
+    return icon->state() == kiv::PictureState::Off;
+  }));
   icon->click();  // green
   EXPECT_EQ(Value(kC, bDoState, 4), 1u);
   EXPECT_TRUE(Idle(page));
