@@ -29,6 +29,11 @@ constexpr const char* kKeptFile = "one-refusal-kept.tsv";
 
 class OneRefusal : public kiv::test::OneRefusalSweep {
  protected:
+  void SetUp() override {
+    OneRefusalSweep::SetUp();
+    m_addressA5 = true;
+  }
+
   // The two answered opens, then one with each request of the second refused.
   bool Sweep(const kiv::pages::PageRow& row, std::vector<std::string>& faults) {
     Answered a;
