@@ -232,6 +232,7 @@ void PageWorkerBase::resumeAsked() {
   QMetaObject::invokeMethod(
       m_receiver.get(),
       [this] {
+        if (m_pPage && !m_pPage->IsWindowCreated()) return;  // the page went meanwhile
         if (m_mode == WorkerMode::Armed && !m_armed && !m_requested) return;
         if (!isRunning() || m_stop) startThread();
       },

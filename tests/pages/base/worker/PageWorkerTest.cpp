@@ -502,7 +502,17 @@ TEST_F(PageWorkerTest, AStartAskedWhileAStopWaitsFollowsItAndATickOfAKilledTimer
   EXPECT_FALSE(page.reader.isRunning()) << "the killed timer's tick starts nothing";
   EXPECT_FALSE(page.reader.isRequestPending());
   EXPECT_EQ(steps, 2);
+  // A start asked while the window's going stops its workers is not carried out: the page is gone.
+  steps = 1;
+  inStep.reset();
+  release.reset();
+  page.reader.arm({});
+  ASSERT_TRUE(test::waitUntil([&] { return inStep.isSet(); }));
+  QObject ui;
+  QMetaObject::invokeMethod(&ui, [&] { release.set(); page.reader.arm({}); }, Qt::QueuedConnection);
   page.DestroyWindow();
+  test::processEvents();
+  EXPECT_FALSE(page.reader.isRunning());
 }
 
 TEST_F(PageWorkerTest, APageStopsItsWorkersWhenItsWindowGoes) {
