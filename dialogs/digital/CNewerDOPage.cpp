@@ -7,6 +7,7 @@
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/base/StoredValue.h"
 #include "dialogs/digital/LampRow.h"
@@ -319,8 +320,21 @@ void CNewerDOPage::OnBnClickedSetSafeComm() {
   // No selection (the module reported a mode without a row): the mode is not written.
   const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
   if (mode < 0) return;
-  m_nSafeMode = mode;
-  if (!Calls().writeSafeMode(Handle(), m_nAddress, &m_nSafeMode)) Log(QStringLiteral("设置安全通信模式失败"));
+  const kiv::digital::SDOCalls& calls = Calls();
+  const std::optional<int32_t> held = kiv::WriteSafeModeShown(
+      this, ids::kSafeMode, mode,
+      [&](int32_t m) {
+        if (calls.writeSafeMode(Handle(), m_nAddress, &m)) return true;
+        Log(QStringLiteral("设置安全通信模式失败"));
+        return false;
+      },
+      [&]() -> std::optional<int32_t> {
+        int32_t m = 0;
+        if (calls.readSafeMode(Handle(), m_nAddress, &m)) return m;
+        Log(QStringLiteral("读取安全通信模式失败"));
+        return std::nullopt;
+      });
+  if (held) m_nSafeMode = *held;
 }
 
 // ---- lamps and tabs ----

@@ -71,7 +71,7 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnTabSelChange(int index);
 
   // Requests of the sub-pages (scope: kThisChannel or kAllChannels).
-  void OnSetMode(int32_t mode, int ch);
+  void OnSetMode(int32_t mode, int ch);  // refused: the combo back on the kept mode
   void OnApplyMode(int32_t mode);
   void OnSetDelays(uint32_t value, int32_t scope);
   void OnSetLowWidth(uint32_t value, int32_t scope);
@@ -174,6 +174,7 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnModesRead(const kiv::digital::ChannelValues& modes);
   void OnParamsRead(const ParamPass& pass);
   void SendChannelValues(int ch, bool firstPass);
+  void RestoreMode(int ch);
   void OnStatesPolled(const PollResult& poll);
   // reread: read the channel values from the module again, not only show the stored ones.
   void StartParamReader(bool reread = false);

@@ -55,11 +55,12 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
   using namespace newer_do_page_requests;
   ChannelValues one{};
   one[size_t(ch)] = mode;
+  SDOChannels& s = *m_pShared;
   if (!Calls().writeModes(Handle(), m_nAddress, one.data(), ch, ch)) {
     Log(QStringLiteral("设置DO输出模式失败!"));
+    RestoreMode(ch);
     return;
   }
-  SDOChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);
     s.modes[size_t(ch)] = mode;
@@ -73,6 +74,21 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
   if (mode == HighToLowMode()) kiv::setItemText(sub, subids::kDelay, KeptText(s, kHighToLowArray, s.highToLowDelays, ch));
   if (mode == PulseMode()) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
   emit modesChanged();
+}
+
+// The channel's combo back on the mode the module holds: the one kept, none selected while it was
+// never read (its rows stay as they were).
+void CNewerDOPage::RestoreMode(int ch) {
+  using namespace newer_do_page_requests;
+  SDOChannels& s = *m_pShared;
+  std::optional<int32_t> kept;
+  {
+    std::lock_guard lock(s.lock);
+    if (s.known[kModesArray][size_t(ch)]) kept = s.modes[size_t(ch)];
+  }
+  CDOChannelPage* sub = ChannelPage(ch);
+  if (kept) sub->ShowMode(*kept);
+  else kiv::setComboSelection(kiv::comboItem(sub, subids::kMode), -1);
 }
 
 void CNewerDOPage::OnApplyMode(int32_t mode) {

@@ -34,6 +34,21 @@ bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::functi
   return false;
 }
 
+std::optional<int32_t> WriteSafeModeShown(QWidget* page, int modeId, int32_t mode, const std::function<bool(int32_t)>& write,
+                                          const std::function<std::optional<int32_t>()>& read) {
+  if (write(mode)) return mode;
+  const std::optional<int32_t> held = read();
+  kiv::setComboSelection(kiv::comboItem(page, modeId), held.value_or(-1));
+  return held;
+}
+
+std::optional<int32_t> WriteSafeModeShown(QWidget* page, int modeId, int32_t hDevice, int address, int32_t mode,
+                                          const std::function<void(const QString&)>& log) {
+  return WriteSafeModeShown(
+      page, modeId, mode, [&](int32_t m) { return WriteSafeMode(hDevice, address, m, log); },
+      [&] { return ReadSafeMode(hDevice, address, log); });
+}
+
 QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r) {
   auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   auto* grid = new QGridLayout(group);
@@ -82,7 +97,7 @@ void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow&
   if (!r.modeUsed) return;
   const int32_t chosen = kiv::comboSelection(kiv::comboItem(page, r.modeId));
   if (chosen < 0) return;  // no mode written while none is shown
-  if (WriteSafeMode(hDevice, address, chosen, log)) mode = chosen;
+  if (const std::optional<int32_t> held = WriteSafeModeShown(page, r.modeId, hDevice, address, chosen, log)) mode = *held;
 }
 
 }  // namespace kiv

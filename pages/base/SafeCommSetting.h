@@ -46,6 +46,15 @@ std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::fun
 bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log,
                    const char* failure = nullptr);
 
+// Writes `mode` through `write` (which logs a refusal). Refused, the combo `modeId` of `page` goes
+// back to the mode the module holds, read again through `read` (which logs a failure; none selected
+// then). Returns the mode the module holds after it: `mode` when taken, the one read again, or none.
+std::optional<int32_t> WriteSafeModeShown(QWidget* page, int modeId, int32_t mode, const std::function<bool(int32_t)>& write,
+                                          const std::function<std::optional<int32_t>()>& read);
+// The same through WdgSetMode / WdgGetMode, failures logged with the default texts.
+std::optional<int32_t> WriteSafeModeShown(QWidget* page, int modeId, int32_t hDevice, int address, int32_t mode,
+                                          const std::function<void(const QString&)>& log);
+
 // The group with its controls (children of the group); the button is not connected.
 QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
 
@@ -60,7 +69,8 @@ SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const Safe
 void ShowSafeComm(QWidget* page, const SafeCommRow& r, const SafeCommValues& read, int32_t& time, int32_t& mode);
 
 // The group's button: the typed time (refused: nothing written, the mode neither), then the chosen
-// mode (none shown: none written); what the module took is kept, each failure logged.
+// mode (none shown: none written); what the module took is kept, each failure logged, a refused
+// mode's combo back on the module's (WriteSafeModeShown).
 void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow& r,
                  const std::function<void(const QString&)>& log, int32_t& time, int32_t& mode);
 

@@ -222,8 +222,9 @@ void CQMR3647C::OnBnClickedSetSafe() {
   // No selection (the module's mode has no row, or was never read): no mode is written.
   const int mode = kiv::comboSelection(kiv::comboItem(this, pageids::kSafeMode));
   if (mode < 0) return;
-  m_nWatchdogMode = mode;
-  kiv::WriteSafeMode(Handle(), m_nAddress, m_nWatchdogMode, [this](const QString& text) { Log(text); });
+  const std::optional<int32_t> held =
+      kiv::WriteSafeModeShown(this, pageids::kSafeMode, Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
+  if (held) m_nWatchdogMode = *held;
 }
 
 void CQMR3647C::OnBnClickedGetSafe() {

@@ -208,10 +208,25 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
     (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = true;
   };
   if (values) {
-    if (Done(this, QMR8642K_DOSetSafeStat(h, m_nAddress, values, 0, kLast), "设置安全值失败"))
-      store(values, m_SafeStates, true);
-    if (Done(this, QMR8642K_DOSetPowerOnStat(h, m_nAddress, values + kTabChannels, 0, kLast), "设置上电值失败"))
-      store(values + kTabChannels, m_PowerOnStates, false);
+    // A refused mask: its edit goes back to the one the module holds, read again (empty when it
+    // cannot be read).
+    const auto set = [&](const int32_t* typed, bool safe) {
+      const auto write = safe ? &QMR8642K_DOSetSafeStat : &QMR8642K_DOSetPowerOnStat;
+      const auto read = safe ? &QMR8642K_DOGetSafeStat : &QMR8642K_DOGetPowerOnStat;
+      TabValues& page = safe ? m_SafeStates : m_PowerOnStates;
+      if (Done(this, write(h, m_nAddress, typed, 0, kLast), safe ? "设置安全值失败" : "设置上电值失败")) {
+        store(typed, page, safe);
+        return;
+      }
+      TabValues held{};
+      if (Done(this, read(h, m_nAddress, held.data(), 0, kLast), safe ? "读取安全值失败" : "读取上电值失败"))
+        store(held.data(), page, safe);
+      else if (m_pDOTab)
+        (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = false;
+      if (m_pDOTab) m_pDOTab->ShowStoredMask(safe);
+    };
+    set(values, true);
+    set(values + kTabChannels, false);
     return;
   }
   std::array<int32_t, 2 * kTabChannels> read{};

@@ -128,9 +128,14 @@ void CQMR3647C_DO::ShowMasks(const int32_t* values) {
 }
 
 void CQMR3647C_DO::ShowStoredMasks() {
+  ShowStoredMask(true);
+  ShowStoredMask(false);
+}
+
+void CQMR3647C_DO::ShowStoredMask(bool safe) {
   using namespace qmr3647c_do;
-  kiv::setItemText(this, tabids::kSafeMask, m_bSafeRead ? Mask(m_SafeStates.data()) : QString());
-  kiv::setItemText(this, tabids::kPowerOnMask, m_bPowerOnRead ? Mask(m_PowerOnStates.data()) : QString());
+  if (safe) kiv::setItemText(this, tabids::kSafeMask, m_bSafeRead ? Mask(m_SafeStates.data()) : QString());
+  else kiv::setItemText(this, tabids::kPowerOnMask, m_bPowerOnRead ? Mask(m_PowerOnStates.data()) : QString());
 }
 
 void CQMR3647C_DO::OnTabRefresh() {

@@ -27,6 +27,8 @@ class CQMR3647C_DO : public CBaseDlgClass {
   void ShowMasks(const int32_t* values);
   // The two edits from m_SafeStates and m_PowerOnStates; empty for values never read.
   void ShowStoredMasks();
+  // One of them (safe: the safe values' edit).
+  void ShowStoredMask(bool safe);
 
   void OnIconClicked(int ch);
   void OnBnClickedSetMasks();

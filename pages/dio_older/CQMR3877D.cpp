@@ -408,7 +408,7 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
   if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
   if (mode < 0) return;  // no mode chosen: none is written
-  kiv::WriteSafeMode(Handle(), m_nAddress, mode, log);
+  kiv::WriteSafeModeShown(this, lid::kSafeMode, Handle(), m_nAddress, mode, log);
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {

@@ -174,8 +174,10 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
   if (!time) return;
   // With no mode selected (the module's was never read) only the time is written.
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, ids::kSafeMode));
-  if (mode >= 0 && kiv::WriteSafeMode(Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); }))
-    m_nSafeMode = mode;
+  if (mode >= 0)
+    if (const std::optional<int32_t> held = kiv::WriteSafeModeShown(this, ids::kSafeMode, Handle(), m_nAddress, mode,
+                                                                    [this](const QString& text) { Log(text); }))
+      m_nSafeMode = *held;
   kiv::ContinueAfter(this, kSafeCommPauseMs, [this, row, t = int32_t(*time)] {
     if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
       Log(QString::fromUtf8(row.failure));

@@ -387,7 +387,7 @@ void CQMR3518::SafeTimeSet(const kiv::SafeTimeWrite& write) {
   if (write.outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::itemAs<QComboBox>(this, kSafeMode)->currentIndex();
   if (mode < 0) return;
-  kiv::WriteSafeMode(Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
+  kiv::WriteSafeModeShown(this, kSafeMode, Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
 }
 
 // ---- parameter window ----

@@ -92,6 +92,51 @@ TEST_F(DIDOTabPages, ARefusedOutputDialogWriteLeavesItsFieldOnTheModulesValue) {
   EXPECT_EQ(kiv::itemText(out, domodeids::kLowWidth), "40");
 }
 
+// A refused safe or power-on mask, or safe mode, goes back to what the module holds, read again;
+// a read refused too leaves its field not read. Each failure is a row.
+TEST_F(DIDOTabPages, ARefusedMaskOrSafeModeGoesBackToTheModulesValue) {
+  SetValue(kC, bDoSafe, 0, 1);
+  SetValue(kC, bDoPowerOn, 2, 1);
+  SetScalar(kC, sSafeMode, 1);
+  CQMR3647C* page = Open();
+  CQMR3647C_DO* tab = page->DOTab();
+  ASSERT_EQ(kiv::itemText(tab, tabids::kSafeMask), "01");
+  ASSERT_EQ(kiv::itemText(tab, tabids::kPowerOnMask), "04");
+  ASSERT_EQ(kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode)), 1);
+  const auto fault = [&](bool refuseWrites, int exception) {
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseWrites = refuseWrites;
+      return m.faults.exception = exception;
+    });
+    ClearLog();
+  };
+  const auto press = [&] {
+    EXPECT_TRUE(kiv::test::type(tab, tabids::kSafeMask, QStringLiteral("f0")));
+    EXPECT_TRUE(kiv::test::type(tab, tabids::kPowerOnMask, QStringLiteral("0f")));
+    EXPECT_TRUE(kiv::test::click(tab, tabids::kSetMasks));
+    EXPECT_TRUE(kiv::test::choose(page, tabids::kSafeMode, 0));
+    EXPECT_TRUE(kiv::test::type(page, tabids::kSafeTime, QStringLiteral("5")));
+    EXPECT_TRUE(kiv::test::click(page, tabids::kSetSafe));
+  };
+  fault(true, 0);
+  press();
+  EXPECT_EQ(kiv::itemText(tab, tabids::kSafeMask), "01");
+  EXPECT_EQ(kiv::itemText(tab, tabids::kPowerOnMask), "04");
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode)), 1);
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("设置")),
+            (QStringList{"设置安全值失败", "设置上电值失败", "设置安全通信时间失败", "设置安全通信模式失败"}));
+  fault(false, 4);
+  press();
+  EXPECT_EQ(kiv::itemText(tab, tabids::kSafeMask), "");
+  EXPECT_EQ(kiv::itemText(tab, tabids::kPowerOnMask), "");
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode)), -1);
+  for (const char* row : {"读取安全值失败", "读取上电值失败", "读取安全通信模式失败"})
+    EXPECT_EQ(LogTexts().count(QString::fromUtf8(row)), 1) << row;
+  fault(false, 0);
+  EXPECT_EQ(Value(kC, bDoSafe, 0), 1u);
+  EXPECT_EQ(Value(kC, bDoPowerOn, 2), 1u);
+}
+
 // Reversal and filter never read show their boxes not read, and applying to all writes neither.
 TEST_F(DIDOTabPages, BoxesNotReadShowNotReadAndApplyToAllWritesNeither) {
   SetValue(kC, bDiMode, 0, 0);

@@ -200,6 +200,53 @@ TEST_F(DOPages, SafeCommunicationIsWrittenAsTypedAndAModeWithoutARowIsNotWritten
   EXPECT_EQ(LogCount(QStringLiteral("设置安全通信模式失败")), 1);  // written whatever the time gave
 }
 
+// A refused mode write leaves its combo on the mode the module holds: the safe mode read again
+// (none selected when that read fails too), a channel's output mode the one read at opening (none
+// while it was never read).
+TEST_F(DOPages, ARefusedModeWritePutsItsComboBackOnTheModulesMode) {
+  const auto refuseWrites = [this](int address, bool on) {
+    WithModule(address, [on](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = on; });
+  };
+  for (const Member* m : {&k3806C, &k3876AA}) {
+    SCOPED_TRACE(m->model.caption);
+    SetScalar(m->address, sSafeMode, 1);
+    SetBlock(m->address, bDoMode, {{0, 1}});
+    CNewerDOPage* p = Open(*m);
+    CDOChannelPage* sub = Sub(p, 0);
+    ASSERT_EQ(Selected(p, ids::kSafeMode), 1);
+    ASSERT_EQ(sub->SelectedMode(), 1);
+    refuseWrites(m->address, true);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(p, ids::kSafeTime, QStringLiteral("5")));
+    ASSERT_TRUE(kiv::test::choose(p, ids::kSafeMode, 0));
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
+    EXPECT_EQ(Selected(p, ids::kSafeMode), 1) << "not the refused 超时后复位";
+    EXPECT_EQ(LogCount(QStringLiteral("设置安全通信模式失败")), 1);
+    ASSERT_TRUE(kiv::test::choose(sub, subids::kMode, 3));
+    EXPECT_EQ(sub->SelectedMode(), 1) << "not the refused 脉冲输出";
+    EXPECT_EQ(Value(m->address, bDoMode, 0), 1u);
+    EXPECT_EQ(LogCount(QStringLiteral("设置DO输出模式失败!")), 1);
+    refuseWrites(m->address, false);
+
+    Refuse(m->address, true);
+    ASSERT_TRUE(kiv::test::choose(p, ids::kSafeMode, 0));
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
+    EXPECT_EQ(Selected(p, ids::kSafeMode), -1) << "the mode could not be read again";
+    EXPECT_GE(LogCount(QStringLiteral("读取安全通信模式失败")), 1);
+    Refuse(m->address, false);
+    ClosePage(p);
+  }
+  // The modes never read: a refused choice selects none.
+  kiv::test::FailedReadSpans(*m_bus, k3806C.address)->push_back({blockAddr(bDoMode, 0), kBlockStride});
+  CNewerDOPage* p = Open(k3806C);
+  CDOChannelPage* sub = Sub(p, 0);
+  ASSERT_EQ(sub->SelectedMode(), -1);
+  refuseWrites(k3806C.address, true);
+  ASSERT_TRUE(kiv::test::choose(sub, subids::kMode, 2));
+  EXPECT_EQ(sub->SelectedMode(), -1);
+  refuseWrites(k3806C.address, false);
+}
+
 // Bits above the module's outputs are dropped; a text that is no hexadecimal number is refused with
 // the range box and writes nothing.
 TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {

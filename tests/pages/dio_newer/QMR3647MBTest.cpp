@@ -161,7 +161,8 @@ TEST_F(QMR3647MB, AFailedDOApplyLeavesTheTabsOnTheOldModes) {
   });
   CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
   ASSERT_TRUE(kiv::test::choose(sub, subids::kMode, 3));
-  ASSERT_EQ(Mode(sub, subids::kMode), "脉冲输出");
+  ASSERT_EQ(Mode(sub, subids::kMode), "立即输出") << "the refused choice goes back to the module's mode";
+  // Applied to all, the module's mode would change channel 1's.
   ASSERT_TRUE(kiv::test::click(sub, subids::kApplyToAll));
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Mode(sub, subids::kMode) == "立即输出"; }));
   EXPECT_EQ(Mode(p->DOSide()->ChannelPage(1), subids::kMode), "低到高延时输出");

@@ -324,6 +324,30 @@ TEST_F(ListTabPage, TheSafeTimeIsCheckedAndTheModeFollowsIt) {
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty());
 }
 
+// A refused mode write puts the combo back on the mode the module holds, read again; none selected
+// when that read fails too. The refusal and the failed read are log rows.
+TEST_F(ListTabPage, ARefusedSafeModeGoesBackToTheModulesMode) {
+  SetScalar(kAddress, sSafeMode, 1);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(kiv::test::click(p, kAutoRead));
+  ASSERT_EQ(kiv::comboSelection(kiv::comboItem(p, kSafeMode)), 1);
+  ASSERT_TRUE(kiv::test::type(p, kSafeTime, QStringLiteral("300")));
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = true; });
+  ASSERT_TRUE(kiv::test::choose(p, kSafeMode, 0));
+  ASSERT_TRUE(kiv::test::click(p, kSetSafe));
+  EXPECT_EQ(Scalar(kAddress, sSafeMode), 1u);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, kSafeMode)), 1) << "not the refused 超时后复位";
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("设置安全通信模式失败")).size(), 1);
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = false; });
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.exception = 4; });
+  ASSERT_TRUE(kiv::test::choose(p, kSafeMode, 0));
+  ASSERT_TRUE(kiv::test::click(p, kSetSafe));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, kSafeMode)), -1) << "the mode could not be read again";
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("读取安全通信模式失败")).size(), 1);
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.exception = 0; });
+}
+
 // "参数配置" asked for while the pass still runs waits for its end, then opens the table of the
 // tab in view.
 TEST_F(ListTabPage, TheParameterTableWaitsForThePassAndFollowsTheTab) {

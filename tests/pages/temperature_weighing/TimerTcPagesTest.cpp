@@ -206,6 +206,40 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
   ClosePage(page);
 }
 
+// A refused 应用 puts every test-parameter field back on the record the module holds, with its row.
+TEST_F(TimerTc, MixedInputPagePutsARefusedTestParameterRecordBack) {
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  const QStringList held = TestParamWords(page);
+  const auto combos = [&] {
+    QList<int> rows;
+    for (int id : {q3766::kFrequency, q3766::kColdSelect, q3766::kColdChannel, q3766::kMeasureMode})
+      rows << kiv::comboSelection(kiv::comboItem(page, id));
+    return rows;
+  };
+  const auto edits = [&] {
+    return QStringList{Text(page, q3766::kFilter), Text(page, q3766::kColdFixed), Text(page, q3766::kCorrection)};
+  };
+  const QList<int> shown = combos();
+  ASSERT_EQ(edits(), held);
+  ASSERT_FALSE(shown.contains(-1));
+  for (int id : {q3766::kFrequency, q3766::kColdSelect, q3766::kColdChannel, q3766::kMeasureMode}) {
+    QComboBox* c = kiv::comboItem(page, id);
+    kiv::setComboSelection(c, (kiv::comboSelection(c) + 1) % c->count());
+  }
+  kiv::setItemText(page, q3766::kFilter, QStringLiteral("9"));
+  kiv::setItemText(page, q3766::kColdFixed, QStringLiteral("33"));
+  kiv::setItemText(page, q3766::kCorrection, QStringLiteral("6000"));
+  WithModule(kAddr3766, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = true; });
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
+  WithModule(kAddr3766, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = false; });
+  EXPECT_EQ(LogCount(QStringLiteral("设置设备测试参数失败")), 1);
+  EXPECT_EQ(TestParamWords(page), held);
+  EXPECT_EQ(edits(), held);
+  EXPECT_EQ(combos(), shown);
+  ClosePage(page);
+}
+
 // Started on a silent module that then answers: the first tick reads again the ranges, the
 // enables and the NTC parameters the start-up could not read, and the values come; a tick that
 // fails while silent is a row.
