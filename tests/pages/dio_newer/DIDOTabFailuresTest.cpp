@@ -187,3 +187,59 @@ TEST_F(DIDOTabPages, AFailedPulseCountPollLeavesTheCountNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// A refused read of 获取 (the safe time or the safe mode) logs its row and keeps the field as read;
+// the read-back that asks again once a poll is answered reads the safe communication alone: the
+// DI and DO sides, read whole, are not read again.
+TEST_F(DIDOTabPages, ARefusedSafeCommReadIsAskedAgainAloneAtThePoll) {
+  const struct {
+    int reg;
+    const char* row;  // the failure's log row
+  } refusals[] = {{scalarAddr(sSafeTime), "读取安全通信时间失败"}, {scalarAddr(sSafeMode), "读取安全通信模式失败"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.reg);
+    CQMR3647C* page = Open();
+    ASSERT_TRUE(page);
+    const QString time = kiv::itemText(page, tabids::kSafeTime);
+    const int mode = kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode));
+    ASSERT_FALSE(time.isEmpty());
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      m.faults.refuseRegister = r.reg;
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, tabids::kGetSafe));
+    EXPECT_EQ(LogTexts(), QStringList{r.row});
+    EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), time);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode)), mode);
+    const int readBacks = page->ReadBacks();
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    SentFrames();
+    m_pageClock.advance(std::chrono::milliseconds(kPollPeriodMs));
+    std::vector<Access> sent;
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      for (const Access& a : Accesses()) sent.push_back(a);
+      return page->ReadBacks() == readBacks + 1 && ReadBackDone(page);
+    }));
+    for (const Access& a : Accesses()) sent.push_back(a);
+    // Besides the safe communication: the poll's states and the module's channel counts.
+    const auto polled = [](const Access& a) {
+      return InBlock(a, bDiState) || InBlock(a, bDoState) || (a.reg >= kSystem && a.reg < kScalarBase);
+    };
+    int watchdog = 0;
+    for (const Access& a : sent) {
+      watchdog += WatchdogAccess(a);
+      EXPECT_TRUE(WatchdogAccess(a) || polled(a)) << a.reg;
+    }
+    EXPECT_EQ(watchdog, 2);
+    EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), time);
+    WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseFunction = m.faults.refuseRegister = 0; });
+    ClosePage(page);
+  }
+}
+
+}  // namespace
