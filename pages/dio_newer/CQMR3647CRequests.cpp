@@ -212,6 +212,8 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
       store(values, m_SafeStates, true);
     if (Done(this, QMR8642K_DOSetPowerOnStat(h, m_nAddress, values + kTabChannels, 0, kLast), "设置上电值失败"))
       store(values + kTabChannels, m_PowerOnStates, false);
+    // A refused mask goes back to what the module holds (as read, or empty), not the typed one.
+    if (m_pDOTab) m_pDOTab->ShowStoredMasks();
     return;
   }
   std::array<int32_t, 2 * kTabChannels> read{};

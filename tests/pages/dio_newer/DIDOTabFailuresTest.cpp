@@ -243,3 +243,42 @@ TEST_F(DIDOTabPages, ARefusedSafeCommReadIsAskedAgainAloneAtThePoll) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// A refused safe or power-on mask goes back to what the module holds, with its row; the other,
+// taken, shows as the module took it.
+TEST_F(DIDOTabPages, ARefusedMaskWriteShowsTheModulesMask) {
+  const struct {
+    int block;
+    const char* row;
+    const char *safe, *powerOn;  // shown after the set
+  } refusals[] = {{bDoSafe, "设置安全值失败", "04", "80"}, {bDoPowerOn, "设置上电值失败", "01", "01"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.row);
+    for (int ch = 0; ch < 8; ++ch) {
+      SetValue(kC, bDoSafe, ch, ch == 2 ? 1 : 0);
+      SetValue(kC, bDoPowerOn, ch, ch == 0 ? 1 : 0);
+    }
+    CQMR3647C* page = Open();
+    ASSERT_TRUE(page && page->DOTab());
+    ASSERT_TRUE(kiv::test::click(page->DOTab(), tabids::kGetMasks));
+    ASSERT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(r.block, 0), kBlockStride));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(page->DOTab(), tabids::kSafeMask, QStringLiteral("1")));
+    ASSERT_TRUE(kiv::test::type(page->DOTab(), tabids::kPowerOnMask, QStringLiteral("80")));
+    ASSERT_TRUE(kiv::test::click(page->DOTab(), tabids::kSetMasks));
+    EXPECT_EQ(LogTexts(), QStringList{r.row});
+    EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), r.safe);
+    EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kPowerOnMask), r.powerOn);
+    WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(0, 0)); });
+    ClosePage(page);
+  }
+}
+
+}  // namespace
