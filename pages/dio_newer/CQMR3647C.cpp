@@ -128,24 +128,26 @@ bool CQMR3647C::OnInitDialog() {
   });
 
   kiv::setCheck(this, pageids::kAutoRead, kiv::BST_CHECKED);
-  StartReadBack(0);
+  StartReadBack(kAllParts);
   StartPoller();
   return true;
 }
 
-void CQMR3647C::StartReadBack(int scope, bool again) {
+void CQMR3647C::StartReadBack(unsigned parts, bool again) {
   // The previous pass ends first: its end clears the run flag the new pass sets.
   if (m_ReadBack.isRunning()) m_ReadBack.finish();
   if (!m_pPort || Closing()) return;
   m_bReadBackAgain = again;
   m_pShared->readBackRunning = true;
-  m_ReadBack.start({Handle(), m_nAddress, scope, this, m_pShared});
+  m_ReadBack.start({Handle(), m_nAddress, parts, this, m_pShared});
 }
 
 bool CQMR3647C::AskAgain() {
   if (!m_pPort || Closing() || m_ReadBack.isRunning() || m_pShared->readBackRunning) return false;
   if (!m_bWatchdogUnread && !m_bDIUnread && !m_bDOUnread) return false;
-  StartReadBack(m_bWatchdogUnread || (m_bDIUnread && m_bDOUnread) ? 0 : m_bDIUnread ? 1 : 2, true);
+  // Only what is unread: a part read whole is not read again (its fields stay as the module gave them).
+  StartReadBack((m_bWatchdogUnread ? kWatchdogPart : 0u) | (m_bDIUnread ? kDIPart : 0u) | (m_bDOUnread ? kDOPart : 0u),
+                true);
   return true;
 }
 

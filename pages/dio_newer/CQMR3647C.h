@@ -3,8 +3,8 @@
 // QMR-3647MC: a DI tab and a DO tab with lamps and one mode dialog per channel, the
 // safe-communication time and mode, and a recorder with a DI file and a DO file. The tabs and
 // dialogs make no device calls: they send requests to the page, which calls the module under its
-// busy guard and keeps every channel value. Two workers: the read-back (scope 0 everything, 1 the
-// DI side, 2 the DO side) and the state poller, idle while a read-back runs.
+// busy guard and keeps every channel value. Two workers: the read-back (of the parts asked: the
+// safe communication, the DI side, the DO side) and the state poller, idle while a read-back runs.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "pages/dio_newer/DIDOTabModels.h"
@@ -75,10 +75,11 @@ class CQMR3647C : public CBaseDlgClass {
   bool OnInitDialog() override;
 
  private:
+  enum ReadBackPart : unsigned { kWatchdogPart = 1, kDIPart = 2, kDOPart = 4, kAllParts = 7 };
   struct ReadBackJob {
     int32_t hDevice;
     int address;
-    int scope;  // 0 all, 1 DI side, 2 DO side
+    unsigned parts;  // ReadBackPart bits
     CQMR3647C* page;  // busy guard and the UI-thread stores only
     std::shared_ptr<kiv::dio_newer::SDIDOShared> shared;
   };
@@ -112,8 +113,8 @@ class CQMR3647C : public CBaseDlgClass {
   void StoreDIPart(const DIPart& part);
   void StoreDOPart(const DOPart& part);
   void OnStatesPolled(const PollResult& poll);
-  void StartReadBack(int scope, bool again = false);
-  // A read-back of the parts whose reads the read-backs so far could not all make; true when one started.
+  void StartReadBack(unsigned parts, bool again = false);
+  // A read-back of only the parts whose reads the reads so far could not all make; true when one started.
   bool AskAgain();
   // After a part's reads: what failed is asked again once the module answers after it was lost.
   void NoteUnread(bool& unread, bool asked, bool read, bool failed);

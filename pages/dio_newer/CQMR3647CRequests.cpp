@@ -276,7 +276,7 @@ void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
       m_pShared->diModes[i] = record.mode;
       m_DIKnown[i] |= SDIModeValues::kMode;
     }
-  StartReadBack(1);
+  StartReadBack(kDIPart);
 }
 
 void CQMR3647C::ApplyToAllOutputs(kiv::dio_newer::SDOApplyRecord record) {
@@ -313,5 +313,5 @@ void CQMR3647C::ApplyToAllOutputs(kiv::dio_newer::SDOApplyRecord record) {
       if (record.mode == kPulseMode) m_pShared->pulseRunning[i] = m_pShared->appendRunning[i] = 1;
     }
   }
-  StartReadBack(2);
+  StartReadBack(kDOPart);
 }

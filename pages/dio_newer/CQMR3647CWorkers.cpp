@@ -93,9 +93,9 @@ bool CQMR3647C::ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
   if (Stopped(shared, cycle)) return false;
   CDealCommunication busy(job.page);
   cycle.log(QStringLiteral("正在更新界面参数......"));
-  if (job.scope == 0) ReadWatchdog(job, cycle);
-  if (job.scope != 2 && !ReadDIPart(job, cycle)) return false;
-  if (job.scope != 1 && !ReadDOPart(job, cycle)) return false;
+  if (job.parts & kWatchdogPart) ReadWatchdog(job, cycle);
+  if ((job.parts & kDIPart) && !ReadDIPart(job, cycle)) return false;
+  if ((job.parts & kDOPart) && !ReadDOPart(job, cycle)) return false;
   if (Stopped(shared, cycle)) return false;
   cycle.log(QStringLiteral("完成界面参数更新"));
   return true;

@@ -1,6 +1,8 @@
 #include "pages/dio_newer/CQMR3647C_DIMode.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/ReadForm.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/NewerDIModels.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -60,10 +62,22 @@ constexpr uint32_t kShownByMode[kDIModes] = {
 };
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
-// A value never read shows empty.
-QString Shown(const SDIModeValues& v, uint32_t bit, uint32_t value) { return v.known & bit ? Unsigned(value) : QString(); }
-QString ShownSigned(const SDIModeValues& v, uint32_t bit, int32_t value) {
-  return v.known & bit ? QString::number(value) : QString();
+// A stored value as a read: not read while its bit is not known (never read, nor written).
+template <class T>
+kiv::ReadValue<T> Stored(const SDIModeValues& v, uint32_t bit, T value) {
+  return v.known & bit ? kiv::ReadValue<T>::Of(value, QDateTime()) : kiv::ReadValue<T>();
+}
+kiv::ReadText StoredUnsigned(const SDIModeValues& v, uint32_t bit, uint32_t value) { return Stored(v, bit, value).Map(Unsigned); }
+kiv::ReadText StoredSigned(const SDIModeValues& v, uint32_t bit, int32_t value) {
+  return Stored(v, bit, value).Map([](int32_t x) { return QString::number(x); });
+}
+// A lamp's level: a value other than 0 and 1 has no picture (the unknown one).
+kiv::ReadValue<bool> Level(const kiv::ReadValue<int32_t>& v) {
+  return v.Map([](int32_t x) { return x == 0 || x == 1 ? kiv::ReadOf(x == 1) : kiv::ReadValue<bool>(); });
+}
+// A box is ticked by 1.
+kiv::ReadValue<bool> Ticked(const SDIModeValues& v, uint32_t bit, int32_t value) {
+  return Stored(v, bit, value).Map([](int32_t x) { return x == 1; });
 }
 
 }  // namespace qmr3647c_di_mode
@@ -123,40 +137,35 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   // No mode until the module's is read: no selection, none of the modes' rows.
   kiv::setComboSelection(mode, -1);
-  m_pStateLamp->setState(kiv::PictureState::Unknown);
-  m_pLatchLamp->setState(kiv::PictureState::Unknown);
+  kiv::ShowRead(m_pStateLamp, kiv::ReadValue<bool>());
+  kiv::ShowRead(m_pLatchLamp, kiv::ReadValue<bool>());
   ShowModeControls(kiv::dio_newer::kModeNotRead);
   return true;
 }
 
-// A value other than 0 and 1 (one not read) shows the unknown picture.
-void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
-  if (value == 0 || value == 1) lamp->setOn(value == 1);
-  else lamp->setState(kiv::PictureState::Unknown);
+// A value not read, or other than 0 and 1, shows the unknown picture.
+void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, uint32_t bit, int32_t value) {
+  using namespace qmr3647c_di_mode;
+  kiv::ShowRead(lamp, Level(Stored(m_Values, bit, value)));
 }
 
 void CQMR3647C_DIMode::ShowStored(unsigned msg) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
-  const auto check = [this](int id, uint32_t bit, int32_t value) {
-    kiv::setCheck(this, id, !(m_Values.known & bit) ? kiv::BST_INDETERMINATE : value == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  };
+  using K = SDIModeValues;
+  const SDIModeValues& v = m_Values;
   switch (msg) {
     case WM_DI_SET_MODE: {
-      const bool known = (m_Values.known & SDIModeValues::kMode) && m_Values.mode >= 0 && m_Values.mode < kDIModes;
-      kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
-      ShowModeControls(known ? m_Values.mode : -1);
+      const kiv::ReadValue<int> mode = Stored(v, K::kMode, int(v.mode));
+      kiv::ShowRead(this, mids::kMode, mode);
+      ShowModeControls(kiv::comboSelection(kiv::comboItem(this, mids::kMode)));
       break;
     }
-    case WM_DI_SET_REVERSE: check(mids::kReverse, SDIModeValues::kReverse, m_Values.reverse); break;
-    case WM_DI_SET_FILTER: check(mids::kFilter, SDIModeValues::kFilter, m_Values.filter); break;
-    case WM_DI_SET_LOW_WIDTH: kiv::setItemText(this, mids::kLowWidth, Shown(m_Values, SDIModeValues::kLow, m_Values.lowWidth)); break;
-    case WM_DI_SET_HIGH_WIDTH:
-      kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDIModeValues::kHigh, m_Values.highWidth));
-      break;
-    case WM_DI_SET_COUNT_INIT:
-      kiv::setItemText(this, mids::kCountInit, Shown(m_Values, SDIModeValues::kInit, m_Values.countInit));
-      break;
+    case WM_DI_SET_REVERSE: kiv::ShowRead(this, mids::kReverse, Ticked(v, K::kReverse, v.reverse)); break;
+    case WM_DI_SET_FILTER: kiv::ShowRead(this, mids::kFilter, Ticked(v, K::kFilter, v.filter)); break;
+    case WM_DI_SET_LOW_WIDTH: kiv::ShowRead(this, mids::kLowWidth, StoredUnsigned(v, K::kLow, v.lowWidth)); break;
+    case WM_DI_SET_HIGH_WIDTH: kiv::ShowRead(this, mids::kHighWidth, StoredUnsigned(v, K::kHigh, v.highWidth)); break;
+    case WM_DI_SET_COUNT_INIT: kiv::ShowRead(this, mids::kCountInit, StoredUnsigned(v, K::kInit, v.countInit)); break;
     default: break;
   }
 }
@@ -169,20 +178,25 @@ void CQMR3647C_DIMode::ShowCounting(bool counting) {
 
 void CQMR3647C_DIMode::ShowFrequency() {
   using namespace qmr3647c_di_mode;
-  kiv::setItemText(this, mids::kFrequency,
-                   m_Values.known & SDIModeValues::kFrequency ? QString::asprintf("%0.1f", double(m_Values.frequency) / 10.0)
-                                                              : QString());
+  kiv::ShowRead(this, mids::kFrequency, Stored(m_Values, SDIModeValues::kFrequency, m_Values.frequency).Map([](uint32_t f) {
+    return QString::asprintf("%0.1f", double(f) / 10.0);
+  }));
+}
+
+void CQMR3647C_DIMode::ShowCounter() {
+  using namespace qmr3647c_di_mode;
+  kiv::ShowRead(this, mids::kCount, StoredUnsigned(m_Values, SDIModeValues::kCount, m_Values.count));
+  kiv::ShowRead(this, mids::kOverflow, StoredSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
 }
 
 void CQMR3647C_DIMode::OnTabRefresh() {
   using namespace qmr3647c_di_mode;
   ShowStored(WM_DI_SET_MODE);
-  ShowLamp(m_pStateLamp, m_Values.state);
+  ShowLamp(m_pStateLamp, SDIModeValues::kState, m_Values.state);
   for (unsigned msg : {WM_DI_SET_REVERSE, WM_DI_SET_FILTER, WM_DI_SET_LOW_WIDTH, WM_DI_SET_HIGH_WIDTH, WM_DI_SET_COUNT_INIT})
     ShowStored(msg);
-  kiv::setItemText(this, mids::kCount, Shown(m_Values, SDIModeValues::kCount, m_Values.count));
-  kiv::setItemText(this, mids::kOverflow, ShownSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
-  ShowLamp(m_pLatchLamp, m_Values.latch);
+  ShowCounter();
+  ShowLamp(m_pLatchLamp, SDIModeValues::kLatch, m_Values.latch);
   ShowFrequency();
 }
 
@@ -199,17 +213,16 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   }
   switch (mode) {
     case 0:
-      ShowLamp(m_pStateLamp, m_Values.state);
+      ShowLamp(m_pStateLamp, SDIModeValues::kState, m_Values.state);
       break;
     case 1:
-      kiv::setItemText(this, mids::kCount, Shown(m_Values, SDIModeValues::kCount, m_Values.count));
-      kiv::setItemText(this, mids::kOverflow, ShownSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
+      ShowCounter();
       break;
     case 4:
       ShowFrequency();
       break;
     default:
-      ShowLamp(m_pLatchLamp, m_Values.latch);
+      ShowLamp(m_pLatchLamp, SDIModeValues::kLatch, m_Values.latch);
   }
 }
 
@@ -217,26 +230,28 @@ void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
   switch (code) {
+    // A value the page read or the module took: stored as known, then drawn from the store.
     case refresh::kDIMode:
       m_Values.mode = value;
       m_Values.known |= SDIModeValues::kMode;
-      kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDIModes ? value : -1);
+      kiv::ShowRead(this, mids::kMode, kiv::ReadOf(int(value)));
       ShowModeControls(value);
       break;
     case refresh::kDICount:
     case refresh::kDICountCleared:
       m_Values.count = uint32_t(value);
       m_Values.known |= SDIModeValues::kCount;
-      kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
+      ShowCounter();
       break;
     case refresh::kDIOverflow:
       m_Values.overflow = value;
       m_Values.known |= SDIModeValues::kOverflow;
-      kiv::setItemText(this, mids::kOverflow, QString::number(value));
+      ShowCounter();
       break;
     case refresh::kDILatch:
       m_Values.latch = value;
-      ShowLamp(m_pLatchLamp, value);
+      m_Values.known |= SDIModeValues::kLatch;
+      ShowLamp(m_pLatchLamp, SDIModeValues::kLatch, value);
       break;
     default:
       break;

@@ -52,8 +52,9 @@ class CQMR3647C_DIMode : public CTabModeDialog {
   bool OnInitDialog() override;
 
  private:
-  void ShowLamp(kiv::StatePicture* lamp, int32_t value);
+  void ShowLamp(kiv::StatePicture* lamp, uint32_t bit, int32_t value);
   void ShowFrequency();
+  void ShowCounter();
 
   kiv::dio_newer::SDIModeValues m_Values;
   bool m_bCounting = false;

@@ -232,3 +232,98 @@ TEST_F(DIDOTabPages, AFailedPulseCountPollLeavesTheCountNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// A refused read of 获取 (the safe time or the safe mode) logs its row and keeps the field as read;
+// the read-back that asks again once a poll is answered reads the safe communication alone: the
+// DI and DO sides, read whole, are not read again.
+TEST_F(DIDOTabPages, ARefusedSafeCommReadIsAskedAgainAloneAtThePoll) {
+  const struct {
+    int reg;
+    const char* row;  // the failure's log row
+  } refusals[] = {{scalarAddr(sSafeTime), "读取安全通信时间失败"}, {scalarAddr(sSafeMode), "读取安全通信模式失败"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.reg);
+    CQMR3647C* page = Open();
+    ASSERT_TRUE(page);
+    const QString time = kiv::itemText(page, tabids::kSafeTime);
+    const int mode = kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode));
+    ASSERT_FALSE(time.isEmpty());
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      m.faults.refuseRegister = r.reg;
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, tabids::kGetSafe));
+    EXPECT_EQ(LogTexts(), QStringList{r.row});
+    EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), time);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode)), mode);
+    const int readBacks = page->ReadBacks();
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    SentFrames();
+    m_pageClock.advance(std::chrono::milliseconds(kPollPeriodMs));
+    std::vector<Access> sent;
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      for (const Access& a : Accesses()) sent.push_back(a);
+      return page->ReadBacks() == readBacks + 1 && ReadBackDone(page);
+    }));
+    for (const Access& a : Accesses()) sent.push_back(a);
+    // Besides the safe communication: the poll's states and the module's channel counts.
+    const auto polled = [](const Access& a) {
+      return InBlock(a, bDiState) || InBlock(a, bDoState) || (a.reg >= kSystem && a.reg < kScalarBase);
+    };
+    int watchdog = 0;
+    for (const Access& a : sent) {
+      watchdog += WatchdogAccess(a);
+      EXPECT_TRUE(WatchdogAccess(a) || polled(a)) << a.reg;
+    }
+    EXPECT_EQ(watchdog, 2);
+    EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), time);
+    WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseFunction = m.faults.refuseRegister = 0; });
+    ClosePage(page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// A refused safe or power-on mask goes back to what the module holds, with its row; the other,
+// taken, shows as the module took it.
+TEST_F(DIDOTabPages, ARefusedMaskWriteShowsTheModulesMask) {
+  const struct {
+    int block;
+    const char* row;
+    const char *safe, *powerOn;  // shown after the set
+  } refusals[] = {{bDoSafe, "设置安全值失败", "04", "80"}, {bDoPowerOn, "设置上电值失败", "01", "01"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.row);
+    for (int ch = 0; ch < 8; ++ch) {
+      SetValue(kC, bDoSafe, ch, ch == 2 ? 1 : 0);
+      SetValue(kC, bDoPowerOn, ch, ch == 0 ? 1 : 0);
+    }
+    CQMR3647C* page = Open();
+    ASSERT_TRUE(page && page->DOTab());
+    ASSERT_TRUE(kiv::test::click(page->DOTab(), tabids::kGetMasks));
+    ASSERT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(r.block, 0), kBlockStride));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(page->DOTab(), tabids::kSafeMask, QStringLiteral("1")));
+    ASSERT_TRUE(kiv::test::type(page->DOTab(), tabids::kPowerOnMask, QStringLiteral("80")));
+    ASSERT_TRUE(kiv::test::click(page->DOTab(), tabids::kSetMasks));
+    EXPECT_EQ(LogTexts(), QStringList{r.row});
+    EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), r.safe);
+    EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kPowerOnMask), r.powerOn);
+    WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(0, 0)); });
+    ClosePage(page);
+  }
+}
+
+}  // namespace
