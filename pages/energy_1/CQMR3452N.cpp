@@ -149,7 +149,9 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
   const int a = job.address;
   r.safeComm = kiv::ReadSafeComm(h, a, k3452NSafeComm, [&cycle](const QString& text) { cycle.log(text); });
   _QMR8642K_DEVICE_INFO info{};
-  r.nt = QMR8642K_GetDeviceInfo(h, a, &info) && uint32_t(info.nModelSuffix) == kSuffixNT;
+  r.identityRead = QMR8642K_GetDeviceInfo(h, a, &info) != 0;
+  if (!r.identityRead) cycle.log(QStringLiteral("获取设备信息失败"));
+  r.nt = r.identityRead && uint32_t(info.nModelSuffix) == kSuffixNT;
   for (int i = 0; i < 5; ++i) {
     uint16_t word = 0;
     if (QMR8642K_ReadMultiRegsUInt16(h, a, kFirstRangeReg + i, 1, &word))
@@ -167,6 +169,7 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
   kiv::ShowSafeComm(this, k3452NSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
   m_bSafeTimeRead = m_bSafeTimeRead || r.safeComm.time.has_value();
   m_bSafeModeRead = m_bSafeModeRead || r.safeComm.mode.has_value();
+  m_bIdentityRead = m_bIdentityRead || r.identityRead;
   if (r.nt) {
     m_bNT = true;
     m_strModel = QStringLiteral("QMR-3452NT");
@@ -193,13 +196,13 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
 }
 
 // A box ticked while a setting is still unread (a failed first pass: a channel's mode, a range or
-// ratio, the safe-communication settings) runs the pass again, so the tabs, the energy values
+// ratio, the safe-communication settings, the identity) runs the pass again, so the tabs, the energy values
 // and the file get them once the module answers.
 void CQMR3452N::ReadParamsAgain() {
   const bool unread = std::any_of(m_DO.begin(), m_DO.end(), [](const SDigitalChannelParam& d) { return d.nMode < 0; }) ||
                       std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; }) ||
                       std::any_of(std::begin(kRangeKnown), std::end(kRangeKnown), [this](bool SEnergyRange::*k) { return !(m_Range.*k); }) ||
-                      !m_bSafeTimeRead || !m_bSafeModeRead;
+                      !m_bSafeTimeRead || !m_bSafeModeRead || !m_bIdentityRead;
   if (!unread || !m_pEnergy || m_ParamReader.isRunning()) return;  // (no port: no tabs, no reads)
   m_bParamsRead = false;
   ArmDataReader();  // no data pass with the modes unknown

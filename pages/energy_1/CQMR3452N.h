@@ -93,6 +93,7 @@ class CQMR3452N : public CBaseDlgClass {
   struct ParamReading {
     std::array<std::optional<uint16_t>, 5> range;  // 256..260
     kiv::SafeCommValues safeComm;
+    bool identityRead = false;
     bool nt = false;
     kiv::digital::SChannelParams channels;
   };
@@ -114,6 +115,7 @@ class CQMR3452N : public CBaseDlgClass {
   Tab CurrentTab() const;
 
   bool m_bNT = false;
+  bool m_bIdentityRead = false;  // the variant (NT or not) as the module told it
   bool m_bParamsRead = false;
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;

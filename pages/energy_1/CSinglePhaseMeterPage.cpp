@@ -199,6 +199,7 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     ShowEnvironmentControls(false);
   }
   if (IsRatio()) {
+    if (!m_Model.suffixes.empty() && !pass.identityOk) Log(QStringLiteral("获取设备信息失败"));
     for (int id : {sid::kTemperatureUnit, sid::kHumidityUnit}) kiv::showItem(this, id, m_bEnvironment != 0);
     ShowParams(pass.rangePairOk, pass.rangePair, pass.ratioPairOk, pass.ratioPair);
   } else {

@@ -59,12 +59,15 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
     const bool ok = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode) != 0;
     p.residual = ok && mode != 0 ? Residual::Leakage : Residual::Neutral;
     p.residualRead = ok;
+    if (!ok) cycle.log(QStringLiteral("获取零线/漏电流模式失败！"));
   } else {
     p.residual = m.residuals.empty() ? Residual::None : m.residuals.front().kind;
   }
+  // A kind not read leaves it open which residual settings the module uses: both kinds' are read.
+  const bool eitherKind = m.modeRegister && !p.residualRead;
   cycle.log(QStringLiteral("读取界面参数......"));
   for (const SMapSettingRow& row : m.settings) {
-    if (row.residual != Residual::None && row.residual != p.residual) continue;
+    if (row.residual != Residual::None && row.residual != p.residual && !eitherKind) continue;
     const size_t i = size_t(row.role);
     if (row.residual == Residual::None ? m.settingsAsBytes : m.residualsAsBytes) {
       uint8_t bytes[2] = {};
@@ -184,7 +187,7 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   for (const SMapSettingRow& row : m_model.settings) {
     const bool measured = row.residual == Residual::None || row.residual == p.residual;
     if (row.editId && row.residual != Residual::None) kiv::enableItem(this, row.editId, measured);
-    if (!measured) continue;
+    if (!measured && !p.read[size_t(row.role)]) continue;  // the other kind's, read while the kind was not
     // an unread setting shows empty and scales nothing; one given before keeps its value
     if (p.read[size_t(row.role)] || !m_bKnown[size_t(row.role)])
       SetSetting(row.role, p.values[size_t(row.role)], p.read[size_t(row.role)]);

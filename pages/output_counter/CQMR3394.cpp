@@ -161,12 +161,20 @@ bool CQMR3394::OnInitDialog() {
   if (!CBaseDlgClass::OnInitDialog()) return false;
   for (int id : {ids94::kCopyLevel, ids94::kCopyFrequency}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0-3通道"));
   for (int id : {ids94::kCopyStart, ids94::kCopyDuty}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0通道"));
+  ReadModule();
+  return true;
+}
+
+// A pass that could not read the count lists nothing. One asked again leaves the page usable.
+void CQMR3394::ReadModule(bool readingState) {
+  using namespace qmr3394;
   const int32_t h = Handle();
   const int a = m_nAddress;
   m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const SPwmRead r = ReadPwmModule(h, a, cycle);
     return [this, r] {
       if (!r.countRead) return ShowParams();
+      m_bCountRead = true;
       m_nCount = r.count;
       for (int g = 0; g < (m_nCount + 3) / 4; ++g) {
         for (int c = 4 * g; c < 4 * g + 4; ++c) {
@@ -189,7 +197,12 @@ bool CQMR3394::OnInitDialog() {
       kiv::setItemText(this, ids94::kCaption, qmr3394::Caption(m_nCount));
       ShowParams();
     };
-  });
+  }, readingState);
+}
+
+bool CQMR3394::AskAgain() {
+  if (m_bCountRead) return false;
+  if (!m_FirstReads.isRunning()) ReadModule(false);
   return true;
 }
 
@@ -287,6 +300,7 @@ void CQMR3394::OnCbnSelchangeTargetChannel() {
 
 void CQMR3394::OnBnClickedStartStop() {
   using namespace qmr3394;
+  if (AskAgain()) return;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
   const QString before = kiv::itemText(this, ids94::kStartStop);
@@ -301,6 +315,7 @@ void CQMR3394::OnBnClickedStartStop() {
 
 void CQMR3394::OnBnClickedSetDuty() {
   using namespace qmr3394;
+  if (AskAgain()) return;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty)) PutDuty(c, *value, QStringLiteral("设置占空比"));
@@ -308,6 +323,7 @@ void CQMR3394::OnBnClickedSetDuty() {
 
 void CQMR3394::OnBnClickedSetFrequency() {
   using namespace qmr3394;
+  if (AskAgain()) return;
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kFrequency, kiv::kRegisterPair))
@@ -316,6 +332,7 @@ void CQMR3394::OnBnClickedSetFrequency() {
 
 void CQMR3394::OnBnClickedSetLevel() {
   using namespace qmr3394;
+  if (AskAgain()) return;
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平"));
@@ -323,21 +340,21 @@ void CQMR3394::OnBnClickedSetLevel() {
 
 // A copy of channel 0's (group 0's) value never read writes nothing.
 void CQMR3394::OnBnClickedCopyStart() {
-  if (m_nCount == 0 || !m_Known.start[0]) return;
+  if (AskAgain() || !m_Known.start[0]) return;
   for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0], QStringLiteral("启动输出"));
 }
 
 void CQMR3394::OnBnClickedCopyDuty() {
-  if (m_nCount == 0 || !m_Known.duty[0]) return;
+  if (AskAgain() || !m_Known.duty[0]) return;
   for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0], QStringLiteral("设置占空比"));
 }
 
 void CQMR3394::OnBnClickedCopyFrequency() {
-  if (m_nCount == 0 || !m_Known.frequency[0]) return;
+  if (AskAgain() || !m_Known.frequency[0]) return;
   for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0], QStringLiteral("设置频率"));
 }
 
 void CQMR3394::OnBnClickedCopyLevel() {
-  if (m_nCount == 0 || !m_Known.level[0]) return;
+  if (AskAgain() || !m_Known.level[0]) return;
   for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0], QStringLiteral("设置电平"));
 }

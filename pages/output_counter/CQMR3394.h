@@ -1,9 +1,9 @@
 #pragma once
 // The PWM output module on raw holding registers: outputs in groups of four, each output with a
 // duty and a start state, each group with a frequency and a power-on level. The channel count and
-// every parameter are read once on the page's worker as it opens; the list shows them and is kept
-// up to date by the page's own writes. Values go one by one, or channel 0's / group 0's to all
-// others; an INI file takes all of them out and back in.
+// every parameter are read once on the page's worker as it opens (again by a click while the count
+// is not read); the list shows them and is kept up to date by the page's own writes. Values go one
+// by one, or channel 0's / group 0's to all others; an INI file takes all of them out and back in.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/StoredValue.h"
@@ -48,6 +48,11 @@ class CQMR3394 : public CBaseDlgClass {
   bool OnInitDialog() override;
 
  private:
+  // The page's reads: the count, then every group it holds.
+  void ReadModule(bool readingState = true);
+  // Without the count no control has a channel to act on: a click asks the module again for it
+  // (and its groups) and writes nothing; true when it did.
+  bool AskAgain();
   void ShowParams();
   void ShowChannel(int c);
   int Groups() const { return m_nCount / 4; }
@@ -70,5 +75,6 @@ class CQMR3394 : public CBaseDlgClass {
     std::array<bool, kiv::output_counter::pwm::kMaxChannels> duty{}, start{}, level{}, frequency{};
   } m_Known;
   int m_nCount = 0;  // 0: not read
+  bool m_bCountRead = false;
   kiv::FirstReads m_FirstReads;
 };

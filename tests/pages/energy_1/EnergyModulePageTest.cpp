@@ -492,3 +492,21 @@ TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswe
   EXPECT_EQ(Fields(headers.first())[2], "DO1(脉冲输出)") << "the rows stand under a header with the modes";
   ClosePage(p);
 }
+
+// A refused identity is a row and leaves the variant untold; a box ticked once the module answers
+// asks for it again with the other settings, and the NT variant is taken then.
+TEST_F(EnergyModule, ARefusedIdentityIsARowAndIsAskedAgainByABox) {
+  FailReads(kNT, 9000, 1);
+  P* p = Open(kNT);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_FALSE(p->IsNT());
+  FailReads(kNT, 9000, 0);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100000"));
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->IsNT() && p->ParamsRead(); }));
+  EXPECT_EQ(p->m_strModel, "QMR-3452NT");
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1);
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  ClosePage(p);
+}

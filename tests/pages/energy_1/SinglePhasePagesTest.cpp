@@ -153,6 +153,30 @@ TEST_F(SinglePhase, RatioPageWhoseRangeReadFailsShowsTheBoxAndScalesNothing) {
   EXPECT_EQ(page->m_Range.wCurrentRange, 50) << "the ranges the module gave now";
 }
 
+// On the pages with both ratios a refused identity is a row too (no box): the NT variant is not
+// taken from a record the module did not give, and the pairs are read all the same.
+TEST_F(SinglePhase, RatioPageWhoseIdentityIsRefusedLogsItAndReadsThePairs) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char* model;
+  };
+  for (const Case& c : {Case{k3927N, addr::k3927NT, "QMR-3927N"}, Case{k3485N, addr::k3485NT, "QMR-3485N"}}) {
+    SCOPED_TRACE(c.model);
+    FailReads(c.address, 9000, 1);
+    ClearLog();
+    m_boxes.clear();
+    CEnergyMeterPage* page = Page(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogTexts(), QStringList{"获取设备信息失败"});
+    EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+    EXPECT_EQ(page->m_strModel, c.model);
+    EXPECT_EQ(Text(page, ids::kCtRatio), "1") << "the ratios answered";
+    FailReads(c.address, 9000, 0);
+    ClosePage(page);
+  }
+}
+
 // The start-up reads of the pages without the ratio pairs: each failed call is a row (no box), in
 // the module's order; the CT ratio is asked only of a variant that has one.
 TEST_F(SinglePhase, SilentStartUpReadsAreRows) {

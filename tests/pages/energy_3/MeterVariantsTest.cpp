@@ -201,6 +201,26 @@ TEST_F(MeterVariants, The3885NReadsEachSettingAsOneRegisterHighByteFirst) {
   ClosePage(page);
 }
 
+// A refused kind register (280) is a row, and which residual the module measures is left open:
+// the settings of both kinds are still asked for and shown as the module gave them.
+TEST_F(MeterVariants, The3885NWithItsKindRefusedLogsItAndReadsBothKindsSettings) {
+  SetHolding(262, 30, at::k3885N);
+  SetHolding(271, 5, at::k3885N);
+  FailReads(at::k3885N, 280, 1);
+  ClearLog();
+  Requests();
+  CRegisterMapMeterPage* page = Open(k3885N, at::k3885N);
+  std::vector<int> residual;
+  for (const Request& r : Requests())
+    if (r.function == 3 && r.first >= 261 && r.first <= 271) residual.push_back(r.first);
+  EXPECT_EQ(residual, (std::vector<int>{262, 261, 271, 270}));
+  EXPECT_EQ(LogCount(QStringLiteral("获取零线/漏电流模式失败！")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(Text(page, 1353), "30") << "the leakage range the module gave";
+  EXPECT_EQ(Text(page, 1352), "5") << "and the neutral range";
+  FailReads(at::k3885N, 0, 0);
+  ClosePage(page);
+}
+
 TEST_F(MeterVariants, EnvironmentInTheBlockHasEachModelsScale) {
   struct Case {
     uint32_t code;

@@ -82,6 +82,31 @@ TEST_F(OutputPages, WithoutAChannelCountThePwmPageListsNothingAndWritesNothing) 
   EXPECT_EQ(Writes(), 0);
 }
 
+// A page that could not read the count is not stuck: a set, copy or start click once the module
+// answers asks for the count and the groups again (and writes nothing); the page then works as one
+// opened on the answering module.
+TEST_F(OutputPages, APwmClickWithoutTheCountAsksForItAgain) {
+  for (int id : {ids94::kSetDuty, ids94::kCopyLevel, ids94::kStartStop}) {
+    SCOPED_TRACE(id);
+    FailReads(addr::k3394, pwm::kCountRegister, 1);
+    CQMR3394* page = Open3394();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(List(page)->itemCount(), 0);
+    FailReads(addr::k3394, 0, 0);
+    ASSERT_TRUE(kiv::test::type(page, ids94::kDuty, "5"));
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(page, id));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return List(page)->itemCount() == 16; }));
+    EXPECT_EQ(Writes(), 0) << "the click only asked again";
+    EXPECT_EQ(Text(page, ids94::kCaption), "QMR-3394(16路PWM输出)");
+    EXPECT_EQ(kiv::comboItem(page, ids94::kGroup)->count(), 4);
+    EXPECT_EQ(Cell(page, 5, 1), QString::number(100 + 10 * 5));
+    ASSERT_TRUE(kiv::test::click(page, ids94::kSetDuty));
+    EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(0)), 5) << "a set works once the count is known";
+    ClosePage(page);
+  }
+}
+
 TEST_F(OutputPages, EveryPwmValueGoesToItsOwnRegister) {
   CQMR3394* page = Open3394();
   ASSERT_NE(page, nullptr);
