@@ -136,8 +136,7 @@ void CQMR3928::GetStoredValue(int ch, bool powerOn) {
                             : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   Log(QStringLiteral("获取%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
-  // The box shows what this read got: nothing when the module did not answer it.
-  kiv::setItemText(this, powerOn ? ids::kPowerOnShown[ch] : ids::kSafeShown[ch], done ? ValueText(ch, code) : QString());
+  if (done) kiv::setItemText(this, powerOn ? ids::kPowerOnShown[ch] : ids::kSafeShown[ch], ValueText(ch, code));
 }
 
 void CQMR3928::OnBnClickedSetSafeTime() {

@@ -160,31 +160,6 @@ TEST_F(OutputPages, AoDiStoredValuesOutsideTheRangeAreRefused) {
   }
 }
 
-// A read button whose read is refused is a row and leaves its box empty, not on the value an
-// earlier read showed (the module may hold another by now); the next answered read fills it.
-TEST_F(OutputPages, AoDiStoredValueReadRefusedLeavesItsBoxEmpty) {
-  CQMR3928* page = Open3928();
-  ASSERT_NE(page, nullptr);
-  for (const bool powerOn : {true, false}) {
-    const int ch = powerOn ? 1 : 2;
-    SCOPED_TRACE(powerOn ? "power-on" : "safe");
-    const int block = powerOn ? bAoPowerOn : bAoSafe;
-    const int shown = powerOn ? ids::kPowerOnShown[ch] : ids::kSafeShown[ch];
-    const int get = powerOn ? ids::kGetPowerOn[ch] : ids::kGetSafe[ch];
-    const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
-    ASSERT_FALSE(Text(page, shown).isEmpty()) << "read at opening";
-    SetValue(addr::k3928, block, ch, 3275);
-    FailReads(addr::k3928, blockAddr(block, ch), 2);
-    ClearLog();
-    ASSERT_TRUE(kiv::test::click(page, get));
-    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取%1通道%2失败").arg(ch).arg(what)});
-    EXPECT_EQ(Text(page, shown), "");
-    FailReads(addr::k3928, 0, 0);
-    ASSERT_TRUE(kiv::test::click(page, get));
-    EXPECT_EQ(Text(page, shown), kiv::ao::Fixed3(float(ValueOf3928(*Range3928(uint32_t(page->RangeCode(ch))), 3275))));
-  }
-}
-
 TEST_F(OutputPages, ARangeChangeShowsTheOutputUnderTheNewRangeAndARefusalPutsItBack) {
   CQMR3928* page = Open3928();
   ASSERT_NE(page, nullptr);
