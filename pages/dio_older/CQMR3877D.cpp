@@ -406,9 +406,16 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
   // A refused time writes neither the time nor the mode; the note only informs.
   const auto log = [this](const QString& text) { Log(text); };
   if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
-  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
+  auto* list = kiv::comboItem(this, lid::kSafeMode);
+  const int32_t mode = kiv::comboSelection(list);
   if (mode < 0) return;  // no mode chosen: none is written
-  kiv::WriteSafeMode(Handle(), m_nAddress, mode, log);
+  if (kiv::WriteSafeMode(Handle(), m_nAddress, mode, log)) {
+    m_nSafeMode = mode;
+    m_bSafeModeKnown = true;
+    return;
+  }
+  // Refused: the list back on the mode the module holds (none while not read).
+  kiv::setComboSelection(list, m_bSafeModeKnown && m_nSafeMode >= 0 && m_nSafeMode < list->count() ? m_nSafeMode : -1);
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {
