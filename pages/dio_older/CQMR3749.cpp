@@ -80,6 +80,8 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
   if (first) relays.Init(out.statesRead);  // unread relays stay grey
   else if (out.statesRead) relays.Refresh(out.states.data());
   if (out.timeoutRead) m_bTimeoutKnown = true;
+  if (first || out.timeoutRead)
+    watchdog.HoldTimeout(out.timeoutRead ? std::optional(QString::number(out.timeout)) : std::nullopt);
   if (first || out.timeoutRead) kiv::setItemText(this, ids::kTimeoutMs, out.timeoutRead ? QString::number(out.timeout) : QString());
   if (first) kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
 }

@@ -408,7 +408,10 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
   if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
   if (mode < 0) return;  // no mode chosen: none is written
-  kiv::WriteSafeModeShown(this, lid::kSafeMode, Handle(), m_nAddress, mode, log);
+  // Refused: the list back on the mode the module holds, read again (none when it cannot be).
+  const std::optional<int32_t> held = kiv::WriteSafeModeShown(this, lid::kSafeMode, Handle(), m_nAddress, mode, log);
+  m_bSafeModeKnown = held.has_value();
+  if (held) m_nSafeMode = *held;
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {

@@ -164,7 +164,22 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
     (safe ? m_bSafeKnown : m_bPowerOnKnown) = true;
   } else {
     m_Page.Log(safe ? QStringLiteral("设置安全值失败") : QStringLiteral("设置上电值失败"));
+    ShowHeldAfterRefusal(inputId, shownId, safe);
   }
+}
+
+// The entry back on the value the module holds: the one last read or accepted, else read again;
+// empty (with a row) when that read fails too.
+void OutputMasks::ShowHeldAfterRefusal(int inputId, int shownId, bool safe) {
+  if (safe ? m_bSafeKnown : m_bPowerOnKnown) {
+    kiv::setItemText(&m_Page, inputId, kiv::itemText(&m_Page, shownId));
+    return;
+  }
+  const ModuleMasks held = ReadMasks(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels, !safe, safe);
+  if (held.powerOnAsked && !held.powerOnRead) m_Page.Log(QStringLiteral("获取上电值失败"));
+  if (held.safeAsked && !held.safeRead) m_Page.Log(QStringLiteral("获取安全值失败"));
+  ShowModuleValues(held);
+  kiv::setItemText(&m_Page, inputId, (safe ? m_bSafeKnown : m_bPowerOnKnown) ? kiv::itemText(&m_Page, shownId) : QString());
 }
 
 void OutputMasks::OnBnClickedSetSafeValue() { WriteTyped(m_Style.ids.safeInput, m_Style.ids.safeShown, true); }

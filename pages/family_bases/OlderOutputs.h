@@ -134,6 +134,7 @@ class OutputMasks {
  private:
   // Writes the typed entry; done: the typed text in upper case as the module's value.
   void WriteTyped(int inputId, int shownId, bool safe);
+  void ShowHeldAfterRefusal(int inputId, int shownId, bool safe);
 
   CBaseDlgClass& m_Page;
   int m_nChannels;

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CBaseDlgClass;
 class QGridLayout;
@@ -105,6 +106,12 @@ class OlderWatchdog {
     m_bStatusRead = true;
   }
   bool StatusRead() const { return m_bStatusRead; }
+  // A page that reads the module's time-out tells it here (nullopt: its read failed); a refused
+  // time-out write then puts the edit back on it (empty when not known).
+  void HoldTimeout(std::optional<QString> text) {
+    m_bTimeoutHeldTold = true;
+    m_TimeoutHeld = std::move(text);
+  }
   void SetStatusText(const QString& text);
   bool Running() const;  // started from this page and not stopped
   bool Tripped() const { return m_nWatchdogStatus == 1; }
@@ -152,6 +159,8 @@ class OlderWatchdog {
   QGridLayout* m_pGrid = nullptr;
   int32_t m_nWatchdogStatus = 0;
   bool m_bStatusRead = false;
+  bool m_bTimeoutHeldTold = false;
+  std::optional<QString> m_TimeoutHeld;  // the time-out the module holds as the edit shows it
   static constexpr int kFirstHeartbeatMs = 1000;  // the period shown at opening
   int m_nHeartbeatMs = kFirstHeartbeatMs;
   int m_bHeartbeatGuard = 1;

@@ -7,6 +7,7 @@
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 #include "sim/ModuleBehaviour.h"
 
@@ -242,6 +243,32 @@ TEST_F(LinkagePage, SafeCommunicationWritesTimeAsTypedThenTheChosenMode) {
   EXPECT_EQ(Scalar(addr::k3877, sSafeTime), 3u);
   EXPECT_EQ(Scalar(addr::k3877, sSafeMode), 0u);
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty());
+}
+
+// A refused mode write puts the list back on the mode the module holds (none while not read).
+TEST_F(LinkagePage, ARefusedSafeModeWriteLeavesTheListOnTheModulesMode) {
+  SetScalar(addr::k3877, sSafeMode, 1);
+  WithModule(addr::k3877, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(scalarAddr(sSafeMode), 2));
+    return 0;
+  });
+  for (const bool modeRead : {true, false}) {
+    SCOPED_TRACE(modeRead);
+    WithModule(addr::k3877, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = modeRead ? 0 : 3;
+      m.faults.refuseRegister = scalarAddr(sSafeMode);
+      return 0;
+    });
+    P* p = Open();
+    ASSERT_EQ(kiv::comboSelection(kiv::comboItem(p, lid::kSafeMode)), modeRead ? 1 : -1);
+    ASSERT_TRUE(kiv::test::choose(p, lid::kSafeMode, 0));
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p, lid::kSetSafeComm));
+    EXPECT_EQ(Scalar(addr::k3877, sSafeMode), 1u);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, lid::kSafeMode)), modeRead ? 1 : -1);
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信模式失败")});
+    ClosePage(p);
+  }
 }
 
 TEST_F(LinkagePage, WithNoModeChosenOnlyTheTimeIsWritten) {

@@ -40,8 +40,10 @@ class UploadPage : public OlderDio {
 TEST_F(UploadPage, AFailedEnableIsToldAndLeavesTheBoxClear) {
   P* p = Open();
   SetSilent(addr::k3958, true);
+  ClearLog();
   ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("使能失败，请稍后重试")});
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("使能失败")});
   EXPECT_FALSE(UploadBoxChecked(p));
   EXPECT_FALSE(p->IsUploading());
   EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));
