@@ -245,7 +245,8 @@ TEST_F(LinkagePage, SafeCommunicationWritesTimeAsTypedThenTheChosenMode) {
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty());
 }
 
-// A refused mode write puts the list back on the mode the module holds (none while not read).
+// A refused mode write puts the list back on the mode the module holds, read again (none when that
+// read fails too).
 TEST_F(LinkagePage, ARefusedSafeModeWriteLeavesTheListOnTheModulesMode) {
   SetScalar(addr::k3877, sSafeMode, 1);
   WithModule(addr::k3877, [](sim::SimModule& m, sim::CallModule&) {
@@ -266,7 +267,10 @@ TEST_F(LinkagePage, ARefusedSafeModeWriteLeavesTheListOnTheModulesMode) {
     ASSERT_TRUE(kiv::test::click(p, lid::kSetSafeComm));
     EXPECT_EQ(Scalar(addr::k3877, sSafeMode), 1u);
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, lid::kSafeMode)), modeRead ? 1 : -1);
-    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信模式失败")});
+    // The mode is read again: refused too, that read is a row of its own.
+    QStringList rows{QStringLiteral("设置安全通信模式失败")};
+    if (!modeRead) rows << QStringLiteral("读取安全通信模式失败");
+    EXPECT_EQ(LogTexts(), rows);
     ClosePage(p);
   }
 }
