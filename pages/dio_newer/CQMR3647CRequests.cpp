@@ -216,14 +216,14 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
       TabValues& page = safe ? m_SafeStates : m_PowerOnStates;
       if (Done(this, write(h, m_nAddress, typed, 0, kLast), safe ? "设置安全值失败" : "设置上电值失败")) {
         store(typed, page, safe);
-        return;
+      } else {
+        TabValues held{};
+        if (Done(this, read(h, m_nAddress, held.data(), 0, kLast), safe ? "读取安全值失败" : "读取上电值失败"))
+          store(held.data(), page, safe);
+        else if (m_pDOTab)
+          (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = false;
       }
-      TabValues held{};
-      if (Done(this, read(h, m_nAddress, held.data(), 0, kLast), safe ? "读取安全值失败" : "读取上电值失败"))
-        store(held.data(), page, safe);
-      else if (m_pDOTab)
-        (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = false;
-      if (m_pDOTab) m_pDOTab->ShowStoredMask(safe);
+      if (m_pDOTab) m_pDOTab->ShowStoredMask(safe);  // as the module took it, or holds it
     };
     set(values, true);
     set(values + kTabChannels, false);
