@@ -454,6 +454,54 @@ TEST_F(ParamTables, DIGetAllWithAFailedModeReadDecidesByTheStoredMode) {
   EXPECT_EQ(m_diRecords[0].dwCntInit, 21u);
 }
 
+// A refused write puts the row back on what the module holds: the record read before, none where
+// it was never read (the preset of a channel read in input mode); a setting the module took keeps
+// what was typed. Each refusal is a log row.
+TEST_F(ParamTables, DIRefusedWritesPutTheRowBackOnTheModulesValues) {
+  enum { kMode, kInvert, kPreset, kFilter, kLow, kHigh };
+  struct Case {
+    int button;
+    int refusedBlock;  // 0: every write refused
+  };
+  // The refusals of one block last: its behaviour stays on the module.
+  const Case cases[] = {{IDC_SET_ALL, 0}, {IDC_SET_CHANNEL, 0}, {IDC_SET_ALL, bDiReverse}, {IDC_SET_CHANNEL, bDiReverse}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.button << " block " << c.refusedBlock);
+    for (int ch = 0; ch < 4; ++ch) {
+      for (int block : {bDiMode, bDiReverse, bDiFilter}) SetValue(addr::kSmall, block, ch, 0);
+      SetValue(addr::kSmall, bDiCountInit, ch, 40);
+      SetValue(addr::kSmall, bDiWidthLow, ch, 7);
+      SetValue(addr::kSmall, bDiWidthHigh, ch, 8);
+    }
+    CDIParamSetListDlg* table = DITable(4);
+    ASSERT_TRUE(Run(table, IDC_GET_ALL));  // input mode: no preset read
+    for (int ch : {0, 2, 3}) kiv::setItemText(table->Row(ch), CDIParamSetDlg::IDC_PRESET, QStringLiteral("40"));
+    CParamTableRow* row = table->Row(1);
+    row->Show({1, 1, 55, 1, 3, 4});
+    if (c.refusedBlock) Fail(addr::kSmall, c.refusedBlock, true);
+    else WithModule(addr::kSmall, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+    const int failures = LogCount("设置反向信号失败!"), modeFailures = LogCount("设置DI输入模式失败!");
+    if (c.button == IDC_SET_CHANNEL) ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
+    else ASSERT_TRUE(Run(table, IDC_SET_ALL));
+    kiv::test::processEvents();
+
+    EXPECT_EQ(kiv::isChecked(row, CDIParamSetDlg::IDC_INVERT), kiv::BST_UNCHECKED);
+    EXPECT_EQ(LogCount("设置反向信号失败!"), failures + 1);
+    EXPECT_EQ(m_diRecords[1].bInverted, 0);
+    const bool all = c.refusedBlock == 0;
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CDIParamSetDlg::IDC_MODE)), all ? 0 : 1);
+    EXPECT_EQ(m_diRecords[1].nMode, all ? 0 : 1);
+    EXPECT_EQ(kiv::isChecked(row, CDIParamSetDlg::IDC_FILTER), all ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
+    EXPECT_EQ(Text(row, CDIParamSetDlg::IDC_PRESET), all ? "" : "55");
+    EXPECT_EQ(Text(row, CDIParamSetDlg::IDC_WIDTH_LOW), all ? "7" : "3");
+    EXPECT_EQ(Text(row, CDIParamSetDlg::IDC_WIDTH_HIGH), all ? "8" : "4");
+    EXPECT_EQ(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_PRESET), !all) << "the enabling follows the mode shown";
+    EXPECT_EQ(LogCount("设置DI输入模式失败!"), all ? modeFailures + 1 : modeFailures);
+    m_di.reset();
+    WithModule(addr::kSmall, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+  }
+}
+
 TEST_F(ParamTables, DIRowEnablesWhatTheModeUses) {
   CDIParamSetListDlg* table = DITable(1);
   CParamTableRow* row = table->Row(0);
