@@ -311,10 +311,13 @@ void CBatchList::SetChannel(int ch) {
   CBatchRow* row = Row(ch);
   if (!row) return;
   Values v = RowOrStored(ch);
+  const RowValues typed = row->Values();
   const int32_t handle = Handle();
-  bool unset = false;
+  bool unset = false, refused = false;
+  std::array<bool, kMaxParams> none{};  // what the row shows as never read afterwards
   for (int k = 0; k < m_spec.params; ++k) {
     const Param& p = m_spec.param[k];
+    none[size_t(k)] = !typed[size_t(k)] && !ParamKnown(ch, k);
     if (!HasValue(ch, k)) {  // never read, nothing entered: not written
       unset = true;
       continue;
@@ -325,12 +328,15 @@ void CBatchList::SetChannel(int ch) {
       continue;
     }
     Log(QString::fromUtf8(p.writeFailure));
-    if (m_spec.restoreOnRowFailure) {
-      v[k] = Stored(ch, k);
-      row->Show(v);
-      for (int j = 0; j < m_spec.params; ++j)
-        if (!HasValue(ch, j)) row->ShowUnknown(j);
-    }
+    // Refused: the row shows what the module holds, none where it never gave it.
+    refused = true;
+    v[k] = Stored(ch, k);
+    none[size_t(k)] = !ParamKnown(ch, k);
+  }
+  if (refused && m_spec.restoreOnRowFailure) {
+    row->Show(v);
+    for (int k = 0; k < m_spec.params; ++k)
+      if (none[size_t(k)]) row->ShowUnknown(k);
   }
   if (unset) SayNotSet({NotSetText("", {ch})});
 }

@@ -75,7 +75,7 @@ struct ListSpec {
   std::array<Param, kMaxParams> param{};
   int rowGap = 5;    // pixels between rows
   int rowExtra = 5;  // pixels a row is taller than its template
-  bool restoreOnRowFailure = false;  // a row's failed write shows the stored value again
+  bool restoreOnRowFailure = true;   // a row's refused write shows what the module holds again
   bool stopAtFailure = false;        // a worker's failed call skips the parameters after it
 };
 

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -59,7 +60,7 @@ struct CParamTableDlg::Job {
 
 struct CParamTableDlg::Outcome {
   kiv::table::Op op = kiv::table::Op::Get;
-  std::array<bool, kiv::table::kMaxSettings> ok{};
+  std::array<bool, kiv::table::kMaxSettings> tried{}, ok{};
   std::array<kiv::table::Values, kiv::table::kMaxChannels> values{};
 };
 
@@ -153,7 +154,7 @@ LRESULT CParamTableDlg::OnWorkerDone(WPARAM wParam, LPARAM) {
   using namespace param_table_dlg;
   const int button = wParam == 0 ? IDC_GET_ALL : wParam == 1 ? IDC_APPLY_ALL : IDC_SET_ALL;
   kiv::enableItem(this, button, true);
-  if (wParam == 2) return 0;  // set all: the rows keep what was typed
+  if (wParam == 2) return 0;  // set all: the rows keep what was typed but what was refused
   RefillRows();
   if (m_pLiveList) kiv::sendMessage(m_pLiveList, WM_PARAM_REFRESH);
   return 0;
@@ -280,12 +281,13 @@ void CParamTableDlg::Start(kiv::table::Op op, int button, std::unique_ptr<Worker
     job.values[ch] = op == Op::Apply ? Stored(0) : op == Op::Set ? m_pRows[ch]->Typed() : Values{};
   if (!slot) {
     slot = std::make_unique<Worker>(this, kiv::WorkerMode::Once, [](const Job& job, kiv::WorkerCycle& cycle) {
-      Outcome out{job.op, {}, job.values};
+      Outcome out{job.op, {}, {}, job.values};
       int32_t mode = job.mode;
       const bool read = job.op == Op::Get;
       for (size_t s = 0; s < job.spec->settings.size(); ++s) {
         if (!job.spec->includes(job.op, int(s), mode)) continue;
         const kiv::batch::Param& p = job.spec->settings[s];
+        out.tried[s] = true;
         std::array<int32_t, kMaxChannels> buffer{};
         for (int ch = 0; ch < job.channels; ++ch) buffer[ch] = job.values[ch][s];
         out.ok[s] = read ? p.read(job.handle, job.address, buffer.data(), job.channels)
@@ -308,7 +310,12 @@ void CParamTableDlg::Finish(const Outcome& outcome) {
   for (size_t s = 0; s < m_spec.settings.size(); ++s)
     if (outcome.ok[s])
       for (int ch = 0; ch < m_nChannels; ++ch) m_spec.settings[s].store(m_pParams, ch, outcome.values[ch][s]);
-  if (outcome.op == Op::Set && m_pLiveList) kiv::postMessage(m_pLiveList, WM_PARAM_REFRESH);
+  if (outcome.op == Op::Set) {
+    std::array<bool, kMaxSettings> refused{};
+    for (size_t s = 0; s < refused.size(); ++s) refused[s] = outcome.tried[s] && !outcome.ok[s];
+    for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->PutBack(refused);
+    if (m_pLiveList) kiv::postMessage(m_pLiveList, WM_PARAM_REFRESH);
+  }
   kiv::sendMessage(this, WM_PAGE_REFRESH, DoneCode(outcome.op));
   if (outcome.op != Op::Get && m_spec.headerAfterAll) kiv::sendMessage(this, WM_REBUILD_CSV_HEADER);
 }
@@ -319,6 +326,7 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
   const int32_t mode = typed[0];  // the choice decides, not the mode write's result
   if (mode < 0) return;              // never read, nothing chosen
   bool unset = false;
+  std::array<bool, kMaxSettings> refused{};
   for (size_t s = 0; s < m_spec.settings.size(); ++s) {
     if (!m_spec.includes(Op::Single, int(s), mode)) continue;
     if (!m_pRows[ch]->Entered(s)) {  // neither read nor entered: not written
@@ -329,11 +337,13 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
     int32_t value = typed[s];
     if (!p.write(handle, m_nAddress, &value, ch, ch)) {
       Log(QString::fromUtf8(p.writeFailure));
+      refused[s] = true;
       continue;
     }
     p.store(m_pParams, ch, value);
     if (s == 0) kiv::postMessage(this, WM_REBUILD_CSV_HEADER);
   }
+  m_pRows[ch]->PutBack(refused);
   if (unset) SayNotSet(kiv::batch::NotSetText({RowName(ch)}, ""));
 }
 
@@ -429,6 +439,29 @@ bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow) {
     return false;
   }
   return true;
+}
+
+void CParamTableRow::PutBack(const std::array<bool, kiv::table::kMaxSettings>& refused) {
+  const size_t count = m_table.Spec().settings.size();
+  if (std::none_of(refused.begin(), refused.begin() + std::ptrdiff_t(count), [](bool r) { return r; })) return;
+  const kiv::table::Values stored = m_table.Stored(m_nChannel);
+  kiv::table::Values shown = Typed();
+  std::array<bool, kiv::table::kMaxSettings> none{};
+  std::array<QString, kiv::table::kMaxSettings> texts;  // an edit kept shows its text as typed
+  for (size_t s = 0; s < count; ++s) {
+    if (refused[s]) {
+      shown[s] = stored[s];
+      none[s] = !m_table.Known(m_nChannel, s);
+    } else {
+      none[s] = !Entered(s);
+      if (m_EditOf[s]) texts[s] = kiv::itemText(this, m_EditOf[s]);
+    }
+  }
+  Show(shown);
+  for (size_t s = 0; s < count; ++s) {
+    if (none[s]) ShowUnknown(s);
+    if (!refused[s] && m_EditOf[s]) kiv::setItemText(this, m_EditOf[s], texts[s]);
+  }
 }
 
 void CParamTableRow::OnBnClickedSetChannel() {

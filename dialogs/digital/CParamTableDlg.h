@@ -182,6 +182,9 @@ class CParamTableRow : public QWidget {
   // range; false after the box that names the range of the first one that does not (and the
   // row, "DO3：", when nameRow).
   bool CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow = false);
+  // The settings whose write was refused show the channel's record again (none where the module
+  // never gave it); the others keep what the row holds.
+  void PutBack(const std::array<bool, kiv::table::kMaxSettings>& refused);
 
   int m_nChannel;
 

@@ -164,7 +164,7 @@ TEST_F(DelayLists, FailuresLogTheirKindsTexts) {
     ASSERT_TRUE(kiv::test::click(list->Row(0), IDC_SET_CHANNEL));
     EXPECT_EQ(LogTexts(), (QStringList{texts[c.kind].first, texts[c.kind].second}));
     EXPECT_EQ(m_records[0].*c.field, 5);
-    EXPECT_EQ(kiv::itemText(list->Row(0), Edit(c)), "9") << "the row keeps what was typed";
+    EXPECT_EQ(kiv::itemText(list->Row(0), Edit(c)), "") << "the refused value goes; the module never gave one";
     m_lists.clear();
   }
 }

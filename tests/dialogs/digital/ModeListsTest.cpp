@@ -146,6 +146,33 @@ TEST_F(BatchLists, DIModeRowsShowAndWriteTheirCodes) {
   }
 }
 
+// A row's write the module refuses: the row shows the record's code again (none where the module
+// never gave one), with the failure's row.
+TEST_F(BatchLists, ARefusedRowWriteShowsTheModulesCodeAgain) {
+  struct Case {
+    bool dout;
+    int32_t stored;
+    const char* shown;
+  };
+  const Case cases[] = {{true, 9, "双机自锁联动"}, {true, -1, ""}, {false, 2, "低到高锁存"}, {false, -1, ""}};
+  WithModule(k3387, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.dout ? "DO " : "DI ") << c.stored);
+    ClearLog();
+    auto dos = DORecords(1);
+    std::array<SDIChannelData, 2> di{};
+    dos[1].nMode = di[1].nMode = c.stored;
+    CBatchList* list = c.dout ? static_cast<CBatchList*>(Make<CDlgDO_DOModeList>(dos.data(), 2))
+                              : Make<CDlgDI_DIModeList>(di.data(), 2);
+    ASSERT_TRUE(kiv::test::choose(list->Row(1), c.dout ? int(CDO_Mode::IDC_MODE) : int(CDI_Mode::IDC_MODE), 0));
+    ASSERT_TRUE(kiv::test::click(list->Row(1), IDC_SET_CHANNEL));
+    EXPECT_EQ(Shown(list, 1), QString::fromUtf8(c.shown));
+    EXPECT_EQ(c.dout ? dos[1].nMode : di[1].nMode, c.stored);
+    EXPECT_EQ(LogTexts(), QStringList{c.dout ? "设置DO输入模式失败!" : "设置DI输入模式失败!"});
+    m_lists.clear();
+  }
+}
+
 TEST_F(BatchLists, ApplyToAllWritesRecordZerosStoredCodeNotRowZerosChoice) {
   std::array<SDIChannelData, 4> di{};
   di[0].nMode = 2;

@@ -1,19 +1,11 @@
-// The DO and DI parameter tables against the simulated 4- and 16-channel DI/DO modules: what each
-// operation writes and reads, what it stores, and when the recorder's header is rebuilt.
-#include "dialogs/digital/CDIListDlg.h"
-#include "dialogs/digital/CDIParamSetDlg.h"
-#include "dialogs/digital/CDIParamSetListDlg.h"
-#include "dialogs/digital/CDOListDlg.h"
-#include "dialogs/digital/CDOParamSetDlg.h"
-#include "dialogs/digital/CDOParamSetListDlg.h"
-#include "pages/base/CSaveDataDlg_csv.h"
+// The DO parameter table, and what the DO and DI tables share, against the simulated 4- and
+// 16-channel DI/DO modules: what each operation writes and reads, what it stores, when the
+// recorder's header is rebuilt, imports, exports and the tables' size.
+#include "tests/dialogs/digital/ParamTablesFixture.h"
+
 #include "platform/CodePage.h"
-#include "platform/DialogBuilder.h"
 #include "platform/Profile.h"
 #include "platform/StatePicture.h"
-#include "sim/ModuleBehaviour.h"
-#include "tests/dialogs/digital/DigitalRowsFixture.h"
-#include "tests/support/Drive.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,90 +13,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <vector>
-
-using namespace digitaltest;
-using namespace qmrmap;
-using kiv::table::IDC_APPLY_ALL;
-using kiv::table::IDC_EXPORT;
-using kiv::table::IDC_GET_ALL;
-using kiv::table::IDC_IMPORT;
-using kiv::table::IDC_SET_ALL;
-using kiv::table::IDC_SET_CHANNEL;
+using namespace paramtabletest;
 
 namespace {
-
-constexpr int kDOKind = 8, kDIKind = 4;
-
-// Answers requests of one function code that start inside one block with an exception.
-class FailBlock : public sim::ModuleBehaviour {
- public:
-  FailBlock(int block, bool writes) : m_first(blockAddr(block, 0)), m_writes(writes) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n < 4 || f[0] != m.identity.address) return;
-    const int start = (f[2] << 8) | f[3];
-    const bool write = f[1] == 5 || f[1] == 6 || f[1] == 15 || f[1] == 16;
-    m.faults.exception = write == m_writes && start >= m_first && start < m_first + kBlockStride ? 4 : 0;
-  }
-
- private:
-  int m_first;
-  bool m_writes;
-};
-
-class ParamTables : public DigitalRows {
- protected:
-  void TearDown() override {
-    m_do.reset();
-    m_di.reset();
-    m_recorder.reset();
-    DigitalRows::TearDown();
-  }
-
-  CDOParamSetListDlg* DOTable(int count, int address = addr::kSmall) {
-    m_doRecords.assign(size_t(count), SDigitalChannelParam{});
-    m_doList = Host(new CDOListDlg(m_port, Context(), Model(), address, count, m_doRecords.data(), m_host.get()));
-    m_do = std::make_unique<CDOParamSetListDlg>(m_port, Context(), Model(), address, count, m_doRecords.data(),
-                                                m_doList, Recorder(address));
-    m_do->OnInitDialog();
-    return m_do.get();
-  }
-  CDIParamSetListDlg* DITable(int count, int address = addr::kSmall) {
-    m_diRecords.assign(size_t(count), SDIChannelData{});
-    m_diList = Host(new CDIListDlg(m_port, Context(), Model(), address, count, m_diRecords.data(), m_host.get()));
-    m_di = std::make_unique<CDIParamSetListDlg>(m_port, Context(), Model(), address, count, m_diRecords.data(),
-                                                m_diList, Recorder(address));
-    m_di->OnInitDialog();
-    return m_di.get();
-  }
-  CSaveDataDlg_csv* Recorder(int address) {
-    m_recorder = std::make_unique<CSaveDataDlg_csv>(1, address, Model(), nullptr, 1, kDIKind | kDOKind);
-    m_recorder->Create();
-    return m_recorder.get();
-  }
-  static QString Model() { return QStringLiteral("QMR-3452N"); }
-
-  // Presses a device-wide button and waits for it to come back.
-  static bool Run(CParamTableDlg* table, int button) {
-    if (!kiv::test::click(table, button)) return false;
-    return kiv::test::waitUntil([&] { return !table->IsBusy() && kiv::isItemEnabled(table, button); });
-  }
-  static QString Text(CParamTableRow* row, int id) { return kiv::itemText(row, id); }
-  void Fail(int address, int block, bool writes) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<FailBlock>(block, writes));
-      return 0;
-    });
-  }
-
-  std::vector<SDigitalChannelParam> m_doRecords;
-  std::vector<SDIChannelData> m_diRecords;
-  CDOListDlg* m_doList = nullptr;
-  CDIListDlg* m_diList = nullptr;
-  std::unique_ptr<CSaveDataDlg_csv> m_recorder;
-  std::unique_ptr<CDOParamSetListDlg> m_do;
-  std::unique_ptr<CDIParamSetListDlg> m_di;
-};
 
 // ---- DO table ----
 
@@ -373,100 +284,6 @@ TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {
   EXPECT_EQ(LogCount("设置上电值失败"), 1);
   EXPECT_EQ(m_doRecords[1].nPowerOnValue, 0);  // as read before the refused write
   EXPECT_EQ(powerOn->state(), kiv::PictureState::Off);
-}
-
-// ---- DI table ----
-
-TEST_F(ParamTables, DIRowWritesTheSettingsOfTheChosenMode) {
-  enum { kInvert = 1, kPreset, kFilter, kLow, kHigh };
-  struct Case {
-    int mode;
-    bool invert, preset, filterAndWidths;
-  };
-  const Case cases[] = {{0, true, false, true}, {1, true, true, true}, {2, true, false, false}, {4, false, false, false}};
-  const int blocks[] = {0, bDiReverse, bDiCountInit, bDiFilter, bDiWidthLow, bDiWidthHigh};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    for (int s = kInvert; s <= kHigh; ++s) SetValue(addr::kSmall, blocks[s], 1, 9);
-    CDIParamSetListDlg* table = DITable(4);
-    CParamTableRow* row = table->Row(1);
-    row->Show({c.mode, 1, 77, 1, 5, 6});
-    ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
-    kiv::test::processEvents();
-    const bool written[] = {true, c.invert, c.preset, c.filterAndWidths, c.filterAndWidths, c.filterAndWidths};
-    const uint32_t typed[] = {uint32_t(c.mode), 1, 77, 1, 5, 6};
-    EXPECT_EQ(Value(addr::kSmall, bDiMode, 1), uint32_t(c.mode));
-    for (int s = kInvert; s <= kHigh; ++s)
-      EXPECT_EQ(Value(addr::kSmall, blocks[s], 1), written[s] ? typed[s] : 9u) << s;
-    EXPECT_EQ(m_diRecords[1].nMode, c.mode);
-    EXPECT_EQ(m_recorder->StoredHeader(kDIKind), table->Header());
-  }
-}
-
-TEST_F(ParamTables, DIApplyToAllDecidesByChannelZerosStoredMode) {
-  for (int mode : {4, 1}) {
-    SCOPED_TRACE(mode);
-    for (int ch = 0; ch < 4; ++ch) {
-      SetValue(addr::kSmall, bDiReverse, ch, 9);
-      SetValue(addr::kSmall, bDiCountInit, ch, 9);
-    }
-    CDIParamSetListDlg* table = DITable(4);
-    m_diRecords[0] = {.nMode = mode, .dwCntInit = 50, .bInverted = 1, .bFilter = 1, .nLowWidth = 3, .nHighWidth = 4,
-                      .dwKnown = ~0u};
-    ASSERT_TRUE(Run(table, IDC_APPLY_ALL));
-    for (int ch = 0; ch < 4; ++ch) {
-      EXPECT_EQ(Value(addr::kSmall, bDiMode, ch), uint32_t(mode));
-      EXPECT_EQ(Value(addr::kSmall, bDiReverse, ch), mode == 4 ? 9u : 1u);
-      EXPECT_EQ(Value(addr::kSmall, bDiCountInit, ch), mode == 1 ? 50u : 9u);
-      EXPECT_EQ(Value(addr::kSmall, bDiWidthHigh, ch), 4u);  // whatever the mode
-    }
-    EXPECT_EQ(m_diRecords[3].nLowWidth, 3);
-    EXPECT_EQ(m_recorder->StoredHeader(kDIKind), table->Header());
-  }
-}
-
-TEST_F(ParamTables, DIGetAllLeavesTheHeaderAndSetAllRebuildsIt) {
-  for (int ch = 0; ch < 4; ++ch) SetValue(addr::kSmall, bDiMode, ch, 1);
-  SetValue(addr::kSmall, bDiCountInit, 2, 33);
-  CDIParamSetListDlg* table = DITable(4);
-  ASSERT_TRUE(Run(table, IDC_GET_ALL));
-  EXPECT_EQ(m_diRecords[2].nMode, 1);
-  EXPECT_EQ(m_diRecords[2].dwCntInit, 33u);  // channel 0 counts: presets read
-  EXPECT_TRUE(m_recorder->StoredHeader(kDIKind).isEmpty());
-
-  table->Row(3)->Show({4, 0, 0, 0, 0, 0});
-  Fail(addr::kSmall, bDiWidthLow, true);
-  ASSERT_TRUE(Run(table, IDC_SET_ALL));
-  EXPECT_EQ(Value(addr::kSmall, bDiMode, 3), 4u);
-  EXPECT_EQ(m_diRecords[3].nMode, 4);
-  EXPECT_EQ(LogCount("设置低电平宽度失败!"), 1);
-  EXPECT_EQ(m_recorder->StoredHeader(kDIKind), table->Header());
-}
-
-TEST_F(ParamTables, DIGetAllWithAFailedModeReadDecidesByTheStoredMode) {
-  SetValue(addr::kSmall, bDiCountInit, 0, 21);
-  Fail(addr::kSmall, bDiMode, false);
-  CDIParamSetListDlg* table = DITable(4);
-  m_diRecords[0].nMode = 1;
-  ASSERT_TRUE(Run(table, IDC_GET_ALL));
-  EXPECT_EQ(LogCount("获取DI输入模式失败!"), 1);
-  EXPECT_EQ(m_diRecords[0].nMode, 1);
-  EXPECT_EQ(m_diRecords[0].dwCntInit, 21u);
-}
-
-TEST_F(ParamTables, DIRowEnablesWhatTheModeUses) {
-  CDIParamSetListDlg* table = DITable(1);
-  CParamTableRow* row = table->Row(0);
-  row->Show({0, 0, 0, 0, 0, 0});
-  ASSERT_TRUE(kiv::test::choose(row, CDIParamSetDlg::IDC_MODE, 1));
-  EXPECT_TRUE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_PRESET));
-  EXPECT_FALSE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_WIDTH_LOW));  // filter not ticked
-  ASSERT_TRUE(kiv::test::click(row, CDIParamSetDlg::IDC_FILTER));
-  EXPECT_TRUE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_WIDTH_LOW));
-  ASSERT_TRUE(kiv::test::choose(row, CDIParamSetDlg::IDC_MODE, 4));
-  for (int id : {CDIParamSetDlg::IDC_PRESET, CDIParamSetDlg::IDC_INVERT, CDIParamSetDlg::IDC_FILTER,
-                 CDIParamSetDlg::IDC_WIDTH_LOW, CDIParamSetDlg::IDC_WIDTH_HIGH})
-    EXPECT_FALSE(kiv::isItemEnabled(row, id)) << id;
 }
 
 // What a row gives for a typed text: its leading number, else (no number, past 32 bits) the
