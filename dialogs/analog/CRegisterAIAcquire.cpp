@@ -139,35 +139,39 @@ void CRegisterAIPage::MakeWorkers() {
 }
 
 void CRegisterAIPage::StartParamPass() {
-  if (m_bParamsRead) return;
-  m_pParamThread->start({.handle = Handle(),
-                         .address = m_nAddress,
-                         .channels = m_nChannels,
-                         .watchdogTime = m_Model.paramWatchdogTime,
-                         .lineResistance = m_Model.records.lineResistance,
-                         .enableMask = m_Model.fixedMask == 0,
-                         .conversion = m_Model.conversion,
-                         .units = m_Model.units,
-                         .unitBytes = m_Model.records.unitBytes,
-                         .codes = m_Model.paramCodes,
-                         .kb = m_Model.kb,
-                         .kbAfterLimits = m_Model.kbAfterLimits,
-                         .unitsAfterRanges = m_Model.unitsAfterRanges,
-                         .outputs = m_Model.aoChannels,
-                         .outputRates = m_Model.outputRates,
-                         .rangeRegister = m_Model.rangeRegister,
-                         .watchdogRegister = m_Model.safeTimeRegister,
-                         .firmwareGate = m_Model.firmwareGate,
-                         .exactLimits = m_Model.exactLimits,
-                         .alarms = m_Model.alarms,
-                         .startup = m_StartupRead});
+  if (!m_bParamsRead) m_pParamThread->start(ParamPlan());
+}
+
+kiv::register_ai::reg::SParamPlan CRegisterAIPage::ParamPlan() const {
+  return {.handle = Handle(),
+          .address = m_nAddress,
+          .channels = m_nChannels,
+          .watchdogTime = m_Model.paramWatchdogTime,
+          .lineResistance = m_Model.records.lineResistance,
+          .enableMask = m_Model.fixedMask == 0,
+          .conversion = m_Model.conversion,
+          .units = m_Model.units,
+          .unitBytes = m_Model.records.unitBytes,
+          .codes = m_Model.paramCodes,
+          .kb = m_Model.kb,
+          .kbAfterLimits = m_Model.kbAfterLimits,
+          .unitsAfterRanges = m_Model.unitsAfterRanges,
+          .outputs = m_Model.aoChannels,
+          .outputRates = m_Model.outputRates,
+          .rangeRegister = m_Model.rangeRegister,
+          .watchdogRegister = m_Model.safeTimeRegister,
+          .firmwareGate = m_Model.firmwareGate,
+          .exactLimits = m_Model.exactLimits,
+          .alarms = m_Model.alarms,
+          .startup = m_StartupRead};
 }
 
 void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block) {
   using namespace register_ai_acquire;
   if (block.stopped) return;
   TakeStartupRead(block);
-  reg::StoreParamBlock(block, m_ChannelParam.data(), m_nChannels);
+  const reg::SParamPlan plan = ParamPlan();
+  reg::StoreParamBlock(plan, block, m_ChannelParam.data(), m_nChannels);
   // A firmware before the gate has no conversion: its data are codes.
   if (m_Model.conversion && block.firmware && !block.gated)
     for (SAnalogChannelParam& r : m_ChannelParam) kiv::known::Take<&SAnalogChannelParam::wConvertMode>(r, uint16_t(0));
@@ -177,12 +181,13 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
   if (block.safeTime) TakeSafeTime(*block.safeTime);
+  // A read the pass asked for and did not get leaves its fields not read (not the last pass's).
   for (int k = 0; k < m_nChannels; ++k) {
     const size_t i = size_t(k);
-    if (block.ranges) m_pAIList->m_bRangeRead[i] = true;
-    if (block.enableMask) m_pAIList->m_bEnableRead[i] = true;
-    if (block.alarmStates) m_pAIList->m_bAlarmRead[i] = true;
-    if (m_Model.keepParamCodes && block.codes) m_pAIList->m_bValuesRead[i] = true;
+    m_pAIList->m_bRangeRead[i] = block.ranges.has_value();
+    if (plan.enableMask) m_pAIList->m_bEnableRead[i] = block.enableMask.has_value();
+    if (plan.alarms.mode) m_pAIList->m_bAlarmRead[i] = block.alarmStates.has_value();
+    if (m_Model.keepParamCodes && plan.codes) m_pAIList->m_bValuesRead[i] = block.codes.has_value();
   }
   TakeMoreParams(block);
   if (m_Model.keepParamCodes && block.codes) {

@@ -213,6 +213,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   void MakePanels(class QTabWidget* tab, class QGroupBox* recorderFrame);
   void MakeWorkers();
   void StartParamPass();
+  kiv::register_ai::reg::SParamPlan ParamPlan() const;
   void TakeParams(const kiv::register_ai::reg::SParamBlock& block);
   void TakeStartupRead(const kiv::register_ai::reg::SParamBlock& block);
   using Startup = kiv::register_ai::reg::SParamPlan::Startup;

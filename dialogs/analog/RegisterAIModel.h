@@ -84,7 +84,7 @@ struct SRegisterAIModel {
   int rangeRegister = 136;       // input registers of the range codes
   int channelLimit = 0;          // nonzero: the page handles only this many of the module's inputs
   int safeTimeRegister = 514;    // holding register of the safe time (SafeTime::Watchdog514)
-  uint16_t firmwareGate = 0;     // nonzero: conversion, units and limits only from this firmware on
+  uint16_t firmwareGate = 0;     // nonzero: conversion, units and limits only from this firmware on (asked while it is unknown)
   bool exactLimits = false;      // the limit block holds four floats per channel only
   SAlarmRegisters alarms{};      // read with the parameters; the states also with each reading
   bool outputRates = true;       // the outputs' rates at 1051 are read with their settings

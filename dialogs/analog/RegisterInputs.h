@@ -62,7 +62,7 @@ struct SParamPlan {
   bool outputRates = true;     // the outputs' rates too
   int rangeRegister = kRange;
   int watchdogRegister = kWatchdog;  // the start-up read of the watchdog word
-  uint16_t firmwareGate = 0;   // nonzero: the identity first; conversion and units from this firmware on
+  uint16_t firmwareGate = 0;   // nonzero: the identity first; conversion and units but before this firmware
   bool exactLimits = false;    // four floats per channel (else the whole block of eight)
   SAlarmRegisters alarms{};
   // The page's start-up read, before the rest (its first pass only).
@@ -89,7 +89,7 @@ struct SParamBlock {
   std::optional<uint16_t> startupWatchdog;
   SOutputBlock outputs;
   std::optional<uint16_t> firmware;  // the identity's, when the gate asked for it
-  bool gated = true;                 // conversion and units were read (the firmware reached the gate)
+  bool gated = true;                 // conversion and units were asked for (no firmware before the gate)
   std::optional<std::vector<uint16_t>> alarmModes, alarmUpper, alarmLower;
   std::optional<std::vector<uint8_t>> alarmStates;
 };
@@ -100,8 +100,9 @@ SParamBlock ReadParamBlock(const SParamPlan& plan, const std::function<void(cons
                            const std::function<bool()>& stopping);
 
 // Into the records: ranges, enables (from the mask), conversion settings (the same in every
-// record), limits, units, line resistance. A field whose read failed keeps its value.
-void StoreParamBlock(const SParamBlock& block, SAnalogChannelParam* records, int channels);
+// record), limits, units, line resistance. A field the plan asked for whose read failed is no
+// longer known (its last value is not shown as the module's).
+void StoreParamBlock(const SParamPlan& plan, const SParamBlock& block, SAnalogChannelParam* records, int channels);
 
 // The unit text of a channel: its bytes up to the first zero, from CP936, trimmed.
 QString UnitText(const uint8_t* bytes, int count);

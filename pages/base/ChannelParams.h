@@ -195,6 +195,11 @@ template <auto Field, class Record>
 void Mark(Record& r) {
   if constexpr (kBit<Field> != 0) r.dwKnown |= kBit<Field>;
 }
+// A read of the field failed: its value is not the module's any more.
+template <auto Field, class Record>
+void Forget(Record& r) {
+  if constexpr (kBit<Field> != 0) r.dwKnown &= ~kBit<Field>;
+}
 // The module gave this value of the field.
 template <auto Field, class Record, class Value>
 void Take(Record& r, Value value) {

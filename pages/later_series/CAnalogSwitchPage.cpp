@@ -109,13 +109,12 @@ void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
   m_bStartRead = true;
 }
 
-// From the gate on the channels offer conversion with limits and custom units. With the firmware
-// never read they may convert, by a mode never read; a firmware before the gate has no conversion.
+// From the gate on the channels offer conversion with limits and custom units; with the firmware
+// never read too, by what the module gave for them. A firmware before the gate has no conversion.
 void CAnalogSwitchPage::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
   if (block.firmware) m_nFirmware = *block.firmware;
   if (!block.gated) {
-    if (block.firmware || m_nFirmware == 0)
-      for (SAnalogChannelParam& r : m_ChannelParam) r.bConvert = block.firmware ? 0 : 1;
+    for (SAnalogChannelParam& r : m_ChannelParam) r.bConvert = 0;
     return;
   }
   for (int k = 0; k < Channels(); ++k) {

@@ -73,14 +73,11 @@ CQMR3142_AI_Set::Reading CQMR3142_AI_Set::ReadParams(const Job& job, kiv::Worker
   if (QMR8642K_AMM_AD_GetChanEnableSts(h, a, bytes.data(), 0, kSetLast)) r.enable = bytes;
   else cycle.log(QStringLiteral("获取AI通道使能状态失败"));
   if (cycle.stopping()) return r;
+  // Each limit block on its own: a failed lower read does not keep the upper one from going out.
   Codes lower{}, upper{};
-  if (QMR8642K_GetADLowLimitVal_Addr(h, a, regs::kLowerLimit, lower.data(), 0, kSetLast) &&
-      QMR8642K_GetADHighLimitVal_Addr(h, a, regs::kUpperLimit, upper.data(), 0, kSetLast)) {
-    r.lower = lower;
-    r.upper = upper;
-  } else {
-    cycle.log(QStringLiteral("获取AI报警值失败"));
-  }
+  if (QMR8642K_GetADLowLimitVal_Addr(h, a, regs::kLowerLimit, lower.data(), 0, kSetLast)) r.lower = lower;
+  if (QMR8642K_GetADHighLimitVal_Addr(h, a, regs::kUpperLimit, upper.data(), 0, kSetLast)) r.upper = upper;
+  if (!r.lower || !r.upper) cycle.log(QStringLiteral("获取AI报警值失败"));
   if (cycle.stopping()) return r;
   if (QMR8642K_GetADAlarmMode_Addr(h, a, regs::kAlarmMode, codes.data(), 0, kSetLast)) r.modes = codes;
   else cycle.log(QStringLiteral("获取AI报警模式失败"));

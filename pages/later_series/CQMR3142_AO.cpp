@@ -203,10 +203,10 @@ void CQMR3142_AO::OnParamsRead(const Reading& r) {
   using namespace qmr3142_ao;
   kiv::enableItem(this, IDC_GET_ALL, true);
   if (!r.complete) return;  // stopped: nothing shown
+  // A failed read leaves its settings not read (the last read's may not be the module's now).
   const auto take = [](const std::optional<Codes>& read, Codes& codes, Known& known) {
-    if (!read) return;
-    codes = *read;
-    known.fill(true);
+    known.fill(read.has_value());
+    if (read) codes = *read;
   };
   take(r.range, m_nRange, m_bRange);
   take(r.output, m_nOutput, m_bOutput);
@@ -298,11 +298,10 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
 void CQMR3142_AO::OnBnClickedReadBack(int ch) {
   using namespace qmr3142_ao;
   Codes codes{};
-  if (!QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
-    Log(QStringLiteral("回读AO输出值失败"));
-    return;
-  }
-  kiv::setItemText(this, IDC_READ_BACK[size_t(ch)], Text(ch, codes[size_t(ch)]));
+  const bool read = QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch) != 0;
+  if (!read) Log(QStringLiteral("回读AO输出值失败"));
+  // A failed read-back shows nothing (not the last one's value).
+  kiv::setItemText(this, IDC_READ_BACK[size_t(ch)], read ? Text(ch, codes[size_t(ch)]) : QString());
 }
 
 void CQMR3142_AO::OnHScroll(int ch, int position) { kiv::setItemText(this, IDC_OUTPUT[size_t(ch)], Text(ch, position)); }

@@ -48,8 +48,9 @@ const char* const kRelayReadFailure = "读取DO数字量输出失败";
 
 // What the page reads at its start, shown together.
 struct CQMR3312::Startup {
+  Ask asked;
   int32_t suffix = 0;
-  bool statusRead = false, timeRead = false, relaysRead = false;
+  bool identityRead = false, statusRead = false, timeRead = false, relaysRead = false;
   int32_t status = 0, time = 0;
   kiv::dio::ModuleMasks masks;
   std::array<uint8_t, kRelays> relays{};
@@ -70,6 +71,8 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     ++m_nPolls;
     if (r.read) m_Outputs.Refresh(r.states.data(), false);  // the mask entries stay as typed
     else m_Outputs.Forget();
+    if (!r.read) m_bAskAgain = true;
+    else AskAgain();
   });
   m_StatusReader.setFailurePause(0);  // the tick paces the reads
   m_StatusReader.onRow([this](const StatusPoll& s) {
@@ -127,12 +130,27 @@ QWidget* CQMR3312::CreateWatchdog(QWidget* parent) {
 bool CQMR3312::OnInitDialog() {
   // The dialog framework's own initialisation: no tooltips on this page.
   if (!FindPort()) return false;
-  const Job job = Snapshot();
-  m_FirstReads.start([this, job](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    auto s = std::make_shared<Startup>(ReadAtStart(job, cycle));
-    return [this, s] { ShowStartup(*s); };
-  });
+  StartReads(Ask{}, true);
   return true;
+}
+
+void CQMR3312::StartReads(const Ask& ask, bool first) {
+  const Job job = Snapshot();
+  m_FirstReads.start([this, job, ask, first](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    auto s = std::make_shared<Startup>(ReadAtStart(job, ask, cycle));
+    return [this, s, first] { first ? ShowStartup(*s) : ShowStartupAgain(*s); };
+  }, first);
+}
+
+CQMR3312::Ask CQMR3312::Missing() const {
+  return {.identity = !m_bIdentityRead, .status = !m_bStatusRead, .time = !m_bTimeRead,
+          .powerOn = !m_Masks.PowerOnKnown(), .safe = !m_Masks.SafeKnown(), .relays = !m_bEntriesShown};
+}
+
+void CQMR3312::AskAgain() {
+  if (!m_bAskAgain || !m_bStarted || m_bClosing || m_FirstReads.isRunning()) return;
+  m_bAskAgain = false;
+  if (const Ask ask = Missing(); ask.any()) StartReads(ask, false);
 }
 
 CQMR3312::Job CQMR3312::Snapshot() const {
@@ -141,48 +159,97 @@ CQMR3312::Job CQMR3312::Snapshot() const {
 
 // Worker thread: the identity (which decides how the relays are read), the watchdog status, the
 // safe-communication time, the power-on and safe values and the relays.
-CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, kiv::WorkerCycle& cycle) {
+CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, const Ask& ask, kiv::WorkerCycle& cycle) {
   using namespace qmr3312;
   Startup s;
+  s.asked = ask;
   _QMR8642K_DEVICE_INFO info{};
-  if (QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info)) s.suffix = info.nModelSuffix;
-  const bool registers = kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix).registerAccess;
+  s.identityRead = ask.identity && QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info) != 0;
+  if (s.identityRead) s.suffix = info.nModelSuffix;
+  const bool registers =
+      s.identityRead ? kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix).registerAccess : job.registerAccess;
   if (cycle.stopping()) return s;
-  s.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
-  s.timeRead = kiv::ReadSafeTime(job.hDevice, job.address, kRelaySafeTime, &s.time);
+  s.statusRead = ask.status && QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
+  s.timeRead = ask.time && kiv::ReadSafeTime(job.hDevice, job.address, kRelaySafeTime, &s.time);
   if (cycle.stopping()) return s;
-  s.masks = kiv::dio::OutputMasks::ReadMasks(*job.dio, job.address, kRelays);
-  s.relaysRead = kiv::ReadRelays(job.hDevice, *job.dio, job.address, registers, s.relays.data(), kRelays) != 0;
+  s.masks = kiv::dio::OutputMasks::ReadMasks(*job.dio, job.address, kRelays, ask.powerOn, ask.safe);
+  s.relaysRead =
+      ask.relays && kiv::ReadRelays(job.hDevice, *job.dio, job.address, registers, s.relays.data(), kRelays) != 0;
   return s;
+}
+
+// Each failed read of those asked for is a row (the relays' failures are the poll's).
+void CQMR3312::LogStartFailures(const Startup& s) {
+  if (s.asked.identity && !s.identityRead) Log(QStringLiteral("获取设备信息失败"));
+  if (s.asked.status && !s.statusRead) Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
+  if (s.asked.time && !s.timeRead) Log(QStringLiteral("获取安全通信时间失败"));  // no time shown as read
+  if (s.masks.powerOnAsked && !s.masks.powerOnRead) Log(QStringLiteral("获取上电值失败"));
+  if (s.masks.safeAsked && !s.masks.safeRead) Log(QStringLiteral("获取安全值失败"));
+}
+
+// The variant of the identity read (none read: the first one's calls).
+void CQMR3312::TakeIdentity(const Startup& s) {
+  using namespace qmr3312;
+  if (!s.identityRead && m_bIdentityRead) return;
+  m_bIdentityRead = m_bIdentityRead || s.identityRead;
+  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.identityRead ? s.suffix : 0);
+  m_strModel = QString::fromUtf8(m_pVariant->model);
+  kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
 }
 
 void CQMR3312::ShowStartup(const Startup& s) {
   using namespace qmr3312;
-  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix);
-  m_strModel = QString::fromUtf8(m_pVariant->model);
-  kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
+  TakeIdentity(s);
+  LogStartFailures(s);
   if (s.statusRead) {
     m_nWatchdogStatus = s.status;
     m_bStatusRead = true;
-  } else {
-    Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
   }
-  if (s.timeRead) {
+  if ((m_bTimeRead = s.timeRead)) {
     m_nSafeTime = s.time;
     kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
-  } else {
-    Log(QStringLiteral("获取安全通信时间失败"));  // the edit stays empty: no time shown as read
   }
   if (m_nSafeTime != 0) StartStatusTimer();
   m_Masks.ShowModuleValues(s.masks);
   std::copy(s.relays.begin(), s.relays.end(), m_Outputs.States());
   m_Outputs.Init(s.relaysRead);
+  m_bEntriesShown = s.relaysRead;
   if (m_nWatchdogStatus == 1) Log(QString::fromUtf8(kTripped));
   m_bTripLogged = m_nWatchdogStatus == 1;
   if (m_bStatusRead) kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
   kiv::setCheck(this, relay_ids::kAutoRead, kiv::BST_CHECKED);
   StartPoll();
   m_bStarted = true;
+  m_bAskAgain = Missing().any();
+}
+
+void CQMR3312::ShowStartupAgain(const Startup& s) {
+  using namespace qmr3312;
+  if (m_bClosing) return;
+  const bool access = m_pVariant->registerAccess;
+  TakeIdentity(s);
+  LogStartFailures(s);
+  if (s.statusRead && !m_bStatusRead) {
+    m_nWatchdogStatus = s.status;
+    m_bStatusRead = true;
+    ShowStatus(m_nWatchdogStatus);
+  }
+  if (s.timeRead && !m_bTimeRead) {
+    m_bTimeRead = true;
+    m_nSafeTime = s.time;
+    kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
+    if (m_nSafeTime != 0) StartStatusTimer();
+  }
+  m_Masks.ShowModuleValues(s.masks);
+  if (s.relaysRead) {
+    m_Outputs.Refresh(s.relays.data());  // the rows and both mask entries
+    m_bEntriesShown = true;
+  }
+  // The relays are read as the variant the identity gave.
+  if (access != m_pVariant->registerAccess && m_Poller.isRunning()) {
+    m_Poller.stop();
+    StartPoll();
+  }
 }
 
 // ---- relays ----

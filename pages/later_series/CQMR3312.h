@@ -69,11 +69,24 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
     bool read = false;
     int32_t status = 0;
   };
+  // What a start pass asks for: at page start everything; a later one what no pass read yet.
+  struct Ask {
+    bool identity = true, status = true, time = true, powerOn = true, safe = true, relays = true;
+    bool any() const { return identity || status || time || powerOn || safe || relays; }
+  };
   struct Startup;
 
   QWidget* CreateWatchdog(QWidget* parent);
-  static Startup ReadAtStart(const Job& job, kiv::WorkerCycle& cycle);
+  void StartReads(const Ask& ask, bool first);
+  static Startup ReadAtStart(const Job& job, const Ask& ask, kiv::WorkerCycle& cycle);
   void ShowStartup(const Startup& s);
+  // A later pass: what it read shown, each failure a row; the rest of the page as it is.
+  void ShowStartupAgain(const Startup& s);
+  void LogStartFailures(const Startup& s);
+  void TakeIdentity(const Startup& s);
+  Ask Missing() const;
+  // The first answer after a failed start or a run of failed polls asks for what is still missing.
+  void AskAgain();
   Job Snapshot() const;
   static RelayPoll PollRelays(const Job& job, kiv::WorkerCycle& cycle);
   static StatusPoll PollStatus(const Job& job, kiv::WorkerCycle& cycle);
@@ -97,6 +110,9 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bClosing = false;
   bool m_bStatusAfterOff = false;  // the read after a time of 0 is still to come
   bool m_bResetPending = false;    // the status after a reset is still to come
+  bool m_bIdentityRead = false, m_bTimeRead = false;
+  bool m_bEntriesShown = false;    // the mask entries took the relays read at a start pass
+  bool m_bAskAgain = false;        // a start pass or a poll failed since what is missing was last asked
   int m_nPolls = 0;
   int m_nStatusReads = 0;
   kiv::FirstReads m_FirstReads;

@@ -146,6 +146,28 @@ kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
   };
 }
 
+// A Start after a failed start asks again for the masks no read gave, after what the template asks.
+COneTemplatePage::StartStep CQMR339D::AgainReads() const {
+  using namespace qmr339d;
+  StartStep base = COneTemplatePage::AgainReads();
+  CDOFunctions* dio = m_pPort ? &m_pPort->m_DO : nullptr;
+  const bool powerOn = !m_bPowerOnRead, safe = !m_bSafeRead;
+  if (!dio || (!powerOn && !safe)) return base;
+  QPointer<CQMR339D> self = const_cast<CQMR339D*>(this);
+  return [base, dio, powerOn, safe, self](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
+    StartRead r = base ? base(s, cycle) : StartRead{};
+    if (cycle.stopping()) return r;
+    const kiv::dio::ModuleMasks masks = kiv::dio::OutputMasks::ReadMasks(*dio, s.address, kChannels, powerOn, safe);
+    if (powerOn && !masks.powerOnRead) cycle.log(QStringLiteral("获取DO上电值失败"));
+    if (safe && !masks.safeRead) cycle.log(QStringLiteral("获取DO安全值失败"));
+    r.more = [self, masks, more = r.more] {
+      if (more) more();
+      if (self) self->ShowMasks(masks);
+    };
+    return r;
+  };
+}
+
 void CQMR339D::ShowStates(const SStart& s) {
   using namespace qmr339d;
   m_Outputs.Init(s.doOk, s.outputs.data());
@@ -161,6 +183,8 @@ void CQMR339D::ShowMasks(const kiv::dio::ModuleMasks& masks) {
   using namespace qmr339d;
   if (masks.powerOnRead) kiv::setItemText(this, kPowerOnEdit, m_Masks.MaskText(masks.powerOn.data()));
   if (masks.safeRead) kiv::setItemText(this, kSafeEdit, m_Masks.MaskText(masks.safe.data()));
+  m_bPowerOnRead = m_bPowerOnRead || masks.powerOnRead;
+  m_bSafeRead = m_bSafeRead || masks.safeRead;
 }
 
 // ---- relays and masks ----

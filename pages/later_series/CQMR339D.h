@@ -38,6 +38,7 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   // The relays and the inputs, then the safe time; the masks after the AI panel's own reads.
   StartStep StartReads() override;
   kiv::FirstReadsStep MoreFirstReads() const override;
+  StartStep AgainReads() const override;
 
  private:
   // Kinds of poll (bits): the inputs, the relays.
@@ -69,6 +70,7 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   kiv::dio::OlderOutputs m_Outputs;
   States m_byDI{};
   bool m_bInputsKnown = false;  // the last read of the inputs succeeded
+  bool m_bPowerOnRead = false, m_bSafeRead = false;  // the masks' edits show what the module gave
   kiv::PageWorker<SPollJob, SPoll> m_Poller;
   int m_nPolls = 0;
   unsigned m_nWanted = 0;  // kinds whose tick came while a poll was under way

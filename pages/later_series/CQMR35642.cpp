@@ -62,7 +62,11 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 CQMR35642::CQMR35642(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR35642::ReadParams),
-      m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR35642::Acquire) {
+      m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR35642::Acquire),
+      m_SafeTimeReader(this, kiv::WorkerMode::Once, [](const ParamJob& job, kiv::WorkerCycle& cycle) {
+        return kiv::ReadSafeComm(job.hDevice, job.address, qmr35642::kSafeComm,
+                                 [&cycle](const QString& text) { cycle.log(text); });
+      }) {
   using namespace qmr35642;
   // The parameter window offers the mode, the low-to-high delay and the power-on and safe values.
   for (SDigitalChannelParam& d : m_DO) d.bHasMode = d.bHasAlarm = d.bHasLowToHighDelay = d.bHasSafePowerOn = 1;
@@ -71,6 +75,7 @@ CQMR35642::CQMR35642(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_Acquirer.setDisplayThrottle(kDisplayMs);
   m_Acquirer.onRow([this](const AcqReading& r) { OnCycle(r); });
   m_Acquirer.onResult([this](const AcqReading&) { RefreshLamps(); });
+  m_SafeTimeReader.onRow([this](const kiv::SafeCommValues& v) { TakeSafeTime(v.time); });
 }
 
 CQMR35642::~CQMR35642() = default;
@@ -193,10 +198,7 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
 void CQMR35642::OnParamsRead(const ParamReading& r) {
   using namespace qmr35642;
   kiv::EndReading(this);
-  if (r.safeTime) {
-    m_nSafeTime = *r.safeTime;
-    kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);  // not read: the edit stays empty
-  }
+  TakeSafeTime(r.safeTime);
   if (!r.complete) return;
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     SDigitalChannelParam& d = m_DO[ch];
@@ -214,6 +216,19 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
   m_bParamsRead = true;
   RefreshLamps();
   if (m_bAcquireWhenRead) StartAcquisition();
+}
+
+void CQMR35642::TakeSafeTime(const std::optional<int32_t>& time) {
+  using namespace qmr35642;
+  if (!time) return;  // not read: the edit stays as it was (empty until a read or write)
+  m_nSafeTime = *time;
+  m_bSafeTimeRead = true;
+  kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+}
+
+void CQMR35642::AskSafeTimeAgain() {
+  if (m_bSafeTimeRead || !m_pPort || m_SafeTimeReader.isRunning()) return;
+  m_SafeTimeReader.start(ParamJob{Handle(), m_nAddress});
 }
 
 // ---- lamps and commands ----
@@ -244,7 +259,10 @@ void CQMR35642::OnBnClickedSetSafeTime() {
   // A refused text writes nothing; success is not logged.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); });
-  if (w) m_nSafeTime = w.value;
+  if (w) {
+    m_nSafeTime = w.value;
+    m_bSafeTimeRead = true;
+  }
 }
 
 void CQMR35642::OnBnClickedParamConfig() {
@@ -320,6 +338,7 @@ kiv::Acquisitions CQMR35642::GetAcquisitions() {
 void CQMR35642::StartAcquisition() {
   using namespace qmr35642;
   m_bAcquireWhenRead = false;
+  AskSafeTimeAgain();
   // Below 0: as fast as the module answers; a text that is no number keeps the interval in force.
   m_Acquirer.setInterval(std::max(0, TakeInterval(ids::kInterval, {kiv::IntervalText::Digits}, m_Acquirer.interval())));
   m_Acquirer.start(AcqJob{Handle(), m_nAddress});

@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/SafeCommSetting.h"
 
 #include <array>
 #include <cstdint>
@@ -76,6 +77,9 @@ class CQMR35642 : public CBaseDlgClass {
   QLayout* CreateAcquisition(QWidget* parent);
   static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
   static AcqReading Acquire(const AcqJob& job, kiv::WorkerCycle& cycle);
+  // A Start asks again for the safe time no pass read (a failed start's).
+  void AskSafeTimeAgain();
+  void TakeSafeTime(const std::optional<int32_t>& time);
   void OnParamsRead(const ParamReading& r);
   void StartAcquisition();
   void StopAcquisition();
@@ -83,6 +87,7 @@ class CQMR35642 : public CBaseDlgClass {
   void OnPageSaveRow(int kind);
 
   int32_t m_nSafeTime = 0;
+  bool m_bSafeTimeRead = false;  // read or written: the edit shows the module's time
   bool m_bParamsRead = false;
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
@@ -92,4 +97,5 @@ class CQMR35642 : public CBaseDlgClass {
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;
   kiv::PageWorker<AcqJob, AcqReading> m_Acquirer;
+  kiv::PageWorker<ParamJob, kiv::SafeCommValues> m_SafeTimeReader;
 };

@@ -8,6 +8,7 @@
 #include "pages/base/CParamTreeView.h"
 #include "protocol/CallMap.h"
 #include "tests/support/FailWritesAt.h"
+#include "tests/support/ReplyFaults.h"
 #include "tests/pages/analog_in_2/RegisterAIFixture.h"
 
 #include <QApplication>
@@ -232,6 +233,50 @@ TEST_F(RegisterAI, ReadAllReadsTheSafeTimeAgain) {
   kiv::test::click(page, ids::kReadAll);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
   EXPECT_EQ(kiv::itemText(page, ids::kSafeTime), QStringLiteral("77"));
+}
+
+// A "获取所有参数" whose range or conversion-mode read is refused leaves the range and unit not
+// read (not the last pass's, which the module may no longer hold), each refusal a row; the next
+// answered press shows them again.
+TEST_F(RegisterAI, AFailedReadAllLeavesItsSettingsNotRead) {
+  for (const Module& m : kPages) {
+    if (!m.model->readAllButton) continue;
+    SCOPED_TRACE(m.model->caption);
+    CRegisterAIPage* page = Open(m);
+    ASSERT_NE(page, nullptr);
+    CAIDlg* row = page->AIList()->m_pRows[0];
+    const QString range = kiv::itemText(row, CAIDlg::IDC_RANGE), unit = kiv::itemText(row, CAIDlg::IDC_UNIT);
+    ASSERT_FALSE(range.isEmpty());
+    ASSERT_FALSE(unit.isEmpty());
+    auto spans = kiv::test::FailedReadSpans(*m_bus, m.address);
+    const auto refuse = [&](std::initializer_list<std::pair<int, int>> s) {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->assign(s);
+    };
+    const auto readAll = [&] {
+      kiv::test::click(page, ids::kReadAll);
+      return kiv::test::waitUntil([&] { return page->ParamsRead(); });
+    };
+    const std::pair<int, int> ranges{m.model->rangeRegister, m.channels};
+    const std::pair<int, int> mode{5100, 1};
+    for (const auto& [refused, failure] :
+         {std::pair{ranges, "读取AI量程失败"}, std::pair{mode, "读取换算使能失败"}}) {
+      if (refused == mode && !m.model->conversion) continue;
+      const int rows = LogCount(QString::fromUtf8(failure));
+      refuse({refused});
+      ASSERT_TRUE(readAll());
+      EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_UNIT), QString()) << failure;
+      if (refused == ranges) {
+        EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_RANGE), QString());
+      }
+      EXPECT_EQ(LogCount(QString::fromUtf8(failure)), rows + 1);
+      refuse({});
+      ASSERT_TRUE(readAll());
+      EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_RANGE), range);
+      EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_UNIT), unit);
+    }
+    ClosePage(page);
+  }
 }
 
 TEST_F(RegisterAI, TwinWritesItsOwnDateHeader) {

@@ -98,7 +98,7 @@ TEST_F(AnalogSwitch, TheFirmwareGateDecidesTheConversionReads) {
     ClosePage(page);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
-  // A refused identity leaves the gated reads out, as an old firmware does, and is a row.
+  // A refused identity is a row and stops nothing: the gated reads still go out and convert.
   const Page339& gated = *std::find_if(std::begin(kPages339), std::end(kPages339), [](const Page339& p) { return p.gated; });
   auto spans = kiv::test::FailedReadSpans(*m_bus, gated.address);
   {
@@ -108,7 +108,10 @@ TEST_F(AnalogSwitch, TheFirmwareGateDecidesTheConversionReads) {
   Frames();
   CAnalogSwitchPage* page = Open(gated.code, gated.address);
   ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(Has(Reads(), 4, 7000));
+  const auto reads = Reads();
+  for (int reg : {5100, 5101, 5102, 5103, 5457}) EXPECT_TRUE(Has(reads, 3, reg)) << reg;
+  EXPECT_TRUE(Has(reads, 4, 7000));
+  EXPECT_EQ(page->Record(0).bConvert, 1);
   EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1);
   ClosePage(page);
 }

@@ -100,7 +100,7 @@ TEST_F(FourRelayAI, StartUpShowsTheRelaysInputsAndMasksAndTheMasksAreWritten) {
 }
 
 // A start the module does not answer: each failed read of the relays, inputs and masks is a log
-// row, and none of them shows a state or a mask.
+// row, and none of them shows a state or a mask; the next Start, once it answers, reads the masks.
 TEST_F(FourRelayAI, AStartNotAnsweredIsLoggedAndShowsNoState) {
   SetSilent(kAddress, true);
   CQMR339D* page = Open();
@@ -112,6 +112,14 @@ TEST_F(FourRelayAI, AStartNotAnsweredIsLoggedAndShowsNoState) {
   EXPECT_EQ(kiv::itemText(page, kPowerOn), QString());
   EXPECT_EQ(kiv::itemText(page, kSafe), QString());
   EXPECT_EQ(kiv::itemText(page, kDIState0), QString());
+  SetMask(bDoPowerOn, 0xA);
+  SetMask(bDoSafe, 0x1);
+  SetSilent(kAddress, false);
+  ASSERT_TRUE(kiv::test::click(page, kStart));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page, kSafe).isEmpty(); }));
+  EXPECT_EQ(kiv::itemText(page, kPowerOn), QStringLiteral("000A"));
+  EXPECT_EQ(kiv::itemText(page, kSafe), QStringLiteral("0001"));
+  ASSERT_TRUE(kiv::test::click(page, kStop));
 }
 
 TEST_F(FourRelayAI, ARelayClickWritesItAndTheTablesArePolledWhileTheirButtonsAreOn) {

@@ -647,6 +647,51 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 2047));
 }
 
+// A re-read that fails leaves what it reads not read, each failure a row: "获取所有设置" with the
+// ranges refused shows no output, safe or power-on value and no scale (each converted by a range
+// the module may no longer hold), a refused "回读" no read-back; and a refused lower-limit read
+// does not keep the upper limits from being asked.
+TEST_F(MixedPage, ARefusedReReadLeavesItsFieldsNotRead) {
+  SetValue(kAddress, bAoRange, 0, 12);
+  SetValue(kAddress, bAoValue, 0, 2047);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AO* ao = p->AOTab();
+  ASSERT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[0]), mixed::AOCodeText(12, 2047));
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_DO_READ_BACK[0]));
+  ASSERT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), mixed::AOCodeText(12, 2047));
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  const auto refuse = [&](int reg) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->assign({{reg, mixed::kChannels}});
+  };
+  refuse(mixed::regs::kAOOutput);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_DO_READ_BACK[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO输出值失败")});
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), QString());
+  refuse(mixed::regs::kAORange);
+  const int shown = ao->ReadsShown();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_GET_ALL));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ao->ReadsShown() > shown; }));
+  EXPECT_EQ(LogCount(QStringLiteral("获取AO量程失败")), 1);
+  for (size_t ch = 0; ch < size_t(mixed::kChannels); ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(ao, CQMR3142_AO::IDC_RANGE[ch])), -1);
+    for (int id : {CQMR3142_AO::IDC_SCALE_MIN[ch], CQMR3142_AO::IDC_SCALE_MAX[ch], CQMR3142_AO::IDC_OUTPUT[ch],
+                   CQMR3142_AO::IDC_READ_BACK[ch], CQMR3142_AO::IDC_SAFE[ch], CQMR3142_AO::IDC_POWER_ON[ch]})
+      EXPECT_EQ(kiv::itemText(ao, id), QString()) << id;
+  }
+  ClosePage(p);
+  refuse(mixed::regs::kLowerLimit);
+  ClearLog();
+  Frames();
+  p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Reads(3, mixed::regs::kUpperLimit), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("获取AI报警值失败")), 1);
+}
+
 // The AI enables not read: the waveform's channel boxes and the settings window's enable boxes
 // are neither on nor off, not the enables of a module that holds none.
 TEST_F(MixedPage, InputEnablesNotReadAreNeitherOnNorOff) {

@@ -200,6 +200,35 @@ TEST_F(RelayPage, AStatusNeverReadShowsNothing) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, kStatus) == "1"; }));
 }
 
+// A start on a silent module leaves the user stuck nowhere: the first poll the module answers
+// asks again for what the start could not read (the identity with its variant, the status, the
+// time, both masks and the mask entries), each failure of the start a row.
+TEST_F(RelayPage, TheFirstAnswerAfterAFailedStartReadsWhatItCouldNot) {
+  SetScalar(kDY, sSafeTime, 70);
+  SetValue(kDY, bDoSafe, 1, 1);
+  SetValue(kDY, bDoPowerOn, 4, 1);
+  SetValue(kDY, bDoState, 2, 1);
+  SetSilent(kDY, true);
+  P* p = Open(kDY);
+  ASSERT_NE(p, nullptr);
+  for (const char* row : {"获取设备信息失败", "取得看门狗状态失败", "获取安全通信时间失败", "获取上电值失败", "获取安全值失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(row)), 1) << row;
+  for (int id : {kSafeTime, kStatus, kSafeShown, kPowerOnShown, kSafeInput, kPowerOnInput})
+    EXPECT_EQ(kiv::itemText(p, id), QString()) << id;
+  EXPECT_FALSE(p->IsRegisterVariant());
+  SetSilent(kDY, false);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->IsRegisterVariant() && !kiv::itemText(p, kSafeShown).isEmpty(); }));
+  EXPECT_EQ(p->m_strModel, QStringLiteral("QMR-3312DY"));
+  EXPECT_EQ(kiv::itemText(p, kSafeTime), QStringLiteral("70"));
+  EXPECT_EQ(kiv::itemText(p, kStatus), QStringLiteral("0"));
+  EXPECT_EQ(kiv::itemText(p, kSafeShown), QStringLiteral("02"));
+  EXPECT_EQ(kiv::itemText(p, kPowerOnShown), QStringLiteral("10"));
+  EXPECT_EQ(kiv::itemText(p, kSafeInput), QStringLiteral("04"));
+  EXPECT_EQ(kiv::itemText(p, kPowerOnInput), QStringLiteral("04"));
+  EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1) << "asked again once, answered";
+  ClosePage(p);
+}
+
 // The poll shows the relays the module switched; "自动读取" off stops it, on starts it again.
 TEST_F(RelayPage, ThePollShowsTheRelaysUntilAutoReadIsOff) {
   P* p = Open(kDY);

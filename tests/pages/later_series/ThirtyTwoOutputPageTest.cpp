@@ -204,6 +204,20 @@ TEST_F(ThirtyTwoOutputs, AcquisitionRecordsHeaderAndRowsOfThirtyThreeFields) {
       << "the next start's rows go on under the file's one header";
 }
 
+// A start on a silent module: the safe time its pass could not read is asked again by the next
+// "开始采集" once the module answers.
+TEST_F(ThirtyTwoOutputs, AStartAfterAFailedStartReadsTheSafeTime) {
+  SetScalar(kAddress, qmrmap::sSafeTime, 60);
+  SetSilent(kAddress, true);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kiv::itemText(p, kSafeTime), QString());
+  SetSilent(kAddress, false);
+  ASSERT_TRUE(kiv::test::click(p, kStartStop));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, kSafeTime) == QStringLiteral("60"); }));
+  ASSERT_TRUE(kiv::test::click(p, kStartStop));
+}
+
 // "停止采集" during the first parameter pass does not cut it: the pass ends, and a later start
 // reads the outputs.
 TEST_F(ThirtyTwoOutputs, StopDuringTheFirstPassThenStartReadsAgain) {
