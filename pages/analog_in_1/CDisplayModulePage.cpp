@@ -130,6 +130,7 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
     return;
   }
   m_nLedMode = mode;
+  m_bLedModeRead = true;
   int index = -1;
   for (size_t i = 0; i < Display().ledModes.size(); ++i)
     if (Display().ledModes[i].mode == mode) index = int(i);
@@ -161,6 +162,7 @@ void CDisplayModulePage::OnCbnSelchangeLedMode() {
   }
   m_nLedMode = m.mode;
   m_nLedModeIndex = sel;
+  m_bLedModeRead = true;
   const bool host = m.hostControl && Display().ledValue != LedValue::Never;
   EnableLedValue(host);
   kiv::setItemText(this, ids::kLedValue, host ? QString() : kLedValueHint);
@@ -190,51 +192,84 @@ float CDisplayModulePage::LimitText(int32_t code, QString& text) const {
                                : FormatRangeValue(range, unsigned(code), text);
 }
 
-// Any thread: the limits, then the output level (read only when the limits were).
-CDisplayModulePage::SLimitReading CDisplayModulePage::FetchLimits(int32_t handle, int address) {
+// Any thread: the limits and the output level asked for, each read whatever the others gave.
+CDisplayModulePage::SLimitReading CDisplayModulePage::FetchLimits(int32_t handle, int address, SLimitAsk ask) {
   SLimitReading r;
-  r.limitsOk = QMR8642K_GetLowLimitVal(handle, address, &r.low, 0, 0) &&
-               QMR8642K_GetHighLimitVal(handle, address, &r.high, 0, 0);
-  if (r.limitsOk) r.levelOk = QMR8642K_GetAlarmPulse(handle, address, &r.level, 0);
+  r.asked = ask;
+  if (ask.low) r.lowOk = QMR8642K_GetLowLimitVal(handle, address, &r.low, 0, 0) != 0;
+  if (ask.high) r.highOk = QMR8642K_GetHighLimitVal(handle, address, &r.high, 0, 0) != 0;
+  if (ask.level) r.levelOk = QMR8642K_GetAlarmPulse(handle, address, &r.level, 0) != 0;
   return r;
 }
 
 // Worker thread: the pause the module needs after the change, then the read; nothing when the
 // page closes meanwhile.
 CDisplayModulePage::SLimitReading CDisplayModulePage::ReadLimits(const SLimitJob& job, kiv::WorkerCycle& cycle) {
-  if (!cycle.pause(job.pauseMs)) return {.skipped = true};
+  if (!cycle.pause(job.pauseMs)) {
+    SLimitReading skipped;
+    skipped.skipped = true;
+    return skipped;
+  }
   return FetchLimits(job.handle, job.address);
 }
 
-void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
+// A value read before keeps its text when a read again fails.
+void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r, QStringList* failures) {
   using namespace display_module_page;
   if (r.skipped) return;
-  if (!r.limitsOk) {
-    Log(QStringLiteral("读取报警上下限值失败"));
-    return;
+  const auto fail = [&](const QString& text) { failures ? void(*failures << text) : Log(text); };
+  if (r.lowOk) {
+    m_nLowCode = r.low;
+    m_bLowRead = true;
   }
-  m_nLowCode = r.low;
-  m_nHighCode = r.high;
-  m_bLimitsRead = true;
+  if (r.highOk) {
+    m_nHighCode = r.high;
+    m_bHighRead = true;
+  }
+  if ((r.asked.low && !r.lowOk) || (r.asked.high && !r.highOk)) fail(QStringLiteral("读取报警上下限值失败"));
   ShowLimitTexts();
   if (r.levelOk) {
     m_nAlarmLevel = r.level;
+    m_bLevelRead = true;
     kiv::setItemText(this, ids::kOutputLevel, QString::number(uint32_t(r.level)));  // the module's level is unsigned
-  } else {
-    Log(QStringLiteral("读取报警输出电平失败"));
+  } else if (r.asked.level) {
+    fail(QStringLiteral("读取报警输出电平失败"));
   }
 }
 
 void CDisplayModulePage::ShowLimitTexts() {
   using namespace display_module_page;
-  if (!m_bLimitsRead) return;
   QString lowText, highText;
   if (RangeKnown(0)) {
-    m_fLowLimit = LimitText(m_nLowCode, lowText);
-    m_fHighLimit = LimitText(m_nHighCode, highText);
+    if (m_bLowRead) m_fLowLimit = LimitText(m_nLowCode, lowText);
+    if (m_bHighRead) m_fHighLimit = LimitText(m_nHighCode, highText);
   }
-  kiv::setItemText(this, ids::kLowLimit, lowText);
-  kiv::setItemText(this, ids::kHighLimit, highText);
+  if (m_bLowRead) kiv::setItemText(this, ids::kLowLimit, lowText);
+  if (m_bHighRead) kiv::setItemText(this, ids::kHighLimit, highText);
+}
+
+// What the start-up could not read (limits, level, LED mode) is asked again at the next good read.
+CTimerAIPage::SideReread CDisplayModulePage::SideBlocksReread() {
+  using namespace display_module_page;
+  const SLimitAsk ask{.low = !m_bLowRead, .high = !m_bHighRead, .level = !m_bLevelRead};
+  const bool limits = Display().alarms && (ask.low || ask.high || ask.level);
+  const bool mode = Display().readLedMode && !m_bLedModeRead;
+  if (!limits && !mode) return {};
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  return [this, h, address, ask, limits, mode]() -> std::function<void(QStringList&)> {
+    std::optional<SLimitReading> r;
+    if (limits) r = FetchLimits(h, address, ask);
+    int32_t code = 0;
+    const bool modeOk = mode && QMR8642K_GetDLedMode(h, address, &code) != 0;
+    return [this, r, mode, modeOk, code](QStringList& failures) {
+      if (r) ShowAlarmSettings(*r, &failures);
+      if (modeOk)
+        InitLedMode(code);
+      else if (mode)
+        failures << QStringLiteral("读取LED显示模式失败");
+    };
+  };
 }
 
 void CDisplayModulePage::OnBnClickedSetLimits() {
@@ -271,12 +306,12 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
     Log(QStringLiteral("设置报警输出电平失败"));
 }
 
-// A failed read is logged by the run rule with the reading's.
+// A failed read is logged by the run rule with the reading's; the lamp is unknown until read again.
 void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
   using namespace display_module_page;
-  if (!ok) return;
-  m_nAlarmState = state;
-  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, ids::kAlarmLamp)) lamp->setOn(state != 0);
+  if (ok) m_nAlarmState = state;
+  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, ids::kAlarmLamp))
+    ok ? lamp->setOn(state != 0) : lamp->setState(kiv::PictureState::Unknown);
 }
 
 void CDisplayModulePage::AfterInputTypeChanged() {
@@ -306,6 +341,7 @@ void CDisplayModulePage::OnBnClickedReadAmbientTemp() {
   float t = 0;
   if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
     Log(QStringLiteral("读取环境温度失败"));
+    kiv::setItemText(this, ids::kAmbient, QString());  // not the previous reading
     return;
   }
   m_fAmbient = t;

@@ -46,6 +46,7 @@ class CDisplayModulePage : public CTimerAIPage {
   void ShowAlarmState(bool ok, int32_t state) override;
   void AfterInputTypeChanged() override;
   void AfterRangesKnown() override { ShowLimitTexts(); }
+  SideReread SideBlocksReread() override;
 
  private:
   void BuildLedBlock(QGroupBox* outer, QVBoxLayout* column);
@@ -63,23 +64,29 @@ class CDisplayModulePage : public CTimerAIPage {
     int address = 0;
     int pauseMs = 0;
   };
+  // Which of the three are read: each on its own, one refused never keeps the others from going out.
+  struct SLimitAsk {
+    bool low = true, high = true, level = true;
+  };
   struct SLimitReading {
     bool skipped = false;  // the page closed during the pause
-    bool limitsOk = false;
-    int32_t low = 0, high = 0;
-    bool levelOk = false;
-    int32_t level = 0;
+    SLimitAsk asked;
+    bool lowOk = false, highOk = false, levelOk = false;
+    int32_t low = 0, high = 0, level = 0;
   };
-  static SLimitReading FetchLimits(int32_t handle, int address);
+  static SLimitReading FetchLimits(int32_t handle, int address, SLimitAsk ask);
+  static SLimitReading FetchLimits(int32_t handle, int address) { return FetchLimits(handle, address, SLimitAsk{}); }
   static SLimitReading ReadLimits(const SLimitJob& job, kiv::WorkerCycle& cycle);
-  void ShowAlarmSettings(const SLimitReading& r);
+  // Shows what was read; the failures go to failures, or to the log when none is given.
+  void ShowAlarmSettings(const SLimitReading& r, QStringList* failures = nullptr);
   // The limit codes read as texts of the input type; empty while the type is not known.
   void ShowLimitTexts();
 
   int32_t m_nLedMode = 0;
   int m_nLedModeIndex = -1;  // the combo row of the mode the module holds (-1: not read)
+  bool m_bLedModeRead = false;
   int32_t m_nLowCode = 0, m_nHighCode = 0;
-  bool m_bLimitsRead = false;
+  bool m_bLowRead = false, m_bHighRead = false, m_bLevelRead = false;
   float m_fLowLimit = 0, m_fHighLimit = 0;
   int32_t m_nAlarmLevel = 0;
   int32_t m_nAlarmState = 0;

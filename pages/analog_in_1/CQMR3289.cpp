@@ -75,12 +75,37 @@ kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::anal
   const bool groundOk = QMR8642K_GetGroundingAD(h, address, &ground, 0) != 0;
   kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
   return [this, ground, groundOk, ranges] {
-    m_nGroundMode = groundOk ? ground : 0;
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !groundOk ? -1 : m_nGroundMode ? 1 : 0);
-    kiv::enableItem(this, m_Model.ids.setGrounding, groundOk);
+    ShowGrounding(groundOk, ground);
     if (!groundOk) Log(QStringLiteral("读取接地方式失败"));
-    FillRangeCombos();
     ranges();
+  };
+}
+
+void CQMR3289::ShowGrounding(bool read, int32_t ground) {
+  m_bGroundRead = read;
+  m_nGroundMode = read ? ground : 0;
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !read ? -1 : m_nGroundMode ? 1 : 0);
+  kiv::enableItem(this, m_Model.ids.setGrounding, read);
+  FillRangeCombos();
+}
+
+// A grounding mode the opening could not read is asked again at the next good read.
+CTimerAIPage::SideReread CQMR3289::SideBlocksReread() {
+  if (m_bGroundRead) return {};
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  return [this, h, address]() -> std::function<void(QStringList&)> {
+    int32_t ground = 0;
+    const bool ok = QMR8642K_GetGroundingAD(h, address, &ground, 0) != 0;
+    return [this, ok, ground](QStringList& failures) {
+      if (!ok) {
+        failures << QStringLiteral("读取接地方式失败");
+        return;
+      }
+      ShowGrounding(true, ground);
+      ShowUnits();
+      WaveRangeStep();
+    };
   };
 }
 

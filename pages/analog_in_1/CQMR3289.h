@@ -48,6 +48,7 @@ class CQMR3289 : public CTimerAIPage {
   kiv::FirstReadsShow RereadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
                                    int channels, kiv::WorkerCycle& cycle) override;
   void AfterRangesKnown() override;
+  SideReread SideBlocksReread() override;
   void InitSideBlocks() override;
   float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
   QString ChannelRowField(int nChannel, const QString& text) const override;
@@ -58,6 +59,8 @@ class CQMR3289 : public CTimerAIPage {
  private:
   // The first two ranges (differential) or all six in every range combo, channels 4..7 shown or not.
   void FillRangeCombos();
+  // The grounding mode read (or not) from the module, and the combos laid out by it.
+  void ShowGrounding(bool read, int32_t ground);
   void ShowUnits();
   void StoreSelectedRanges();
   void WaveRangeStep();
@@ -65,6 +68,7 @@ class CQMR3289 : public CTimerAIPage {
   using Follower = kiv::PageWorker<kiv::analog_in_1::SFollowJob, kiv::analog_in_1::SFollowResult>;
   std::unique_ptr<Follower> m_pFollower;
   int32_t m_nGroundMode = 0;  // 0 differential, 1 single-ended
+  bool m_bGroundRead = false;
   SWaveRange m_WaveRange;     // posted to the waveform panel by address
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

@@ -49,6 +49,7 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle& cycle) {
     r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, last) != 0;
   }
   if (s.readDI) r.diOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.di.data(), int(r.di.size())) != 0;
+  if (r.ok && s.rereadSides) r.sides = s.rereadSides();
   return r;
 }
 
@@ -148,7 +149,7 @@ bool CTimerAIPage::OnInitDialog() {
 kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
   using namespace timer_ai_page;
   uint16_t suffix = 0;
-  bool identityRead = true;
+  bool identityRead = true, infoRead = true;
   const auto identity = [&] { identityRead = ReadSuffix(h, address, suffix); };
   const bool variants = !m_Model.variants.empty();
   if (variants && !m_Model.identityAfterRanges) identity();
@@ -159,11 +160,11 @@ kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channe
   if (variants && m_Model.identityAfterRanges) identity();  // the variant names only the caption and scale
   if (m_Model.readIdentity) {
     _QMR8642K_DEVICE_INFO info{};
-    QMR8642K_GetDeviceInfo(h, address, &info);  // the record is not used
+    infoRead = QMR8642K_GetDeviceInfo(h, address, &info) != 0;  // the record is not used
   }
   kiv::FirstReadsShow sideBlocks = ReadSideBlocks(h, address);
-  return [this, suffix, ranges, sideBlocks, identityRead] {
-    if (!identityRead) Log(QStringLiteral("获取设备信息失败"));
+  return [this, suffix, ranges, sideBlocks, identityRead, infoRead] {
+    if (!identityRead || !infoRead) Log(QStringLiteral("获取设备信息失败"));
     ShowStartUp(suffix, ranges, sideBlocks);
     m_bIdentityKnown = identityRead;
   };
@@ -441,6 +442,7 @@ void CTimerAIPage::OnTimer(unsigned) {
       };
     };
   }
+  snapshot.rereadSides = SideBlocksReread();
   // A read of the previous run still on its way: this tick is skipped.
   if (!m_pReader->request(snapshot)) m_bReady = 1;
 }
@@ -455,6 +457,7 @@ void CTimerAIPage::ShowResult(const Result& result) {
     if (!known && RangesKnown()) AfterRangesKnown();
   }
   QStringList failures;
+  if (result.sides) result.sides(failures);
   if (m_Model.display && m_Model.display->alarms) {
     ShowAlarmState(result.alarmOk, result.alarmState);
     if (!result.alarmOk) failures << QStringLiteral("读取报警输出状态失败");

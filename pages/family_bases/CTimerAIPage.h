@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 class CDialogWaveForm;
 class CSaveDataDlg_csv;
 class QComboBox;
@@ -41,6 +43,8 @@ struct STickSnapshot {
   int settleMs = 0;        // waited on the worker's clock before the first request
   // Set while a range code the conversion needs was not read: the ranges read again, first.
   std::function<kiv::FirstReadsShow(kiv::WorkerCycle&)> rereadRanges{};
+  // Set while a side block's start-up read failed: read again after a good read of the values.
+  std::function<std::function<void(QStringList&)>()> rereadSides{};
 };
 struct STickResult {
   unsigned run = 0;
@@ -53,6 +57,7 @@ struct STickResult {
   bool breaksOk = false;
   std::array<uint8_t, kMaxChannels> breaks{};  // 1: the channel's sensor is open
   kiv::FirstReadsShow ranges{};  // the showing of the ranges read again (null: not asked)
+  std::function<void(QStringList&)> sides{};  // the showing of the side blocks read again (null: not asked)
 };
 
 }  // namespace kiv::timer_ai
@@ -156,6 +161,11 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
     (void)address;
     return {};
   }
+  // UI thread, at a tick: what the side blocks could not read before, as a read for the worker
+  // (run after a good read of the values) that returns its showing; the showing adds its failures
+  // to the tick's. Null while nothing is left unread.
+  using SideReread = std::function<std::function<void(QStringList&)>()>;
+  virtual SideReread SideBlocksReread() { return {}; }
   // More columns of a block of the channel grid (firstChannel: the block's first channel).
   virtual void AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) {
     (void)firstChannel;

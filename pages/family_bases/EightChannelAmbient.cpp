@@ -32,6 +32,7 @@ void CEightChannelAIPage::OnBnClickedReadEnvTemp() {
     float reading = 0;
     if (QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &reading) == 0) {
       Log(QStringLiteral("读取环境温度失败"));
+      kiv::setItemText(this, a.display, QString());  // not the previous reading
       return;
     }
     kiv::setItemText(this, a.display, QString::asprintf("%4.1f", double(reading - kNamedAmbientOffset)));

@@ -34,7 +34,10 @@ void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParam
   r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &r.safeTime);
   // An unread time leaves the edit empty (0 would read as "disabled").
   if (!r.safeTimeOk) r.logs << QStringLiteral("获取安全通信时间失败!");
-  if (row.sampleRateCombo) p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
+  if (row.sampleRateCombo) {
+    p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
+    if (!p.sampleRateOk) r.logs << QStringLiteral("读取采样率失败");
+  }
 }
 
 }  // namespace eight_channel_sampling

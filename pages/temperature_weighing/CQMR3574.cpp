@@ -164,9 +164,7 @@ CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& c
       p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
       if (!p.read[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
     }
-  } else if (QMR8642K_GetSensorPara(s.hDevice, s.address, p.records.data())) {
-    p.read.fill(true);
-  } else {
+  } else if (!ReadTableByRequests(s.hDevice, s.address, p, cycle)) {
     failed(QStringLiteral("读取传感器参数失败"));
   }
   // Told as loaded only when every record was read; the failure rows tell the rest.
@@ -217,20 +215,21 @@ void CQMR3574::EnableReadingControls(bool enable) {
 CQMR3574::Temps CQMR3574::ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Temps t;
   if (s.asking && s.asking->load()) t.table = ReadParamsStep(s, cycle);
-  t.ok = QMR8642K_ReadMeasuringValue(s.hDevice, s.address, t.codes.data()) != 0;
+  const bool all = ReadTempsByRequests(s.hDevice, s.address, t, cycle);
+  t.ok = std::any_of(t.read.begin(), t.read.end(), [](bool r) { return r; });
   t.time = QDateTime::currentDateTime();
-  if (!t.ok) cycle.fail(QStringLiteral("读取测量值失败"));
+  if (!all) cycle.fail(QStringLiteral("读取测量值失败"));
   return t;
 }
 
-// A failed read: every temperature not read (no text), no row.
+// A temperature not read has no text (nor field); a read that brought none writes no row.
 void CQMR3574::OnTemps(const Temps& t, bool record) {
   if (t.table && t.table->done) {
     OnParamsRead(*t.table);
     m_bAsking = !TableComplete();
   }
   for (int n = 0; n < kSensors; ++n)
-    m_strTemps[size_t(n)] = t.ok ? TemperatureText(BusTemperature(t.codes[size_t(n)])) : QString();
+    m_strTemps[size_t(n)] = t.read[size_t(n)] ? TemperatureText(BusTemperature(t.codes[size_t(n)])) : QString();
   m_pMain->ShowData(m_bPresent, m_strTemps);
   for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(m_strTemps);
   if (t.ok && record && m_pRecorder->IsRecording()) WriteCsvRow(t.time);

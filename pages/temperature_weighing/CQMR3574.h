@@ -101,9 +101,10 @@ class CQMR3574 : public CBaseDlgClass {
     std::array<bool, kSensors> read{};
   };
   struct Temps {
-    bool ok = false;
+    bool ok = false;  // some temperature was read
     QDateTime time;
     std::array<uint16_t, kSensors> codes{};
+    std::array<bool, kSensors> read{};  // the code of each number came
     std::optional<Params> table;  // asked again
   };
   struct LoadJob {
@@ -124,6 +125,11 @@ class CQMR3574 : public CBaseDlgClass {
   void CreateTabs();
   void InitWorkers();
   static Params ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
+  // The sensor table and the temperatures, request by request: a record (a code) is read when
+  // every register of it came, and a failed request keeps no other from going out. True when
+  // every one came.
+  static bool ReadTableByRequests(int32_t h, int address, Params& p, kiv::WorkerCycle& cycle);
+  static bool ReadTempsByRequests(int32_t h, int address, Temps& t, kiv::WorkerCycle& cycle);
   bool TableComplete() const;
   static Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Loaded LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle);

@@ -140,11 +140,13 @@ bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loa
   if (job.pauseMs > 0 && !cycle.pause(job.pauseMs)) return false;  // the module is still numbering
   out.renumbered = true;
   std::array<SSensorParam, kSensors>& found = out.table;
-  if (!QMR8642K_GetSensorPara(job.hDevice, job.address, found.data())) {
+  Params read;
+  if (!ReadTableByRequests(job.hDevice, job.address, read, cycle)) {  // every record, to match the file's IDs
     found.fill(EmptyRecord());
     cycle.log(refused);
     return false;
   }
+  found = read.records;
   cycle.log(QStringLiteral("识别传感器成功!"));
   for (const StoredSensor& s : job.sensors) {
     const bool present = std::any_of(found.begin(), found.end(), [&](const SSensorParam& r) {

@@ -107,7 +107,7 @@ TEST_F(DisplayModules, AlarmLampFollowsTheOutputLevelAtEveryTick) {
   EXPECT_EQ(lines[0], Fields({"Time", "AI"}));
   SetSilent(addr::k3636, true);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(lamp->state(), kiv::PictureState::On) << "a failed read keeps the lamp";
+  EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown) << "a failed read is no alarm state";
   EXPECT_EQ(FileLines(path).size(), 4);
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取报警输出状态失败"), QStringLiteral("读取AD模拟量输入值失败！")}));
 }
@@ -216,7 +216,8 @@ TEST_F(DisplayModules, LimitsAreReadAgainAfterAnInputTypeChangeEvenWhenItFailed)
   EXPECT_TRUE(page->IsLimitRereadPending()) << "the pause does not hold the window";
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入类型失败")});
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsLimitRereadPending(); }));
-  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("修改输入类型失败"), QStringLiteral("读取报警上下限值失败")}));
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("修改输入类型失败"), QStringLiteral("读取报警上下限值失败"),
+                                     QStringLiteral("读取报警输出电平失败")}));
   EXPECT_EQ(page->InputType(), held) << "the type the module holds";
 
   SetSilent(addr::k3636, false);
@@ -226,6 +227,70 @@ TEST_F(DisplayModules, LimitsAreReadAgainAfterAnInputTypeChangeEvenWhenItFailed)
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids::kLowLimit) == QStringLiteral("-50.000 mV"); }));
   EXPECT_EQ(Value(addr::k3636, bAiRange, 0), 2u);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A setting the opening could not read (one request refused, or the module silent) stays empty, the
+// others are read all the same; the first good read of a Start asks again for it.
+TEST_F(DisplayModules, WhatTheOpeningCouldNotReadIsAskedAgainOnceStarted) {
+  constexpr int kLowReg = 0x2714, kHighReg = 0x26d4, kLevelReg = 0x23d4, kSilent = -1;
+  struct Case {
+    uint32_t code;
+    int address;
+    int refused;  // a register, or kSilent
+    std::vector<int> empty;
+    const char* row;
+  };
+  const Case cases[] = {
+      {0x3636, addr::k3636, kLowReg, {ids::kLowLimit}, "读取报警上下限值失败"},
+      {0x3636, addr::k3636, kHighReg, {ids::kHighLimit}, "读取报警上下限值失败"},
+      {0x3385, addr::k3385, kLevelReg, {ids::kOutputLevel}, "读取报警输出电平失败"},
+      {0x3636, addr::k3636, kSilent, {ids::kLowLimit, ids::kHighLimit, ids::kOutputLevel}, "读取报警上下限值失败"},
+      {0x3209, addr::k3209, kSilent, {}, "读取LED显示模式失败"},
+  };
+  const int shown[] = {ids::kLowLimit, ids::kHighLimit, ids::kOutputLevel};
+  const auto refuse = [&](int address, int reg) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = reg > 0 ? 3 : 0;
+      m.faults.refuseRegister = reg > 0 ? reg : 0;
+      m.faults.silent = reg == kSilent;
+      return 0;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.code << " " << c.refused);
+    auto* answering = MakePage<CDisplayModulePage>(c.code, c.address);
+    ASSERT_NE(answering, nullptr);
+    const int mode = kiv::comboSelection(kiv::comboItem(answering, ids::kLedMode));
+    ClearLog();
+    refuse(c.address, c.refused);
+    auto* page = MakePage<CDisplayModulePage>(c.code, c.address);
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
+    const bool alarms = page->Display().alarms;
+    for (int id : shown) {
+      const bool missing = std::find(c.empty.begin(), c.empty.end(), id) != c.empty.end();
+      if (alarms) {
+        EXPECT_EQ(Text(page, id), missing ? QString() : Text(answering, id)) << id;
+      }
+    }
+    if (c.refused == kSilent) {  // started while silent: no reading, nothing read again
+      StartManual(page);
+      ASSERT_TRUE(Tick(page));
+      ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+    }
+    refuse(c.address, 0);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    for (int id : shown) {
+      if (alarms) {
+        EXPECT_EQ(Text(page, id), Text(answering, id)) << id;
+      }
+    }
+    if (page->Display().readLedMode) {
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kLedMode)), mode);
+    }
+    ClosePage(page);
+    ClosePage(answering);
+  }
 }
 
 TEST_F(DisplayModules, CorrectionIsClampedAndSentAsItsByte) {
@@ -243,6 +308,10 @@ TEST_F(DisplayModules, CorrectionIsClampedAndSentAsItsByte) {
   EXPECT_EQ(Scalar(addr::k3636, sAdjustTemp), 241u);
   ASSERT_TRUE(kiv::test::click(page, ids::kReadAmbient));
   EXPECT_EQ(Text(page, ids::kAmbient), QStringLiteral("25.0"));
+  SetSilent(addr::k3636, true);
+  ASSERT_TRUE(kiv::test::click(page, ids::kReadAmbient));
+  EXPECT_EQ(Text(page, ids::kAmbient), QString()) << "a failed read is no temperature";
+  EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
 }
 
 }  // namespace

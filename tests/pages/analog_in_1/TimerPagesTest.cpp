@@ -232,6 +232,23 @@ TEST_F(TimerAI, CurrentPageConvertsEachChannelByItsOwnRange) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// The pages that read the module's identity at opening log its refusal, though they use nothing of it.
+TEST_F(TimerAI, ARefusedIdentityReadIsARow) {
+  for (const auto& [code, address] : {std::pair{0x3209u, addr::k3209}, std::pair{0x3672u, addr::k3672}}) {
+    SCOPED_TRACE(code);
+    ClearLog();
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      m.faults.refuseRegister = 0x2328;
+      return 0;
+    });
+    auto* page = MakePage<CTimerAIPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogCount(QStringLiteral("获取设备信息失败")), 1) << LogTexts().join('|').toStdString();
+    EXPECT_TRUE(page->RangesKnown()) << "the ranges need no identity on these pages";
+    ClosePage(page);
+  }
+}
 
 class FailedTypeRead : public TimerAI {
  protected:

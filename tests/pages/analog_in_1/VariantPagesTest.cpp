@@ -448,6 +448,28 @@ TEST_F(Variants, AnIdentityNotReadConvertsNothingUntilItIsRead) {
   EXPECT_EQ(LogTexts().size(), 1) << "the reads at the ticks log nothing";
 }
 
+// Opened and started on a silent module: the grounding mode is not read; once the module answers
+// the first good read of a Start asks again for it, and the page lays out by it.
+TEST_F(Variants, AGroundingModeNotReadAtOpeningIsReadAgainOnceStarted) {
+  SetScalar(addr::k3289, sGrounding, 1);
+  SetSilent(addr::k3289, true);
+  auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("读取接地方式失败")), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1010)), -1);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+  SetSilent(addr::k3289, false);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1010)), 1);
+  EXPECT_EQ(page->GroundMode(), 1);
+  EXPECT_EQ(kiv::comboItem(page, 1334)->count(), 6) << "single-ended ranges";
+  EXPECT_FALSE(Hidden(page, 1269));
+  EXPECT_EQ(LogCount(QStringLiteral("读取接地方式失败")), 1) << "no more failure once read";
+}
+
 TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
   SetScalar(addr::k3289, sGrounding, 1);
   for (int ch = 0; ch < 8; ++ch) SetValue(addr::k3289, bAiRange, ch, 14);

@@ -273,6 +273,29 @@ TEST_F(Temperature, ThermocouplePage3627CalibrationAndAmbientThroughItsRegisters
   ClosePage(page);
 }
 
+// A failed ambient read is a row and leaves no temperature on show, by either call.
+TEST_F(Temperature, ThermocouplePagesShowNoAmbientWhenItsReadFails) {
+  struct Case {
+    uint32_t code;
+    int address, button, display;
+  };
+  for (const Case& c : {Case{0x2481, kAddr3481H, 1208, 2429}, Case{0xF2950E60, kAddr3627, 2624, 2625}}) {
+    SCOPED_TRACE(c.button);
+    ClearLog();
+    auto* page = MakePage<CEightChannelAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    ASSERT_TRUE(kiv::test::click(page, c.button));
+    EXPECT_EQ(Text(page, c.display), QStringLiteral("25.0"));
+    SetSilent(c.address, true);
+    ASSERT_TRUE(kiv::test::click(page, c.button));
+    SetSilent(c.address, false);
+    EXPECT_EQ(Text(page, c.display), QString());
+    EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
+    ClosePage(page);
+  }
+}
+
 // A write the module refuses leaves the control and the page's value as the module keeps them.
 TEST_F(Temperature, ThermocouplePagesPutRefusedWritesBack) {
   for (const TcMember& m : {kTcMembers[0], kTcMembers[1]}) {

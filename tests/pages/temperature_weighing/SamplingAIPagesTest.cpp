@@ -6,6 +6,7 @@
 #include "dialogs/analog/CDialogAIAMM.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/temperature_weighing/CQMR3908C1.h"
+#include "pages/temperature_weighing/CSamplingAIPage.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -159,7 +160,33 @@ TEST_F(Sampling, SampleRateShowsAndWritesTheModulesCode) {
     EXPECT_TRUE(rate ? !rate->isEnabled() : Member(name).code == kHA);
     ClosePage(page);
   }
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取采样率失败")}) << "the module without it refuses the read";
+}
+
+// Opened on a silent module the rate is not read (a row, the combo off); the next Start asks again
+// for it and shows the module's.
+TEST_F(Sampling, ASampleRateNotReadAtOpeningIsReadAgainAtStart) {
+  for (const char* name : {"C1", "HB"}) {
+    SCOPED_TRACE(name);
+    const SamplingMember& m = Member(name);
+    SetScalar(m.address, qmrmap::sSampleRate, 5);
+    SetSilent(m.address, true);
+    m_boxes.clear();
+    auto* page = dynamic_cast<CSamplingAIPage*>(Open(m));
+    ASSERT_NE(page, nullptr);
+    QComboBox* rate = kiv::comboItem(page, kSampleRate);
+    EXPECT_FALSE(rate->isEnabled());
+    EXPECT_EQ(kiv::comboSelection(rate), -1);
+    EXPECT_EQ(LogCount(QStringLiteral("读取采样率失败")), 1) << LogTexts().join('|').toStdString();
+    SetSilent(m.address, false);
+    ASSERT_TRUE(Acquire(page));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->SampleRateRead(); }));
+    EXPECT_TRUE(rate->isEnabled());
+    EXPECT_EQ(rate->currentText(), QStringLiteral("100Hz"));
+    EXPECT_EQ(LogCount(QStringLiteral("读取采样率失败")), 1);
+    ClearLog();
+    ClosePage(page);
+  }
 }
 
 // The leading number is written (0 switches it off); a text that is no number or above one register

@@ -250,6 +250,18 @@ TEST_F(SamplingChannels, Page3908HELogsARefusedSafeTimeRead) {
   ClosePage(page);
 }
 
+TEST_F(SamplingChannels, Page3908HELogsARefusedSampleRateRead) {
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSampleRate), 1));
+  });
+  auto* page = Open(kCode3908HE, kAddr3908HE);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("读取采样率失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, kSampleRate)), -1);
+  EXPECT_FALSE(kiv::isItemEnabled(page, kSampleRate));
+  ClosePage(page);
+}
+
 TEST_F(SamplingChannels, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
   auto* page = Open(kCode3908HE, kAddr3908HE);
   ASSERT_NE(page, nullptr);

@@ -83,6 +83,32 @@ TEST_F(SensorPage, ARefusedSensorTableIsNotToldAsLoaded) {
   EXPECT_EQ(LogCount("传感器参数加载完毕..."), 0) << LogTexts().join('|').toStdString();
 }
 
+// The table and the temperatures take several requests each: one refused, what the others brought
+// shows and the failure is a row; the next read asks again for the records missing.
+TEST_F(SensorPage, OneRefusedRequestLeavesWhatTheOthersBroughtRead) {
+  const auto refuse = [&](int reg) {
+    WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      m.faults.refuseRegister = reg;
+      return 0;
+    });
+  };
+  refuse(16000);  // the table's first request: records 0..15 (sensor i is record i)
+  P* p = OpenSensorPage(0x3574, addr::k3574);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogCount("读取传感器参数失败"), 1);
+  EXPECT_EQ(LogCount("传感器参数加载完毕..."), 0);
+  EXPECT_EQ(p->m_bPresent[0], 0) << "its record not read";
+  EXPECT_EQ(p->m_bPresent[2], 1) << "sensor 16 (number 2), read by the next request";
+  refuse(17325);  // the temperatures' second request: numbers 125..127
+  ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("读取测量值失败") > 0; })) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(p->m_bPresent[0], 1) << "the table asked again";
+  for (int n : {0, 2}) EXPECT_FALSE(p->m_strTemps[size_t(n)].isEmpty()) << n;
+  EXPECT_TRUE(p->m_strTemps[127].isEmpty());
+  EXPECT_EQ(LogCount("读取测量值失败"), 1);
+}
+
 // Started on a silent module, the reading asks again for the sensor table, and the temperatures
 // come once the module answers; silent while reading, they are not read again (no text), one row
 // for the run.
