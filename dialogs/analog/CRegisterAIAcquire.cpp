@@ -171,7 +171,7 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (block.stopped) return;
   TakeStartupRead(block);
   const reg::SParamPlan plan = ParamPlan();
-  reg::StoreParamBlock(plan, block, m_ChannelParam.data(), m_nChannels);
+  reg::StoreParamBlock(block, m_ChannelParam.data(), m_nChannels);
   // A firmware before the gate has no conversion: its data are codes.
   if (m_Model.conversion && block.firmware && !block.gated)
     for (SAnalogChannelParam& r : m_ChannelParam) kiv::known::Take<&SAnalogChannelParam::wConvertMode>(r, uint16_t(0));
@@ -181,11 +181,11 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
   if (block.safeTime) TakeSafeTime(*block.safeTime);
-  // A read the pass asked for and did not get leaves its fields not read (not the last pass's).
+  // The live alarm states and codes the pass asked for and did not get are not read.
   for (int k = 0; k < m_nChannels; ++k) {
     const size_t i = size_t(k);
-    m_pAIList->m_bRangeRead[i] = block.ranges.has_value();
-    if (plan.enableMask) m_pAIList->m_bEnableRead[i] = block.enableMask.has_value();
+    if (block.ranges) m_pAIList->m_bRangeRead[i] = true;  // a setting read before stays read
+    if (block.enableMask) m_pAIList->m_bEnableRead[i] = true;
     if (plan.alarms.mode) m_pAIList->m_bAlarmRead[i] = block.alarmStates.has_value();
     if (m_Model.keepParamCodes && plan.codes) m_pAIList->m_bValuesRead[i] = block.codes.has_value();
   }

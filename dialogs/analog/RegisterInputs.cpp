@@ -194,47 +194,9 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
   return b;
 }
 
-namespace {
-namespace register_inputs {
-
-// The fields of a pass's asked reads that failed, forgotten.
-void ForgetFailed(const SParamPlan& p, const SParamBlock& b, SAnalogChannelParam& r, int k) {
-  using R = SAnalogChannelParam;
-  using kiv::known::Forget;
-  if (!b.ranges) Forget<&R::wRange>(r);
-  if (p.lineResistance && !b.lineResistance) Forget<&R::wLineResistance>(r);
-  if (p.conversion && b.gated) {
-    if (!b.convertMode) Forget<&R::wConvertMode>(r);
-    if (!b.dataType) Forget<&R::wDataType>(r);
-    if (!b.byteOrder) Forget<&R::wByteOrder>(r);
-    if (!b.multiplier) Forget<&R::fMultiplier>(r);
-    if (p.kb && !b.kb) {
-      Forget<&R::fK>(r);
-      Forget<&R::fB>(r);
-    }
-    const size_t block = size_t(k / kLimitChannelsPerBlock);
-    if (block >= b.limitBlocks.size() || !b.limitBlocks[block]) {
-      Forget<&R::fCodeLower>(r);
-      Forget<&R::fCodeUpper>(r);
-      Forget<&R::fDataLower>(r);
-      Forget<&R::fDataUpper>(r);
-    }
-  }
-  if (p.units && b.gated && !b.units) Forget<&R::strUnit>(r);
-  if (p.alarms.mode) {
-    if (!b.alarmModes) Forget<&R::wAlarmMode>(r);
-    if (!b.alarmUpper) Forget<&R::wAlarmUpVal>(r);
-    if (!b.alarmLower) Forget<&R::wAlarmDownVal>(r);
-  }
-}
-
-}  // namespace register_inputs
-}  // namespace
-
-void StoreParamBlock(const SParamPlan& plan, const SParamBlock& b, SAnalogChannelParam* records, int channels) {
+void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int channels) {
   for (int k = 0; k < channels; ++k) {
     SAnalogChannelParam& r = records[k];
-    register_inputs::ForgetFailed(plan, b, r, k);
     if (b.ranges) kiv::known::Take<&SAnalogChannelParam::wRange>(r, (*b.ranges)[size_t(k)]);
     if (b.enableMask) r.bEnabled = uint8_t((*b.enableMask >> k) & 1);
     using R = SAnalogChannelParam;

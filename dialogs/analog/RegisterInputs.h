@@ -100,9 +100,9 @@ SParamBlock ReadParamBlock(const SParamPlan& plan, const std::function<void(cons
                            const std::function<bool()>& stopping);
 
 // Into the records: ranges, enables (from the mask), conversion settings (the same in every
-// record), limits, units, line resistance. A field the plan asked for whose read failed is no
-// longer known (its last value is not shown as the module's).
-void StoreParamBlock(const SParamPlan& plan, const SParamBlock& block, SAnalogChannelParam* records, int channels);
+// record), limits, units, line resistance. A setting whose re-read failed keeps the value read
+// before (the failure is the pass's row); one never read stays not read.
+void StoreParamBlock(const SParamBlock& block, SAnalogChannelParam* records, int channels);
 
 // The unit text of a channel: its bytes up to the first zero, from CP936, trimmed.
 QString UnitText(const uint8_t* bytes, int count);

@@ -203,10 +203,11 @@ void CQMR3142_AO::OnParamsRead(const Reading& r) {
   using namespace qmr3142_ao;
   kiv::enableItem(this, IDC_GET_ALL, true);
   if (!r.complete) return;  // stopped: nothing shown
-  // A failed read leaves its settings not read (the last read's may not be the module's now).
+  // A setting whose re-read failed keeps the value read before (the failure is a row).
   const auto take = [](const std::optional<Codes>& read, Codes& codes, Known& known) {
-    known.fill(read.has_value());
-    if (read) codes = *read;
+    if (!read) return;
+    codes = *read;
+    known.fill(true);
   };
   take(r.range, m_nRange, m_bRange);
   take(r.output, m_nOutput, m_bOutput);

@@ -235,10 +235,9 @@ TEST_F(RegisterAI, ReadAllReadsTheSafeTimeAgain) {
   EXPECT_EQ(kiv::itemText(page, ids::kSafeTime), QStringLiteral("77"));
 }
 
-// A "获取所有参数" whose range or conversion-mode read is refused leaves the range and unit not
-// read (not the last pass's, which the module may no longer hold), each refusal a row; the next
-// answered press shows them again.
-TEST_F(RegisterAI, AFailedReadAllLeavesItsSettingsNotRead) {
+// A "获取所有参数" whose range or conversion-mode read is refused keeps the range and unit read
+// before, each refusal a row; the next answered press reads them again.
+TEST_F(RegisterAI, AFailedReadAllKeepsTheSettingsReadBeforeWithARow) {
   for (const Module& m : kPages) {
     if (!m.model->readAllButton) continue;
     SCOPED_TRACE(m.model->caption);
@@ -265,10 +264,8 @@ TEST_F(RegisterAI, AFailedReadAllLeavesItsSettingsNotRead) {
       const int rows = LogCount(QString::fromUtf8(failure));
       refuse({refused});
       ASSERT_TRUE(readAll());
-      EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_UNIT), QString()) << failure;
-      if (refused == ranges) {
-        EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_RANGE), QString());
-      }
+      EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_UNIT), unit) << failure;
+      EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_RANGE), range) << failure;
       EXPECT_EQ(LogCount(QString::fromUtf8(failure)), rows + 1);
       refuse({});
       ASSERT_TRUE(readAll());

@@ -647,11 +647,10 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 2047));
 }
 
-// A re-read that fails leaves what it reads not read, each failure a row: "获取所有设置" with the
-// ranges refused shows no output, safe or power-on value and no scale (each converted by a range
-// the module may no longer hold), a refused "回读" no read-back; and a refused lower-limit read
-// does not keep the upper limits from being asked.
-TEST_F(MixedPage, ARefusedReReadLeavesItsFieldsNotRead) {
+// A refused "回读" shows no read-back (a reading), with its row; "获取所有设置" with the ranges
+// refused keeps the settings read before (ranges, scales, outputs, safe and power-on values), with
+// its row; and a refused lower-limit read does not keep the upper limits from being asked.
+TEST_F(MixedPage, ARefusedReReadShowsNoReadBackAndKeepsTheSettingsReadBefore) {
   SetValue(kAddress, bAoRange, 0, 12);
   SetValue(kAddress, bAoValue, 0, 2047);
   CQMR3142* p = Open();
@@ -671,17 +670,23 @@ TEST_F(MixedPage, ARefusedReReadLeavesItsFieldsNotRead) {
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("回读AO输出值失败")});
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), QString());
   refuse(mixed::regs::kAORange);
+  const auto settings = [&] {
+    QStringList shown;
+    for (size_t ch = 0; ch < size_t(mixed::kChannels); ++ch) {
+      shown << QString::number(kiv::comboSelection(kiv::comboItem(ao, CQMR3142_AO::IDC_RANGE[ch])));
+      for (int id : {CQMR3142_AO::IDC_SCALE_MIN[ch], CQMR3142_AO::IDC_SCALE_MAX[ch], CQMR3142_AO::IDC_OUTPUT[ch],
+                     CQMR3142_AO::IDC_SAFE[ch], CQMR3142_AO::IDC_POWER_ON[ch]})
+        shown << kiv::itemText(ao, id);
+    }
+    return shown;
+  };
+  const QStringList before = settings();
+  ASSERT_EQ(before[3], mixed::AOCodeText(12, 2047));
   const int shown = ao->ReadsShown();
   ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_GET_ALL));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return ao->ReadsShown() > shown; }));
   EXPECT_EQ(LogCount(QStringLiteral("获取AO量程失败")), 1);
-  for (size_t ch = 0; ch < size_t(mixed::kChannels); ++ch) {
-    SCOPED_TRACE(ch);
-    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(ao, CQMR3142_AO::IDC_RANGE[ch])), -1);
-    for (int id : {CQMR3142_AO::IDC_SCALE_MIN[ch], CQMR3142_AO::IDC_SCALE_MAX[ch], CQMR3142_AO::IDC_OUTPUT[ch],
-                   CQMR3142_AO::IDC_READ_BACK[ch], CQMR3142_AO::IDC_SAFE[ch], CQMR3142_AO::IDC_POWER_ON[ch]})
-      EXPECT_EQ(kiv::itemText(ao, id), QString()) << id;
-  }
+  EXPECT_EQ(settings(), before);
   ClosePage(p);
   refuse(mixed::regs::kLowerLimit);
   ClearLog();
