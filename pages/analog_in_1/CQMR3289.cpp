@@ -113,7 +113,7 @@ void CQMR3289::AfterRangesKnown() { WaveRangeStep(); }
 // unit labels stay shown in both modes.
 void CQMR3289::FillRangeCombos() {
   using namespace qmr3289;
-  const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kDifferentialRanges);
+  const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
   const auto offered = m_Model.table.first(n);
   for (int c = 0; c < int(m_Model.rangeIds.size()); ++c) {
     QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
@@ -143,12 +143,19 @@ void CQMR3289::StoreSelectedRanges() {
 }
 
 void CQMR3289::OnCbnSelchangeRange(int nChannel) {
+  const int32_t held = nChannel >= 0 ? m_nRange[size_t(nChannel)] : 0;
   StoreSelectedRanges();
   if (nChannel >= 0) {
-    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel))
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel)) {
       MarkRangesRead(nChannel, 1, true);
-    else
+    } else {
       Log(QString::fromUtf8(m_Model.setRangeFailure));
+      // Refused: the channel goes back on the range the module holds (none when never read).
+      m_nRange[size_t(nChannel)] = held;
+      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
+      const size_t offered = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
+      kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table.first(offered), held) : -1);
+    }
   }
   ShowUnits();
   WaveRangeStep();
