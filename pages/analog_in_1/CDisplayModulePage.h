@@ -82,6 +82,7 @@ class CDisplayModulePage : public CTimerAIPage {
   bool m_bLimitsRead = false;
   float m_fLowLimit = 0, m_fHighLimit = 0;
   int32_t m_nAlarmLevel = 0;
+  bool m_bAlarmLevelRead = false;  // the level the module gave or took
   int32_t m_nAlarmState = 0;
   float m_fAmbient = 0;
   // The limits are read again a moment after an input-type change, without holding the window.
