@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/SafeTimeSetting.h"
+#include "pages/base/WindowFailure.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -171,6 +172,7 @@ void CQMR3958::OnBnClickedAutoUpload() {
   kiv::enableItem(this, kReadButtonId, false);
   if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, m_nUploadSilenceMs, &m_hUploadEvent, kUploadDataBytes,
                                kUploadControlRegister)) {
+    kiv::LogWindowFailure(this, QStringLiteral("使能失败，请稍后重试"));  // a row beside the box
     kiv::appMessageBox(this, QStringLiteral("使能失败，请稍后重试"));
     box->setChecked(false);
     kiv::enableItem(this, kReadButtonId, true);

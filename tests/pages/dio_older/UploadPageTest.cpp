@@ -42,6 +42,7 @@ TEST_F(UploadPage, AFailedEnableIsToldAndLeavesTheBoxClear) {
   SetSilent(addr::k3958, true);
   ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("使能失败，请稍后重试")});
+  EXPECT_EQ(LogCount(QStringLiteral("使能失败")), 1) << "the box is a row too";
   EXPECT_FALSE(UploadBoxChecked(p));
   EXPECT_FALSE(p->IsUploading());
   EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));
