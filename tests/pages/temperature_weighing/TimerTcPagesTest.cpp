@@ -119,6 +119,17 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
   EXPECT_EQ(m_boxes.count(), 1);
   EXPECT_FLOAT_EQ(page->Rntc(), 4.7f);
+  // Refused writes put both edits back on what the module holds.
+  kiv::setItemText(page, q3338::kBValue, QStringLiteral("4000"));
+  kiv::setItemText(page, q3338::kRntc, QStringLiteral("22"));
+  ClearLog();
+  Refuse(kAddr3338, true);
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetBValue));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
+  Refuse(kAddr3338, false);
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置B值失败"), QStringLiteral("设置Rntc失败")}));
+  EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
+  EXPECT_EQ(Text(page, q3338::kRntc), QString::asprintf("%f", double(4.7f)));
   // Calibration in tenths, truncated toward zero.
   for (const auto& [text, tenths] : {std::pair{"0.05", 0}, std::pair{"-0.15", -1}, std::pair{"2.57", 25}}) {
     kiv::setItemText(page, q3338::kCalibValue, QString::fromUtf8(text));
