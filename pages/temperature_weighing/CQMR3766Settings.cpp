@@ -151,6 +151,7 @@ void CQMR3766::OnBnClickedApplyTestParams() {
   PutWord(p, p3766::kCorrectionWord, uint16_t(*correction));
   if (QMR8642K_SetTestPara(Handle(), m_nAddress, &p) == 0) {
     Log(QStringLiteral("设置设备测试参数失败"));
+    ShowTestParams(false);  // refused: every field back on the record the module holds
     return;
   }
   m_TestParams = p;

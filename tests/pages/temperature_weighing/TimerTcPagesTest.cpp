@@ -202,6 +202,20 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
   ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
   EXPECT_EQ(Text(page, q3766::kCorrection), QStringLiteral("5000"));
   EXPECT_EQ(TestParamWords(page), (QStringList{"7", "60", "5000"}));
+  // A refused record puts every field back on the one the module holds.
+  const int frequency = kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency));
+  kiv::setItemText(page, q3766::kFilter, QStringLiteral("9"));
+  kiv::setItemText(page, q3766::kColdFixed, QStringLiteral("20"));
+  kiv::setComboSelection(kiv::comboItem(page, q3766::kFrequency), frequency == 0 ? 1 : 0);
+  ClearLog();
+  Refuse(kAddr3766, true);
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
+  Refuse(kAddr3766, false);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置设备测试参数失败")});
+  EXPECT_EQ(Text(page, q3766::kFilter), QStringLiteral("7"));
+  EXPECT_EQ(Text(page, q3766::kColdFixed), QStringLiteral("60"));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), frequency);
+  EXPECT_EQ(TestParamWords(page), (QStringList{"7", "60", "5000"}));
   // Channels 1..5 take AI0's row; AI0 keeps its range.
   const uint32_t ai0 = Value(kAddr3766, bAiRange, 0);
   kiv::setComboSelection(kiv::comboItem(page, 1334), 14);  // J, not written
