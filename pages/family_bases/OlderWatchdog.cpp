@@ -205,10 +205,12 @@ void OlderWatchdog::StartWatchdog() {
   const bool written = QMR8642K_SetWatchdogTimeoutVal(h, address, int32_t(steps)) != 0;
   if (!written && m_Setup.timeoutWriteChecked) {
     m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
+    if (m_HeldTimeout) kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, *m_HeldTimeout);
     return;
   }
   if (written && steps * divisor != *typed)
     kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QString::number(steps * divisor));
+  if (written) m_HeldTimeout = QString::number(steps * divisor);
   if (!QMR8642K_EnableWatchdog(h, address)) {
     m_Page.Log(QStringLiteral("启动看门狗失败"));
     return;

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CBaseDlgClass;
 class QGridLayout;
@@ -106,6 +107,9 @@ class OlderWatchdog {
   }
   bool StatusRead() const { return m_bStatusRead; }
   void SetStatusText(const QString& text);
+  // The time-out the module holds, as its edit shows it (a page that reads it tells it here); a
+  // refused time-out write puts the edit back on it.
+  void TakeTimeoutText(const QString& text) { m_HeldTimeout = text; }
   bool Running() const;  // started from this page and not stopped
   bool Tripped() const { return m_nWatchdogStatus == 1; }
   bool StatusPollPending() const { return !m_bStatusGuard; }
@@ -152,6 +156,7 @@ class OlderWatchdog {
   QGridLayout* m_pGrid = nullptr;
   int32_t m_nWatchdogStatus = 0;
   bool m_bStatusRead = false;
+  std::optional<QString> m_HeldTimeout;  // not known: a refused write leaves the edit as it is
   static constexpr int kFirstHeartbeatMs = 1000;  // the period shown at opening
   int m_nHeartbeatMs = kFirstHeartbeatMs;
   int m_bHeartbeatGuard = 1;

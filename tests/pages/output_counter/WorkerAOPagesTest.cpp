@@ -146,8 +146,8 @@ TEST_F(WorkerAO, TheCurrentPagesRangeChangeKeepsEveryChannelsCode) {
   }
 }
 
-// Refused writes of an output value, a power-on or safe value and a range leave each field on
-// what the module holds, each with its row.
+// Refused writes of an output value, a power-on or safe value, a range and the watchdog's
+// time-out leave each field on what the module holds, each with its row.
 TEST_F(WorkerAO, RefusedWritesLeaveTheirFieldsOnTheModulesValues) {
   for (const uint32_t code : {k3353C, k3353V}) {
     SCOPED_TRACE(code);
@@ -155,7 +155,7 @@ TEST_F(WorkerAO, RefusedWritesLeaveTheirFieldsOnTheModulesValues) {
     CWorkerAOPage* page = OpenShown(code);
     ASSERT_NE(page, nullptr);
     const SWorkerAOModel& m = page->AoModel();
-    const int edits[] = {m.valueIds[1], ids::kPowerOnSet[1], ids::kSafeSet[2]};
+    const int edits[] = {m.valueIds[1], ids::kPowerOnSet[1], ids::kSafeSet[2], m.watchdog.timeoutMs};
     QStringList held;
     for (int id : edits) held << Text(page, id);
     QComboBox* range = kiv::comboItem(page, m.rangeIds[0]);
@@ -173,8 +173,10 @@ TEST_F(WorkerAO, RefusedWritesLeaveTheirFieldsOnTheModulesValues) {
     ASSERT_TRUE(kiv::test::type(page, ids::kSafeSet[2], QStringLiteral("5")));
     ASSERT_TRUE(kiv::test::click(page, ids::kSetSafe[2]));
     ASSERT_TRUE(kiv::test::choose(page, m.rangeIds[0], row == 0 ? 1 : 0));
+    ASSERT_TRUE(kiv::test::type(page, m.watchdog.timeoutMs, QStringLiteral("3000")));
+    ASSERT_TRUE(kiv::test::click(page, m.watchdog.startStop));  // its time-out first
     WithModule(address, [](sim::SimModule& mod, sim::CallModule&) { return mod.faults.refuseWrites = false; });
-    EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")).size(), 4) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")).size(), 5) << LogTexts().join('|').toStdString();
     QStringList shown;
     for (int id : edits) shown << Text(page, id);
     EXPECT_EQ(shown, held);
