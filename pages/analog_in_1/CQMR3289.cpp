@@ -76,6 +76,7 @@ kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::anal
   kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
   return [this, ground, groundOk, ranges] {
     m_nGroundMode = groundOk ? ground : 0;
+    if (groundOk) m_nGroundHeld = ground;
     kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !groundOk ? -1 : m_nGroundMode ? 1 : 0);
     kiv::enableItem(this, m_Model.ids.setGrounding, groundOk);
     if (!groundOk) Log(QStringLiteral("读取接地方式失败"));
@@ -172,7 +173,15 @@ void CQMR3289::OnCbnSelchangeGrounding() {
 }
 
 void CQMR3289::OnBnClickedSetGrounding() {
-  if (!QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) Log(QStringLiteral("修改接地方式失败"));
+  if (QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) {
+    m_nGroundHeld = m_nGroundMode;
+    return;
+  }
+  Log(QStringLiteral("修改接地方式失败"));
+  if (m_nGroundHeld < 0) return;  // never read: the choice stays until one is taken
+  // Refused: the page goes back to the mode the module holds.
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundHeld ? 1 : 0);
+  OnCbnSelchangeGrounding();
 }
 
 // The page takes channel 0's range at once; the writes run on the follow worker, 50 ms apart.

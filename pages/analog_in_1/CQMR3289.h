@@ -65,6 +65,7 @@ class CQMR3289 : public CTimerAIPage {
   using Follower = kiv::PageWorker<kiv::analog_in_1::SFollowJob, kiv::analog_in_1::SFollowResult>;
   std::unique_ptr<Follower> m_pFollower;
   int32_t m_nGroundMode = 0;  // 0 differential, 1 single-ended
+  int32_t m_nGroundHeld = -1;  // the mode the module holds (-1: not known)
   SWaveRange m_WaveRange;     // posted to the waveform panel by address
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

@@ -494,6 +494,16 @@ TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
   EXPECT_EQ(Scalar(addr::k3289, sGrounding), 0u);
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 14u) << ch;
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  // A refused mode puts the page back on the mode the module holds, laid out for it.
+  ASSERT_TRUE(kiv::test::choose(page, 1010, 1));
+  RefuseWrites(addr::k3289, true);
+  ASSERT_TRUE(kiv::test::click(page, 1353));
+  RefuseWrites(addr::k3289, false);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改接地方式失败")});
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1010)), 0);
+  EXPECT_EQ(page->GroundMode(), 0);
+  EXPECT_TRUE(Hidden(page, 1269)) << "differential again";
+  EXPECT_EQ(Scalar(addr::k3289, sGrounding), 0u);
 }
 
 TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
