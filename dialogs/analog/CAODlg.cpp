@@ -168,7 +168,10 @@ void CAODlg::OnBnClickedSet() {
   }
   const int32_t code = CodeOfValue(limits, v).value_or(0);
   m_pPacer->cancel();
-  if (!WriteCode(code)) return;
+  if (!WriteCode(code)) {
+    kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));  // refused: the module's output again
+    return;
+  }
   r.wOutput = uint16_t(code);
   r.bOutputRead = true;
   const QSignalBlocker quiet(Slider());

@@ -294,7 +294,10 @@ void COneTemplatePage::ShowStartPass(const StartRead& r) {
     QComboBox* rate = kiv::comboItem(this, m_Model.sampleRateCombo);
     const int item = r.sampleRate - kSampleRateCodeOffset;
     const bool shown = r.sampleRateRead && item >= 0 && item < rate->count();
-    if (shown) kiv::setComboSelection(rate, item);
+    if (shown) {
+      kiv::setComboSelection(rate, item);
+      m_nSampleRateItem = item;
+    }
     rate->setEnabled(shown);
   }
   BuildPanels();
@@ -562,8 +565,12 @@ void COneTemplatePage::OnSampleRateChange() {
   if (!m_pDialogAI) return;
   const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampleRateCombo));
   if (item < 0) return;
-  if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kSampleRateCodeOffset))
-    Log(QStringLiteral("不支持设置采样率"));
+  if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kSampleRateCodeOffset)) {
+    m_nSampleRateItem = item;
+    return;
+  }
+  Log(QStringLiteral("不支持设置采样率"));
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.sampleRateCombo), m_nSampleRateItem);  // the module's rate
 }
 
 LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

@@ -209,4 +209,5 @@ class COneTemplatePage : public CBaseDlgClass {
   std::unique_ptr<kiv::FirstReads> m_pPanelReads;
   int m_nReadings = 0;
   int m_nDisplays = 0;
+  int m_nSampleRateItem = -1;  // the sample rate the module holds (its combo item), -1: not known
 };

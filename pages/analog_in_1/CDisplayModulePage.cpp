@@ -299,11 +299,17 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
   using namespace display_module_page;
   const std::optional<int64_t> level = kiv::CheckStoredItem(this, ids::kOutputLevel, kiv::kRegisterPair);
   if (!level) return;
-  m_nAlarmLevel = int32_t(uint32_t(*level));
-  if (QMR8642K_SetAlarmPulse(Handle(), m_nAddress, m_nAlarmLevel, 0))
+  const int32_t wanted = int32_t(uint32_t(*level));
+  if (QMR8642K_SetAlarmPulse(Handle(), m_nAddress, wanted, 0)) {
+    m_nAlarmLevel = wanted;
+    m_bLevelRead = true;
     Log(QStringLiteral("设置报警输出电平成功"));
-  else
-    Log(QStringLiteral("设置报警输出电平失败"));
+    return;
+  }
+  Log(QStringLiteral("设置报警输出电平失败"));
+  // Refused: the edit shows the module's level again (empty when never read).
+  kiv::setItemText(this, ids::kOutputLevel,
+                   m_bLevelRead ? QString::number(uint32_t(m_nAlarmLevel)) : QString());
 }
 
 // A failed read is logged by the run rule with the reading's; the lamp is unknown until read again.

@@ -84,6 +84,7 @@ kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::anal
 void CQMR3289::ShowGrounding(bool read, int32_t ground) {
   m_bGroundRead = read;
   m_nGroundMode = read ? ground : 0;
+  if (read) m_nGroundHeld = ground;
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !read ? -1 : m_nGroundMode ? 1 : 0);
   kiv::enableItem(this, m_Model.ids.setGrounding, read);
   FillRangeCombos();
@@ -138,7 +139,7 @@ void CQMR3289::AfterRangesKnown() { WaveRangeStep(); }
 // unit labels stay shown in both modes.
 void CQMR3289::FillRangeCombos() {
   using namespace qmr3289;
-  const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kDifferentialRanges);
+  const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
   const auto offered = m_Model.table.first(n);
   for (int c = 0; c < int(m_Model.rangeIds.size()); ++c) {
     QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
@@ -168,12 +169,19 @@ void CQMR3289::StoreSelectedRanges() {
 }
 
 void CQMR3289::OnCbnSelchangeRange(int nChannel) {
+  const int32_t held = nChannel >= 0 ? m_nRange[size_t(nChannel)] : 0;
   StoreSelectedRanges();
   if (nChannel >= 0) {
-    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel))
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel)) {
       MarkRangesRead(nChannel, 1, true);
-    else
+    } else {
       Log(QString::fromUtf8(m_Model.setRangeFailure));
+      // Refused: the channel goes back on the range the module holds (none when never read).
+      m_nRange[size_t(nChannel)] = held;
+      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
+      const size_t offered = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
+      kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table.first(offered), held) : -1);
+    }
   }
   ShowUnits();
   WaveRangeStep();
@@ -190,7 +198,15 @@ void CQMR3289::OnCbnSelchangeGrounding() {
 }
 
 void CQMR3289::OnBnClickedSetGrounding() {
-  if (!QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) Log(QStringLiteral("修改接地方式失败"));
+  if (QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) {
+    m_nGroundHeld = m_nGroundMode;
+    return;
+  }
+  Log(QStringLiteral("修改接地方式失败"));
+  if (m_nGroundHeld < 0) return;  // never read: the choice stays until one is taken
+  // Refused: the page goes back to the mode the module holds.
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundHeld ? 1 : 0);
+  OnCbnSelchangeGrounding();
 }
 
 // The page takes channel 0's range at once; the writes run on the follow worker, 50 ms apart.

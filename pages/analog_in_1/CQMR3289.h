@@ -69,6 +69,7 @@ class CQMR3289 : public CTimerAIPage {
   std::unique_ptr<Follower> m_pFollower;
   int32_t m_nGroundMode = 0;  // 0 differential, 1 single-ended
   bool m_bGroundRead = false;
+  int32_t m_nGroundHeld = -1;  // the mode the module holds (-1: not known)
   SWaveRange m_WaveRange;     // posted to the waveform panel by address
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

@@ -85,13 +85,31 @@ void CQMR3362::SelectForAll(int sel) {
   }
 }
 
-// A user's write: on the UI thread. Every channel with a range is written, a refusal logged.
+// A user's write: on the UI thread. Every channel with a range is written, a refusal logged; a
+// refused channel reads its range again and shows what the module holds.
 void CQMR3362::OnBnClickedSubmitConfig() {
-  for (int c = 0; c < RangeChannels(); ++c)
-    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(c)], c))
+  for (int c = 0; c < RangeChannels(); ++c) {
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(c)], c)) {
       MarkRangesRead(c, 1, true);
-    else
-      Log(QString::fromUtf8(m_Model.setRangeFailure));
+      continue;
+    }
+    Log(QString::fromUtf8(m_Model.setRangeFailure));
+    ShowHeldRange(c);
+  }
+}
+
+void CQMR3362::ShowHeldRange(int nChannel) {
+  QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
+  int32_t code = 0;
+  const bool read = QMR8642K_GetModeAD(Handle(), m_nAddress, &code, nChannel) != 0;
+  MarkRangesRead(nChannel, 1, read);
+  if (!read) {
+    Log(RangeReadFailure());
+    if (combo->count() > 0) kiv::setComboSelection(combo, -1);
+    return;
+  }
+  m_nRange[size_t(nChannel)] = code;
+  if (combo->count() > 0) kiv::setComboSelection(combo, RangeIndex(m_Model.table, code));
 }
 
 void CQMR3362::BeforeTimerStarts() {

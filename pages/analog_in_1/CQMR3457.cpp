@@ -378,9 +378,16 @@ void CQMR3457::OnBnClickedSetBValue() {
   using namespace qmr3457;
   const std::optional<int64_t> b = kiv::CheckStoredItem(this, IDC_B, kiv::kOneRegister);
   if (!b) return;
-  m_wBValue = uint16_t(*b);
-  const uint8_t bytes[2] = {uint8_t(m_wBValue >> 8), uint8_t(m_wBValue & 0xFF)};
-  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kBValue, 1, bytes)) Log(QStringLiteral("设置B值失败"));
+  const uint16_t value = uint16_t(*b);
+  const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
+  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kBValue, 1, bytes)) {
+    m_wBValue = value;
+    m_bBValueRead = true;
+    return;
+  }
+  Log(QStringLiteral("设置B值失败"));
+  // Refused: the module's B value again (empty when never read).
+  kiv::setItemText(this, IDC_B, m_bBValueRead ? QString::number(m_wBValue) : QString());
 }
 
 void CQMR3457::OnBnClickedSetRntc() {
@@ -391,10 +398,17 @@ void CQMR3457::OnBnClickedSetRntc() {
     kiv::RefuseNotANumber(this);
     return;
   }
-  m_fRntc = float(*typed);
+  const float value = float(*typed);
   uint8_t bytes[4];
-  FloatToLsbFirst(m_fRntc, bytes);
-  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kRntc, 2, bytes)) Log(QStringLiteral("设置Rntc失败"));
+  FloatToLsbFirst(value, bytes);
+  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kRntc, 2, bytes)) {
+    m_fRntc = value;
+    m_bRntcRead = true;
+    return;
+  }
+  Log(QStringLiteral("设置Rntc失败"));
+  // Refused: the module's Rntc again (empty when never read).
+  kiv::setItemText(this, IDC_RNTC, m_bRntcRead ? QString::asprintf("%f", double(m_fRntc)) : QString());
 }
 
 void CQMR3457::OnCbnSelchangeConversion() {

@@ -530,12 +530,14 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
     return;
   }
   const int32_t code = m_Model.ranges[size_t(index)].code;
-  m_nRange[i] = code;
-  m_Params[i].wRange = uint16_t(code);
   PauseAfterRangeWrite();
   if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
     Log(QStringLiteral("修改输入量程失败"));
+    // Refused: the combo goes back on the range the module holds (none when never read).
+    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
   } else {
+    m_nRange[i] = code;
+    m_Params[i].wRange = uint16_t(code);
     MarkRangeKnown(nChannel);
     RefreshLimits(nChannel, code);
   }
@@ -552,24 +554,25 @@ void CThermocouplePage::PauseAfterRangeWrite() {
   kiv::waitPumping(never, int(left));
 }
 
-// Every channel takes the type; the pages' one code follows even where a write failed.
+// Every channel takes the type; a channel whose write is refused keeps the module's code, and the
+// combo shows channel 0's code as the module holds it.
 void CThermocouplePage::OnCbnSelchangeInputType() {
   using namespace thermocouple_page;
-  const int index = kiv::comboSelection(kiv::comboItem(this, tc::kInputType));
+  QComboBox* combo = kiv::comboItem(this, tc::kInputType);
+  const int index = kiv::comboSelection(combo);
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
-  bool done = true;
-  for (int c = 0; c < Channels(); ++c)
+  for (int c = 0; c < Channels(); ++c) {
     if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
       Log(QStringLiteral("修改输入类型失败"));
-      done = false;
+      continue;
     }
-  if (done) m_pUnknownCodes->store(0);
-  for (int c = 0; c < Channels(); ++c) {
     m_nRange[size_t(c)] = code;
     m_Params[size_t(c)].wRange = uint16_t(code);
+    MarkRangeKnown(c);
     RefreshLimits(c, code);
   }
+  kiv::setComboSelection(combo, RangeKnown(0) ? RangeIndex(m_Model.ranges, m_nRange[0]) : -1);
 }
 
 void CThermocouplePage::OnBnClickedCopyEnable() {

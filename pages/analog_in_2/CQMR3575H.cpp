@@ -1,6 +1,7 @@
 #include "pages/analog_in_2/CQMR3575H.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -159,6 +160,7 @@ void CQMR3575H::OnCbnSelchangeCommMode() {
       m_bCommModeRead = true;
       return;
     }
+    kiv::LogWindowFailure(this, QStringLiteral("修改主动上传使能状态失败"));  // a row beside the box
     kiv::appMessageBox(this, QStringLiteral("修改主动上传使能状态失败"), kiv::MB_OK);
   } else {
     if (QMR8642K_SetCommunicationMode(Handle(), m_nAddress, m_nCommMode)) {
@@ -169,6 +171,7 @@ void CQMR3575H::OnCbnSelchangeCommMode() {
                            kiv::MB_OK);
       return;
     }
+    kiv::LogWindowFailure(this, QStringLiteral("设置模块通讯模式失败"));  // a row beside the box
     kiv::appMessageBox(this, QStringLiteral("设置模块通讯模式失败"), kiv::MB_OK);
   }
   m_nCommMode = previous;

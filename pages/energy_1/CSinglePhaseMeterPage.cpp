@@ -273,6 +273,9 @@ void CSinglePhaseMeterPage::SetParams() {
   if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   const uint8_t bytes[4] = {uint8_t(ct >> 8), uint8_t(ct & 0xFF), uint8_t(pt >> 8), uint8_t(pt & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, qmrenergy::kCtRatioReg, 2, bytes)) {
+    // Refused: both edits go back on the ratios the module holds (empty when never read).
+    KeepSetting({}, m_Range.wCurrentRatio, m_Range.bCurrentRatio, ids::kCtRatio);
+    KeepSetting({}, m_Range.wVoltageRatio, m_Range.bVoltageRatio, sid::kPtRatio);
     kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
     return;
   }

@@ -354,6 +354,8 @@ void CACCurrentPage::OnCbnSelchangeAcquisitionOption() {
   OnBnClickedStop();
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, kOptionReg, 1, &sel)) {
     Log(QStringLiteral("设置采集功能选项失败"));
+    // Refused: the option the module holds again (none when never read).
+    kiv::setComboSelection(kiv::comboItem(this, ids::kOption), m_KnownParams.optionOk ? int(m_KnownParams.option) : -1);
     return;
   }
   kiv::messageBox(this, QStringLiteral("修改成功,请重新搜索模块!"), QStringLiteral("Kiv"), kiv::MB_OK);

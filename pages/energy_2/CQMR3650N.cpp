@@ -181,6 +181,9 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
   kiv::ContinueAfter(this, kSafeCommPauseMs, [this, row, t = int32_t(*time)] {
     if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
       Log(QString::fromUtf8(row.failure));
+      // Refused: the time the module holds again (empty when never read).
+      if (m_bSafeTimeKnown) kiv::ShowSafeTime(this, row, m_nSafeTime);
+      else kiv::setItemText(this, row.editId, QString());
       return;
     }
     m_nSafeTime = t;

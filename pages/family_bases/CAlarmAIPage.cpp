@@ -509,11 +509,13 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
     m_bAvgEnable = flags;
     m_bAvgEnablesRead = true;
     ShowAvgEnables();
-  } else {
-    // The module refuses averaging over a disabled channel: any channel, not only the last.
-    if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))
-      Log(QStringLiteral("请设置通道AI使能状态"));
-    if (!ok) Log(QStringLiteral("请设置统一量程"));
+    if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
+    return;
   }
-  if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
+  // Refused: the boxes and the average's range stay with the module; the refusal is a row of its own.
+  Log(QStringLiteral("设置通道AI平均使能状态失败"));
+  // The module refuses averaging over a disabled channel: any channel, not only the last.
+  if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))
+    Log(QStringLiteral("请设置通道AI使能状态"));
+  if (!ok) Log(QStringLiteral("请设置统一量程"));
 }

@@ -160,6 +160,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   int m_nConvertMode = kiv::eight_channel::kLinearMapping;
   float m_fAmbient = 0;  // the environment temperature of the start-up read, degrees
   int32_t m_nSafeMode = -1;  // the safe-communication mode the module keeps (-1: not known)
+  int m_nSampleRateItem = -1;  // the sample rate the module keeps, as its combo item (-1: not known)
   int ChannelCount() const { return m_nChannels; }  // the row's inputs, at most the template's rows
 
  protected:

@@ -140,7 +140,8 @@ void CEightChannelAIPage::TakeSampling(const kiv::eight_channel::SSamplingParams
     // A module without the rate keeps the combo disabled.
     const int item = p.sampleRate - kFirstRateCode;
     QComboBox* combo = kiv::comboItem(this, s.sampleRateCombo);
-    kiv::setComboSelection(combo, p.sampleRateOk && item >= 0 && item < kRateItems ? item : -1);
+    if (p.sampleRateOk) m_nSampleRateItem = item >= 0 && item < kRateItems ? item : -1;
+    kiv::setComboSelection(combo, p.sampleRateOk ? m_nSampleRateItem : -1);
     combo->setEnabled(p.sampleRateOk);
   }
 }
@@ -160,9 +161,15 @@ void CEightChannelAIPage::OnCbnSelchangeSafeMode() {
 
 void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
   using namespace kiv::eight_channel::eight_channel_sampling;
-  const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampling->sampleRateCombo));
+  QComboBox* combo = kiv::comboItem(this, m_Model.sampling->sampleRateCombo);
+  const int item = kiv::comboSelection(combo);
   if (item < 0) return;
-  if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kFirstRateCode) == 0) Log(QStringLiteral("不支持设置采样率"));
+  if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kFirstRateCode) != 0) {
+    m_nSampleRateItem = item;
+    return;
+  }
+  Log(QStringLiteral("不支持设置采样率"));
+  kiv::setComboSelection(combo, m_nSampleRateItem);  // back to the rate the module keeps
 }
 
 void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {

@@ -282,6 +282,7 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
   codes[i] = *code;
   if (!QMR8642K_WriteDeviceDA_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
     Log(QStringLiteral("设置AO输出值失败"));
+    kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i], m_bOutput[i]));  // refused: the module's output
     return;
   }
   m_nOutput[i] = *code;
@@ -356,6 +357,8 @@ void CQMR3142_AO::SetStored(const Stored& s, int first, int last) {
   }
   if (!s.set(Handle(), m_nAddress, s.reg, codes.data(), first, last)) {
     Log(first == last ? QString::fromUtf8(s.failure).arg(first) : QString::fromUtf8(s.allFailure));
+    // Refused: the edits show what the module holds (empty where never read).
+    for (int c = first; c <= last; ++c) kiv::setItemText(this, s.edits[size_t(c)], Text(c, stored[size_t(c)], known[size_t(c)]));
     return;
   }
   stored = codes;

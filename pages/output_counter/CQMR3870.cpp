@@ -97,9 +97,15 @@ bool CQMR3870::OnInitDialog() {
 
 void CQMR3870::OnCbnSelchangeDecimalPoint() {
   using namespace qmr3870;
-  m_nDecimalPoint = kiv::comboItem(this, ids70::kDecimalPoint)->currentIndex();
+  QComboBox* combo = kiv::comboItem(this, ids70::kDecimalPoint);
+  const int position = combo->currentIndex();
   const BusyCall busy(this);
-  if (!QMR8642K_SetDecimalPoint(Handle(), m_nAddress, m_nDecimalPoint)) Log(QStringLiteral("修改小数点位置失败"));
+  if (QMR8642K_SetDecimalPoint(Handle(), m_nAddress, position)) {
+    m_nDecimalPoint = position;
+    return;
+  }
+  Log(QStringLiteral("修改小数点位置失败"));
+  kiv::setComboSelection(combo, m_nDecimalPoint);  // refused: the module's position (none when never read)
 }
 
 std::optional<int32_t> CQMR3870::TypedWord(int id) {

@@ -234,9 +234,11 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   m_nSlopeCode = read.slope;
   kiv::setComboSelection(kiv::comboItem(this, ids::kSlope), read.slope >= 0 && read.slope < 12 ? read.slope : -1);
   if (read.slope < 0) Log(QStringLiteral("获取输出斜率失败"));
-  if (read.safeTimeRead)
+  if (read.safeTimeRead) {
+    m_nSafeTime = read.safeTime;
+    m_bSafeTimeRead = true;
     kiv::setItemText(this, ids::kSafeTime, QString::number(read.safeTime));
-  else
+  } else
     Log(QStringLiteral("获取设备安全时间失败"));
   if (read.enablesRead) {
     ShowSafeOutputEnable(read.enables);
@@ -256,6 +258,7 @@ void CQMR3928::ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputR
   kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (r) ApplyRange(ch);
+  m_bOutputKnown[ch] = outputRead;
   if (r && outputRead) {
     m_fOutputValue[ch] = float(ValueOf3928(*r, m_nOutputCode[ch]));
     MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r->positionOffset)));
@@ -307,7 +310,26 @@ QString CQMR3928::ValueText(int ch, int32_t code) const {
   return r ? kiv::ao::Fixed3(float(ValueOf3928(*r, code))) : QString();
 }
 
-void CQMR3928::WriteCode(int ch, int32_t code) {
+// A refused code is a log row; the page keeps the code the module holds.
+bool CQMR3928::WriteCode(int ch, int32_t code) {
+  if (!QMR8642K_WriteDeviceDA(Handle(), m_nAddress, code, ch)) {
+    Log(QStringLiteral("设置%1通道输出值失败").arg(ch));
+    return false;
+  }
   m_nOutputCode[ch] = code;
-  QMR8642K_WriteDeviceDA(Handle(), m_nAddress, code, ch);  // not checked, as the read-back shows it
+  m_bOutputKnown[ch] = true;
+  return true;
+}
+
+// The value text and the slider on the output the module holds (an empty text when not known).
+void CQMR3928::ShowHeldOutput(int ch) {
+  using namespace qmr3928;
+  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const bool known = r && m_bOutputKnown[ch];
+  if (known) {
+    m_fOutputValue[ch] = float(ValueOf3928(*r, m_nOutputCode[ch]));
+    MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r->positionOffset)));
+  }
+  const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
+  SetValueText(ch, known ? kiv::ao::Fixed3(m_fOutputValue[ch]) : QString());
 }

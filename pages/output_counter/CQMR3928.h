@@ -93,7 +93,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void EnableWrites(int ch, bool known);
   void SetValueText(int ch, const QString& text);
   QString ValueText(int ch, int32_t code) const;
-  void WriteCode(int ch, int32_t code);
+  bool WriteCode(int ch, int32_t code);
+  void ShowHeldOutput(int ch);
   void SetStoredValue(int ch, bool powerOn);
   void GetStoredValue(int ch, bool powerOn);
 
@@ -101,6 +102,9 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   std::array<float, kChannels> m_fOutputValue{};
   std::array<int32_t, kChannels> m_nSliderPos{};
   std::array<bool, kChannels> m_bWriteSuppressed = {true, true, true, true};
+  std::array<bool, kChannels> m_bOutputKnown{};  // m_nOutputCode is the module's (read or taken)
+  int32_t m_nSafeTime = 0;
+  bool m_bSafeTimeRead = false;
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   int32_t m_nSlopeCode = 0;
   Bytes m_InputStates{}, m_SafeOutEnables{};

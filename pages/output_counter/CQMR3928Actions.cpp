@@ -37,6 +37,7 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   m_nRangeCode[ch] = int32_t(r.code);
   EnableWrites(ch, true);
   const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch) != 0;
+  m_bOutputKnown[ch] = outputRead;
   ApplyRange(ch);
   m_pPacer[ch]->cancel();
   if (outputRead) {
@@ -109,7 +110,7 @@ void CQMR3928::OnEnChangeOutputValue(int ch) {
   }
   MoveSlider(ch, int(std::trunc(double(x) * kPositionScale + r->positionOffset)));
   m_pPacer[ch]->cancel();
-  WriteCode(ch, CodeOf3928(*r, x));
+  if (!WriteCode(ch, CodeOf3928(*r, x))) ShowHeldOutput(ch);
 }
 
 void CQMR3928::SetStoredValue(int ch, bool powerOn) {
@@ -143,8 +144,15 @@ void CQMR3928::OnBnClickedSetSafeTime() {
   using namespace qmr3928_actions;
   const std::optional<int64_t> time = kiv::CheckStoredItem(this, ids::kSafeTime);
   if (!time) return;
-  Log(QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(*time)) ? QStringLiteral("设置设备安全时间成功")
-                                                                    : QStringLiteral("设置设备安全时间失败"));
+  if (QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(*time))) {
+    m_nSafeTime = int32_t(*time);
+    m_bSafeTimeRead = true;
+    Log(QStringLiteral("设置设备安全时间成功"));
+    return;
+  }
+  Log(QStringLiteral("设置设备安全时间失败"));
+  // Refused: the time the module holds again (empty when never read).
+  kiv::setItemText(this, ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
 }
 
 void CQMR3928::OnBnClickedGetSafeTime() {
@@ -155,6 +163,8 @@ void CQMR3928::OnBnClickedGetSafeTime() {
     return;
   }
   Log(QStringLiteral("获取设备安全时间成功"));
+  m_nSafeTime = time;
+  m_bSafeTimeRead = true;
   kiv::setItemText(this, ids::kSafeTime, QString::number(time));
 }
 

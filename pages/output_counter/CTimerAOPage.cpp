@@ -424,6 +424,15 @@ void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
     Log(done ? QStringLiteral("设置上电值成功") : QStringLiteral("设置上电值失败"));
   else
     Log(done ? QStringLiteral("设置安全值成功") : QStringLiteral("设置安全值失败"));
+  int32_t& stored = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  bool& known = powerOn ? m_bPowerOnKnown[ch] : m_bSafeKnown[ch];
+  if (done) {
+    stored = code;
+    known = true;
+    return;
+  }
+  // Refused: the edit shows the value the module holds (empty when never read).
+  kiv::setItemText(this, editId, known ? Format(kiv::ao::ValueOfCode(limits, stored)) : QString());
 }
 
 // ---- timers ----

@@ -111,7 +111,7 @@ void CWorkerAOPage::OnCbnSelchangeRange(int ch) {
   const int32_t code = int32_t(m_Model.ranges[size_t(row)].code);
   if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, code, ch)) {
     Log(QStringLiteral("设置输出模式失败"));
-    if (m_Model.rangePerChannel) SelectRange(ch);  // the module kept its range
+    SelectRange(ch);  // the module kept its range
     return;
   }
   if (m_Model.rangePerChannel) {
@@ -248,7 +248,10 @@ void CWorkerAOPage::OnEnterOutputValue(int ch) {
   const double x = *typed;
   const int32_t code = x > limits.max ? kiv::ao::kFullScale : x < limits.min ? 0 : *kiv::ao::CodeOfValue(limits, x);
   m_pPacer[ch]->cancel();
-  if (WriteCode(ch, code)) ReadBackAfterWrite(ch);
+  if (WriteCode(ch, code))
+    ReadBackAfterWrite(ch);
+  else
+    ShowHeldValue(ch);
 }
 
 void CWorkerAOPage::OnEnChangeOutputValue(int ch) {
@@ -263,7 +266,15 @@ void CWorkerAOPage::WriteTypedValue(int ch) {
   if (!x) return;  // no number (yet): the output stays
   const std::optional<int32_t> code = kiv::ao::CodeOfValue(m_Limits[size_t(ch)], *x);
   if (!code || *code < 0 || *code > kiv::ao::kFullScale) return;
-  if (WriteCode(ch, *code)) ReadBackAfterWrite(ch);
+  if (WriteCode(ch, *code))
+    ReadBackAfterWrite(ch);
+  else
+    ShowHeldValue(ch);
+}
+
+// After a refused output: the text shows the output the module holds (empty when never read).
+void CWorkerAOPage::ShowHeldValue(int ch) {
+  SetValueText(ch, m_bReadKnown[size_t(ch)] ? CodeToValueText(ch, m_nReadCode[ch]) : QString());
 }
 
 // ---- power-on and safe values ----
@@ -283,8 +294,13 @@ void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   const QString prefix = m_Model.channelInStoredLogs ? QStringLiteral("设置%1通道").arg(ch) : QStringLiteral("设置");
   Log(prefix + what + (done ? QStringLiteral("成功") : QStringLiteral("失败")));
-  if (!done) return;
   int32_t& stored = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  if (!done) {
+    // Refused: the edit shows the value the module holds (empty when never read).
+    const bool known = (powerOn ? m_bPowerOnKnown : m_bSafeKnown)[ch];
+    kiv::setItemText(this, editId, known ? CodeToValueText(ch, stored) : QString());
+    return;
+  }
   const bool read = powerOn ? QMR8642K_GetPowerOnValueDA(h, m_nAddress, &stored, ch) != 0
                             : QMR8642K_GetSafeValueDA(h, m_nAddress, &stored, ch) != 0;
   if (!read) {

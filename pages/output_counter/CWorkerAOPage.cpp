@@ -330,6 +330,7 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
   if (params.timeoutRead) {
     m_nTimeout = params.timeout;
     kiv::setItemText(this, m_Model.watchdog.timeoutMs, QString::number(params.timeout));
+    m_Watchdog.HoldTimeout(QString::number(params.timeout));
   }
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch);
   if (std::exchange(m_bParamsShown, true)) return;  // a pass asking again: the read-back runs on

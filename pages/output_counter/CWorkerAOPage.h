@@ -119,6 +119,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void SetValueText(int ch, const QString& text);
   bool WriteCode(int ch, int32_t code);
   void ReadBackAfterWrite(int ch);
+  void ShowHeldValue(int ch);
   void WriteTypedValue(int ch);
   bool RewriteUnderNewRange(int ch);
   void ReadStoredUnderNewRange(int ch);

@@ -168,6 +168,8 @@ void CQMR3338::OnBnClickedSetBValue() {
     m_bBValueRead = true;
   } else {
     Log(QStringLiteral("设置B值失败"));
+    // Refused: the module's B value again (empty when never read).
+    kiv::setItemText(this, q3338::kBValue, m_bBValueRead ? QString::number(m_nBValue) : QString());
   }
 }
 
@@ -184,5 +186,6 @@ void CQMR3338::OnBnClickedSetRntc() {
     m_bRntcRead = true;
   } else {
     Log(QStringLiteral("设置Rntc失败"));
+    kiv::setItemText(this, q3338::kRntc, m_bRntcRead ? QString::asprintf("%f", double(m_fRntc)) : QString());
   }
 }

@@ -162,6 +162,7 @@ void CR6352I::SetLimit(int editId, int reg, std::optional<uint16_t>& stored, con
   const int32_t value = int32_t(whole);
   if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, value)) {
     Log(QString::fromUtf8(failure));
+    ShowLimit(editId, stored);  // refused: the module's limit again
     return;
   }
   stored = uint16_t(value);

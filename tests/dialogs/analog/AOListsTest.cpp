@@ -147,13 +147,15 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
   }
   m_records[0] = Held({.wRange = 11, .wOutput = 5});
   CAODlg* row = Live()->m_pRows[0];
+  const QString held = kiv::itemText(row, CAODlg::IDC_VALUE);
+  ASSERT_FALSE(held.isEmpty());
   FailWrites(k344E, 791, 2);
   ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, "10"));
   ASSERT_TRUE(kiv::test::click(row, CAODlg::IDC_SET));
   EXPECT_EQ(LogTexts(), QStringList{"设置AO输出值失败"});
   EXPECT_EQ(m_records[0].wOutput, 5);
   EXPECT_EQ(Slider(row)->value(), 5);
-  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "10") << "the typed value stays";
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), held) << "the module's output again, not the refused value";
 }
 
 TEST_F(AOListsTest, ValuesReadRedrawsTheAskedPartOnly) {

@@ -235,19 +235,23 @@ TEST_F(AlarmVoltage, AnAveragingBoxWritesItsOwnCoilAndADisabledChannelIsRefused)
 }
 
 TEST_F(AlarmVoltage, ARefusedAveragingWritePutsTheBoxTheFlagAndTheAveragesRangeBack) {
-  SetBlock(kV2.address, bAiAvgEnable, {1, 0, 0, 0, 0, 0, 0, 0});
+  SetBlock(kV2.address, bAiAvgEnable, {0, 1, 0, 0, 0, 0, 0, 0});
   CAlarmAIPage* p = Open(kV2);
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
   Refuse(kV2.address, true);
-  for (int ch : {1, 0}) {  // a box checked, then one unchecked
-    SCOPED_TRACE(ch);
-    const bool before = Checked(p, AlarmIds().avgEnable[size_t(ch)]);
+  // A box unchecked, one checked, then channel 0's unchecked state copied down.
+  for (int id : {AlarmIds().avgEnable[1], AlarmIds().avgEnable[0], aid::kAvgEnableCopy}) {
+    SCOPED_TRACE(id);
+    std::vector<bool> before;
+    for (int box : AlarmIds().avgEnable) before.push_back(Checked(p, box));
     ClearLog();
-    ASSERT_TRUE(kiv::test::click(p, AlarmIds().avgEnable[size_t(ch)]));
+    ASSERT_TRUE(kiv::test::click(p, id));
     EXPECT_EQ(LogTexts(), QStringList{"设置通道AI平均使能状态失败"});
-    EXPECT_EQ(Checked(p, AlarmIds().avgEnable[size_t(ch)]), before);
-    EXPECT_EQ(p->m_bAvgEnable[size_t(ch)], before ? 1 : 0);
+    for (size_t ch = 0; ch < before.size(); ++ch) {
+      EXPECT_EQ(Checked(p, AlarmIds().avgEnable[ch]), before[ch]) << ch;
+      EXPECT_EQ(p->m_bAvgEnable[ch], before[ch] ? 1 : 0) << ch;
+    }
     EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
     EXPECT_EQ(Text(p, aid::kAvgUnit), "V");
     EXPECT_EQ(p->m_nAvgRange, 101);

@@ -145,6 +145,27 @@ TEST_F(DisplayModules, OutputLevelReadsBackUnsigned) {
   EXPECT_EQ(Scalar(addr::k3636, sAlarmPulse), 4294967295u);
 }
 
+// A refused output level puts the edit back on the level the module holds.
+TEST_F(DisplayModules, ARefusedOutputLevelGoesBackToTheModulesLevel) {
+  for (const auto& [address, code] : {std::pair{addr::k3636, 0x3636u}, std::pair{addr::k3385, 0x3385u}}) {
+    SCOPED_TRACE(address);
+    SetScalar(address, sAlarmPulse, 3);
+    auto* page = MakePage<CDisplayModulePage>(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Text(page, ids::kOutputLevel), QStringLiteral("3"));
+    kiv::setItemText(page, ids::kOutputLevel, QStringLiteral("5"));
+    ClearLog();
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetOutputLevel));
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警输出电平失败")});
+    EXPECT_EQ(Text(page, ids::kOutputLevel), QStringLiteral("3"));
+    EXPECT_EQ(page->AlarmLevel(), 3);
+    EXPECT_EQ(Scalar(address, sAlarmPulse), 3u);
+    ClosePage(page);
+  }
+}
+
 // A display mode the module refuses leaves the combo on the mode it holds.
 TEST_F(DisplayModules, RefusedLedModeGoesBackToTheModulesMode) {
   SetScalar(addr::k3636, sDLedMode, 0);

@@ -131,7 +131,8 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));  // refused: the module keeps 10
   EXPECT_EQ(Holding(3022), 0x2041);
   EXPECT_EQ(m_boxes.messages().value(2), QStringLiteral("请输入一个数值"));
-  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("10"));
+  kiv::setItemText(page, CQMR3457::IDC_B, QStringLiteral("4000"));
+  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("20"));
   WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(3020, 3));
     return 0;
@@ -139,6 +140,10 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置B值失败"), QStringLiteral("设置Rntc失败")}));
+  // Refused: both edits show what the module holds again.
+  EXPECT_EQ(kiv::itemText(page, CQMR3457::IDC_B), QStringLiteral("3435"));
+  EXPECT_EQ(kiv::itemText(page, CQMR3457::IDC_RNTC), QStringLiteral("10.000000"));
+  EXPECT_EQ(page->m_fRntc, 10.0f);
 }
 
 // A conversion mode not read shows no mode, and no reading is converted with one until the user

@@ -148,13 +148,15 @@ int FrameRegister(const QByteArray& f) { return f.size() < 4 ? -1 : (uint8_t(f[2
 
 // Each reading asks for the break flags before the codes; the CSV header names the unit of the
 // range each channel was given, its write refused or not.
-TEST_F(PacedThermocouple, AReadingAsksForTheBreakFlagsFirstAndTheHeaderFollowsTheChosenRange) {
+TEST_F(PacedThermocouple, AReadingAsksForTheBreakFlagsFirstAndTheHeaderFollowsTheModulesRange) {
   CThermocouplePage* page = OpenPaced(kPaced621);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->RangeCode(1), 2);  // "-50～+50mV"
   SetSilent(kPaced621, true);
   ASSERT_TRUE(kiv::test::choose(page, tc::kRanges[1], 2));  // "K型(0～1300℃)", lost on a silent line
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入量程失败")});
+  EXPECT_EQ(page->RangeCode(1), 2) << "the range the module holds";
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tc::kRanges[1])), RangeIndex(kModel3721.ranges, 2));
   SetSilent(kPaced621, false);
   for (int ch = 2; ch < 8; ++ch) ASSERT_TRUE(kiv::test::click(page, tc::kChecks[ch]));
   kiv::test::TempDir dir;
@@ -176,7 +178,7 @@ TEST_F(PacedThermocouple, AReadingAsksForTheBreakFlagsFirstAndTheHeaderFollowsTh
   EXPECT_LT(first(flags), first(codes));
   const QStringList lines = kiv::test::RecordedLines(path);
   ASSERT_FALSE(lines.isEmpty());
-  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)"}));
+  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(mV)"}));
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ class Thermocouple : public kiv::test::SimulatedPort {
     page->OnTimer(kAcquireTimer);
     return kiv::test::waitUntil([&] { return page->ResultsShown() > before; });
   }
+  // Every request of the module answered with an exception, or served again.
+  void Refuse(int address, bool refuse) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
+  }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
   // Waits until at least n more readings have arrived.
   static bool Readings(CThermocouplePage* page, int n) {

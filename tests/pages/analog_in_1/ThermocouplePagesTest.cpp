@@ -304,3 +304,43 @@ TEST_F(Thermocouple, RangesNotReadShowNoValueUntilReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refused range or input type leaves the combo, the code the page converts with and the module
+// on the range the module holds, with a log row for each refused write.
+TEST_F(Thermocouple, ARefusedRangeOrTypeStaysOnTheModulesRange) {
+  struct Case {
+    int address;
+    uint32_t code;
+    int combo;
+    const char* row;
+    int rows;  // one write per channel the combo sets
+  };
+  const Case cases[] = {{kFw614, 0x3444, tc::kRanges[1], "修改输入量程失败", 1},
+                        {kPaced621, 0x3721, tc::kRanges[1], "修改输入量程失败", 1},
+                        {kSixC, 0x3374C, tc::kRanges[1], "修改输入量程失败", 1},
+                        {kOneType, 0x3578, tc::kInputType, "修改输入类型失败", 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    QComboBox* combo = kiv::comboItem(page, c.combo);
+    ASSERT_NE(combo, nullptr);
+    const int shown = kiv::comboSelection(combo);
+    ASSERT_GE(shown, 0);
+    const int32_t held = page->RangeCode(1);
+    const uint32_t stored = Value(c.address, qmrmap::bAiRange, 1);
+    ClearLog();
+    Refuse(c.address, true);
+    ASSERT_TRUE(kiv::test::choose(page, c.combo, shown == 1 ? 2 : 1));
+    Refuse(c.address, false);
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), c.rows) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(kiv::comboSelection(combo), shown);
+    EXPECT_EQ(page->RangeCode(1), held);
+    EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 1), stored);
+    ClosePage(page);
+  }
+}
+
+}  // namespace

@@ -47,6 +47,9 @@ class Variants : public TimerAI {
   void Refuse(int address, bool refuse) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
   }
+  void RefuseWrites(int address, bool refuse) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = refuse; });
+  }
   static kiv::PictureState Lamp(QWidget* page, int i) {
     return kiv::itemAs<kiv::StatePicture>(page, kiv::analog_in_1::ids::kDiLamps[i])->state();
   }
@@ -196,9 +199,25 @@ TEST_F(Variants, PerChannelRangesChangeThePageAndSubmitWritesThem) {
   ASSERT_TRUE(kiv::test::choose(page, 1330, 9));  // "0 ～ 20mA" on every channel while the box is ticked
   ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3362, bAiRange, ch), 11u) << ch;
-  Refuse(addr::k3362, true);
-  ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
-  EXPECT_EQ(LogCount(QStringLiteral("修改通道量程失败")), 8);
+  // A refused channel reads its range again: the module's, or no selection when that read fails too.
+  for (const bool readsToo : {false, true}) {
+    SCOPED_TRACE(readsToo);
+    ASSERT_TRUE(kiv::test::choose(page, 1330, 6));  // "-5 ～ +5V" on every channel, not written
+    ClearLog();
+    (readsToo ? Refuse(addr::k3362, true) : RefuseWrites(addr::k3362, true));
+    ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
+    Refuse(addr::k3362, false);
+    RefuseWrites(addr::k3362, false);
+    EXPECT_EQ(LogCount(QStringLiteral("修改通道量程失败")), 8);
+    EXPECT_EQ(LogCount(QStringLiteral("读取通道量程失败")), readsToo ? 8 : 0);
+    for (int ch = 0; ch < 8; ++ch) {
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326 + ch)), readsToo ? -1 : 9) << ch;
+      if (!readsToo) {
+        EXPECT_EQ(page->RangeCode(ch), 11) << ch;
+      }
+      EXPECT_EQ(Value(addr::k3362, bAiRange, ch), 11u) << ch;
+    }
+  }
 }
 
 TEST_F(Variants, TracesTakeOnePointPerTickAndARepaintAddsNone) {
@@ -497,6 +516,16 @@ TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
   EXPECT_EQ(Scalar(addr::k3289, sGrounding), 0u);
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 14u) << ch;
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  // A refused mode puts the page back on the mode the module holds, laid out for it.
+  ASSERT_TRUE(kiv::test::choose(page, 1010, 1));
+  RefuseWrites(addr::k3289, true);
+  ASSERT_TRUE(kiv::test::click(page, 1353));
+  RefuseWrites(addr::k3289, false);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改接地方式失败")});
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1010)), 0);
+  EXPECT_EQ(page->GroundMode(), 0);
+  EXPECT_TRUE(Hidden(page, 1269)) << "differential again";
+  EXPECT_EQ(Scalar(addr::k3289, sGrounding), 0u);
 }
 
 TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
@@ -507,11 +536,14 @@ TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
   ASSERT_TRUE(kiv::test::click(page, 1352));  // channel 0's "-10 ～ +10V" to every channel
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsFollowing(); }));
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 9u) << ch;
+  const int shown = kiv::comboSelection(kiv::comboItem(page, 1336));
+  ASSERT_NE(shown, 0);
   Refuse(addr::k3289, true);
   ASSERT_TRUE(kiv::test::choose(page, 1336, 0));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
   EXPECT_EQ(LogModel(QStringLiteral("修改输入量程失败")), QStringLiteral("QMR-3289"));
-  EXPECT_EQ(page->RangeCode(2), 8) << "the combo keeps the choice";
+  EXPECT_EQ(page->RangeCode(2), 9) << "a refused range leaves the channel on the module's";
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1336)), shown);
 }
 
 // The rows follow the channel boxes: after a box changes while recording, the file keeps its one

@@ -110,6 +110,7 @@ TEST_F(AveragingAI, TheInterfaceModeWarnsOnRS232AndFallsBackWhenNotSwitched) {
   });
   ASSERT_TRUE(kiv::test::choose(page, CQMR3575H::IDC_COMM_MODE, 1));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("设置模块通讯模式失败")});
+  EXPECT_EQ(LogCount(QStringLiteral("设置模块通讯模式失败")), 1) << "the box is a row too";
   EXPECT_EQ(kiv::comboSelection(mode), 0);
   EXPECT_EQ(moduleMode(), 0);
 }
@@ -152,6 +153,7 @@ TEST_F(AveragingAI, TheActiveUploadSwitchOfTheCurrentVariant) {
   SetSilent(addr::k3575HC, true);
   ASSERT_TRUE(kiv::test::choose(page, CQMR3575H::IDC_COMM_MODE, 1));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("修改主动上传使能状态失败")});
+  EXPECT_EQ(LogCount(QStringLiteral("修改主动上传使能状态失败")), 1) << "the box is a row too";
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_COMM_MODE)), 0);
 }
 

@@ -164,12 +164,13 @@ TEST_F(EightChannelIn, AveragingTakesOnlyEnabledChannelsOfOneRange) {
   }
   EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 1500mA");
   EXPECT_EQ(Text(p, aid::kAvgUnit), "mA");
-  // The copy-down over a disabled channel is refused by the module; any channel's enable counts.
+  // The copy-down over a disabled channel is refused by the module: its own row, then the hints
+  // (any channel's enable counts).
   kiv::test::click(p, avg[0]);
   ClearLog();
   Refuse(kA1.address, true);
   ASSERT_TRUE(kiv::test::click(p, aid::kAvgEnableCopy));
-  EXPECT_EQ(LogTexts(), (QStringList{"请设置通道AI使能状态", "请设置统一量程"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"设置通道AI平均使能状态失败", "请设置通道AI使能状态", "请设置统一量程"}));
   Refuse(kA1.address, false);
 }
 

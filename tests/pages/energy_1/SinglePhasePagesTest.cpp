@@ -267,6 +267,33 @@ TEST_F(SinglePhase, RangesThatTheModuleTookScaleTheNextReading) {
   EXPECT_EQ(Text(page, 1209), "200.00 V") << "the module's codes now run over 200 V";
 }
 
+// The ratio pages write both ratios as one pair: a refused pair puts both edits back on the
+// module's ratios.
+TEST_F(SinglePhase, ARefusedRatioPairLeavesBothEditsOnTheModulesRatios) {
+  struct Case {
+    int address;
+    uint32_t code;
+  };
+  for (const Case& c : {Case{addr::k3927C, k3927C}, Case{addr::k3927N, k3927N}, Case{addr::k3485N, k3485N}}) {
+    SCOPED_TRACE(c.address);
+    CEnergyMeterPage* page = Page(c.code, c.address);
+    const QString ct = Text(page, ids::kCtRatio), pt = Text(page, sid::kPtRatio);
+    ASSERT_FALSE(ct.isEmpty());
+    ASSERT_FALSE(pt.isEmpty());
+    kiv::setItemText(page, ids::kCtRatio, "7");
+    kiv::setItemText(page, sid::kPtRatio, "9");
+    m_boxes.clear();
+    ClearLog();
+    FailWrites(c.address, 259, 2);
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+    EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败!"});
+    EXPECT_EQ(LogCount("设置失败"), 1) << "the box is a row too";
+    EXPECT_EQ(Text(page, ids::kCtRatio), ct);
+    EXPECT_EQ(Text(page, sid::kPtRatio), pt);
+    EXPECT_EQ(QString::number(Holding(c.address, 259)), ct);
+  }
+}
+
 // A CT edit that never held a ratio the module gave (hidden, empty) is not written as 0.
 TEST_F(SinglePhase, NeverReadCtRatioIsNotWritten) {
   for (int address : {addr::k3927A, addr::k3485AT, addr::k3927APage}) {

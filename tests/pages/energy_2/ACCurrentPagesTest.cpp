@@ -362,6 +362,7 @@ TEST_F(Energy2Pages, TheAcquisitionOptionStopsAndLocksThePage) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(other, ids::kOption)), 1) << "the module's option";
   ASSERT_TRUE(kiv::test::choose(other, ids::kOption, 0));
   EXPECT_EQ(LogCount("设置采集功能选项失败"), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(other, ids::kOption)), 1) << "back on the module's option";
   EXPECT_TRUE(kiv::isItemEnabled(other, ids::kStart));
 }
 

@@ -158,6 +158,15 @@ TEST_F(Outputs, TheSafeModeIsWrittenThenTheTimeEvenAfterAFailedMode) {
   EXPECT_EQ(LogCount("设置安全通信模式失败"), 1);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 70u; }));
   EXPECT_EQ(page->SafeTime(), 70);
+
+  // A refused time puts the edit back on the time the module holds.
+  ClearLog();
+  Fail(k3650N, FailRequestsAt::Writes, qmrmap::scalarAddr(qmrmap::sSafeTime), 2);
+  Enter(page, ids::kSafeTime, "90", ids::kSetSafeTime);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("设置安全通信时间失败") == 1; })) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(kiv::itemText(page, ids::kSafeTime), QStringLiteral("70"));
+  EXPECT_EQ(page->SafeTime(), 70);
+  EXPECT_EQ(Scalar(a, qmrmap::sSafeTime), 70u);
 }
 
 // The alarm links the page read are the module's for the parameter window's alarm list.

@@ -459,6 +459,42 @@ TEST_F(MixedPage, OutputValuesAreCodesOverTheirRange) {
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A refused output, safe or power-on write leaves each edit it wrote on what the module holds.
+TEST_F(MixedPage, ARefusedOutputWritePutsItsEditsBackOnTheModulesValues) {
+  for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAoRange, ch, 12);  // 0~20 mA
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AO* ao = p->AOTab();
+  using A = CQMR3142_AO;
+  const struct {
+    const char* name;
+    std::vector<int> edits;
+    int button;
+  } cases[] = {{"output", {A::IDC_OUTPUT[0]}, A::IDC_SET_OUTPUT[0]},
+               {"safe value", {A::IDC_SAFE[1]}, A::IDC_SET_SAFE[1]},
+               {"power-on value", {A::IDC_POWER_ON[2]}, A::IDC_SET_POWER_ON[2]},
+               {"every safe value", {A::IDC_SAFE.begin(), A::IDC_SAFE.end()}, A::IDC_SET_ALL_SAFE},
+               {"every power-on value", {A::IDC_POWER_ON.begin(), A::IDC_POWER_ON.end()}, A::IDC_SET_ALL_POWER_ON}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList held;
+    for (int id : c.edits) {
+      held << kiv::itemText(ao, id);
+      ASSERT_FALSE(held.last().isEmpty()) << id;
+      ASSERT_TRUE(kiv::test::type(ao, id, QStringLiteral("7")));
+    }
+    ClearLog();
+    m_boxes.clear();
+    WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+    ASSERT_TRUE(kiv::test::click(ao, c.button));
+    WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")).size(), 1) << LogTexts().join('|').toStdString();
+    QStringList shown;
+    for (int id : c.edits) shown << kiv::itemText(ao, id);
+    EXPECT_EQ(shown, held);
+  }
+}
+
 // A safe time is checked against the register before it is written.
 TEST_F(MixedPage, ASafeTimeIsCheckedBeforeItIsWritten) {
   SetScalar(kAddress, sSafeTime, 77);

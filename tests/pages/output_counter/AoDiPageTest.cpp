@@ -118,6 +118,15 @@ TEST_F(OutputPages, TypedOutputsAreClampedToTheRangeAndWritten) {
   ASSERT_TRUE(kiv::test::type(page, ids::kValue[2], "1"));
   EXPECT_EQ(Text(page, ids::kValue[2]), "1");
   EXPECT_EQ(Writes(), 0);
+  // A refused output is a row and the text goes back on the output the module holds.
+  ClearLog();
+  WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+  ASSERT_TRUE(kiv::test::type(page, ids::kValue[0], "5"));
+  WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+  EXPECT_EQ(LogTexts(), QStringList{"设置0通道输出值失败"});
+  EXPECT_EQ(Text(page, ids::kValue[0]), "10.000");
+  EXPECT_EQ(page->OutputCode(0), 4095);
+  EXPECT_EQ(int32_t(Ao(addr::k3928, bAoValue, 0)), 4095);
 }
 
 TEST_F(OutputPages, AoDiStoredValuesOutsideTheRangeAreRefused) {
@@ -198,6 +207,15 @@ TEST_F(OutputPages, TheSafeTimeIsWrittenAsTypedInsideOneRegister) {
   ASSERT_TRUE(kiv::test::click(page, ids::kSetSafeTime));
   EXPECT_EQ(Scalar(addr::k3928, sSafeTime), 3u);
   EXPECT_EQ(LogTexts(), QStringList{"设置设备安全时间成功"});
+  // Refused: the edit shows the time the module holds again.
+  ClearLog();
+  WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+  ASSERT_TRUE(kiv::test::type(page, ids::kSafeTime, "8"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetSafeTime));
+  WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+  EXPECT_EQ(LogTexts(), QStringList{"设置设备安全时间失败"});
+  EXPECT_EQ(Text(page, ids::kSafeTime), "3");
+  EXPECT_EQ(Scalar(addr::k3928, sSafeTime), 3u);
 }
 
 TEST_F(OutputPages, EnablesAreReadBackAndInputsLightTheirLamps) {

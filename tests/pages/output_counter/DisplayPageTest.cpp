@@ -21,8 +21,8 @@ TEST_F(OutputPages, TheDisplayShowsItsDecimalPointAndWritesTheChosenOne) {
   FailWrites(addr::k3870, scalarAddr(sDecimalPoint), 1);
   ASSERT_TRUE(kiv::test::choose(page, ids70::kDecimalPoint, 1));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改小数点位置失败")});
-  EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentIndex(), 1) << "the new entry stays";
-  EXPECT_EQ(page->DecimalPoint(), 1);
+  EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentIndex(), 4) << "back on the module's position";
+  EXPECT_EQ(page->DecimalPoint(), 4);
 }
 
 // A decimal point the module did not give selects no entry, and the refused read is a log row.

@@ -152,6 +152,30 @@ TEST_F(OutputPages, PowerOnAndSafeValuesOutsideTheRangeAreRefused) {
   }
 }
 
+// A refused power-on or safe value puts its edit back on the value the module holds.
+TEST_F(OutputPages, ARefusedPowerOnOrSafeValueGoesBackToTheModulesValue) {
+  for (const uint32_t code : {k3631, k3357}) {
+    SCOPED_TRACE(code);
+    CTimerAOPage* page = OpenTimerAO(code);
+    ASSERT_NE(page, nullptr);
+    const int address = code == k3631 ? addr::k3631 : addr::k3357;
+    for (const bool powerOn : {true, false}) {
+      SCOPED_TRACE(powerOn);
+      const SAoChannelIds& ids = page->AoModel().ids[0];
+      const int edit = powerOn ? ids.powerOnSet : ids.safeSet;
+      const QString held = kiv::itemText(page, edit);
+      ASSERT_FALSE(held.isEmpty());
+      ClearLog();
+      ASSERT_TRUE(kiv::test::type(page, edit, QStringLiteral("5")));
+      WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+      ASSERT_TRUE(kiv::test::click(page, powerOn ? ids.setPowerOn : ids.setSafe));
+      WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+      EXPECT_EQ(LogTexts(), QStringList{powerOn ? "设置上电值失败" : "设置安全值失败"});
+      EXPECT_EQ(kiv::itemText(page, edit), held);
+    }
+  }
+}
+
 TEST_F(OutputPages, TheWatchdogTimeOutIsSentInTenthsUpToWhatItsRegisterHoldsAndBadTextIsRefused) {
   CTimerAOPage* page = OpenTimerAO(k3357);
   ASSERT_NE(page, nullptr);

@@ -146,6 +146,45 @@ TEST_F(WorkerAO, TheCurrentPagesRangeChangeKeepsEveryChannelsCode) {
   }
 }
 
+// Refused writes of an output value, a power-on or safe value, a range and the watchdog's
+// time-out leave each field on what the module holds, each with its row.
+TEST_F(WorkerAO, RefusedWritesLeaveTheirFieldsOnTheModulesValues) {
+  for (const uint32_t code : {k3353C, k3353V}) {
+    SCOPED_TRACE(code);
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    CWorkerAOPage* page = OpenShown(code);
+    ASSERT_NE(page, nullptr);
+    const SWorkerAOModel& m = page->AoModel();
+    const int edits[] = {m.valueIds[1], ids::kPowerOnSet[1], ids::kSafeSet[2], m.watchdog.timeoutMs};
+    QStringList held;
+    for (int id : edits) held << Text(page, id);
+    QComboBox* range = kiv::comboItem(page, m.rangeIds[0]);
+    const int row = range->currentIndex();
+    ASSERT_GE(row, 0);
+    const int32_t rangeCode = page->RangeCode(0);
+    ClearLog();
+    WithModule(address, [](sim::SimModule& mod, sim::CallModule&) { return mod.faults.refuseWrites = true; });
+    ASSERT_TRUE(kiv::test::type(page, m.valueIds[1], QStringLiteral("5")));
+    if (code == k3353C) {
+      ASSERT_TRUE(kiv::test::pressEnter(page, m.valueIds[1]));  // the current page writes on Enter
+    }
+    ASSERT_TRUE(kiv::test::type(page, ids::kPowerOnSet[1], QStringLiteral("5")));
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetPowerOn[1]));
+    ASSERT_TRUE(kiv::test::type(page, ids::kSafeSet[2], QStringLiteral("5")));
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetSafe[2]));
+    ASSERT_TRUE(kiv::test::choose(page, m.rangeIds[0], row == 0 ? 1 : 0));
+    ASSERT_TRUE(kiv::test::type(page, m.watchdog.timeoutMs, QStringLiteral("3000")));
+    ASSERT_TRUE(kiv::test::click(page, m.watchdog.startStop));  // its time-out first
+    WithModule(address, [](sim::SimModule& mod, sim::CallModule&) { return mod.faults.refuseWrites = false; });
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")).size(), 5) << LogTexts().join('|').toStdString();
+    QStringList shown;
+    for (int id : edits) shown << Text(page, id);
+    EXPECT_EQ(shown, held);
+    EXPECT_EQ(range->currentIndex(), row);
+    EXPECT_EQ(page->RangeCode(0), rangeCode);
+  }
+}
+
 TEST_F(WorkerAO, PowerOnAndSafeValuesOutsideTheRangeAreRefusedWithItsBox) {
   CWorkerAOPage* current = OpenShown(k3353C);
   CWorkerAOPage* voltage = OpenShown(k3353V);

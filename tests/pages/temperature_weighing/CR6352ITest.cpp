@@ -120,6 +120,7 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberOrPastTheR
   kiv::test::type(page, CR6352I::IDC_LOWER, QStringLiteral("3"));
   kiv::test::click(page, CR6352I::IDC_SET_LOWER);
   EXPECT_EQ(LogCount(QStringLiteral("设置输入量程下限失败")), 1);
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_LOWER), QStringLiteral("7")) << "the lower limit the module took last";
 }
 
 TEST_F(FrequencyPage, AcquisitionReadsEveryHalfSecondAndStopsWithinOnePause) {

@@ -127,7 +127,7 @@ TEST_F(Sampling, ValuesAndColumnsFollowTheMembersTableAndFormat) {
 }
 
 // The combo shows the module's rate and writes selection + 4; a module without the function leaves
-// it disabled, and a refused write is logged with the combo left on the choice.
+// it disabled, and a refused write is logged with the combo back on the module's rate.
 TEST_F(Sampling, SampleRateShowsAndWritesTheModulesCode) {
   for (const char* name : {"C1", "HB"}) {
     SCOPED_TRACE(name);
@@ -147,7 +147,7 @@ TEST_F(Sampling, SampleRateShowsAndWritesTheModulesCode) {
     SetSilent(m.address, true);
     ASSERT_TRUE(kiv::test::choose(page, kSampleRate, 0));
     EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("不支持设置采样率")});
-    EXPECT_EQ(rate->currentText(), QStringLiteral("10Hz"));
+    EXPECT_EQ(rate->currentText(), QStringLiteral("100Hz"));
     SetSilent(m.address, false);
     ClearLog();
     ClosePage(page);

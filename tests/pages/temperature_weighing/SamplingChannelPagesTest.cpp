@@ -271,6 +271,12 @@ TEST_F(SamplingChannels, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kAddr3908HE, bAiEnable, ch), ch == 3 ? 0u : 1u) << ch;
   ASSERT_TRUE(kiv::test::choose(page, kSampleRate, 1));
   EXPECT_EQ(Scalar(kAddr3908HE, sSampleRate), 5u);
+  Refuse(kAddr3908HE, true);
+  ASSERT_TRUE(kiv::test::choose(page, kSampleRate, 0));
+  Refuse(kAddr3908HE, false);
+  EXPECT_EQ(LogCount(QStringLiteral("不支持设置采样率")), 1);
+  EXPECT_EQ(kiv::comboItem(page, kSampleRate)->currentText(), QStringLiteral("100Hz")) << "the module's rate";
+  EXPECT_EQ(Scalar(kAddr3908HE, sSampleRate), 5u);
   ASSERT_TRUE(kiv::test::click(page, 2289));  // every channel as AI0
   EXPECT_EQ(Value(kAddr3908HE, bAiEnable, 3), 1u);
   EXPECT_TRUE(Checked(page, 1265));

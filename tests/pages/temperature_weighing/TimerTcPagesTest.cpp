@@ -119,6 +119,17 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
   EXPECT_EQ(m_boxes.count(), 1);
   EXPECT_FLOAT_EQ(page->Rntc(), 4.7f);
+  // Refused writes put both edits back on what the module holds.
+  kiv::setItemText(page, q3338::kBValue, QStringLiteral("4000"));
+  kiv::setItemText(page, q3338::kRntc, QStringLiteral("22"));
+  ClearLog();
+  Refuse(kAddr3338, true);
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetBValue));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
+  Refuse(kAddr3338, false);
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置B值失败"), QStringLiteral("设置Rntc失败")}));
+  EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
+  EXPECT_EQ(Text(page, q3338::kRntc), QString::asprintf("%f", double(4.7f)));
   // Calibration in tenths, truncated toward zero.
   for (const auto& [text, tenths] : {std::pair{"0.05", 0}, std::pair{"-0.15", -1}, std::pair{"2.57", 25}}) {
     kiv::setItemText(page, q3338::kCalibValue, QString::fromUtf8(text));
@@ -190,6 +201,20 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
   kiv::setItemText(page, q3766::kCorrection, QStringLiteral("4000"));
   ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
   EXPECT_EQ(Text(page, q3766::kCorrection), QStringLiteral("5000"));
+  EXPECT_EQ(TestParamWords(page), (QStringList{"7", "60", "5000"}));
+  // A refused record puts every field back on the one the module holds.
+  const int frequency = kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency));
+  kiv::setItemText(page, q3766::kFilter, QStringLiteral("9"));
+  kiv::setItemText(page, q3766::kColdFixed, QStringLiteral("20"));
+  kiv::setComboSelection(kiv::comboItem(page, q3766::kFrequency), frequency == 0 ? 1 : 0);
+  ClearLog();
+  Refuse(kAddr3766, true);
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
+  Refuse(kAddr3766, false);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置设备测试参数失败")});
+  EXPECT_EQ(Text(page, q3766::kFilter), QStringLiteral("7"));
+  EXPECT_EQ(Text(page, q3766::kColdFixed), QStringLiteral("60"));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), frequency);
   EXPECT_EQ(TestParamWords(page), (QStringList{"7", "60", "5000"}));
   // Channels 1..5 take AI0's row; AI0 keeps its range.
   const uint32_t ai0 = Value(kAddr3766, bAiRange, 0);
