@@ -181,8 +181,8 @@ void CQMR339D::ShowStates(const SStart& s) {
 
 void CQMR339D::ShowMasks(const kiv::dio::ModuleMasks& masks) {
   using namespace qmr339d;
-  if (masks.powerOnRead) kiv::setItemText(this, kPowerOnEdit, m_Masks.MaskText(masks.powerOn.data()));
-  if (masks.safeRead) kiv::setItemText(this, kSafeEdit, m_Masks.MaskText(masks.safe.data()));
+  if (masks.powerOnRead) kiv::setItemText(this, kPowerOnEdit, m_PowerOnHeld = m_Masks.MaskText(masks.powerOn.data()));
+  if (masks.safeRead) kiv::setItemText(this, kSafeEdit, m_SafeHeld = m_Masks.MaskText(masks.safe.data()));
   m_bPowerOnRead = m_bPowerOnRead || masks.powerOnRead;
   m_bSafeRead = m_bSafeRead || masks.safeRead;
 }
@@ -209,6 +209,21 @@ void CQMR339D::WriteMask(int editId, bool safe) {
                         : dio.SetPowerOnValueDO(m_nAddress, bytes.data(), kChannels);
   if (safe) Log(done ? QStringLiteral("设置安全值成功!") : QStringLiteral("设置安全值失败!"));
   else Log(done ? QStringLiteral("设置上电值成功!") : QStringLiteral("设置上电值失败!"));
+  bool& known = safe ? m_bSafeRead : m_bPowerOnRead;
+  QString& held = safe ? m_SafeHeld : m_PowerOnHeld;
+  if (done) {
+    known = true;
+    held = m_Masks.MaskText(bytes.data());
+    return;
+  }
+  // Refused: the edit back on the mask the module holds, read again when not known (empty, with a
+  // row, when that read fails too).
+  if (!known) {
+    const kiv::dio::ModuleMasks masks = kiv::dio::OutputMasks::ReadMasks(dio, m_nAddress, kChannels, !safe, safe);
+    if (safe ? !masks.safeRead : !masks.powerOnRead) Log(safe ? QStringLiteral("获取安全值失败") : QStringLiteral("获取上电值失败"));
+    ShowMasks(masks);
+  }
+  kiv::setItemText(this, editId, known ? held : QString());
 }
 
 void CQMR339D::OnBnClickedSetPowerOn() { WriteMask(kiv::later_series::dio339d::kPowerOnEdit, false); }

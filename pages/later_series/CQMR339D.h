@@ -71,6 +71,7 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   States m_byDI{};
   bool m_bInputsKnown = false;  // the last read of the inputs succeeded
   bool m_bPowerOnRead = false, m_bSafeRead = false;  // the masks' edits show what the module gave
+  QString m_PowerOnHeld, m_SafeHeld;                  // the masks the module holds, as shown
   kiv::PageWorker<SPollJob, SPoll> m_Poller;
   int m_nPolls = 0;
   unsigned m_nWanted = 0;  // kinds whose tick came while a poll was under way

@@ -99,6 +99,31 @@ TEST_F(FourRelayAI, StartUpShowsTheRelaysInputsAndMasksAndTheMasksAreWritten) {
   }
 }
 
+// A refused mask write puts its edit back on the mask the module holds, with the row.
+TEST_F(FourRelayAI, ARefusedMaskWritePutsItsEditBackOnTheModulesMask) {
+  SetMask(bDoPowerOn, 0xA);
+  SetMask(bDoSafe, 0x1);
+  CQMR339D* page = Open();
+  ASSERT_NE(page, nullptr);
+  const struct {
+    int edit, button, block;
+    const char *shown, *logged;
+  } cases[] = {{kPowerOn, kSetPowerOn, bDoPowerOn, "000A", "设置上电值失败!"},
+               {kSafe, kSetSafe, bDoSafe, "0001", "设置安全值失败!"}};
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseWrites = true;
+    return 0;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    ClearLog();
+    kiv::setItemText(page, c.edit, QStringLiteral("0005"));
+    ASSERT_TRUE(kiv::test::click(page, c.button));
+    EXPECT_EQ(kiv::itemText(page, c.edit), QString::fromUtf8(c.shown));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.logged)});
+  }
+}
+
 // A start the module does not answer: each failed read of the relays, inputs and masks is a log
 // row, and none of them shows a state or a mask; the next Start, once it answers, reads the masks.
 TEST_F(FourRelayAI, AStartNotAnsweredIsLoggedAndShowsNoState) {
