@@ -244,9 +244,15 @@ TEST_F(DIDOTabPages, ABadModeFromTheModuleOpensOneBoxNotOnePerPoll) {
   ASSERT_TRUE(page && page->DITab());
   page->show();
   for (int i = 0; i < 3; ++i) Poll(i == 0 ? kReadBackWaitMs : kPollPeriodMs);
+  // The polls' deliveries may still be on their way: wait for the box, then count (no poll runs
+  // meanwhile: the page clock stands).
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return m_boxes.count() >= 1; }));
+  kiv::test::processEvents();
   EXPECT_EQ(m_boxes.messages(), QStringList({"DI模式值超范围"}));
   page->Tabs()->setCurrentIndex(1);
   for (int i = 0; i < 2; ++i) Poll();
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return m_boxes.count() >= 2; }));
+  kiv::test::processEvents();
   EXPECT_EQ(m_boxes.messages(), QStringList({"DI模式值超范围", "DO工作模式参数错误"}));
   SetValue(kC, bDoMode, 0, 5);
   kiv::sendMessage(page, WM_DO_APPLY_MODE, 0, 0);  // no record: nothing
