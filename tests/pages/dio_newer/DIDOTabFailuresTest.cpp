@@ -77,12 +77,13 @@ TEST_F(DIDOTabPages, ARefusedOutputDialogWriteLeavesItsFieldOnTheModulesValue) {
   CQMR3647C* page = Open();
   CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(0);
   ASSERT_EQ(kiv::itemText(out, domodeids::kLowWidth), "25");
-  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  // Only the writes refused: a poll meanwhile is answered.
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
   ClearLog();
   ASSERT_TRUE(kiv::test::choose(out, domodeids::kMode, 0));
   ASSERT_TRUE(kiv::test::type(out, domodeids::kLowWidth, QStringLiteral("40")));
   ASSERT_TRUE(kiv::test::click(out, domodeids::kSetLow));
-  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  WithModule(kC, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(out, domodeids::kMode)), 3);
   EXPECT_EQ(kiv::itemText(out, domodeids::kLowWidth), "25");
   EXPECT_EQ(LogTexts(), (QStringList{"设置DO输出模式失败!", "设置DO低电平宽度失败!"}));
