@@ -168,6 +168,13 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
   }
 }
 
+ModuleMasks OutputMasks::ReadHeldMask(CDOFunctions& dio, int address, int channels, bool safe, const LogFn& log) {
+  const ModuleMasks held = ReadMasks(dio, address, channels, !safe, safe);
+  if (held.powerOnAsked && !held.powerOnRead) log(QStringLiteral("获取上电值失败"));
+  if (held.safeAsked && !held.safeRead) log(QStringLiteral("获取安全值失败"));
+  return held;
+}
+
 // The entry back on the value the module holds: the one last read or accepted, else read again;
 // empty (with a row) when that read fails too.
 void OutputMasks::ShowHeldAfterRefusal(int inputId, int shownId, bool safe) {
@@ -175,9 +182,8 @@ void OutputMasks::ShowHeldAfterRefusal(int inputId, int shownId, bool safe) {
     kiv::setItemText(&m_Page, inputId, kiv::itemText(&m_Page, shownId));
     return;
   }
-  const ModuleMasks held = ReadMasks(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels, !safe, safe);
-  if (held.powerOnAsked && !held.powerOnRead) m_Page.Log(QStringLiteral("获取上电值失败"));
-  if (held.safeAsked && !held.safeRead) m_Page.Log(QStringLiteral("获取安全值失败"));
+  const ModuleMasks held = ReadHeldMask(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels, safe,
+                                        [this](const QString& text) { m_Page.Log(text); });
   ShowModuleValues(held);
   kiv::setItemText(&m_Page, inputId, (safe ? m_bSafeKnown : m_bPowerOnKnown) ? kiv::itemText(&m_Page, shownId) : QString());
 }

@@ -118,6 +118,8 @@ class OutputMasks {
   void CreateRows(QGridLayout* grid, int row, int numberWidth);
   // Any thread: the module's power-on and safe values (those asked for).
   static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels, bool powerOn = true, bool safe = true);
+  // After a refused write: the one mask read again, its failure a row ("获取安全值失败" / "获取上电值失败").
+  static ModuleMasks ReadHeldMask(CDOFunctions& dio, int address, int channels, bool safe, const LogFn& log);
   // Those read into the "原上电值" and "原安全值" edits; a failed read shows nothing.
   void ShowModuleValues(const ModuleMasks& masks);
   // Both entries show these outputs.

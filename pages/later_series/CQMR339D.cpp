@@ -219,9 +219,8 @@ void CQMR339D::WriteMask(int editId, bool safe) {
   // Refused: the edit back on the mask the module holds, read again when not known (empty, with a
   // row, when that read fails too).
   if (!known) {
-    const kiv::dio::ModuleMasks masks = kiv::dio::OutputMasks::ReadMasks(dio, m_nAddress, kChannels, !safe, safe);
-    if (safe ? !masks.safeRead : !masks.powerOnRead) Log(safe ? QStringLiteral("获取安全值失败") : QStringLiteral("获取上电值失败"));
-    ShowMasks(masks);
+    ShowMasks(kiv::dio::OutputMasks::ReadHeldMask(dio, m_nAddress, kChannels, safe,
+                                                  [this](const QString& text) { Log(text); }));
   }
   kiv::setItemText(this, editId, known ? held : QString());
 }
