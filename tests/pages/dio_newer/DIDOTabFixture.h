@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -63,9 +64,19 @@ class DIDOTabPages : public kiv::test::SimulatedPort {
     CQMR3647C* page = Make(code, address);
     EXPECT_TRUE(page && page->DITab());
     if (!page || !page->DITab()) return page;
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
+    // The pollers then wait on the page clock: this one in its read-back wait, or (begun late on a
+    // loaded machine) after its first poll, whose delivery comes here too.
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page) && m_pageClock.blockedWaiters() == Pollers(); }));
+    kiv::test::processEvents();
     SentFrames();
     return page;
+  }
+  // The running pollers of the pages made (one each).
+  int Pollers() const {
+    int n = 0;
+    for (CBaseDlgClass* p : m_pages)
+      if (auto* page = dynamic_cast<CQMR3647C*>(p)) n += page->PollerRunning();
+    return n;
   }
   static bool ReadBackDone(CQMR3647C* page) {
     return page->ReadBacks() >= 1 && !page->ReadBackRunning() && page->BusyDepth() == 0;
@@ -98,10 +109,12 @@ class DIDOTabPages : public kiv::test::SimulatedPort {
     for (const Access& a : Accesses()) n += a.fc == 3 && InBlock(a, block);
     return n;
   }
-  // One poll cycle: the poller is released from its pause and its DO state read is seen.
+  // One poll cycle: the poller is released from its pause and its DI state read is seen. The clock
+  // goes on by `pauseMs`, and by a whole period at least: a poller begun late on a loaded machine
+  // has polled already and waits its period (a poller in its read-back wait is released either way).
   void Poll(int pauseMs = kPollPeriodMs) {
     ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
-    m_pageClock.advance(std::chrono::milliseconds(pauseMs));
+    m_pageClock.advance(std::chrono::milliseconds(std::max(pauseMs, kPollPeriodMs)));
     int reads = 0;
     ASSERT_TRUE(kiv::test::waitUntil([&] {
       reads += Reads(bDiState);
