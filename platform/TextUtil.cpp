@@ -37,7 +37,19 @@ QString GetAppDirectory() {
   return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
 }
 
+namespace {
+namespace text_util {
+QString& AppFileDirectory() {
+  static QString dir;
+  return dir;
+}
+}  // namespace text_util
+}  // namespace
+
+void setAppFileDirectory(const QString& dir) { text_util::AppFileDirectory() = dir; }
+
 QString appFilePath(const QString& fileName) {
+  if (!text_util::AppFileDirectory().isEmpty()) return text_util::AppFileDirectory() + QLatin1Char('/') + fileName;
   const QString dir = GetAppDirectory();
   if (QFileInfo(dir).isWritable()) return dir + QLatin1Char('/') + fileName;
   QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

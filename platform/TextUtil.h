@@ -16,6 +16,8 @@ QString GetAppDirectory();
 // Where a file the program keeps beside itself goes: the program's folder when it is writable,
 // otherwise the user's data folder (created on demand). The name is kept.
 QString appFilePath(const QString& fileName);
+// Puts those files in `dir` instead (empty: as above); a test run keeps them in a folder of its own.
+void setAppFileDirectory(const QString& dir);
 
 // The program's narrow code page (CP936) conversions.
 QByteArray WideToOem(const QString& text);

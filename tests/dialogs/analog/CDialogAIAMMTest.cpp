@@ -1,11 +1,12 @@
 #include "dialogs/analog/CDialogAIAMM.h"
 
 #include "platform/DialogBuilder.h"
+#include "platform/TextUtil.h"
 #include "tests/dialogs/analog/AIPanelFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCheckBox>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <functional>
 #include <iterator>
@@ -17,10 +18,17 @@ namespace {
 
 class Meter : public AIPanelTest {
  protected:
+  // The default settings file goes to a folder of the test's own: not the user's data, nor the
+  // program's folder that other tests and runs share.
   void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);  // the default settings file stays out of the user's data
+    kiv::setAppFileDirectory(m_appFiles.path());
     AIPanelTest::SetUp();
   }
+  void TearDown() override {
+    AIPanelTest::TearDown();
+    kiv::setAppFileDirectory(QString());
+  }
+  kiv::test::TempDir m_appFiles;
 };
 
 TEST_F(Meter, WithoutHistoryThereAreNoHistoryControls) {
