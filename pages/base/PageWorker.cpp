@@ -97,7 +97,9 @@ PageWorkerBase::~PageWorkerBase() {
   if (m_pPage) m_pPage->UnregisterWorker(this);
 }
 
-bool PageWorkerBase::isRunning() const { return m_pThread && !m_pThread->finished(); }
+bool PageWorkerBase::isRunning() const {
+  return m_pThread && !m_pThread->finished() && !(m_mode == WorkerMode::Once && m_passDelivered);
+}
 
 bool PageWorkerBase::startThread() {
   using namespace page_worker;
@@ -123,6 +125,7 @@ bool PageWorkerBase::startThread() {
   m_clock = &clock();
   m_stop = false;
   m_lastShown.reset();
+  m_passDelivered = false;
   ++m_starts;
   m_pThread = WorkerThread::AfxBeginThread([this] { return threadProc(); }, true);
   m_pThread->m_bAutoDelete = false;
@@ -268,6 +271,7 @@ unsigned PageWorkerBase::threadProc() {
     endCycle(cycle.m_failures);
     const bool shown = decideShown();
     post([this, deliver, shown, requested] {
+      if (m_mode == WorkerMode::Once) m_passDelivered = true;
       deliver(shown);
       if (requested) m_requestOpen = false;
     });

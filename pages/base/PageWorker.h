@@ -129,7 +129,8 @@ class PageWorkerBase {
   Clock& clock() const;
   // Only while no thread runs.
   void setClock(Clock& clock);
-  // A thread that has not ended (Armed: the living thread).
+  // A thread that has not ended (Armed: the living thread). A Once pass whose result has been
+  // delivered is over, also while its thread still winds down: a new start then follows it.
   bool isRunning() const;
   bool isStopping() const { return m_stop; }
   bool isArmed() const { return m_armed; }
@@ -196,6 +197,7 @@ class PageWorkerBase {
   int m_waiting = 0;           // UI thread: waits for the thread under way
   int m_stops = 0;             // UI thread: stops asked
   bool m_startAsked = false;   // UI thread: a start asked during one of them
+  bool m_passDelivered = false;  // UI thread: the Once pass's result has been delivered
 
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_interval{0};

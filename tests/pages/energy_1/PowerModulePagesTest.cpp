@@ -244,8 +244,11 @@ TEST_F(PowerModules, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsPolling() && !kiv::IsReading(page); }));
   SetSilent(kAcAddr, false);
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+  // A poll between the module's return and the Stop may have read already: a reading of this Start
+  // comes after its settings pass.
+  const int readings = page->Readings();
   ASSERT_TRUE(kiv::test::click(page, pids::kStart));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0 && page->Enable(0) >= 0; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings; }));
   EXPECT_FALSE(Text(page, pids::kUploadFirst).isEmpty());
   EXPECT_NE(kiv::isChecked(page, pids::kEnable[0]), kiv::BST_INDETERMINATE);
   if (page->Enable(0)) {

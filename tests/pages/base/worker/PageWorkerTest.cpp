@@ -189,6 +189,25 @@ TEST_F(PageWorkerTest, FinishLetsAOneOffPassEndWhereStopCutsItShort) {
   EXPECT_EQ(rows, 1);
 }
 
+// A one-off pass is over once its result is delivered, also while its thread still winds down:
+// a page that asks again for what the pass could not read (from the row or right after it) gets
+// a new pass, not a "still running" that drops the ask.
+TEST_F(PageWorkerTest, AOneOffPassIsOverOnceItsResultIsDelivered) {
+  std::unique_ptr<Worker> w = Make(WorkerMode::Once);
+  std::vector<bool> runningAtRow;
+  w->onRow([&](const Reading& r) {
+    m_rows.push_back(r);
+    runningAtRow.push_back(w->isRunning());
+    if (r.n == 0 && !w->isRunning()) w->start({});
+  });
+  ASSERT_TRUE(w->start({}));
+  ASSERT_TRUE(test::waitUntil([&] { return m_rows.size() >= 2; }));
+  EXPECT_EQ(runningAtRow, std::vector<bool>({false, false}));
+  EXPECT_FALSE(w->isRunning());
+  w->stop();
+  EXPECT_EQ(m_steps, 2);
+}
+
 TEST_F(PageWorkerTest, NeverTwoReadStepsAtOnce) {
   // Per worker: the most steps seen running at the same time.
   struct Count {
