@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/CQMR3142_AI_Set.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -143,14 +144,14 @@ void CQMR3142_AI::OnSetChanged(int what, int channel) {
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     if (what == kAll || what == kEnables) {
-      m_byEnabled[i] = s.enable[i];
+      m_byEnabled[i] = s.enable.ValueOr(Bytes{})[i];  // a channel never read enabled shows nothing
       if (!m_byEnabled[i]) kiv::setItemText(this, IDC_VALUE[i], QString());
     }
     if (what == kAll || what == kRanges) CopyRange(ch);
     if (what == kAll || what == kFormats) CopyFormat(ch);
     if ((what == kAll || what == kAlarmsCleared) && (channel == 0 || channel == ch + 1)) ClearAlarmShown(ch);
     if (what == kAll || what == kAlarmModes) {
-      m_nAlarmModes[i] = s.alarmModes[i];
+      m_nAlarmModes[i] = s.alarmModes.ValueOr(kiv::later_series::mixed::AlarmModes{})[i];
       ShowLamp(ch, m_nAlarmModes[i] ? kiv::PictureState::Off : kiv::PictureState::Unknown, m_nAlarmModes[i] != 0);
     }
   }
@@ -169,11 +170,12 @@ void CQMR3142_AI::CopyRange(int ch) {
   using namespace qmr3142_ai;
   const Settings& s = m_pSet->CurrentSettings();
   const size_t i = size_t(ch);
-  m_nRanges[i] = s.range[i];
-  m_bRangeKnown = s.rangeKnown;
+  m_Ranges = s.range;
   // A code the list has no name for, or none read, shows no name (not the one shown before).
-  const char* text = s.rangeKnown ? RangeText(kAIRanges, uint32_t(m_nRanges[i])) : nullptr;
-  kiv::setItemText(this, IDC_RANGE[i], text ? QString::fromUtf8(text) : QString());
+  kiv::ShowRead(this, IDC_RANGE[i], m_Ranges.Map([i](const Codes& c) {
+    const char* text = RangeText(kAIRanges, uint32_t(c[i]));
+    return text ? kiv::ReadOf(QString::fromUtf8(text)) : kiv::ReadText();
+  }));
   m_strUnits[i] = s.unit[i];
   m_fCustomMax[i] = s.customMax[i];
   m_fCustomMin[i] = s.customMin[i];
@@ -221,7 +223,7 @@ bool CQMR3142_AI::ChannelsShareRange() {
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
     if (first < 0) first = ch;
-    else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) return false;
+    else if (m_Ranges.ValueOr(Codes{})[size_t(ch)] != m_Ranges.ValueOr(Codes{})[size_t(first)]) return false;
   }
   if (first < 0) return false;
   m_nFirstEnabled = first;
@@ -233,13 +235,14 @@ void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
   if (!m_pWaveForm) return;
   if (enableChannels)
     for (int ch = 0; ch < kChannels; ++ch) {
-      if (m_pSet->CurrentSettings().enableKnown) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
+      if (m_pSet->CurrentSettings().enable) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
       else m_pWaveForm->ShowChannelUnread(ch, false);
     }
   const bool sameFormat = std::ranges::all_of(m_nFormats, [&](int32_t f) { return f == m_nFormats[0]; });
-  if (sameFormat && ChannelsShareRange()) {
+  // Engineering curves need the range read: until then they stay in raw codes.
+  if (sameFormat && (m_Ranges || m_nFormats[0] != kEngineering) && ChannelsShareRange()) {
     const size_t i = size_t(m_nFirstEnabled);
-    m_WaveRange = {m_nFormats[i], m_nRanges[i], int32_t(kDeviceType), m_fCustomMax[i], m_fCustomMin[i]};
+    m_WaveRange = {m_nFormats[i], m_Ranges.ValueOr(Codes{})[i], int32_t(kDeviceType), m_fCustomMax[i], m_fCustomMin[i]};
   } else {
     m_WaveRange.nMode = kRawCode;
   }
@@ -328,12 +331,12 @@ void CQMR3142_AI::ConvertValues() {
   using namespace qmr3142_ai;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
-    const SAIDisplay d{m_nFormats[i], uint32_t(m_nRanges[i]), m_fCustomMax[i], m_fCustomMin[i]};
-    if (m_nFormats[i] == kEngineering && !m_bRangeKnown) {  // nothing converts by a range never read
+    if (m_nFormats[i] == kEngineering && !m_Ranges) {  // nothing converts by a range never read
       m_strTexts[i].clear();
       m_fValues[i] = 0;
       continue;
     }
+    const SAIDisplay d{m_nFormats[i], uint32_t(m_Ranges.ValueOr(Codes{})[i]), m_fCustomMax[i], m_fCustomMin[i]};
     m_strTexts[i] = AIValueText(d, m_wCodes[i], m_fValues[i]);
   }
 }

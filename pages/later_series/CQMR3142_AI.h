@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/later_series/CQMR3142Model.h"
 #include "platform/StatePicture.h"
 
@@ -126,8 +127,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   std::array<uint16_t, kiv::later_series::mixed::kChannels> m_wCodes{};
   std::array<float, kiv::later_series::mixed::kChannels> m_fValues{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strTexts;
-  kiv::later_series::mixed::Codes m_nRanges{};
-  bool m_bRangeKnown = false;  // the settings window read or wrote the ranges
+  kiv::ReadValue<kiv::later_series::mixed::Codes> m_Ranges;  // as the settings window read or wrote them
   kiv::later_series::mixed::Bytes m_byEnabled{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strUnits;
   kiv::later_series::mixed::Codes m_nFormats{};

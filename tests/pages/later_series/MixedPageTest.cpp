@@ -537,8 +537,8 @@ TEST_F(MixedPage, TheDigitalTabsReadOnceThenPollOnlyTheStates) {
   kiv::test::processEvents();
   EXPECT_EQ(dos->FirstPasses(), 1);
   EXPECT_EQ(kiv::itemText(dos, CQMR3142_DO::IDC_STATE[2]), QStringLiteral("1"));
-  EXPECT_EQ(dos->Panel(3)->PowerOnState(), 1);
-  EXPECT_EQ(dos->Panel(0)->SafeState(), 1);
+  EXPECT_EQ(dos->Panel(3)->PowerOnState(), kiv::ReadOf(uint8_t(1)));
+  EXPECT_EQ(dos->Panel(0)->SafeState(), kiv::ReadOf(uint8_t(1)));
   const std::vector<Frame> first = Frames();
   for (int reg : {mixed::regs::kDOStates, mixed::regs::kDOPowerOn, mixed::regs::kDOSafe})
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [&](const Frame& f) { return f.function == 1 && f.reg == reg; }), 1) << reg;
