@@ -5,6 +5,7 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeCommSetting.h"
 #include "platform/CrtNumbers.h"
@@ -204,10 +205,7 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
     SDigitalChannelParam& d = m_DO[ch];
     const size_t half = ch / size_t(kHalf);
     if (r.modesRead) d.nMode = r.modes[ch];
-    if (r.statesRead[half]) {
-      d.nState = r.states[ch];
-      m_StateKnown[ch] = true;
-    }
+    if (r.statesRead[half]) d.nState = r.states[ch];
     if (r.safeRead[half]) d.nSafeValue = r.safe[ch];
     if (r.powerOnRead[half]) d.nPowerOnValue = r.powerOn[ch];
     if (r.highToLowRead) kiv::known::Take<&SDigitalChannelParam::nHighToLowDelay>(d, r.highToLow[ch]);
@@ -220,38 +218,40 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
 
 void CQMR35642::TakeSafeTime(const std::optional<int32_t>& time) {
   using namespace qmr35642;
-  if (!time) return;  // not read: the edit stays as it was (empty until a read or write)
-  m_nSafeTime = *time;
-  m_bSafeTimeRead = true;
-  kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+  // Not read: the edit stays as it was (empty until a read or write).
+  m_SafeTime = m_SafeTime.Refreshed(kiv::ReadValue<int32_t>::FromOptional(time));
+  if (time) kiv::ShowSafeTime(this, kSafeTimeRow, *time);
 }
 
 void CQMR35642::AskSafeTimeAgain() {
-  if (m_bSafeTimeRead || !m_pPort || m_SafeTimeReader.isRunning()) return;
+  if (m_SafeTime || !m_pPort || m_SafeTimeReader.isRunning()) return;
   m_SafeTimeReader.start(ParamJob{Handle(), m_nAddress});
 }
 
 // ---- lamps and commands ----
 
+// The state the record holds: not read while it holds none (never read, or its last poll failed).
+kiv::ReadValue<int32_t> CQMR35642::StateCode(int ch) const {
+  const int32_t state = m_DO[size_t(ch)].nState;
+  return state < 0 ? kiv::ReadValue<int32_t>() : kiv::ReadOf(state);
+}
+
 // A state not read shows the lamp's not-read picture.
 void CQMR35642::RefreshLamps() {
   using namespace qmr35642;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (m_StateKnown[size_t(ch)]) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
-    else Lamp(this, ch)->setState(kiv::PictureState::Unknown);
-  }
+  for (int ch = 0; ch < kChannels; ++ch) kiv::ShowRead(Lamp(this, ch), State(ch));
 }
 
 // A lamp whose state was never read switches nothing: the inverse of an unread state is not known.
 void CQMR35642::OnStnClickedLamp(int ch) {
   using namespace qmr35642;
-  if (!m_pPort || ch < 0 || ch >= kChannels || !m_StateKnown[size_t(ch)]) return;
-  const int32_t requested = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  if (!m_pPort || ch < 0 || ch >= kChannels || !State(ch)) return;
+  const int32_t requested = State(ch).Value() ? 0 : 1;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch))
     m_DO[size_t(ch)].nState = requested;
   else
     Log(QStringLiteral("设置DO状态失败!"));
-  Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
+  kiv::ShowRead(Lamp(this, ch), State(ch));
 }
 
 void CQMR35642::OnBnClickedSetSafeTime() {
@@ -259,10 +259,7 @@ void CQMR35642::OnBnClickedSetSafeTime() {
   // A refused text writes nothing; success is not logged.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); });
-  if (w) {
-    m_nSafeTime = w.value;
-    m_bSafeTimeRead = true;
-  }
+  if (w) m_SafeTime = kiv::ReadOf(w.value);
 }
 
 void CQMR35642::OnBnClickedParamConfig() {
@@ -377,10 +374,8 @@ void CQMR35642::OnCycle(const AcqReading& r) {
   // A half whose read failed is not read until the next good read.
   for (int half = 0; half < 2; ++half) {
     if (!r.halfAsked[size_t(half)]) continue;
-    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch) {
-      if (r.halfRead[size_t(half)]) m_DO[size_t(ch)].nState = r.states[size_t(ch)];
-      m_StateKnown[size_t(ch)] = r.halfRead[size_t(half)];
-    }
+    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch)
+      m_DO[size_t(ch)].nState = r.halfRead[size_t(half)] ? r.states[size_t(ch)] : -1;
   }
   if (r.halfRead[0] && r.halfRead[1] && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
 }
@@ -388,6 +383,8 @@ void CQMR35642::OnCycle(const AcqReading& r) {
 void CQMR35642::OnPageSaveRow(int kind) {
   if (!m_pRecorder || kind != kDOKind) return;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
+  // A state not read is an empty field.
+  for (int ch = 0; ch < kChannels; ++ch)
+    row += PadCsvField(StateCode(ch).Map([](int32_t s) { return QString::number(s); }).ValueOr(QString()));
   m_pRecorder->WriteLine(row, 1, kDOKind);
 }

@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeCommSetting.h"
 
 #include <array>
@@ -85,14 +86,15 @@ class CQMR35642 : public CBaseDlgClass {
   void StopAcquisition();
   void OnCycle(const AcqReading& r);
   void OnPageSaveRow(int kind);
+  // A channel's output state as its record holds it (a code below 0: none).
+  kiv::ReadValue<int32_t> StateCode(int ch) const;
+  kiv::ReadValue<bool> State(int ch) const { return StateCode(ch).Map([](int32_t s) { return s != 0; }); }
 
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeRead = false;  // read or written: the edit shows the module's time
+  kiv::ReadValue<int32_t> m_SafeTime;  // read or written: the edit shows the module's time
   bool m_bParamsRead = false;
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
   std::array<SDigitalChannelParam, kChannels> m_DO{};
-  std::array<bool, kChannels> m_StateKnown{};  // a lamp shows a state only once it was read or taken
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;
