@@ -1,5 +1,6 @@
 // What the counter page shows of the values it read: limits, running flags, mode words with the
 // layout rule, the current values and the input lamps.
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/CQMR323BF.h"
 
 #include "platform/DialogBuilder.h"
@@ -33,7 +34,7 @@ void CQMR323BF::ShowLimits(int ch) {
 void CQMR323BF::ShowRunning(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  kiv::setItemText(this, cids::kStartStop[i], QString::fromUtf8(m_bRunning[i] ? kCountingOn : kCountingOff));
+  kiv::ShowRead(this, cids::kStartStop[i], m_Running.Map([i](const Bytes& r) { return QString::fromUtf8(r[i] ? kCountingOn : kCountingOff); }));
   kiv::enableItem(this, cids::kStartStop[i], true);
 }
 
@@ -63,8 +64,8 @@ void CQMR323BF::UpdateResetButton(int ch) {
 
 // A count not read is empty; a channel whose mode is not read shows its count without a unit.
 QString CQMR323BF::CurrentText(int ch) const {
-  if (!m_bCountsKnown) return QString();
-  const int32_t v = m_nCounts[size_t(ch)];
+  if (!m_Counts) return QString();
+  const int32_t v = m_Counts.Value()[size_t(ch)];
   return m_ModeKnown[size_t(ch)] && m_Mode[size_t(ch)].frequencyMeter() ? QStringLiteral("%1 HZ").arg(v)
                                                                         : QString::number(v);
 }
@@ -117,8 +118,6 @@ void CQMR323BF::ShowCurrentAndLamps() {
   using namespace qmr323bf_show;
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
-    auto* lamp = kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)]);
-    if (m_bInputsKnown) lamp->setOn(m_InputStates[size_t(ch)] == 1);
-    else lamp->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(this, cids::kInputLamp[size_t(ch)], m_InputStates.Map([ch](const Bytes& s) { return s[size_t(ch)] == 1; }));
   }
 }

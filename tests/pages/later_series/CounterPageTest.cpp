@@ -6,6 +6,7 @@
 #include "platform/StatePicture.h"
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 
 #include <QComboBox>
@@ -143,6 +144,40 @@ TEST_F(CounterPage, TheAlarmChannelIsTwiceTheIndexAndMasksKeepTheOtherChannels) 
   EXPECT_EQ(m_boxes.count(), 1);
   EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 6), 900u);
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A refused alarm value goes back to the module's value; the one the module took stays, and the
+// one after a refused upper value is not sent.
+TEST_F(CounterPage, ARefusedAlarmValueShowsTheModulesValue) {
+  const struct {
+    int block;
+    const char* upper;
+    const char* lower;
+    uint32_t upperHeld, lowerHeld;
+  } cases[] = {{bCntUpperAlarm, "777", "-5", 777, 11}, {bCntLowerAlarm, "900", "11", 900, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    SetValue(kAddress, bCntUpperAlarm, 6, 777);
+    SetValue(kAddress, bCntLowerAlarm, 6, 11);
+    P* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmChannel, 3));
+    ASSERT_EQ(kiv::itemText(p, cids::kUpperAlarm), "777");
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(qmrmap::blockAddr(c.block, 6), 2, 1));
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::type(p, cids::kUpperAlarm, QStringLiteral("900")));
+    ASSERT_TRUE(kiv::test::type(p, cids::kLowerAlarm, QStringLiteral("-5")));
+    ASSERT_TRUE(kiv::test::click(p, cids::kSetAlarm));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.block == bCntUpperAlarm ? "设置上限报警值失败" : "设置下限报警值失败")), 1);
+    EXPECT_EQ(kiv::itemText(p, cids::kUpperAlarm), QString::fromUtf8(c.upper));
+    EXPECT_EQ(kiv::itemText(p, cids::kLowerAlarm), QString::fromUtf8(c.lower));
+    EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 6), c.upperHeld);
+    EXPECT_EQ(Value(kAddress, bCntLowerAlarm, 6), c.lowerHeld);
+    ClosePage(p);
+    ClearLog();
+  }
 }
 
 // "设置" writes the three typed values (each checked first: a refused one writes none of them);
