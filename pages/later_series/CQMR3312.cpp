@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/later_series/Models.h"
@@ -78,9 +79,8 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_StatusReader.onRow([this](const StatusPoll& s) {
     ++m_nStatusReads;
     if (!s.read) return;  // the stored status stays, and so does what the edit shows
-    m_nWatchdogStatus = s.status;
-    m_bStatusRead = true;
-    ShowStatus(m_nWatchdogStatus);
+    m_WatchdogStatus = kiv::ReadOf(s.status);
+    ShowStatus(s.status);
   });
   m_ResetReader.onRow([this](const StatusPoll& s) { ShowResetStatus(s); });
 }
@@ -143,7 +143,7 @@ void CQMR3312::StartReads(const Ask& ask, bool first) {
 }
 
 CQMR3312::Ask CQMR3312::Missing() const {
-  return {.identity = !m_bIdentityRead, .status = !m_bStatusRead, .time = !m_bTimeRead,
+  return {.identity = !m_Suffix, .status = !m_WatchdogStatus, .time = !m_SafeTime,
           .powerOn = !m_Masks.PowerOnKnown(), .safe = !m_Masks.SafeKnown(), .relays = !m_bEntriesShown};
 }
 
@@ -190,9 +190,9 @@ void CQMR3312::LogStartFailures(const Startup& s) {
 // The variant of the identity read (none read: the first one's calls).
 void CQMR3312::TakeIdentity(const Startup& s) {
   using namespace qmr3312;
-  if (!s.identityRead && m_bIdentityRead) return;
-  m_bIdentityRead = m_bIdentityRead || s.identityRead;
-  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.identityRead ? s.suffix : 0);
+  if (!s.identityRead && m_Suffix) return;
+  m_Suffix = m_Suffix.Refreshed(kiv::FromCall(s.identityRead, s.suffix));
+  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, m_Suffix.ValueOr(0));  // none read: the first one's
   m_strModel = QString::fromUtf8(m_pVariant->model);
   kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
 }
@@ -201,22 +201,17 @@ void CQMR3312::ShowStartup(const Startup& s) {
   using namespace qmr3312;
   TakeIdentity(s);
   LogStartFailures(s);
-  if (s.statusRead) {
-    m_nWatchdogStatus = s.status;
-    m_bStatusRead = true;
-  }
-  if ((m_bTimeRead = s.timeRead)) {
-    m_nSafeTime = s.time;
-    kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
-  }
-  if (m_nSafeTime != 0) StartStatusTimer();
+  m_WatchdogStatus = kiv::FromCall(s.statusRead, s.status);
+  m_SafeTime = kiv::FromCall(s.timeRead, s.time);
+  if (m_SafeTime) kiv::ShowSafeTime(this, kRelaySafeTime, m_SafeTime.Value());
+  if (m_SafeTime.ValueOr(0) != 0) StartStatusTimer();
   m_Masks.ShowModuleValues(s.masks);
   std::copy(s.relays.begin(), s.relays.end(), m_Outputs.States());
   m_Outputs.Init(s.relaysRead);
   m_bEntriesShown = s.relaysRead;
-  if (m_nWatchdogStatus == 1) Log(QString::fromUtf8(kTripped));
-  m_bTripLogged = m_nWatchdogStatus == 1;
-  if (m_bStatusRead) kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+  m_bTripLogged = Tripped();
+  if (m_bTripLogged) Log(QString::fromUtf8(kTripped));
+  kiv::ShowRead(this, relay_ids::kStatus, m_WatchdogStatus.Map(kiv::OlderWatchdog::StatusText));
   kiv::setCheck(this, relay_ids::kAutoRead, kiv::BST_CHECKED);
   StartPoll();
   m_bStarted = true;
@@ -229,16 +224,14 @@ void CQMR3312::ShowStartupAgain(const Startup& s) {
   const bool access = m_pVariant->registerAccess;
   TakeIdentity(s);
   LogStartFailures(s);
-  if (s.statusRead && !m_bStatusRead) {
-    m_nWatchdogStatus = s.status;
-    m_bStatusRead = true;
-    ShowStatus(m_nWatchdogStatus);
+  if (s.statusRead && !m_WatchdogStatus) {
+    m_WatchdogStatus = kiv::ReadOf(s.status);
+    ShowStatus(s.status);
   }
-  if (s.timeRead && !m_bTimeRead) {
-    m_bTimeRead = true;
-    m_nSafeTime = s.time;
-    kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
-    if (m_nSafeTime != 0) StartStatusTimer();
+  if (s.timeRead && !m_SafeTime) {
+    m_SafeTime = kiv::ReadOf(s.time);
+    kiv::ShowSafeTime(this, kRelaySafeTime, s.time);
+    if (s.time != 0) StartStatusTimer();
   }
   m_Masks.ShowModuleValues(s.masks);
   if (s.relaysRead) {
@@ -257,7 +250,7 @@ void CQMR3312::ShowStartupAgain(const Startup& s) {
 void CQMR3312::OnBnClickedRelay(int ch) {
   using namespace qmr3312;
   bool written = false;
-  m_Outputs.Toggle(ch, m_nWatchdogStatus == 1, QString::fromUtf8(kTripped), [&](const uint8_t* states) {
+  m_Outputs.Toggle(ch, Tripped(), QString::fromUtf8(kTripped), [&](const uint8_t* states) {
     written = kiv::WriteRelays(Handle(), m_nAddress, m_pVariant->registerAccess, states, kRelays) != 0;
     return written ? 1 : 0;
   }, [this](uint8_t* states) {
@@ -301,7 +294,7 @@ void CQMR3312::OnBnClickedSetSafeTime() {
       kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written, the polling as it was
   // Written or not, the time typed decides the status polling.
-  m_nSafeTime = w.value;
+  if (w) m_SafeTime = kiv::ReadOf(w.value);
   if (w.value != 0) {
     StartStatusTimer();
     return;
@@ -378,10 +371,9 @@ void CQMR3312::ShowResetStatus(const StatusPoll& s) {
     Log(QStringLiteral("取得看门狗状态失败"));
     return;  // no answer: the stored status stays, and so does what the edit shows
   }
-  m_nWatchdogStatus = s.status;
-  m_bStatusRead = true;
-  if (m_nWatchdogStatus != 1) m_bTripLogged = false;
-  kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+  m_WatchdogStatus = kiv::ReadOf(s.status);
+  if (!Tripped()) m_bTripLogged = false;
+  kiv::ShowRead(this, relay_ids::kStatus, m_WatchdogStatus.Map(kiv::OlderWatchdog::StatusText));
 }
 
 // ---- closing ----
