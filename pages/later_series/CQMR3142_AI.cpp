@@ -152,7 +152,8 @@ void CQMR3142_AI::OnSetChanged(int what, int channel) {
     if ((what == kAll || what == kAlarmsCleared) && (channel == 0 || channel == ch + 1)) ClearAlarmShown(ch);
     if (what == kAll || what == kAlarmModes) {
       m_nAlarmModes[i] = s.alarmModes.ValueOr(kiv::later_series::mixed::AlarmModes{})[i];
-      ShowLamp(ch, m_nAlarmModes[i] ? kiv::PictureState::Off : kiv::PictureState::Unknown, m_nAlarmModes[i] != 0);
+      if (m_nAlarmModes[i]) ShowAlarmLamp(ch);  // the state read, or the unknown picture
+      else ShowLamp(ch, kiv::PictureState::Unknown, false);
     }
   }
   if (what == kAll || what == kAlarmModes) emit alarmModesChanged(m_nAlarmModes);
@@ -197,9 +198,8 @@ void CQMR3142_AI::CopyFormat(int ch) {
 void CQMR3142_AI::ClearAlarmShown(int ch) {
   const size_t i = size_t(ch);
   if (!m_nAlarmModes[i]) return;
-  m_nAlarmStates[i] = 0;
-  m_nShownStates[i] = 0;
-  ShowLamp(ch, kiv::PictureState::Off, true);
+  m_AlarmStates[i] = kiv::ReadOf(int32_t(0));
+  ShowAlarmLamp(ch);
 }
 
 void CQMR3142_AI::OnFormatChanged() {
@@ -299,7 +299,8 @@ CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycl
   Shared& shared = *job.shared;
   const kiv::Clock::time_point now = job.clock->now();
   if (shared.visible && (!shared.shownOnce || now - shared.lastShown > kAITabThrottle)) {
-    r.alarmsRead = QMR8642K_GetAlarmSts_Addr(job.handle, job.address, regs::kAlarmState, r.alarms.data(), 0, kAITabLast) != 0;
+    Codes alarms{};
+    r.alarms = kiv::FromCall(QMR8642K_GetAlarmSts_Addr(job.handle, job.address, regs::kAlarmState, alarms.data(), 0, kAITabLast), alarms);
     r.show = true;
     shared.lastShown = now;
     shared.shownOnce = true;
@@ -321,10 +322,15 @@ void CQMR3142_AI::OnReading(const Reading& r) {
   m_wCodes = r.codes;
   ConvertValues();
   m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
+  // The alarm states of a display's read go into its row too. A failed read leaves them not read
+  // (not the last ones): one row when they go.
+  if (r.show) {
+    if (!r.alarms && std::ranges::any_of(m_AlarmStates, [](const kiv::ReadValue<int32_t>& a) { return a.IsRead(); }))
+      Log(QStringLiteral("读取AI报警状态失败"));
+    for (size_t i = 0; i < m_AlarmStates.size(); ++i) m_AlarmStates[i] = r.alarms.Map([i](const Codes& c) { return c[i]; });
+  }
   if (m_pRecorder->IsRecording()) OnSaveRow();
-  if (!r.show) return;
-  if (r.alarmsRead) m_nAlarmStates = r.alarms;  // a failed read keeps the last states
-  OnShowData();
+  if (r.show) OnShowData();
 }
 
 void CQMR3142_AI::ConvertValues() {
@@ -354,15 +360,18 @@ void CQMR3142_AI::OnShowData() {
     kiv::setItemText(this, IDC_VALUE[i], m_strTexts[i]);
     ShowAlarmLamp(ch);
   }
-  m_pWaveForm->ApplyAlarmColors(m_nAlarmStates.data());
+  Codes colors{};  // a state not read has no alarm color
+  for (size_t i = 0; i < colors.size(); ++i) colors[i] = m_AlarmStates[i].ValueOr(0);
+  m_pWaveForm->ApplyAlarmColors(colors.data());
   m_pWaveForm->RedrawSeries();
 }
 
 void CQMR3142_AI::ShowAlarmLamp(int ch) {
   const size_t i = size_t(ch);
-  if (!m_nAlarmModes[i] || m_nAlarmStates[i] == m_nShownStates[i]) return;
-  ShowLamp(ch, m_nAlarmStates[i] ? kiv::PictureState::On : kiv::PictureState::Off, true);
-  m_nShownStates[i] = m_nAlarmStates[i];
+  if (!m_nAlarmModes[i]) return;
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[i]);
+  kiv::ShowRead(lamp, m_AlarmStates[i].Map([](int32_t state) { return state != 0; }));
+  lamp->setEnabled(true);
 }
 
 void CQMR3142_AI::OnSaveRow() {
@@ -371,7 +380,7 @@ void CQMR3142_AI::OnSaveRow() {
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
     row += PadCsvField(m_strTexts[size_t(ch)]);
-    row += PadCsvField(QString::number(m_nAlarmStates[size_t(ch)]));
+    row += PadCsvField(m_AlarmStates[size_t(ch)].Map([](int32_t state) { return QString::number(state); }).ValueOr(QString()));
   }
   m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
 }

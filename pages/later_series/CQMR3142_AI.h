@@ -65,7 +65,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   bool WorkerRunning() const { return m_Acquirer.isRunning(); }
   int WorkerStarts() const { return m_Acquirer.starts(); }
   const QString& ValueText(int ch) const { return m_strTexts[size_t(ch)]; }
-  int32_t AlarmState(int ch) const { return m_nAlarmStates[size_t(ch)]; }
+  const kiv::ReadValue<int32_t>& AlarmState(int ch) const { return m_AlarmStates[size_t(ch)]; }
   const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
 
@@ -98,8 +98,7 @@ class CQMR3142_AI : public CBaseDlgClass {
     bool ok = false;
     std::array<uint16_t, kiv::later_series::mixed::kChannels> codes{};
     bool show = false;      // a display is due
-    bool alarmsRead = false;
-    kiv::later_series::mixed::Codes alarms{};
+    kiv::ReadValue<kiv::later_series::mixed::Codes> alarms;  // read only when a display is due
   };
   static Reading Acquire(const Job& job, kiv::WorkerCycle& cycle);
   void OnReading(const Reading& r);
@@ -134,7 +133,8 @@ class CQMR3142_AI : public CBaseDlgClass {
   std::array<float, kiv::later_series::mixed::kChannels> m_fCustomMax{}, m_fCustomMin{};
   int m_nFirstEnabled = 0;
   kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
-  kiv::later_series::mixed::Codes m_nAlarmStates{}, m_nShownStates{};
+  // The alarm states of the last display's read: not read when that read failed.
+  std::array<kiv::ReadValue<int32_t>, kiv::later_series::mixed::kChannels> m_AlarmStates;
   SWaveRange m_WaveRange;
   std::shared_ptr<Shared> m_pShared = std::make_shared<Shared>();
   kiv::PageWorker<Job, Reading> m_Acquirer;
