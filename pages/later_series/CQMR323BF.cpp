@@ -350,12 +350,13 @@ void CQMR323BF::ShowStartup(const Startup& s) {
   take(7, m_Running, s.running);
   take(8, m_InputStates, s.inputs);
   const bool limitsRead = took(9) || took(10);
-  if (took(9)) m_nMax = s.max;
-  if (took(10)) m_nMin = s.min;
-  if (took(11)) {
-    m_nInit = s.init;
-    m_InitKnown.fill(true);
-  }
+  const auto takeChannels = [&](int step, Channels& into, const Values& values) {
+    if (!took(step)) return;
+    for (size_t i = 0; i < into.size(); ++i) into[i] = kiv::ReadOf(values[i]);
+  };
+  takeChannels(9, m_Max, s.max);
+  takeChannels(10, m_Min, s.min);
+  takeChannels(11, m_Init, s.init);
   m_nStartStep = read;
   if (s.fromStep <= 6 && read > 2) ShowAlarmChannel(AlarmChannel());
   for (int ch = 0; ch < kChannels; ++ch) {

@@ -157,8 +157,8 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
 
   std::array<CounterMode, kChannels> m_Mode{};
   std::array<bool, kChannels> m_ModeKnown{};
-  Values m_nMax{}, m_nMin{}, m_nInit{};
-  std::array<bool, kChannels> m_InitKnown{};  // read, or written and taken
+  using Channels = std::array<kiv::ReadValue<int32_t>, kChannels>;
+  Channels m_Max, m_Min, m_Init;  // read, or written and taken
   kiv::ReadValue<OutputStates> m_Outputs;
   kiv::ReadValue<Bytes> m_Running;
   std::array<kiv::ReadValue<Bytes>, 3> m_AlarmBytes;  // upper enable, lower enable, alarm mode

@@ -90,26 +90,22 @@ void CQMR323BF::OnBnClickedSetLimits(int ch) {
   const struct {
     int32_t (*set)(int32_t, int32_t, int32_t, int32_t);
     int32_t value;
-    int32_t* stored;
+    kiv::ReadValue<int32_t>* stored;
     const char* failure;
-  } writes[] = {{QMR8642K_SetCNTMinValue, int32_t(*min), &m_nMin[i], "设置计数最小值失败"},
-                {QMR8642K_SetCNTMaxValue, int32_t(*max), &m_nMax[i], "设置计数最大值失败"},
-                {QMR8642K_SetCNTInitValue, int32_t(*init), &m_nInit[i], "设置计数初值失败"}};
+  } writes[] = {{QMR8642K_SetCNTMinValue, int32_t(*min), &m_Min[i], "设置计数最小值失败"},
+                {QMR8642K_SetCNTMaxValue, int32_t(*max), &m_Max[i], "设置计数最大值失败"},
+                {QMR8642K_SetCNTInitValue, int32_t(*init), &m_Init[i], "设置计数初值失败"}};
   for (const auto& w : writes) {
-    if (!w.set(Handle(), m_nAddress, w.value, ch)) {
-      Log(QString::fromUtf8(w.failure));
-      continue;
-    }
-    *w.stored = w.value;
-    if (w.stored == &m_nInit[i]) m_InitKnown[i] = true;
+    if (w.set(Handle(), m_nAddress, w.value, ch)) *w.stored = kiv::ReadOf(w.value);
+    else Log(QString::fromUtf8(w.failure));
   }
-  UpdateResetButton(ch);
+  ShowLimits(ch);  // a refused value back on the module's (empty when never read)
 }
 
 void CQMR323BF::OnBnClickedResetCount(int ch) {
   using namespace qmr323bf_actions;
-  if (!m_InitKnown[size_t(ch)]) return;  // its button is disabled
-  const int32_t init = m_nInit[size_t(ch)];
+  if (!m_Init[size_t(ch)]) return;  // its button is disabled
+  const int32_t init = m_Init[size_t(ch)].Value();
   if (QMR8642K_SetCNTValue(Handle(), m_nAddress, init, ch))
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], QString::number(init));
   else

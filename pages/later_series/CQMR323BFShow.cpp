@@ -21,13 +21,14 @@ constexpr const char* kCountingOn = "停止";
 }  // namespace qmr323bf_show
 }  // namespace
 
-// The limits read so far (an edit of a step not read stays as it is).
+// The limits as read or taken (empty while not read).
 void CQMR323BF::ShowLimits(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  if (m_nStartStep > 9) kiv::setItemText(this, cids::kMaximum[i], QString::number(m_nMax[i]));
-  if (m_nStartStep > 10) kiv::setItemText(this, cids::kMinimum[i], QString::number(m_nMin[i]));
-  if (m_nStartStep > 11) kiv::setItemText(this, cids::kInitial[i], QString::number(m_nInit[i]));
+  const auto text = [](int32_t v) { return QString::number(v); };
+  kiv::ShowRead(this, cids::kMaximum[i], m_Max[i].Map(text));
+  kiv::ShowRead(this, cids::kMinimum[i], m_Min[i].Map(text));
+  kiv::ShowRead(this, cids::kInitial[i], m_Init[i].Map(text));
   UpdateResetButton(ch);
 }
 
@@ -59,7 +60,7 @@ void CQMR323BF::ShowMode(int ch) {
 void CQMR323BF::UpdateResetButton(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  kiv::enableItem(this, cids::kReset[i], m_InitKnown[i] && !(m_ModeKnown[i] && m_Mode[i].frequencyMeter()));
+  kiv::enableItem(this, cids::kReset[i], m_Init[i] && !(m_ModeKnown[i] && m_Mode[i].frequencyMeter()));
 }
 
 // A count not read is empty; a channel whose mode is not read shows its count without a unit.

@@ -180,6 +180,36 @@ TEST_F(CounterPage, ARefusedAlarmValueShowsTheModulesValue) {
   }
 }
 
+// A refused limit goes back to the module's value; the others the module took show as typed.
+TEST_F(CounterPage, ARefusedLimitShowsTheModulesValue) {
+  const struct {
+    int block;
+    int id;
+    const char* held;
+  } cases[] = {{bCntMin, cids::kMinimum[2], "-3"}, {bCntMax, cids::kMaximum[2], "100"}, {bCntInit, cids::kInitial[2], "7"}};
+  const QString typed[] = {QStringLiteral("-10"), QStringLiteral("5000"), QStringLiteral("25")};
+  const int ids[] = {cids::kMinimum[2], cids::kMaximum[2], cids::kInitial[2]};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    SetValue(kAddress, bCntMin, 2, uint32_t(-3));
+    SetValue(kAddress, bCntMax, 2, 100);
+    SetValue(kAddress, bCntInit, 2, 7);
+    P* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, c.id) == QString::fromUtf8(c.held); }));
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(qmrmap::blockAddr(c.block, 2), 2, 1));
+      return 0;
+    });
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(kiv::test::type(p, ids[k], typed[k]));
+    ASSERT_TRUE(kiv::test::click(p, cids::kSetLimits[2]));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(kiv::itemText(p, ids[k]), ids[k] == c.id ? QString::fromUtf8(c.held) : typed[k]) << k;
+    EXPECT_EQ(QString::number(int32_t(Value(kAddress, c.block, 2))), QString::fromUtf8(c.held));
+    ClosePage(p);
+    ClearLog();
+  }
+}
+
 // "设置" writes the three typed values (each checked first: a refused one writes none of them);
 // "重置" writes the initial value the module took; "开始"/"停止" writes every running flag as one
 // mask, and a refused write keeps the flag and the caption.
