@@ -364,8 +364,7 @@ void CQMR323BF::ShowStartup(const Startup& s) {
     if (took(7)) ShowRunning(ch);
   }
   for (int ch = s.fromMode; ch < s.modesRead; ++ch) {
-    m_Mode[size_t(ch)] = s.modes[size_t(ch)];
-    m_ModeKnown[size_t(ch)] = true;
+    m_Mode[size_t(ch)] = kiv::ReadOf(s.modes[size_t(ch)]);
     ShowMode(ch);
   }
   m_nModesRead = s.modesRead;

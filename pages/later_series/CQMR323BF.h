@@ -98,8 +98,8 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   bool StartupShown() const { return m_bStarted; }
   // Every start-up read and mode word has been read.
   bool StartupComplete() const;
-  bool ModeKnown(int ch) const { return m_ModeKnown[size_t(ch)]; }
-  CounterMode Mode(int ch) const { return m_Mode[size_t(ch)]; }
+  // The channel's mode word as read or written (the module's).
+  const kiv::ReadValue<CounterMode>& Mode(int ch) const { return m_Mode[size_t(ch)]; }
   int AlarmChannel() const;
   kiv::ReadValue<uint8_t> Output(int j) const { return m_Outputs.Map([j](const OutputStates& o) { return o[size_t(j)]; }); }
   int CountReads() const { return m_nCountReads; }  // count reads shown
@@ -152,11 +152,12 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   void ShowAlarmChannel(int c);
   void ShowDisplayChannel();
   bool WriteMode(int ch);
+  // A channel's word read as a frequency meter (a word not read: a counter's layout).
+  bool FrequencyMeter(int ch) const;
   bool WriteFlags(int which, const Bytes& bytes);
   void ShowOutputs();
 
-  std::array<CounterMode, kChannels> m_Mode{};
-  std::array<bool, kChannels> m_ModeKnown{};
+  std::array<kiv::ReadValue<CounterMode>, kChannels> m_Mode;
   using Channels = std::array<kiv::ReadValue<int32_t>, kChannels>;
   Channels m_Max, m_Min, m_Init;  // read, or written and taken
   kiv::ReadValue<OutputStates> m_Outputs;

@@ -34,7 +34,7 @@ constexpr int kAlarmCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable
 // ---- mode words ----
 
 bool CQMR323BF::WriteMode(int ch) {
-  return QMR8642K_SetModeCNT(Handle(), m_nAddress, m_Mode[size_t(ch)].word, ch) != 0;
+  return QMR8642K_SetModeCNT(Handle(), m_nAddress, m_Mode[size_t(ch)].Value().word, ch) != 0;
 }
 
 // A word the module refused goes back to what it holds, its combos and layout with it, so no later
@@ -42,10 +42,11 @@ bool CQMR323BF::WriteMode(int ch) {
 void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
   using namespace qmr323bf_actions;
   const int first = 2 * pair;
-  if (!m_ModeKnown[size_t(first)] || !m_ModeKnown[size_t(first + 1)]) return;  // its combo is disabled
+  if (!m_Mode[size_t(first)] || !m_Mode[size_t(first + 1)]) return;  // its combo is disabled
   const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
-  const std::array<CounterMode, 2> before = {m_Mode[size_t(first)], m_Mode[size_t(first + 1)]};
-  for (int ch : {first, first + 1}) m_Mode[size_t(ch)] = m_Mode[size_t(ch)].with(cnt::kPhaseBit, phase);
+  const std::array<kiv::ReadValue<CounterMode>, 2> before = {m_Mode[size_t(first)], m_Mode[size_t(first + 1)]};
+  for (int ch : {first, first + 1})
+    m_Mode[size_t(ch)] = m_Mode[size_t(ch)].Map([phase](CounterMode m) { return m.with(cnt::kPhaseBit, phase); });
   ApplyPairLayout(pair, true);
   for (int ch : {first, first + 1}) {
     if (!WriteMode(ch)) {
@@ -61,11 +62,12 @@ void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
 void CQMR323BF::OnCbnSelchangeModeBit(int ch, qmr323bf_actions::cnt::ModeBit bit) {
   using namespace qmr323bf_actions;
   const auto i = size_t(ch);
-  if (!m_ModeKnown[i]) return;  // its combos are disabled
+  if (!m_Mode[i]) return;  // its combos are disabled
   const int id = bit == cnt::kWorkBit ? cids::kWorkMode[i] : bit == cnt::kDirectionBit ? cids::kDirection[i]
                                                                                         : cids::kOverflow[i];
-  const CounterMode before = m_Mode[i];
-  m_Mode[i] = m_Mode[i].with(bit, Selection(this, id));
+  const kiv::ReadValue<CounterMode> before = m_Mode[i];
+  const int value = Selection(this, id);
+  m_Mode[i] = m_Mode[i].Map([bit, value](CounterMode m) { return m.with(bit, value); });
   if (bit == cnt::kWorkBit) ApplyRowLayout(ch);
   if (!WriteMode(ch)) {
     Log(QStringLiteral("设置输入模式失败"));

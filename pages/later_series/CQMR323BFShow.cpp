@@ -43,7 +43,8 @@ void CQMR323BF::ShowRunning(int ch) {
 void CQMR323BF::ShowMode(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  const CounterMode m = m_Mode[i];
+  if (!m_Mode[i]) return;  // its combos stay empty and disabled
+  const CounterMode m = m_Mode[i].Value();
   kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[i]), m.bit(cnt::kWorkBit));
   kiv::setComboSelection(kiv::comboItem(this, cids::kDirection[i]), m.bit(cnt::kDirectionBit));
   kiv::setComboSelection(kiv::comboItem(this, cids::kOverflow[i]), m.bit(cnt::kOverflowBit));
@@ -51,8 +52,8 @@ void CQMR323BF::ShowMode(int ch) {
   const int pair = ch / 2;
   if (ch % 2 == 0) kiv::setComboSelection(kiv::comboItem(this, cids::kInputMode[size_t(pair)]), m.bit(cnt::kPhaseBit));
   // The input mode writes both words of the pair.
-  kiv::enableItem(this, cids::kInputMode[size_t(pair)], m_ModeKnown[size_t(2 * pair)] && m_ModeKnown[size_t(2 * pair + 1)]);
-  if (m_ModeKnown[size_t(2 * pair)]) ApplyPairLayout(pair);
+  kiv::enableItem(this, cids::kInputMode[size_t(pair)], m_Mode[size_t(2 * pair)] && m_Mode[size_t(2 * pair + 1)]);
+  if (m_Mode[size_t(2 * pair)]) ApplyPairLayout(pair);
   kiv::setItemText(this, cids::kCurrent[i], CurrentText(ch));
 }
 
@@ -60,15 +61,19 @@ void CQMR323BF::ShowMode(int ch) {
 void CQMR323BF::UpdateResetButton(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  kiv::enableItem(this, cids::kReset[i], m_Init[i] && !(m_ModeKnown[i] && m_Mode[i].frequencyMeter()));
+  kiv::enableItem(this, cids::kReset[i], m_Init[i] && !FrequencyMeter(ch));
 }
 
 // A count not read is empty; a channel whose mode is not read shows its count without a unit.
 QString CQMR323BF::CurrentText(int ch) const {
   if (!m_Counts) return QString();
   const int32_t v = m_Counts.Value()[size_t(ch)];
-  return m_ModeKnown[size_t(ch)] && m_Mode[size_t(ch)].frequencyMeter() ? QStringLiteral("%1 HZ").arg(v)
+  return FrequencyMeter(ch) ? QStringLiteral("%1 HZ").arg(v)
                                                                         : QString::number(v);
+}
+
+bool CQMR323BF::FrequencyMeter(int ch) const {
+  return m_Mode[size_t(ch)].Map([](CounterMode m) { return m.frequencyMeter(); }).ValueOr(false);
 }
 
 // ---- the layout rule ----
@@ -82,9 +87,10 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
                                          cids::kMinimum[b],  cids::kMaximum[b],   cids::kInitial[b],
                                          cids::kSetLimits[b], cids::kCurrent[b],  cids::kReset[b],
                                          cids::kStartStop[b]};
-  if (!m_Mode[a].singlePhase()) {
+  // Only for a pair whose first word was read.
+  if (!m_Mode[a].Value().singlePhase()) {
     if (forced) {
-      m_Mode[a] = m_Mode[a].with(cnt::kWorkBit, 0);
+      m_Mode[a] = m_Mode[a].Map([](CounterMode m) { return m.with(cnt::kWorkBit, 0); });
       kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[a]), 0);
       for (int id : {cids::kMinimum[a], cids::kMaximum[a], cids::kInitial[a], cids::kSetLimits[a]})
         kiv::enableItem(this, id, true);
@@ -97,7 +103,7 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
     return;
   }
   for (int id : secondRow) show(id, true);
-  kiv::enableItem(this, cids::kWorkMode[a], m_ModeKnown[a]);
+  kiv::enableItem(this, cids::kWorkMode[a], m_Mode[a].IsRead());
   ApplyRowLayout(first);
   ApplyRowLayout(second);
 }
@@ -106,7 +112,7 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
 void CQMR323BF::ApplyRowLayout(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  const bool counter = !m_Mode[i].frequencyMeter();
+  const bool counter = !FrequencyMeter(ch);
   kiv::showItem(this, cids::kDirection[i], counter);
   kiv::showItem(this, cids::kOverflow[i], counter);
   for (int id : {cids::kMinimum[i], cids::kMaximum[i], cids::kInitial[i], cids::kSetLimits[i]})

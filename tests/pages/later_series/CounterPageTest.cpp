@@ -408,7 +408,8 @@ TEST_F(CounterPage, ARefusedWritePutsItsComboBack) {
   EXPECT_TRUE(Shown(p, cids::kCurrent[5])) << "still single-phase";
   EXPECT_EQ(Selection(p, cids::kUpperAlarmEnable), 0);
   EXPECT_EQ(Selection(p, cids::kDisplayChannel), 3);
-  EXPECT_EQ(p->Mode(4).word, 0x8u);
+  ASSERT_TRUE(p->Mode(4).IsRead());
+  EXPECT_EQ(p->Mode(4).Value().word, 0x8u);
   ASSERT_TRUE(kiv::test::choose(p, cids::kOverflow[4], 1));
   EXPECT_EQ(Value(kAddress, bCntMode, 4), 0xCu);
   ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmChannel, 1));
