@@ -313,8 +313,8 @@ void CQMR3142_AI::OnReading(const Reading& r) {
   if (r.run != m_nRun || !m_bRunning) return;
   if (!r.ok) {  // a failed read: the values are not read (not the last reading's)
     for (int ch = 0; ch < kChannels; ++ch) {
-      m_strTexts[size_t(ch)].clear();
-      kiv::setItemText(this, IDC_VALUE[size_t(ch)], QString());
+      m_Texts[size_t(ch)] = {};
+      kiv::ShowRead(this, IDC_VALUE[size_t(ch)], m_Texts[size_t(ch)]);
     }
     return;
   }
@@ -338,12 +338,12 @@ void CQMR3142_AI::ConvertValues() {
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     if (m_nFormats[i] == kEngineering && !m_Ranges) {  // nothing converts by a range never read
-      m_strTexts[i].clear();
+      m_Texts[i] = {};
       m_fValues[i] = 0;
       continue;
     }
     const SAIDisplay d{m_nFormats[i], uint32_t(m_Ranges.ValueOr(Codes{})[i]), m_fCustomMax[i], m_fCustomMin[i]};
-    m_strTexts[i] = AIValueText(d, m_wCodes[i], m_fValues[i]);
+    m_Texts[i] = kiv::ReadOf(AIValueText(d, m_wCodes[i], m_fValues[i]));
   }
 }
 
@@ -357,7 +357,7 @@ void CQMR3142_AI::OnShowData() {
       ShowLamp(ch, kiv::PictureState::Unknown, m_nAlarmModes[i] != 0);
       continue;
     }
-    kiv::setItemText(this, IDC_VALUE[i], m_strTexts[i]);
+    kiv::ShowRead(this, IDC_VALUE[i], m_Texts[i]);
     ShowAlarmLamp(ch);
   }
   Codes colors{};  // a state not read has no alarm color
@@ -379,7 +379,7 @@ void CQMR3142_AI::OnSaveRow() {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
-    row += PadCsvField(m_strTexts[size_t(ch)]);
+    row += PadCsvField(m_Texts[size_t(ch)].ValueOr(QString()));  // a value not read: an empty field
     row += PadCsvField(m_AlarmStates[size_t(ch)].Map([](int32_t state) { return QString::number(state); }).ValueOr(QString()));
   }
   m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);

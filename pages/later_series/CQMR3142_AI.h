@@ -64,7 +64,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   int Displays() const { return m_nDisplays; }
   bool WorkerRunning() const { return m_Acquirer.isRunning(); }
   int WorkerStarts() const { return m_Acquirer.starts(); }
-  const QString& ValueText(int ch) const { return m_strTexts[size_t(ch)]; }
+  QString ValueText(int ch) const { return m_Texts[size_t(ch)].ValueOr(QString()); }
   const kiv::ReadValue<int32_t>& AlarmState(int ch) const { return m_AlarmStates[size_t(ch)]; }
   const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
@@ -125,7 +125,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   int m_nInterval = kIntervalRule.firstMs;
   std::array<uint16_t, kiv::later_series::mixed::kChannels> m_wCodes{};
   std::array<float, kiv::later_series::mixed::kChannels> m_fValues{};
-  std::array<QString, kiv::later_series::mixed::kChannels> m_strTexts;
+  std::array<kiv::ReadText, kiv::later_series::mixed::kChannels> m_Texts;  // not read: the read failed or no range
   kiv::ReadValue<kiv::later_series::mixed::Codes> m_Ranges;  // as the settings window read or wrote them
   kiv::later_series::mixed::Bytes m_byEnabled{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strUnits;

@@ -222,13 +222,16 @@ void CQMR3142_AO::ShowChannel(int ch) {
   const size_t i = size_t(ch);
   const uint32_t range = uint32_t(m_Range[i].ValueOr(0));
   kiv::ShowRead(this, IDC_RANGE[i], m_Range[i].Map([](int32_t code) { return RangeIndex(kAORanges, uint32_t(code)); }));
-  float min = 0, max = 0;
-  QString unit;
-  const bool limits = m_Range[i] && GetRangeLimits(range, min, max, unit);
-  const float values[] = {min, (min + max) / 2, max};
+  // The scale marks of the range read (none for a code with no limits).
   const int ids[] = {IDC_SCALE_MIN[i], IDC_SCALE_MID[i], IDC_SCALE_MAX[i]};
   for (int k = 0; k < 3; ++k)
-    kiv::setItemText(this, ids[k], limits ? QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)) : QString());
+    kiv::ShowRead(this, ids[k], m_Range[i].Map([k](int32_t code) {
+      float min = 0, max = 0;
+      QString unit;
+      if (!GetRangeLimits(uint32_t(code), min, max, unit)) return kiv::ReadText();
+      const float values[] = {min, (min + max) / 2, max};
+      return kiv::ReadOf(QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)));
+    }));
   QSlider* slider = Slider(ch);
   const QSignalBlocker quiet(slider);
   const bool half = range == kAOHalfScaleRange;
