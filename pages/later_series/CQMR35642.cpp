@@ -161,35 +161,39 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
   const int32_t h = job.hDevice;
   const int a = job.address;
   r.safeTime = kiv::ReadSafeCommThenAnnounce(h, a, kSafeComm, cycle).time;
+  // The channels first..first + count - 1 of a read's values, or not read.
+  const auto take = [](Channels& out, int first, int count, bool read, const Values& values) {
+    for (int ch = first; ch < first + count; ++ch) out[size_t(ch)] = kiv::FromCall(read, values[size_t(ch - first)]);
+  };
   using Halves = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
-  const auto halves = [&](Halves read, Values& out, std::array<bool, 2>& done, const char* failure) {
+  const auto halves = [&](Halves read, Channels& out, const char* failure) {
     for (int first : {0, kHalf}) {
       Values half{};
-      done[size_t(first / kHalf)] = read(h, a, half.data(), first, first + kHalf - 1) != 0;
-      if (done[size_t(first / kHalf)])
-        std::copy_n(half.begin(), kHalf, out.begin() + first);
-      else
-        cycle.log(QString::fromUtf8(failure));
+      const bool done = read(h, a, half.data(), first, first + kHalf - 1) != 0;
+      take(out, first, kHalf, done, half);
+      if (!done) cycle.log(QString::fromUtf8(failure));
       if (cycle.stopping()) return false;
     }
     return true;
   };
-  const auto delays = [&](int start, Values& out, bool& done, const char* failure) {
+  const auto delays = [&](int start, Channels& out, const char* failure) {
     std::array<uint32_t, kChannels> v{};
-    done = QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()) != 0;
-    if (done)
-      std::transform(v.begin(), v.end(), out.begin(), [](uint32_t x) { return int32_t(x); });
-    else
-      cycle.log(QString::fromUtf8(failure));
+    const bool done = QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()) != 0;
+    Values values{};
+    std::transform(v.begin(), v.end(), values.begin(), [](uint32_t x) { return int32_t(x); });
+    take(out, 0, kChannels, done, values);
+    if (!done) cycle.log(QString::fromUtf8(failure));
     return !cycle.stopping();
   };
-  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, r.statesRead, "获取DO输出状态失败!")) return r;
-  r.modesRead = QMR8642K_DOGetMode(h, a, r.modes.data(), 0, kChannels - 1, kModeWidth) != 0;
-  if (!r.modesRead) cycle.log(QStringLiteral("获取DO输出模式失败!"));
-  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, r.powerOnRead, "获取上电值失败!") ||
-      !halves(&QMR8642K_DOGetSafeStat, r.safe, r.safeRead, "获取安全值失败!") ||
-      !delays(kHighToLowAt, r.highToLow, r.highToLowRead, "读取高到低延时时间失败！") ||
-      !delays(kLowToHighAt, r.lowToHigh, r.lowToHighRead, "读取低到高延时时间失败！"))
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, "获取DO输出状态失败!")) return r;
+  Values modes{};
+  const bool modesRead = QMR8642K_DOGetMode(h, a, modes.data(), 0, kChannels - 1, kModeWidth) != 0;
+  take(r.modes, 0, kChannels, modesRead, modes);
+  if (!modesRead) cycle.log(QStringLiteral("获取DO输出模式失败!"));
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, "获取上电值失败!") ||
+      !halves(&QMR8642K_DOGetSafeStat, r.safe, "获取安全值失败!") ||
+      !delays(kHighToLowAt, r.highToLow, "读取高到低延时时间失败！") ||
+      !delays(kLowToHighAt, r.lowToHigh, "读取低到高延时时间失败！"))
     return r;
   r.complete = true;
   cycle.log(QStringLiteral("停止读取界面参数......"));
@@ -201,15 +205,18 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
   kiv::EndReading(this);
   TakeSafeTime(r.safeTime);
   if (!r.complete) return;
+  // A value not read leaves the record's field as it was.
+  const auto take = [](const kiv::ReadValue<int32_t>& read, int32_t& into) {
+    if (read) into = read.Value();
+  };
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     SDigitalChannelParam& d = m_DO[ch];
-    const size_t half = ch / size_t(kHalf);
-    if (r.modesRead) d.nMode = r.modes[ch];
-    if (r.statesRead[half]) d.nState = r.states[ch];
-    if (r.safeRead[half]) d.nSafeValue = r.safe[ch];
-    if (r.powerOnRead[half]) d.nPowerOnValue = r.powerOn[ch];
-    if (r.highToLowRead) kiv::known::Take<&SDigitalChannelParam::nHighToLowDelay>(d, r.highToLow[ch]);
-    if (r.lowToHighRead) kiv::known::Take<&SDigitalChannelParam::nLowToHighDelay>(d, r.lowToHigh[ch]);
+    take(r.modes[ch], d.nMode);
+    take(r.states[ch], d.nState);
+    take(r.safe[ch], d.nSafeValue);
+    take(r.powerOn[ch], d.nPowerOnValue);
+    if (r.highToLow[ch]) kiv::known::Take<&SDigitalChannelParam::nHighToLowDelay>(d, r.highToLow[ch].Value());
+    if (r.lowToHigh[ch]) kiv::known::Take<&SDigitalChannelParam::nLowToHighDelay>(d, r.lowToHigh[ch].Value());
   }
   m_bParamsRead = true;
   RefreshLamps();
@@ -357,10 +364,11 @@ CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   AcqReading r;
   for (int half = 0; half < 2; ++half) {
     const int first = half * kHalf;
-    r.halfAsked[size_t(half)] = true;
-    r.halfRead[size_t(half)] =
-        QMR8642K_DOGetStat(job.hDevice, job.address, r.states.data() + first, first, first + kHalf - 1) != 0;
-    if (!r.halfRead[size_t(half)]) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+    ++r.halvesAsked;
+    Values values{};
+    const bool read = QMR8642K_DOGetStat(job.hDevice, job.address, values.data(), first, first + kHalf - 1) != 0;
+    for (int ch = first; ch < first + kHalf; ++ch) r.states[size_t(ch)] = kiv::FromCall(read, values[size_t(ch - first)]);
+    if (!read) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
     if (cycle.stopping()) return r;
   }
   return r;
@@ -372,12 +380,9 @@ void CQMR35642::OnCycle(const AcqReading& r) {
   using namespace qmr35642;
   ++m_nCycles;
   // A half whose read failed is not read until the next good read.
-  for (int half = 0; half < 2; ++half) {
-    if (!r.halfAsked[size_t(half)]) continue;
-    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch)
-      m_DO[size_t(ch)].nState = r.halfRead[size_t(half)] ? r.states[size_t(ch)] : -1;
-  }
-  if (r.halfRead[0] && r.halfRead[1] && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
+  for (int ch = 0; ch < r.halvesAsked * kHalf; ++ch) m_DO[size_t(ch)].nState = r.states[size_t(ch)].ValueOr(-1);  // -1: not read
+  const bool all = std::ranges::all_of(r.states, [](const kiv::ReadValue<int32_t>& s) { return s.IsRead(); });
+  if (all && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
 }
 
 void CQMR35642::OnPageSaveRow(int kind) {

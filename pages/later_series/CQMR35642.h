@@ -52,16 +52,15 @@ class CQMR35642 : public CBaseDlgClass {
 
  private:
   using Values = std::array<int32_t, kChannels>;
+  using Channels = std::array<kiv::ReadValue<int32_t>, kChannels>;  // not read: its read failed
   struct ParamJob {
     int32_t hDevice;
     int address;
   };
   struct ParamReading {
     std::optional<int32_t> safeTime;
-    // Per read, with the halves (or the whole) that were read; a failed read is not taken.
-    Values states{}, modes{}, powerOn{}, safe{}, highToLow{}, lowToHigh{};
-    std::array<bool, 2> statesRead{}, powerOnRead{}, safeRead{};
-    bool modesRead = false, highToLowRead = false, lowToHighRead = false;
+    // Per read, the channels of the halves (or the whole) that were read; one not read is not taken.
+    Channels states, modes, powerOn, safe, highToLow, lowToHigh;
     bool complete = false;  // not ended by a stop
   };
   struct AcqJob {
@@ -69,9 +68,8 @@ class CQMR35642 : public CBaseDlgClass {
     int address;
   };
   struct AcqReading {
-    Values states{};
-    std::array<bool, 2> halfRead{};  // channels 0..15, 16..31
-    std::array<bool, 2> halfAsked{};  // the half's read was made (not cut short by a stop)
+    Channels states;      // channels 0..15, 16..31: one read per half
+    int halvesAsked = 0;  // the halves whose read was made (not cut short by a stop)
   };
 
   QLayout* CreateLamps(QWidget* parent);
