@@ -291,8 +291,9 @@ CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycl
   using namespace qmr3142_ai;
   Reading r;
   r.run = job.run;
-  r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(job.handle, job.address, regs::kAICodes, r.codes.data(), 0, kAITabLast) != 0;
-  if (!r.ok) {
+  std::array<uint16_t, kChannels> codes{};
+  r.codes = kiv::FromCall(QMR8642K_ReadDeviceAD_WORD_Addr(job.handle, job.address, regs::kAICodes, codes.data(), 0, kAITabLast), codes);
+  if (!r.codes) {
     cycle.fail(QStringLiteral("数据读取失败"));
     return r;
   }
@@ -311,7 +312,7 @@ CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycl
 void CQMR3142_AI::OnReading(const Reading& r) {
   using namespace qmr3142_ai;
   if (r.run != m_nRun || !m_bRunning) return;
-  if (!r.ok) {  // a failed read: the values are not read (not the last reading's)
+  if (!r.codes) {  // a failed read: the values are not read (not the last reading's)
     for (int ch = 0; ch < kChannels; ++ch) {
       m_Texts[size_t(ch)] = {};
       kiv::ShowRead(this, IDC_VALUE[size_t(ch)], m_Texts[size_t(ch)]);
@@ -319,7 +320,7 @@ void CQMR3142_AI::OnReading(const Reading& r) {
     return;
   }
   ++m_nCycles;
-  m_wCodes = r.codes;
+  m_wCodes = r.codes.Value();
   ConvertValues();
   m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
   // The alarm states of a display's read go into its row too. A failed read leaves them not read

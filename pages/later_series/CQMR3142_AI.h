@@ -95,8 +95,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   };
   struct Reading {
     int run = 0;
-    bool ok = false;
-    std::array<uint16_t, kiv::later_series::mixed::kChannels> codes{};
+    kiv::ReadValue<std::array<uint16_t, kiv::later_series::mixed::kChannels>> codes;
     bool show = false;      // a display is due
     kiv::ReadValue<kiv::later_series::mixed::Codes> alarms;  // read only when a display is due
   };

@@ -395,20 +395,22 @@ CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle&
   TickReading r;
   r.timer = job.timer;
   if (job.fromStep >= 0) r.startup = std::make_shared<const Startup>(ReadAtStart(job, cycle));
+  Values counts{};
+  Bytes states{};
   switch (job.timer) {
     case kInputTimer:
-      r.read = QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, cnt::kDIRegister, r.states.data(), 0,
-                                         kChannels - 1) != 0;
-      if (!r.read) cycle.fail(QStringLiteral("获取输入状态失败"));
+      r.states = cycle.expect(kiv::FromCall(QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, cnt::kDIRegister,
+                                                                      states.data(), 0, kChannels - 1), states),
+                              QStringLiteral("获取输入状态失败"));
       break;
     case kOutputTimer:
-      r.read = QMR8642K_DO_GetValue_Addr(job.hDevice, job.address, cnt::kDORegister, r.states.data(), 0,
-                                         kOutputs - 1) != 0;
-      if (!r.read) cycle.fail(QStringLiteral("获取DO状态失败"));
+      r.states = cycle.expect(kiv::FromCall(QMR8642K_DO_GetValue_Addr(job.hDevice, job.address, cnt::kDORegister,
+                                                                      states.data(), 0, kOutputs - 1), states),
+                              QStringLiteral("获取DO状态失败"));
       break;
     default:
-      r.read = QMR8642K_GetCNTValue(job.hDevice, job.address, r.counts.data(), 0, kChannels - 1) != 0;
-      if (!r.read) cycle.fail(QStringLiteral("获取计数值失败"));
+      r.counts = cycle.expect(kiv::FromCall(QMR8642K_GetCNTValue(job.hDevice, job.address, counts.data(), 0, kChannels - 1), counts),
+                              QStringLiteral("获取计数值失败"));
       break;
   }
   return r;
@@ -418,18 +420,20 @@ void CQMR323BF::OnTickRead(const TickReading& r) {
   if (r.startup) ShowStartup(*r.startup);
   // A live value whose read failed is not read until the next good read.
   if (r.timer == kOutputTimer) {
-    OutputStates outputs{};
-    std::copy_n(r.states.begin(), kOutputs, outputs.begin());
-    m_Outputs = kiv::FromCall(r.read, outputs);
+    m_Outputs = r.states.Map([](const Bytes& b) {
+      OutputStates outputs{};
+      std::copy_n(b.begin(), kOutputs, outputs.begin());
+      return outputs;
+    });
     ShowOutputs();
   } else if (r.timer == kInputTimer) {
-    m_InputStates = kiv::FromCall(r.read, r.states);
-    if (!r.read) return ShowCurrentAndLamps();
+    m_InputStates = r.states;
+    if (!r.states) return ShowCurrentAndLamps();
     ++m_nInputReads;
     OnPageShowData(false);
   } else {
-    m_Counts = kiv::FromCall(r.read, r.counts);
-    if (!r.read) return ShowCurrentAndLamps();
+    m_Counts = r.counts;
+    if (!r.counts) return ShowCurrentAndLamps();
     ++m_nCountReads;
     OnPageShowData(m_bCounterReading != 0);
   }

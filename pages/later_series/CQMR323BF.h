@@ -123,9 +123,8 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   };
   struct TickReading {
     unsigned timer = 0;
-    bool read = false;
-    Values counts{};
-    Bytes states{};  // inputs, or outputs 0..3
+    kiv::ReadValue<Values> counts;  // the count timer's
+    kiv::ReadValue<Bytes> states;   // inputs, or outputs 0..3
     std::shared_ptr<const Startup> startup;  // the start-up reads of this tick
   };
   using Reader = kiv::PageWorker<TickJob, TickReading>;
