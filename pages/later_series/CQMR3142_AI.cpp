@@ -118,10 +118,10 @@ void CQMR3142_AI::SetUiState(int state) {
   const bool running = state == kRunning, stopped = state != kInitial && !running;
   if (state == kInitial) {
     kiv::setItemText(this, IDC_INTERVAL, QStringLiteral("1000"));
-    for (int ch = 0; ch < kChannels; ++ch) {
-      kiv::setItemText(this, IDC_VALUE[size_t(ch)], QString());
-      kiv::setItemText(this, IDC_UNIT[size_t(ch)], QString());
-      ShowLamp(ch, kiv::PictureState::Unknown, true);
+    for (int ch = 0; ch < kChannels; ++ch) {  // nothing read yet
+      kiv::ShowRead(this, IDC_VALUE[size_t(ch)], m_Texts[size_t(ch)]);
+      kiv::setItemText(this, IDC_UNIT[size_t(ch)], QString());  // no settings taken yet
+      kiv::ShowRead(this, IDC_LAMP[size_t(ch)], m_AlarmStates[size_t(ch)].Map([](int32_t s) { return s != 0; }));
     }
   }
   kiv::enableItem(this, IDC_INTERVAL, stopped);
