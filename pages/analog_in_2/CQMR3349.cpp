@@ -1,6 +1,7 @@
 #include "pages/analog_in_2/CQMR3349.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -21,9 +22,7 @@ SInputResult ReadInput(const SInputSnapshot& s, kiv::WorkerCycle& cycle) {
   r.run = s.run;
   uint8_t state = 0;
   CDIFunctions di(&s.handle);
-  r.ok = di.GetDeviceDI(s.address, &state, 1) != 0;
-  if (!r.ok) cycle.fail(QStringLiteral("获取DI状态失败"));
-  r.state = state;
+  r.state = cycle.expect(kiv::FromCall(di.GetDeviceDI(s.address, &state, 1), state), QStringLiteral("获取DI状态失败"));
   return r;
 }
 
@@ -68,7 +67,7 @@ void CQMR3349::ShowResult(const SInputResult& result) {
   if (result.run != m_nRun || !m_bSwitchedOn) return;  // read before the reading was switched off
   ++m_nResultsShown;
   // A failed read shows nothing rather than a state that was not read.
-  kiv::setItemText(this, kState, !result.ok ? QString() : result.state ? QStringLiteral("开") : QStringLiteral("关"));
+  kiv::ShowRead(this, kState, result.state.Map([](uint8_t on) { return on ? QStringLiteral("开") : QStringLiteral("关"); }));
   m_bReading = 1;
 }
 
@@ -77,7 +76,7 @@ void CQMR3349::OnBnClickedRead() {
   ++m_nRun;
   m_bReading = m_bSwitchedOn ? 1 : 0;
   kiv::setItemText(this, kRead, ButtonText(m_bSwitchedOn));
-  if (!m_bSwitchedOn) kiv::setItemText(this, kState, QString());
+  if (!m_bSwitchedOn) kiv::ShowRead(this, kState, kiv::ReadText());  // not read while switched off
 }
 
 bool CQMR3349::DestroyWindow() {

@@ -4,6 +4,7 @@
 // The read runs on the page's worker; the tick's flag keeps ticks from overlapping.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Timers.h"
 
 #include <cstdint>
@@ -17,8 +18,7 @@ struct SInputSnapshot {
 };
 struct SInputResult {
   unsigned run = 0;
-  bool ok = false;
-  uint8_t state = 0;
+  kiv::ReadValue<uint8_t> state;  // not read when the read failed
 };
 }  // namespace kiv::analog_in_2
 

@@ -1,6 +1,7 @@
 #include "pages/analog_in_2/CQMR3575H.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/WindowFailure.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int32_t kSampleRateCodeOffset = 4;
 constexpr const char* kSampleRates[] = {"500 Hz", "1 KHz", "2 KHz"};
 constexpr int kRS232 = 1;
+constexpr int kModeRows = 2;  // either variant's mode combo: codes 0 and 1
 }  // namespace
 
 CQMR3575H::CQMR3575H(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CAveragingAIPage(kModel3575H, row, nComPort, nAddress) {
@@ -42,20 +44,18 @@ void CQMR3575H::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
 COneTemplatePage::StartStep CQMR3575H::StartReads() {
   return [this](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     SStart start;
-    start.rateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &start.rate) != 0;
+    int32_t rate = 0;
+    start.rate = kiv::FromCall(QMR8642K_GetDevSampleRate(s.handle, s.address, &rate), rate);
     StartRead r;
     if (!cycle.stopping()) ReadIdentityInto(s, r);
     const auto readMode = [&] {
       int32_t mode = 0;
-      if (cycle.stopping() || QMR8642K_GetCommunicationMode(s.handle, s.address, &mode) == 0) return;
-      start.modeRead = true;
-      start.mode = mode;
+      if (!cycle.stopping()) start.mode = start.mode.Refreshed(kiv::FromCall(QMR8642K_GetCommunicationMode(s.handle, s.address, &mode), mode));
     };
     if (r.modelSuffix != kSuffixHC) readMode();
     if (!cycle.stopping()) ReadSafeTimeInto(s, r);
     readMode();
-    start.suffix = r.modelSuffix;
-    start.identityRead = r.identityRead;
+    start.suffix = kiv::FromCall(r.identityRead, r.modelSuffix);
     r.more = [this, start] { ShowStart(start); };  // run by the page itself on the UI thread
     return r;
   };
@@ -64,12 +64,13 @@ COneTemplatePage::StartStep CQMR3575H::StartReads() {
 // The variant, fixed for the page's life: HC by its suffix, anything else (also no identity) HV.
 // A rate or mode not read shows no selection.
 void CQMR3575H::ShowStart(const SStart& start) {
-  m_bHC = start.suffix == kSuffixHC;
-  const SOneChannelVariant& v = OneChannelVariant(start.suffix);
+  const int32_t suffix = start.suffix.ValueOr(0);  // no identity: the HV variant
+  m_bHC = suffix == kSuffixHC;
+  const SOneChannelVariant& v = OneChannelVariant(suffix);
   m_strModel = QString::fromUtf8(v.model);  // names every row of the page from here on
-  if (!start.rateRead) Log(QStringLiteral("读取采样速率失败!"));
-  if (!start.identityRead) Log(QStringLiteral("获取设备信息失败"));
-  if (!start.modeRead) Log(QStringLiteral("读取通讯模式失败"));
+  if (!start.rate) Log(QStringLiteral("读取采样速率失败!"));
+  if (!start.suffix) Log(QStringLiteral("获取设备信息失败"));
+  if (!start.mode) Log(QStringLiteral("读取通讯模式失败"));
   kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
   m_nWaveRawMax = v.waveRawMax;
   m_nFullScale = v.fullScale;
@@ -78,33 +79,37 @@ void CQMR3575H::ShowStart(const SStart& start) {
   if (v.modeLabel) kiv::setItemText(this, IDC_MODE_LABEL, QString::fromUtf8(v.modeLabel));
   QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
   for (const char* text : v.modeItems) mode->addItem(QString::fromUtf8(text));
-  kiv::setComboSelection(mode, -1);
-  ShowRate(start);
-  m_bCommModeRead = start.modeRead;
-  if (start.modeRead) m_nCommMode = start.mode;
-  if (start.modeRead) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
+  ShowRate(start.rate);
+  m_CommMode = start.mode;
+  ShowCommMode();
 }
 
 // A rate the combo has no row for shows none, and is asked again.
-void CQMR3575H::ShowRate(const SStart& start) {
-  const int index = start.rateRead ? start.rate - kSampleRateCodeOffset : -1;
-  m_bRateRead = index >= 0 && index < 3;
-  m_nRateIndex = m_bRateRead ? index : -1;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), m_nRateIndex);
+void CQMR3575H::ShowRate(const kiv::ReadValue<int32_t>& rate) {
+  m_RateIndex = rate.Map([](int32_t code) {
+    const int index = code - kSampleRateCodeOffset;
+    return index >= 0 && index < int(std::size(kSampleRates)) ? kiv::ReadOf(index) : kiv::ReadValue<int>();
+  });
+  kiv::ShowRead(this, IDC_SAMPLE_RATE, m_RateIndex);
+}
+
+// A mode code the combo has no row for shows none (not RS485).
+void CQMR3575H::ShowCommMode() {
+  kiv::ShowRead(this, IDC_COMM_MODE, m_CommMode.Map([](int32_t code) { return code >= 0 && code < kModeRows ? int(code) : -1; }));
 }
 
 COneTemplatePage::StartStep CQMR3575H::AgainReads() const {
   StartStep base = COneTemplatePage::AgainReads();
-  const bool rate = !m_bRateRead, mode = !m_bCommModeRead;
+  const bool rate = !m_RateIndex, mode = !m_CommMode;
   if (!rate && !mode) return base;
   auto* page = const_cast<CQMR3575H*>(this);  // the worker ends before the page does
   return [base, rate, mode, page](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     StartRead r = base ? base(s, cycle) : StartRead();
     SStart again;
-    if (rate && !cycle.stopping())
-      again.rateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &again.rate) != 0;
+    int32_t code = 0;
+    if (rate && !cycle.stopping()) again.rate = kiv::FromCall(QMR8642K_GetDevSampleRate(s.handle, s.address, &code), code);
     if (mode && !cycle.stopping())
-      again.modeRead = QMR8642K_GetCommunicationMode(s.handle, s.address, &again.mode) != 0;
+      again.mode = kiv::FromCall(QMR8642K_GetCommunicationMode(s.handle, s.address, &code), code);
     r.more = [page, rate, mode, again] { page->ShowAgainStart(rate, mode, again); };
     return r;
   };
@@ -112,17 +117,13 @@ COneTemplatePage::StartStep CQMR3575H::AgainReads() const {
 
 void CQMR3575H::ShowAgainStart(bool rate, bool mode, const SStart& again) {
   if (rate) {
-    if (!again.rateRead) Log(QStringLiteral("读取采样速率失败!"));
-    ShowRate(again);
+    if (!again.rate) Log(QStringLiteral("读取采样速率失败!"));
+    ShowRate(again.rate);
   }
   if (!mode) return;
-  if (!again.modeRead) {
-    Log(QStringLiteral("读取通讯模式失败"));
-    return;
-  }
-  m_bCommModeRead = true;
-  m_nCommMode = again.mode;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_COMM_MODE), m_nCommMode == kRS232 ? 1 : 0);
+  if (!again.mode) Log(QStringLiteral("读取通讯模式失败"));
+  m_CommMode = m_CommMode.Refreshed(again.mode);
+  ShowCommMode();
 }
 
 void CQMR3575H::LockChannelControls(bool locked) {
@@ -138,34 +139,28 @@ void CQMR3575H::OnCbnSelchangeSampleRate() {
   // A refused rate puts the combo back on the module's.
   if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, index + kSampleRateCodeOffset)) {
     Log(QStringLiteral("设置采样速率失败"));
-    kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), m_nRateIndex);
+    kiv::ShowRead(this, IDC_SAMPLE_RATE, m_RateIndex);
     return;
   }
-  m_bRateRead = true;
-  m_nRateIndex = index;
+  m_RateIndex = kiv::ReadOf(index);
 }
 
 // A failed switch puts the combo back on the mode the module keeps.
 void CQMR3575H::OnCbnSelchangeCommMode() {
   if (!m_pDialogAI) return;
-  QComboBox* combo = kiv::comboItem(this, IDC_COMM_MODE);
-  const int32_t previous = m_nCommMode;
-  m_nCommMode = kiv::comboSelection(combo);
-  if (m_nCommMode < 0) {
-    m_nCommMode = previous;
-    return;
-  }
+  const int32_t chosen = kiv::comboSelection(kiv::comboItem(this, IDC_COMM_MODE));
+  if (chosen < 0) return;
   if (m_bHC) {
-    if (QMR8642K_AD_AutoUpload(Handle(), m_nAddress, m_nCommMode)) {
-      m_bCommModeRead = true;
+    if (QMR8642K_AD_AutoUpload(Handle(), m_nAddress, chosen)) {
+      m_CommMode = kiv::ReadOf(chosen);
       return;
     }
     kiv::LogWindowFailure(this, QStringLiteral("修改主动上传使能状态失败"));  // a row beside the box
     kiv::appMessageBox(this, QStringLiteral("修改主动上传使能状态失败"), kiv::MB_OK);
   } else {
-    if (QMR8642K_SetCommunicationMode(Handle(), m_nAddress, m_nCommMode)) {
-      m_bCommModeRead = true;
-      if (m_nCommMode == kRS232)
+    if (QMR8642K_SetCommunicationMode(Handle(), m_nAddress, chosen)) {
+      m_CommMode = kiv::ReadOf(chosen);
+      if (chosen == kRS232)
         kiv::appMessageBox(this, QStringLiteral("模块通讯模式已经修改为RS232，RS485模式将进入主动上传模式，"
                                           "当前界面将不能操作模块，且当前端口其他模块会通讯异常"),
                            kiv::MB_OK);
@@ -174,6 +169,5 @@ void CQMR3575H::OnCbnSelchangeCommMode() {
     kiv::LogWindowFailure(this, QStringLiteral("设置模块通讯模式失败"));  // a row beside the box
     kiv::appMessageBox(this, QStringLiteral("设置模块通讯模式失败"), kiv::MB_OK);
   }
-  m_nCommMode = previous;
-  kiv::setComboSelection(combo, m_bCommModeRead ? previous : -1);  // none while the module's is not known
+  ShowCommMode();  // the module's mode, none while it is not known
 }

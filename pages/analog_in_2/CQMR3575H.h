@@ -3,6 +3,7 @@
 // upload switch) and HV (16-bit millivolt input, RS485/RS232 interface mode). Both choose the
 // module's sample rate; rate and mode only while idle.
 #include "pages/analog_in_2/CAveragingAIPage.h"
+#include "pages/base/ReadValue.h"
 
 class CQMR3575H : public CAveragingAIPage {
  public:
@@ -24,21 +25,15 @@ class CQMR3575H : public CAveragingAIPage {
  private:
   // What the start pass read besides the identity's suffix and the safe time.
   struct SStart {
-    bool rateRead = false;
-    int32_t rate = 0;
-    bool modeRead = false;
-    int32_t mode = 0;
-    int32_t suffix = 0;
-    bool identityRead = false;
+    kiv::ReadValue<int32_t> rate, mode, suffix;
   };
   void ShowStart(const SStart& start);
   // The rate and the mode a Start asked again for (`rate`, `mode`: asked), each failure a row.
   void ShowAgainStart(bool rate, bool mode, const SStart& again);
-  void ShowRate(const SStart& start);
+  void ShowRate(const kiv::ReadValue<int32_t>& rate);
+  void ShowCommMode();
 
   bool m_bHC = false;
-  int32_t m_nCommMode = 0;
-  bool m_bCommModeRead = false;  // read at the start or taken by a write
-  bool m_bRateRead = false;      // a rate of the combo's was read or taken by a write
-  int m_nRateIndex = -1;         // its row
+  kiv::ReadValue<int32_t> m_CommMode;  // read, or taken by a write
+  kiv::ReadValue<int> m_RateIndex;     // the combo's row of the rate read or taken (none: not read)
 };

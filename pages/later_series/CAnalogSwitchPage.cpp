@@ -22,11 +22,11 @@ const char* const kSwitchPageModel = "QMR-339D-K";
 constexpr int kRelayRegister = 16;
 
 template <class Call>
-std::optional<std::vector<uint8_t>> ReadStates(int count, const char* failure, kiv::WorkerCycle& cycle, Call call) {
+kiv::ReadValue<std::vector<uint8_t>> ReadStates(int count, const char* failure, kiv::WorkerCycle& cycle, Call call) {
   std::vector<uint8_t> states(static_cast<size_t>(count));
-  if (call(states.data())) return states;
+  if (call(states.data())) return kiv::ReadOf(std::move(states));
   cycle.fail(QString::fromUtf8(failure));
-  return std::nullopt;
+  return {};
 }
 
 // The relays, the inputs, their power-on and safe values, each failure logged and the pass going on.
@@ -73,10 +73,8 @@ void CAnalogSwitchPage::AddTabs(QTabWidget* tab) {
   m_pSwitchTab = new CSwitchTabDlg(m_Switch.tab, *this,
                                    {.diAutoRead = Inputs() > 0 ? &m_bDIAutoRead : nullptr,
                                     .doAutoRead = &m_bDOAutoRead,
-                                    .doStates = m_byDOStates.data(),
-                                    .diStates = m_byDIStates.data(),
-                                    .doRead = &m_bDOStatesRead,
-                                    .diRead = &m_bDIStatesRead});
+                                    .doStates = &m_DOStates,
+                                    .diStates = &m_DIStates});
   m_pSwitchTab->Create(m_Switch.tab.templateId, tab);
   m_pSwitchTab->onFlagsChanged = [this] { Rearm(); };
   tab->addTab(m_pSwitchTab, QString::fromUtf8(m_Switch.tabLabel));
@@ -94,14 +92,12 @@ bool CAnalogSwitchPage::OnInitDialog() {
 }
 
 void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
-  if (s.outputs) std::copy(s.outputs->begin(), s.outputs->end(), m_byDOStates.begin());
-  if (s.inputs) std::copy(s.inputs->begin(), s.inputs->end(), m_byDIStates.begin());
-  m_bDOStatesRead = m_bDOStatesRead || s.outputs.has_value();
-  m_bDIStatesRead = m_bDIStatesRead || s.inputs.has_value();
+  m_DOStates = m_DOStates.Refreshed(s.outputs);
+  m_DIStates = m_DIStates.Refreshed(s.inputs);
   for (size_t ch = 0; ch < size_t(Relays()); ++ch) {
-    if (s.powerOn) m_DOChannel[ch].nPowerOnValue = (*s.powerOn)[ch];
+    if (s.powerOn) m_DOChannel[ch].nPowerOnValue = s.powerOn.Value()[ch];
     if (s.safe) {
-      m_DOChannel[ch].nSafeValue = (*s.safe)[ch];
+      m_DOChannel[ch].nSafeValue = s.safe.Value()[ch];
       m_DOChannel[ch].bHasSafePowerOn = 1;
     }
   }
@@ -132,14 +128,8 @@ void CAnalogSwitchPage::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
 
 // A side the reading asked for and did not get is not read again (not its last states).
 void CAnalogSwitchPage::TakeOutputs(const kiv::register_ai::SDataReading& r) {
-  if (m_bDIAutoRead) {
-    if (r.diStates) std::copy(r.diStates->begin(), r.diStates->end(), m_byDIStates.begin());
-    m_bDIStatesRead = r.diStates.has_value();
-  }
-  if (m_bDOAutoRead) {
-    if (r.doStates) std::copy(r.doStates->begin(), r.doStates->end(), m_byDOStates.begin());
-    m_bDOStatesRead = r.doStates.has_value();
-  }
+  if (m_bDIAutoRead) m_DIStates = kiv::ReadValue<std::vector<uint8_t>>::FromOptional(r.diStates);
+  if (m_bDOAutoRead) m_DOStates = kiv::ReadValue<std::vector<uint8_t>>::FromOptional(r.doStates);
   if (m_bDIAutoRead || m_bDOAutoRead) kiv::sendMessage(m_pSwitchTab, WM_PAGE_SHOW_DATA, 0, 0);
 }
 

@@ -7,10 +7,10 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class CSwitchTabDlg;
@@ -31,14 +31,14 @@ namespace switchpageids {
 constexpr int kClearAlarms = 1360;
 }
 
-// The start-up pass: what it reads with, and what it read (a failed read is empty).
+// The start-up pass: what it reads with, and what it read (a failed read: not read).
 struct SSwitchStartPlan {
   int32_t handle = -1;
   int32_t address = 0;
   int relays = 0, inputs = 0;
 };
 struct SSwitchStart {
-  std::optional<std::vector<uint8_t>> outputs, inputs, powerOn, safe;
+  kiv::ReadValue<std::vector<uint8_t>> outputs, inputs, powerOn, safe;
 };
 
 }  // namespace kiv::later_series
@@ -59,9 +59,8 @@ class CAnalogSwitchPage : public CRegisterAIPage {
 
   // ---- data model ----
   int m_bDIAutoRead = 0, m_bDOAutoRead = 0;
-  std::array<uint8_t, kMaxRelays> m_byDOStates{};
-  std::array<uint8_t, kMaxInputs> m_byDIStates{};
-  bool m_bDOStatesRead = false, m_bDIStatesRead = false;  // a read of that side succeeded
+  // The relays' and inputs' states as last read (not read when that read failed) or switched.
+  kiv::ReadValue<std::vector<uint8_t>> m_DOStates, m_DIStates;
   std::array<SDigitalChannelParam, kMaxRelays> m_DOChannel{};
 
  protected:

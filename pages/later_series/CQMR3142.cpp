@@ -32,7 +32,7 @@ CQMR3142::CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_SafeAgain(this, kiv::WorkerMode::Once,
                   [](const SafeJob& job, kiv::WorkerCycle&) { return SafeTimeRead(job.handle, job.address); }) {
-  m_SafeAgain.onRow([this](const std::optional<int32_t>& time) { ShowSafeTime(time); });
+  m_SafeAgain.onRow([this](const kiv::ReadValue<int32_t>& time) { ShowSafeTime(time); });
 }
 
 CQMR3142::~CQMR3142() = default;
@@ -72,38 +72,35 @@ bool CQMR3142::OnInitDialog() {
   return true;
 }
 
-// Worker thread: the safe time, or nothing when its read failed.
-std::optional<int32_t> CQMR3142::SafeTimeRead(int32_t h, int a) {
+// Worker thread.
+kiv::ReadValue<int32_t> CQMR3142::SafeTimeRead(int32_t h, int a) {
   using namespace qmr3142;
   int32_t time = 0;
-  if (!kiv::ReadSafeTime(h, a, k3142SafeTime, &time)) return std::nullopt;
-  return time;
+  return kiv::FromCall(kiv::ReadSafeTime(h, a, k3142SafeTime, &time), time);
 }
 
-void CQMR3142::ShowSafeTime(const std::optional<int32_t>& time) {
+void CQMR3142::ShowSafeTime(const kiv::ReadValue<int32_t>& time) {
   using namespace qmr3142;
+  m_SafeTime = m_SafeTime.Refreshed(time);
   if (!time) {
-    if (!m_bSafeTimeRead) m_nSafeTime = 0;
     Log(QStringLiteral("获取安全通信时间失败"));
     return;
   }
-  m_nSafeTime = *time;
-  m_bSafeTimeRead = true;
-  kiv::ShowSafeTime(this, k3142SafeTime, *time);
+  kiv::ShowSafeTime(this, k3142SafeTime, time.Value());
 }
 
 void CQMR3142::ReadSafeTime() {
   const int32_t h = Handle();
   const int a = m_nAddress;
   m_pFirstReads->start([this, h, a](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    const std::optional<int32_t> time = SafeTimeRead(h, a);
+    const kiv::ReadValue<int32_t> time = SafeTimeRead(h, a);
     return [this, time] { ShowSafeTime(time); };
   });
 }
 
 void CQMR3142::ReadUnread() {
   if (!m_pFirstReads) return;
-  if (!m_bSafeTimeRead && !m_pFirstReads->isRunning() && !m_SafeAgain.isRunning())
+  if (!m_SafeTime && !m_pFirstReads->isRunning() && !m_SafeAgain.isRunning())
     m_SafeAgain.start({Handle(), m_nAddress});
   if (m_pAI && m_pAI->SettingsDialog()) m_pAI->SettingsDialog()->ReadUnread();
   if (m_pAO) m_pAO->ReadUnread();

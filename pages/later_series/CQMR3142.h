@@ -7,10 +7,10 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/later_series/CQMR3142Model.h"
 
 #include <memory>
-#include <optional>
 
 class CQMR3142_AI;
 class CQMR3142_AO;
@@ -41,7 +41,7 @@ class CQMR3142 : public CBaseDlgClass {
   CQMR3142_DI* DITab() const { return m_pDI; }
   CQMR3142_DO* DOTab() const { return m_pDO; }
   QTabWidget* Tabs() const { return m_pTabs; }
-  int32_t SafeTime() const { return m_nSafeTime; }
+  const kiv::ReadValue<int32_t>& SafeTime() const { return m_SafeTime; }
   const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
 
  protected:
@@ -51,8 +51,8 @@ class CQMR3142 : public CBaseDlgClass {
  private:
   void CreateTabs();
   void ReadSafeTime();
-  static std::optional<int32_t> SafeTimeRead(int32_t h, int a);
-  void ShowSafeTime(const std::optional<int32_t>& time);
+  static kiv::ReadValue<int32_t> SafeTimeRead(int32_t h, int a);
+  void ShowSafeTime(const kiv::ReadValue<int32_t>& time);
   // A Start asks again for what the page's first reads could not read.
   void ReadUnread();
 
@@ -61,13 +61,12 @@ class CQMR3142 : public CBaseDlgClass {
   CQMR3142_AO* m_pAO = nullptr;
   CQMR3142_DI* m_pDI = nullptr;
   CQMR3142_DO* m_pDO = nullptr;
-  int32_t m_nSafeTime = 0;  // last read from the module (0 when the read failed)
-  bool m_bSafeTimeRead = false;
+  kiv::ReadValue<int32_t> m_SafeTime;  // a failed re-read keeps the time read before
   kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
   std::unique_ptr<kiv::FirstReads> m_pFirstReads;
   struct SafeJob {
     int32_t handle = -1;
     int address = 0;
   };
-  kiv::PageWorker<SafeJob, std::optional<int32_t>> m_SafeAgain;  // the safe time asked again
+  kiv::PageWorker<SafeJob, kiv::ReadValue<int32_t>> m_SafeAgain;  // the safe time asked again
 };

@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/CQMR3142_AI_Set.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -117,10 +118,10 @@ void CQMR3142_AI::SetUiState(int state) {
   const bool running = state == kRunning, stopped = state != kInitial && !running;
   if (state == kInitial) {
     kiv::setItemText(this, IDC_INTERVAL, QStringLiteral("1000"));
-    for (int ch = 0; ch < kChannels; ++ch) {
-      kiv::setItemText(this, IDC_VALUE[size_t(ch)], QString());
-      kiv::setItemText(this, IDC_UNIT[size_t(ch)], QString());
-      ShowLamp(ch, kiv::PictureState::Unknown, true);
+    for (int ch = 0; ch < kChannels; ++ch) {  // nothing read yet
+      kiv::ShowRead(this, IDC_VALUE[size_t(ch)], m_Texts[size_t(ch)]);
+      kiv::setItemText(this, IDC_UNIT[size_t(ch)], QString());  // no settings taken yet
+      kiv::ShowRead(this, IDC_LAMP[size_t(ch)], m_AlarmStates[size_t(ch)].Map([](int32_t s) { return s != 0; }));
     }
   }
   kiv::enableItem(this, IDC_INTERVAL, stopped);
@@ -143,15 +144,16 @@ void CQMR3142_AI::OnSetChanged(int what, int channel) {
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     if (what == kAll || what == kEnables) {
-      m_byEnabled[i] = s.enable[i];
+      m_byEnabled[i] = s.enable.ValueOr(Bytes{})[i];  // a channel never read enabled shows nothing
       if (!m_byEnabled[i]) kiv::setItemText(this, IDC_VALUE[i], QString());
     }
     if (what == kAll || what == kRanges) CopyRange(ch);
     if (what == kAll || what == kFormats) CopyFormat(ch);
     if ((what == kAll || what == kAlarmsCleared) && (channel == 0 || channel == ch + 1)) ClearAlarmShown(ch);
     if (what == kAll || what == kAlarmModes) {
-      m_nAlarmModes[i] = s.alarmModes[i];
-      ShowLamp(ch, m_nAlarmModes[i] ? kiv::PictureState::Off : kiv::PictureState::Unknown, m_nAlarmModes[i] != 0);
+      m_nAlarmModes[i] = s.alarmModes.ValueOr(kiv::later_series::mixed::AlarmModes{})[i];
+      if (m_nAlarmModes[i]) ShowAlarmLamp(ch);  // the state read, or the unknown picture
+      else ShowLamp(ch, kiv::PictureState::Unknown, false);
     }
   }
   if (what == kAll || what == kAlarmModes) emit alarmModesChanged(m_nAlarmModes);
@@ -169,11 +171,12 @@ void CQMR3142_AI::CopyRange(int ch) {
   using namespace qmr3142_ai;
   const Settings& s = m_pSet->CurrentSettings();
   const size_t i = size_t(ch);
-  m_nRanges[i] = s.range[i];
-  m_bRangeKnown = s.rangeKnown;
+  m_Ranges = s.range;
   // A code the list has no name for, or none read, shows no name (not the one shown before).
-  const char* text = s.rangeKnown ? RangeText(kAIRanges, uint32_t(m_nRanges[i])) : nullptr;
-  kiv::setItemText(this, IDC_RANGE[i], text ? QString::fromUtf8(text) : QString());
+  kiv::ShowRead(this, IDC_RANGE[i], m_Ranges.Map([i](const Codes& c) {
+    const char* text = RangeText(kAIRanges, uint32_t(c[i]));
+    return text ? kiv::ReadOf(QString::fromUtf8(text)) : kiv::ReadText();
+  }));
   m_strUnits[i] = s.unit[i];
   m_fCustomMax[i] = s.customMax[i];
   m_fCustomMin[i] = s.customMin[i];
@@ -195,9 +198,8 @@ void CQMR3142_AI::CopyFormat(int ch) {
 void CQMR3142_AI::ClearAlarmShown(int ch) {
   const size_t i = size_t(ch);
   if (!m_nAlarmModes[i]) return;
-  m_nAlarmStates[i] = 0;
-  m_nShownStates[i] = 0;
-  ShowLamp(ch, kiv::PictureState::Off, true);
+  m_AlarmStates[i] = kiv::ReadOf(int32_t(0));
+  ShowAlarmLamp(ch);
 }
 
 void CQMR3142_AI::OnFormatChanged() {
@@ -221,7 +223,7 @@ bool CQMR3142_AI::ChannelsShareRange() {
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
     if (first < 0) first = ch;
-    else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) return false;
+    else if (m_Ranges.ValueOr(Codes{})[size_t(ch)] != m_Ranges.ValueOr(Codes{})[size_t(first)]) return false;
   }
   if (first < 0) return false;
   m_nFirstEnabled = first;
@@ -233,13 +235,14 @@ void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
   if (!m_pWaveForm) return;
   if (enableChannels)
     for (int ch = 0; ch < kChannels; ++ch) {
-      if (m_pSet->CurrentSettings().enableKnown) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
+      if (m_pSet->CurrentSettings().enable) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
       else m_pWaveForm->ShowChannelUnread(ch, false);
     }
   const bool sameFormat = std::ranges::all_of(m_nFormats, [&](int32_t f) { return f == m_nFormats[0]; });
-  if (sameFormat && ChannelsShareRange()) {
+  // Engineering curves need the range read: until then they stay in raw codes.
+  if (sameFormat && (m_Ranges || m_nFormats[0] != kEngineering) && ChannelsShareRange()) {
     const size_t i = size_t(m_nFirstEnabled);
-    m_WaveRange = {m_nFormats[i], m_nRanges[i], int32_t(kDeviceType), m_fCustomMax[i], m_fCustomMin[i]};
+    m_WaveRange = {m_nFormats[i], m_Ranges.ValueOr(Codes{})[i], int32_t(kDeviceType), m_fCustomMax[i], m_fCustomMin[i]};
   } else {
     m_WaveRange.nMode = kRawCode;
   }
@@ -288,15 +291,17 @@ CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycl
   using namespace qmr3142_ai;
   Reading r;
   r.run = job.run;
-  r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(job.handle, job.address, regs::kAICodes, r.codes.data(), 0, kAITabLast) != 0;
-  if (!r.ok) {
+  std::array<uint16_t, kChannels> codes{};
+  r.codes = kiv::FromCall(QMR8642K_ReadDeviceAD_WORD_Addr(job.handle, job.address, regs::kAICodes, codes.data(), 0, kAITabLast), codes);
+  if (!r.codes) {
     cycle.fail(QStringLiteral("数据读取失败"));
     return r;
   }
   Shared& shared = *job.shared;
   const kiv::Clock::time_point now = job.clock->now();
   if (shared.visible && (!shared.shownOnce || now - shared.lastShown > kAITabThrottle)) {
-    r.alarmsRead = QMR8642K_GetAlarmSts_Addr(job.handle, job.address, regs::kAlarmState, r.alarms.data(), 0, kAITabLast) != 0;
+    Codes alarms{};
+    r.alarms = kiv::FromCall(QMR8642K_GetAlarmSts_Addr(job.handle, job.address, regs::kAlarmState, alarms.data(), 0, kAITabLast), alarms);
     r.show = true;
     shared.lastShown = now;
     shared.shownOnce = true;
@@ -307,34 +312,39 @@ CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycl
 void CQMR3142_AI::OnReading(const Reading& r) {
   using namespace qmr3142_ai;
   if (r.run != m_nRun || !m_bRunning) return;
-  if (!r.ok) {  // a failed read: the values are not read (not the last reading's)
+  if (!r.codes) {  // a failed read: the values are not read (not the last reading's)
     for (int ch = 0; ch < kChannels; ++ch) {
-      m_strTexts[size_t(ch)].clear();
-      kiv::setItemText(this, IDC_VALUE[size_t(ch)], QString());
+      m_Texts[size_t(ch)] = {};
+      kiv::ShowRead(this, IDC_VALUE[size_t(ch)], m_Texts[size_t(ch)]);
     }
     return;
   }
   ++m_nCycles;
-  m_wCodes = r.codes;
+  m_wCodes = r.codes.Value();
   ConvertValues();
   m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
+  // The alarm states of a display's read go into its row too. A failed read leaves them not read
+  // (not the last ones): one row when they go.
+  if (r.show) {
+    if (!r.alarms && std::ranges::any_of(m_AlarmStates, [](const kiv::ReadValue<int32_t>& a) { return a.IsRead(); }))
+      Log(QStringLiteral("读取AI报警状态失败"));
+    for (size_t i = 0; i < m_AlarmStates.size(); ++i) m_AlarmStates[i] = r.alarms.Map([i](const Codes& c) { return c[i]; });
+  }
   if (m_pRecorder->IsRecording()) OnSaveRow();
-  if (!r.show) return;
-  if (r.alarmsRead) m_nAlarmStates = r.alarms;  // a failed read keeps the last states
-  OnShowData();
+  if (r.show) OnShowData();
 }
 
 void CQMR3142_AI::ConvertValues() {
   using namespace qmr3142_ai;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
-    const SAIDisplay d{m_nFormats[i], uint32_t(m_nRanges[i]), m_fCustomMax[i], m_fCustomMin[i]};
-    if (m_nFormats[i] == kEngineering && !m_bRangeKnown) {  // nothing converts by a range never read
-      m_strTexts[i].clear();
+    if (m_nFormats[i] == kEngineering && !m_Ranges) {  // nothing converts by a range never read
+      m_Texts[i] = {};
       m_fValues[i] = 0;
       continue;
     }
-    m_strTexts[i] = AIValueText(d, m_wCodes[i], m_fValues[i]);
+    const SAIDisplay d{m_nFormats[i], uint32_t(m_Ranges.ValueOr(Codes{})[i]), m_fCustomMax[i], m_fCustomMin[i]};
+    m_Texts[i] = kiv::ReadOf(AIValueText(d, m_wCodes[i], m_fValues[i]));
   }
 }
 
@@ -348,18 +358,21 @@ void CQMR3142_AI::OnShowData() {
       ShowLamp(ch, kiv::PictureState::Unknown, m_nAlarmModes[i] != 0);
       continue;
     }
-    kiv::setItemText(this, IDC_VALUE[i], m_strTexts[i]);
+    kiv::ShowRead(this, IDC_VALUE[i], m_Texts[i]);
     ShowAlarmLamp(ch);
   }
-  m_pWaveForm->ApplyAlarmColors(m_nAlarmStates.data());
+  Codes colors{};  // a state not read has no alarm color
+  for (size_t i = 0; i < colors.size(); ++i) colors[i] = m_AlarmStates[i].ValueOr(0);
+  m_pWaveForm->ApplyAlarmColors(colors.data());
   m_pWaveForm->RedrawSeries();
 }
 
 void CQMR3142_AI::ShowAlarmLamp(int ch) {
   const size_t i = size_t(ch);
-  if (!m_nAlarmModes[i] || m_nAlarmStates[i] == m_nShownStates[i]) return;
-  ShowLamp(ch, m_nAlarmStates[i] ? kiv::PictureState::On : kiv::PictureState::Off, true);
-  m_nShownStates[i] = m_nAlarmStates[i];
+  if (!m_nAlarmModes[i]) return;
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[i]);
+  kiv::ShowRead(lamp, m_AlarmStates[i].Map([](int32_t state) { return state != 0; }));
+  lamp->setEnabled(true);
 }
 
 void CQMR3142_AI::OnSaveRow() {
@@ -367,8 +380,8 @@ void CQMR3142_AI::OnSaveRow() {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
-    row += PadCsvField(m_strTexts[size_t(ch)]);
-    row += PadCsvField(QString::number(m_nAlarmStates[size_t(ch)]));
+    row += PadCsvField(m_Texts[size_t(ch)].ValueOr(QString()));  // a value not read: an empty field
+    row += PadCsvField(m_AlarmStates[size_t(ch)].Map([](int32_t state) { return QString::number(state); }).ValueOr(QString()));
   }
   m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
 }

@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/later_series/CQMR3142Model.h"
 #include "platform/StatePicture.h"
 
@@ -63,8 +64,8 @@ class CQMR3142_AI : public CBaseDlgClass {
   int Displays() const { return m_nDisplays; }
   bool WorkerRunning() const { return m_Acquirer.isRunning(); }
   int WorkerStarts() const { return m_Acquirer.starts(); }
-  const QString& ValueText(int ch) const { return m_strTexts[size_t(ch)]; }
-  int32_t AlarmState(int ch) const { return m_nAlarmStates[size_t(ch)]; }
+  QString ValueText(int ch) const { return m_Texts[size_t(ch)].ValueOr(QString()); }
+  const kiv::ReadValue<int32_t>& AlarmState(int ch) const { return m_AlarmStates[size_t(ch)]; }
   const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
 
@@ -94,11 +95,9 @@ class CQMR3142_AI : public CBaseDlgClass {
   };
   struct Reading {
     int run = 0;
-    bool ok = false;
-    std::array<uint16_t, kiv::later_series::mixed::kChannels> codes{};
+    kiv::ReadValue<std::array<uint16_t, kiv::later_series::mixed::kChannels>> codes;
     bool show = false;      // a display is due
-    bool alarmsRead = false;
-    kiv::later_series::mixed::Codes alarms{};
+    kiv::ReadValue<kiv::later_series::mixed::Codes> alarms;  // read only when a display is due
   };
   static Reading Acquire(const Job& job, kiv::WorkerCycle& cycle);
   void OnReading(const Reading& r);
@@ -125,16 +124,16 @@ class CQMR3142_AI : public CBaseDlgClass {
   int m_nInterval = kIntervalRule.firstMs;
   std::array<uint16_t, kiv::later_series::mixed::kChannels> m_wCodes{};
   std::array<float, kiv::later_series::mixed::kChannels> m_fValues{};
-  std::array<QString, kiv::later_series::mixed::kChannels> m_strTexts;
-  kiv::later_series::mixed::Codes m_nRanges{};
-  bool m_bRangeKnown = false;  // the settings window read or wrote the ranges
+  std::array<kiv::ReadText, kiv::later_series::mixed::kChannels> m_Texts;  // not read: the read failed or no range
+  kiv::ReadValue<kiv::later_series::mixed::Codes> m_Ranges;  // as the settings window read or wrote them
   kiv::later_series::mixed::Bytes m_byEnabled{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strUnits;
   kiv::later_series::mixed::Codes m_nFormats{};
   std::array<float, kiv::later_series::mixed::kChannels> m_fCustomMax{}, m_fCustomMin{};
   int m_nFirstEnabled = 0;
   kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
-  kiv::later_series::mixed::Codes m_nAlarmStates{}, m_nShownStates{};
+  // The alarm states of the last display's read: not read when that read failed.
+  std::array<kiv::ReadValue<int32_t>, kiv::later_series::mixed::kChannels> m_AlarmStates;
   SWaveRange m_WaveRange;
   std::shared_ptr<Shared> m_pShared = std::make_shared<Shared>();
   kiv::PageWorker<Job, Reading> m_Acquirer;

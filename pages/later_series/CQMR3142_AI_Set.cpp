@@ -4,6 +4,7 @@
 #include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/digital/CBatchList.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/later_series/CQMR3142_AI.h"
 #include "platform/Controls.h"
@@ -66,21 +67,21 @@ CQMR3142_AI_Set::Reading CQMR3142_AI_Set::ReadParams(const Job& job, kiv::Worker
   const int32_t h = job.handle;
   const int a = job.address;
   Codes codes{};
-  if (QMR8642K_GetModeAD_Multi_Addr(h, a, regs::kAIRange, codes.data(), 0, kSetLast)) r.range = codes;
-  else cycle.log(QStringLiteral("获取AD量程失败"));
+  r.range = kiv::FromCall(QMR8642K_GetModeAD_Multi_Addr(h, a, regs::kAIRange, codes.data(), 0, kSetLast), codes);
+  if (!r.range) cycle.log(QStringLiteral("获取AD量程失败"));
   if (cycle.stopping()) return r;
   Bytes bytes{};
-  if (QMR8642K_AMM_AD_GetChanEnableSts(h, a, bytes.data(), 0, kSetLast)) r.enable = bytes;
-  else cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+  r.enable = kiv::FromCall(QMR8642K_AMM_AD_GetChanEnableSts(h, a, bytes.data(), 0, kSetLast), bytes);
+  if (!r.enable) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
   if (cycle.stopping()) return r;
   // Each limit block on its own: a failed lower read does not keep the upper one from going out.
   Codes lower{}, upper{};
-  if (QMR8642K_GetADLowLimitVal_Addr(h, a, regs::kLowerLimit, lower.data(), 0, kSetLast)) r.lower = lower;
-  if (QMR8642K_GetADHighLimitVal_Addr(h, a, regs::kUpperLimit, upper.data(), 0, kSetLast)) r.upper = upper;
+  r.lower = kiv::FromCall(QMR8642K_GetADLowLimitVal_Addr(h, a, regs::kLowerLimit, lower.data(), 0, kSetLast), lower);
+  r.upper = kiv::FromCall(QMR8642K_GetADHighLimitVal_Addr(h, a, regs::kUpperLimit, upper.data(), 0, kSetLast), upper);
   if (!r.lower || !r.upper) cycle.log(QStringLiteral("获取AI报警值失败"));
   if (cycle.stopping()) return r;
-  if (QMR8642K_GetADAlarmMode_Addr(h, a, regs::kAlarmMode, codes.data(), 0, kSetLast)) r.modes = codes;
-  else cycle.log(QStringLiteral("获取AI报警模式失败"));
+  r.modes = kiv::FromCall(QMR8642K_GetADAlarmMode_Addr(h, a, regs::kAlarmMode, codes.data(), 0, kSetLast), codes);
+  if (!r.modes) cycle.log(QStringLiteral("获取AI报警模式失败"));
   r.complete = !cycle.stopping();
   return r;
 }
@@ -88,25 +89,15 @@ CQMR3142_AI_Set::Reading CQMR3142_AI_Set::ReadParams(const Job& job, kiv::Worker
 void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
   using namespace qmr3142_ai_set;
   if (!r.complete) return;  // stopped: nothing reported
-  if (r.range) m_Set.range = *r.range;
-  m_Set.rangeKnown = m_Set.rangeKnown || r.range.has_value();
-  if (r.enable) {
-    m_Set.enable = *r.enable;
-    m_Set.enableKnown = true;
-  }
-  if (r.lower) m_Set.lower = *r.lower;
-  if (r.upper) m_Set.upper = *r.upper;
-  m_Set.lowerKnown = m_Set.lowerKnown || r.lower.has_value();
-  m_Set.upperKnown = m_Set.upperKnown || r.upper.has_value();
-  if (r.modes) {
-    m_Set.alarmModes = *r.modes;
-    m_Set.alarmModesKnown = true;
-  }
+  m_Set.range = m_Set.range.Refreshed(r.range);
+  m_Set.enable = m_Set.enable.Refreshed(r.enable);
+  m_Set.lower = m_Set.lower.Refreshed(r.lower);
+  m_Set.upper = m_Set.upper.Refreshed(r.upper);
+  m_Set.alarmModes = m_Set.alarmModes.Refreshed(r.modes);
   for (int ch = 0; ch < kChannels; ++ch) FillChannel(ch);
   ++m_nReadsShown;
   emit settingsChanged(CQMR3142_AI::kAll, 0);
-  const bool all = std::ranges::all_of(m_Set.enable, [](uint8_t e) { return e != 0; });
-  kiv::setCheck(this, kAllChannels, !m_Set.enableKnown ? kiv::BST_INDETERMINATE : all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::ShowRead(this, kAllChannels, m_Set.enable.Map([](const Bytes& e) { return std::ranges::all_of(e, [](uint8_t b) { return b != 0; }); }));
   kiv::enableItem(this, kGetParams, true);
   kiv::enableItem(this, kApplyAll, true);
 }
@@ -116,7 +107,7 @@ void CQMR3142_AI_Set::FillChannel(int ch) {
   const size_t i = size_t(ch);
   ShowEnable(ch);
   QComboBox* range = kiv::comboItem(this, kRange[i]);
-  kiv::setComboSelection(range, m_Set.rangeKnown ? RangeIndex(kAIRanges, uint32_t(m_Set.range[i])) : -1);
+  kiv::ShowRead(range, m_Set.range.Map([i](const Codes& c) { return RangeIndex(kAIRanges, uint32_t(c[i])); }));
   kiv::setItemText(this, kCustomShown[i], QString());
   if (m_Set.format[i] == kCustom) {
     kiv::setItemText(this, kCustomShown[i], CustomShownText(m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]));
@@ -125,14 +116,14 @@ void CQMR3142_AI_Set::FillChannel(int ch) {
     TakeRangeLimits(ch);
   }
   ShowAlarmMode(ch);
-  if (m_Set.alarmModesKnown && m_Set.alarmModes[i]) ShowLimits(ch);
+  if (m_Set.alarmModes.Map([i](const AlarmModes& m) { return m[i] != kNoAlarm; }).ValueOr(false)) ShowLimits(ch);
 }
 
 // A mode never read shows no entry.
 void CQMR3142_AI_Set::ShowAlarmMode(int ch) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
-  kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[i]), m_Set.alarmModesKnown ? m_Set.alarmModes[i] : -1);
+  kiv::ShowRead(this, kAlarmMode[i], m_Set.alarmModes.Map([i](const AlarmModes& m) { return int(m[i]); }));
   FollowModeEdits(ch);
 }
 
@@ -140,9 +131,7 @@ void CQMR3142_AI_Set::ShowAlarmMode(int ch) {
 void CQMR3142_AI_Set::ShowEnable(int ch) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
-  auto* box = kiv::itemAs<QCheckBox>(this, kEnable[i]);
-  if (box && m_Set.enableKnown) box->setTristate(false);
-  kiv::setCheck(this, kEnable[i], !m_Set.enableKnown ? kiv::BST_INDETERMINATE : m_Set.enable[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::ShowRead(this, kEnable[i], m_Set.enable.Map([i](const Bytes& e) { return e[i] != 0; }));
 }
 
 // Unit and scale of a channel not shown in a custom format: its range's, or the raw codes'.
@@ -155,32 +144,28 @@ void CQMR3142_AI_Set::TakeRangeLimits(int ch) {
     m_Set.customMax[i] = kFullScale;
     return;
   }
-  if (!m_Set.rangeKnown) {  // no unit and no scale from a range never read
+  if (!m_Set.range) {  // no unit and no scale from a range never read
     m_Set.unit[i].clear();
     m_Set.customMin[i] = m_Set.customMax[i] = 0;
     return;
   }
-  GetRangeLimits(uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]);
+  GetRangeLimits(uint32_t(m_Set.range.Value()[i]), m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]);
 }
 
-bool CQMR3142_AI_Set::ScaleKnown(int ch) const {
-  using namespace qmr3142_ai_set;
-  return m_Set.format[size_t(ch)] == kCustom || m_Set.rangeKnown;
-}
-
-qmr3142_ai_set::LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
+kiv::ReadValue<qmr3142_ai_set::LimitScale> CQMR3142_AI_Set::ScaleOf(int ch) const {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
-  return LimitScaleOf(m_Set.format[i], uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i]);
+  if (m_Set.format[i] == kCustom) return kiv::ReadOf(LimitScaleOf(kCustom, 0, m_Set.customMin[i], m_Set.customMax[i]));
+  return m_Set.range.Map([&](const Codes& c) { return LimitScaleOf(m_Set.format[i], uint32_t(c[i]), m_Set.customMin[i], m_Set.customMax[i]); });
 }
 
 void CQMR3142_AI_Set::ShowLimits(int ch) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   // A limit is a code of the range's scale: none is shown while that range is not known.
-  const bool scale = ScaleKnown(ch);
-  kiv::setItemText(this, kUpper[i], m_Set.upperKnown && scale ? LimitText(ScaleOf(ch), m_Set.upper[i]) : QString());
-  kiv::setItemText(this, kLower[i], m_Set.lowerKnown && scale ? LimitText(ScaleOf(ch), m_Set.lower[i]) : QString());
+  const auto text = [i](const LimitScale& scale, const Codes& codes) { return LimitText(scale, codes[i]); };
+  kiv::ShowRead(this, kUpper[i], kiv::Combine(text, ScaleOf(ch), m_Set.upper));
+  kiv::ShowRead(this, kLower[i], kiv::Combine(text, ScaleOf(ch), m_Set.lower));
 }
 
 void CQMR3142_AI_Set::FollowModeEdits(int ch) {
@@ -212,7 +197,7 @@ bool CQMR3142_AI_Set::ReadBusy() {
 void CQMR3142_AI_Set::ReadUnread() {
   using namespace qmr3142_ai_set;
   const Settings& s = m_Set;
-  if (m_Reader.isRunning() || (s.rangeKnown && s.enableKnown && s.upperKnown && s.lowerKnown && s.alarmModesKnown))
+  if (m_Reader.isRunning() || (s.range && s.enable && s.upper && s.lower && s.alarmModes))
     return;
   kiv::enableItem(this, kGetParams, false);
   kiv::enableItem(this, kApplyAll, false);
@@ -254,8 +239,7 @@ bool CQMR3142_AI_Set::WriteEnables() {
       ShowEnable(ch);
     return false;
   }
-  m_Set.enable = bytes;
-  m_Set.enableKnown = true;
+  m_Set.enable = kiv::ReadOf(bytes);
   emit settingsChanged(CQMR3142_AI::kEnables, 0);
   return true;
 }
@@ -264,12 +248,12 @@ void CQMR3142_AI_Set::OnBnClickedSetRanges() { WriteRanges(); }
 
 bool CQMR3142_AI_Set::WriteRanges() {
   using namespace qmr3142_ai_set;
-  Codes codes = m_Set.range;
+  Codes codes = m_Set.range.ValueOr(Codes{});
   QStringList unset;  // neither read nor chosen: the block is not written
   for (int ch = 0; ch < kChannels; ++ch) {
     const int sel = kiv::comboSelection(kiv::comboItem(this, kRange[size_t(ch)]));
     if (sel >= 0) codes[size_t(ch)] = int32_t(kAIRanges[size_t(sel)].code);
-    else if (!m_Set.rangeKnown) unset << QStringLiteral("AI%1").arg(ch);
+    else if (!m_Set.range) unset << QStringLiteral("AI%1").arg(ch);
   }
   if (!unset.isEmpty()) {
     kiv::appMessageBox(this, kiv::batch::NotSetText(unset, "量程"));
@@ -278,12 +262,10 @@ bool CQMR3142_AI_Set::WriteRanges() {
   if (!QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, regs::kAIRange, codes.data(), 0, kSetLast)) {
     Log(QStringLiteral("设置AI量程失败"));
     for (int ch = 0; ch < kChannels; ++ch)
-      kiv::setComboSelection(kiv::comboItem(this, kRange[size_t(ch)]),
-                             m_Set.rangeKnown ? RangeIndex(kAIRanges, uint32_t(m_Set.range[size_t(ch)])) : -1);
+      kiv::ShowRead(this, kRange[size_t(ch)], m_Set.range.Map([ch](const Codes& c) { return RangeIndex(kAIRanges, uint32_t(c[size_t(ch)])); }));
     return false;
   }
-  m_Set.range = codes;
-  m_Set.rangeKnown = true;
+  m_Set.range = kiv::ReadOf(codes);
   for (int ch = 0; ch < kChannels; ++ch)
     if (m_Set.format[size_t(ch)] == kEngineering) TakeRangeLimits(ch);
   emit settingsChanged(CQMR3142_AI::kRanges, 0);
@@ -308,8 +290,7 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
     for (int ch = 0; ch < kChannels; ++ch) ShowAlarmMode(ch);
     return;
   }
-  m_Set.alarmModes = modes;
-  m_Set.alarmModesKnown = true;
+  m_Set.alarmModes = kiv::ReadOf(modes);
   emit settingsChanged(CQMR3142_AI::kAlarmModes, 0);
 }
 
@@ -317,17 +298,17 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
 // would wrap into the register. A channel without an alarm mode (its edit off and empty) keeps the
 // module's code; an empty edit of a channel with one is code 0 ("未定义").
 std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids,
-                                                                          const qmr3142_ai_set::Codes& stored,
-                                                                          bool storedKnown, const char* limitName) {
+                                                                          const kiv::ReadValue<qmr3142_ai_set::Codes>& stored,
+                                                                          const char* limitName) {
   using namespace qmr3142_ai_set;
-  Codes codes = stored;
+  Codes codes = stored.ValueOr(Codes{});
   QStringList unset;  // kept codes never read: the block is not written
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!kiv::item(this, ids[size_t(ch)])->isEnabledTo(this)) {
-      if (!storedKnown) unset << QStringLiteral("AI%1").arg(ch);
+      if (!stored) unset << QStringLiteral("AI%1").arg(ch);
       continue;
     }
-    const LimitScale scale = ScaleOf(ch);
+    const LimitScale scale = ScaleOf(ch).ValueOr(LimitScale{});  // an empty scale takes only "未定义"
     const std::optional<int32_t> code = LimitCode(scale, kiv::itemText(this, ids[size_t(ch)]));
     if (!code) {
       kiv::messageBox(this,
@@ -361,15 +342,15 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes, c
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
   using namespace qmr3142_ai_set;
-  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, m_Set.lowerKnown, "下限报警值"))
+  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值"))
     StoreLimits(*lower, WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
   using namespace qmr3142_ai_set;
-  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, m_Set.lowerKnown, "下限报警值");
+  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值");
   if (!lower) return;
-  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper, m_Set.upperKnown, "上限报警值");
+  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper, "上限报警值");
   if (!upper) return;
   StoreLimits(*lower, WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
   StoreLimits(*upper, WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败"), true);
@@ -378,8 +359,7 @@ void CQMR3142_AI_Set::OnBnClickedSetLimits() {
 // Limits the module took are its own from now on.
 void CQMR3142_AI_Set::StoreLimits(const qmr3142_ai_set::Codes& codes, bool taken, bool upper) {
   if (!taken) return;
-  (upper ? m_Set.upper : m_Set.lower) = codes;
-  (upper ? m_Set.upperKnown : m_Set.lowerKnown) = true;
+  (upper ? m_Set.upper : m_Set.lower) = kiv::ReadOf(codes);
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {

@@ -7,6 +7,7 @@
 // copies what it needs from Settings(). Created hidden, shown by the tab, hidden by "退出".
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/later_series/CQMR3142Model.h"
 
 #include <array>
@@ -14,19 +15,16 @@
 
 namespace kiv::later_series::mixed {
 
-// The dialog's settings as read or written (range, enable, limits, modes) and as set for the
-// display (format, unit, custom scale).
+// The dialog's settings as read or written (range, enable, limits, modes; a failed re-read keeps
+// what was read before) and as set for the display (format, unit, custom scale).
 struct SAISettings {
-  Codes range{};
-  bool rangeKnown = false;  // read or written
-  Bytes enable{};
-  bool enableKnown = false;  // read or written
+  kiv::ReadValue<Codes> range;
+  kiv::ReadValue<Bytes> enable;
   Codes format{};
   std::array<QString, kChannels> unit;
   std::array<float, kChannels> customMin{}, customMax{};
-  Codes upper{}, lower{};
-  AlarmModes alarmModes{};
-  bool upperKnown = false, lowerKnown = false, alarmModesKnown = false;  // read or written
+  kiv::ReadValue<Codes> upper, lower;
+  kiv::ReadValue<AlarmModes> alarmModes;
 };
 
 namespace setids {
@@ -97,8 +95,8 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
     int address = 0;
   };
   struct Reading {
-    std::optional<kiv::later_series::mixed::Codes> range, lower, upper, modes;
-    std::optional<kiv::later_series::mixed::Bytes> enable;
+    kiv::ReadValue<kiv::later_series::mixed::Codes> range, lower, upper, modes;
+    kiv::ReadValue<kiv::later_series::mixed::Bytes> enable;
     bool complete = false;  // not ended by a stop
   };
   static Reading ReadParams(const Job& job, kiv::WorkerCycle& cycle);
@@ -112,14 +110,14 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   void FollowModeEdits(int ch);
   void FollowFormatEdits(int ch);
   void TakeRangeLimits(int ch);
-  kiv::later_series::mixed::LimitScale ScaleOf(int ch) const;
-  bool ScaleKnown(int ch) const;  // custom, or of a range read or written
+  // The custom scale, or that of a range read or written.
+  kiv::ReadValue<kiv::later_series::mixed::LimitScale> ScaleOf(int ch) const;
   // The codes of a limit row: typed, or stored for a channel without an alarm mode; nothing
   // (after the box naming the channel, the limit and its scale) when a typed one is refused, or
   // (after a box naming the channels) when a stored one was never read.
   std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
-                                                             const kiv::later_series::mixed::Codes& stored,
-                                                             bool storedKnown, const char* limitName);
+                                                             const kiv::ReadValue<kiv::later_series::mixed::Codes>& stored,
+                                                             const char* limitName);
   bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* resetFailure,
                    const char* failure);
   void StoreLimits(const kiv::later_series::mixed::Codes& codes, bool taken, bool upper);

@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CBatchList.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -33,11 +34,11 @@ constexpr int kTicksFull = 409, kTicksHalf = 204;
 }  // namespace
 
 const CQMR3142_AO::Stored CQMR3142_AO::kSafeValues{
-    kiv::later_series::mixed::regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe, &CQMR3142_AO::m_bSafe,
+    kiv::later_series::mixed::regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_Safe,
     "安全值超出量程范围", "设置AO%1安全值失败", "设置AO0~AO3安全值失败", "回读AO安全值失败"};
 const CQMR3142_AO::Stored CQMR3142_AO::kPowerOnValues{
     kiv::later_series::mixed::regs::kAOPowerOn, QMR8642K_SetPowerOnValueDA_Addr, QMR8642K_GetPowerOnValueDA_Addr, IDC_POWER_ON,
-    &CQMR3142_AO::m_nPowerOn, &CQMR3142_AO::m_bPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败", "回读AO上电值失败"};
+    &CQMR3142_AO::m_PowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败", "回读AO上电值失败"};
 
 CQMR3142_AO::CQMR3142_AO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Reader(this, kiv::WorkerMode::Once, &CQMR3142_AO::ReadParams) {
@@ -169,8 +170,8 @@ bool CQMR3142_AO::OnInitDialog() {
 
 void CQMR3142_AO::ReadUnread() {
   using namespace qmr3142_ao;
-  const auto all = [](const Known& k) { return std::ranges::all_of(k, [](bool b) { return b; }); };
-  if (m_Reader.isRunning() || (all(m_bRange) && all(m_bOutput) && all(m_bPowerOn) && all(m_bSafe))) return;
+  const auto all = [](const Channels& c) { return std::ranges::all_of(c, [](const kiv::ReadValue<int32_t>& v) { return v.IsRead(); }); };
+  if (m_Reader.isRunning() || (all(m_Range) && all(m_Output) && all(m_PowerOn) && all(m_Safe))) return;
   kiv::enableItem(this, IDC_GET_ALL, false);
   m_Reader.start({Handle(), m_nAddress});
 }
@@ -179,7 +180,7 @@ CQMR3142_AO::Reading CQMR3142_AO::ReadParams(const Job& job, kiv::WorkerCycle& c
   using namespace qmr3142_ao;
   Reading r;
   const struct {
-    std::optional<Codes>* into;
+    kiv::ReadValue<Codes>* into;
     int32_t (*get)(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t);
     int reg;
     const char* failure;
@@ -192,8 +193,8 @@ CQMR3142_AO::Reading CQMR3142_AO::ReadParams(const Job& job, kiv::WorkerCycle& c
   for (const auto& s : steps) {
     if (cycle.stopping()) return r;
     Codes codes{};
-    if (s.get(job.handle, job.address, s.reg, codes.data(), 0, kAOLast)) *s.into = codes;
-    else cycle.log(QString::fromUtf8(s.failure));
+    *s.into = kiv::FromCall(s.get(job.handle, job.address, s.reg, codes.data(), 0, kAOLast), codes);
+    if (!*s.into) cycle.log(QString::fromUtf8(s.failure));
   }
   r.complete = !cycle.stopping();
   return r;
@@ -204,15 +205,14 @@ void CQMR3142_AO::OnParamsRead(const Reading& r) {
   kiv::enableItem(this, IDC_GET_ALL, true);
   if (!r.complete) return;  // stopped: nothing shown
   // A setting whose re-read failed keeps the value read before (the failure is a row).
-  const auto take = [](const std::optional<Codes>& read, Codes& codes, Known& known) {
-    if (!read) return;
-    codes = *read;
-    known.fill(true);
+  const auto take = [](const kiv::ReadValue<Codes>& read, Channels& channels) {
+    for (size_t i = 0; i < channels.size(); ++i)
+      channels[i] = channels[i].Refreshed(read.Map([i](const Codes& c) { return c[i]; }));
   };
-  take(r.range, m_nRange, m_bRange);
-  take(r.output, m_nOutput, m_bOutput);
-  take(r.powerOn, m_nPowerOn, m_bPowerOn);
-  take(r.safe, m_nSafe, m_bSafe);
+  take(r.range, m_Range);
+  take(r.output, m_Output);
+  take(r.powerOn, m_PowerOn);
+  take(r.safe, m_Safe);
   for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch);
   ++m_nReadsShown;
 }
@@ -220,34 +220,37 @@ void CQMR3142_AO::OnParamsRead(const Reading& r) {
 void CQMR3142_AO::ShowChannel(int ch) {
   using namespace qmr3142_ao;
   const size_t i = size_t(ch);
-  const uint32_t range = uint32_t(m_nRange[i]);
-  kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE[i]), m_bRange[i] ? RangeIndex(kAORanges, range) : -1);
-  float min = 0, max = 0;
-  QString unit;
-  const bool limits = m_bRange[i] && GetRangeLimits(range, min, max, unit);
-  const float values[] = {min, (min + max) / 2, max};
+  const uint32_t range = uint32_t(m_Range[i].ValueOr(0));
+  kiv::ShowRead(this, IDC_RANGE[i], m_Range[i].Map([](int32_t code) { return RangeIndex(kAORanges, uint32_t(code)); }));
+  // The scale marks of the range read (none for a code with no limits).
   const int ids[] = {IDC_SCALE_MIN[i], IDC_SCALE_MID[i], IDC_SCALE_MAX[i]};
   for (int k = 0; k < 3; ++k)
-    kiv::setItemText(this, ids[k], limits ? QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)) : QString());
+    kiv::ShowRead(this, ids[k], m_Range[i].Map([k](int32_t code) {
+      float min = 0, max = 0;
+      QString unit;
+      if (!GetRangeLimits(uint32_t(code), min, max, unit)) return kiv::ReadText();
+      const float values[] = {min, (min + max) / 2, max};
+      return kiv::ReadOf(QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)));
+    }));
   QSlider* slider = Slider(ch);
   const QSignalBlocker quiet(slider);
   const bool half = range == kAOHalfScaleRange;
-  if (m_bRange[i]) {
+  if (m_Range[i]) {
     slider->setRange(0, AOSliderMax(range));
     slider->setTickInterval(half ? kTicksHalf : kTicksFull);
     slider->setPageStep(half ? kTicksHalf : kTicksFull);
   }
-  if (m_bOutput[i]) slider->setValue(m_nOutput[i]);
-  slider->setEnabled(m_bRange[i] && m_bOutput[i]);
-  kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i], m_bOutput[i]));
-  kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, m_nOutput[i], m_bOutput[i]));
-  kiv::setItemText(this, IDC_SAFE[i], Text(ch, m_nSafe[i], m_bSafe[i]));
-  kiv::setItemText(this, IDC_POWER_ON[i], Text(ch, m_nPowerOn[i], m_bPowerOn[i]));
+  if (m_Output[i]) slider->setValue(m_Output[i].Value());
+  slider->setEnabled(m_Range[i] && m_Output[i]);
+  kiv::ShowRead(this, IDC_OUTPUT[i], Text(ch, m_Output[i]));
+  kiv::ShowRead(this, IDC_READ_BACK[i], Text(ch, m_Output[i]));
+  kiv::ShowRead(this, IDC_SAFE[i], Text(ch, m_Safe[i]));
+  kiv::ShowRead(this, IDC_POWER_ON[i], Text(ch, m_PowerOn[i]));
 }
 
-QString CQMR3142_AO::Text(int ch, int32_t code, bool known) const {
-  if (!known || !m_bRange[size_t(ch)]) return {};
-  return kiv::later_series::mixed::AOCodeText(uint32_t(m_nRange[size_t(ch)]), code);
+kiv::ReadText CQMR3142_AO::Text(int ch, const kiv::ReadValue<int32_t>& code) const {
+  return kiv::Combine([](int32_t range, int32_t c) { return kiv::later_series::mixed::AOCodeText(uint32_t(range), c); },
+                      m_Range[size_t(ch)], code);
 }
 
 void CQMR3142_AO::OnBnClickedGetAll() {
@@ -265,7 +268,8 @@ void CQMR3142_AO::OnBnClickedGetAll() {
 std::optional<int32_t> CQMR3142_AO::TypedCode(int ch, int editId, const char* refusal) {
   using namespace qmr3142_ao;
   const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, editId));
-  const std::optional<int32_t> code = v && m_bRange[size_t(ch)] ? AOValueCode(uint32_t(m_nRange[size_t(ch)]), *v) : std::nullopt;
+  const kiv::ReadValue<int32_t>& range = m_Range[size_t(ch)];
+  const std::optional<int32_t> code = v && range ? AOValueCode(uint32_t(range.Value()), *v) : std::nullopt;
   if (!code) kiv::appMessageBox(this, QString::fromUtf8(refusal));
   return code;
 }
@@ -275,47 +279,42 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
   const size_t i = size_t(ch);
   const std::optional<int32_t> code = TypedCode(ch, IDC_OUTPUT[i], "超出量程范围");
   if (!code) {
-    kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i], m_bOutput[i]));
+    kiv::ShowRead(this, IDC_OUTPUT[i], Text(ch, m_Output[i]));
     return;
   }
   Codes codes{};
   codes[i] = *code;
   if (!QMR8642K_WriteDeviceDA_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
     Log(QStringLiteral("设置AO输出值失败"));
-    kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i], m_bOutput[i]));  // refused: the module's output
+    kiv::ShowRead(this, IDC_OUTPUT[i], Text(ch, m_Output[i]));  // refused: the module's output
     return;
   }
-  m_nOutput[i] = *code;
-  m_bOutput[i] = true;
+  m_Output[i] = kiv::ReadOf(*code);
   Slider(ch)->setEnabled(true);  // the range is known: the code was converted with it
-  kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i]));  // what the module took, not the typed text
-  if (QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
-    kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, codes[i]));
-    return;
-  }
-  Log(QStringLiteral("回读AO输出值失败"));
-  kiv::setItemText(this, IDC_READ_BACK[i], QString());
+  kiv::ShowRead(this, IDC_OUTPUT[i], Text(ch, m_Output[i]));  // what the module took, not the typed text
+  OnBnClickedReadBack(ch);
 }
 
 void CQMR3142_AO::OnBnClickedReadBack(int ch) {
   using namespace qmr3142_ao;
   Codes codes{};
-  const bool read = QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch) != 0;
-  if (!read) Log(QStringLiteral("回读AO输出值失败"));
+  const kiv::ReadValue<int32_t> back = kiv::FromCall(QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch), codes[size_t(ch)]);
+  if (!back) Log(QStringLiteral("回读AO输出值失败"));
   // A failed read-back shows nothing (not the last one's value).
-  kiv::setItemText(this, IDC_READ_BACK[size_t(ch)], read ? Text(ch, codes[size_t(ch)]) : QString());
+  kiv::ShowRead(this, IDC_READ_BACK[size_t(ch)], Text(ch, back));
 }
 
-void CQMR3142_AO::OnHScroll(int ch, int position) { kiv::setItemText(this, IDC_OUTPUT[size_t(ch)], Text(ch, position)); }
+void CQMR3142_AO::OnHScroll(int ch, int position) { kiv::ShowRead(this, IDC_OUTPUT[size_t(ch)], Text(ch, position)); }
 
 void CQMR3142_AO::OnBnClickedSetRanges() {
   using namespace qmr3142_ao;
-  Codes codes = m_nRange;
+  Codes codes{};
   int currents = 0, chosen = 0;
   QStringList unset;  // neither read nor chosen: the block is not written (0 would be a range)
   for (int ch = 0; ch < kChannels; ++ch) {
     const int sel = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE[size_t(ch)]));
-    if (sel < 0 && !m_bRange[size_t(ch)]) unset << QStringLiteral("AO%1").arg(ch);
+    if (sel < 0 && !m_Range[size_t(ch)]) unset << QStringLiteral("AO%1").arg(ch);
+    codes[size_t(ch)] = m_Range[size_t(ch)].ValueOr(0);  // only written when read (else refused above)
     if (sel < 0) continue;
     ++chosen;
     if (sel >= kFirstCurrentAORange) ++currents;
@@ -344,29 +343,25 @@ void CQMR3142_AO::OnBnClickedSetAllPowerOn() { SetStored(kPowerOnValues, 0, qmr3
 // The typed values of channels first..last (each checked first: one refused writes none), one
 // write, and the read-back shown.
 void CQMR3142_AO::SetStored(const Stored& s, int first, int last) {
-  Codes& stored = this->*s.codes;
-  Known& known = this->*s.known;
-  Codes codes = stored;
+  Channels& stored = this->*s.codes;
+  const auto showStored = [&] {
+    for (int c = first; c <= last; ++c) kiv::ShowRead(this, s.edits[size_t(c)], Text(c, stored[size_t(c)]));
+  };
+  Codes codes{};  // only channels first..last are written: each typed
   for (int ch = first; ch <= last; ++ch) {
     const std::optional<int32_t> code = TypedCode(ch, s.edits[size_t(ch)], s.refusal);
-    if (!code) {
-      for (int c = first; c <= last; ++c) kiv::setItemText(this, s.edits[size_t(c)], Text(c, stored[size_t(c)], known[size_t(c)]));
-      return;
-    }
+    if (!code) return showStored();
     codes[size_t(ch)] = *code;
   }
   if (!s.set(Handle(), m_nAddress, s.reg, codes.data(), first, last)) {
     Log(first == last ? QString::fromUtf8(s.failure).arg(first) : QString::fromUtf8(s.allFailure));
-    // Refused: the edits show what the module holds (empty where never read).
-    for (int c = first; c <= last; ++c) kiv::setItemText(this, s.edits[size_t(c)], Text(c, stored[size_t(c)], known[size_t(c)]));
-    return;
+    return showStored();  // refused: the edits show what the module holds (empty where never read)
   }
-  stored = codes;
-  for (int ch = first; ch <= last; ++ch) known[size_t(ch)] = true;
+  for (int ch = first; ch <= last; ++ch) stored[size_t(ch)] = kiv::ReadOf(codes[size_t(ch)]);
   // A read-back that fails is a row; the edits show what the module took, not the typed text.
   Codes back{};
   const bool readBack = s.get(Handle(), m_nAddress, s.reg, back.data(), first, last) != 0;
   if (!readBack) Log(QString::fromUtf8(s.readBackFailure));
   for (int ch = first; ch <= last; ++ch)
-    kiv::setItemText(this, s.edits[size_t(ch)], Text(ch, readBack ? back[size_t(ch)] : codes[size_t(ch)]));
+    kiv::ShowRead(this, s.edits[size_t(ch)], Text(ch, readBack ? back[size_t(ch)] : codes[size_t(ch)]));
 }

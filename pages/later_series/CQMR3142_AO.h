@@ -5,6 +5,7 @@
 // "获取所有设置"; writes run on the UI thread. A typed value outside its range is refused.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/later_series/CQMR3142Model.h"
 
 #include <array>
@@ -49,8 +50,8 @@ class CQMR3142_AO : public CBaseDlgClass {
 
   int ReadsShown() const { return m_nReadsShown; }
   bool IsReading() const { return m_Reader.isRunning(); }
-  int32_t RangeCode(int ch) const { return m_nRange[size_t(ch)]; }
-  int32_t OutputCode(int ch) const { return m_nOutput[size_t(ch)]; }
+  const kiv::ReadValue<int32_t>& RangeCode(int ch) const { return m_Range[size_t(ch)]; }
+  const kiv::ReadValue<int32_t>& OutputCode(int ch) const { return m_Output[size_t(ch)]; }
   QSlider* Slider(int ch) const;
 
  protected:
@@ -59,13 +60,13 @@ class CQMR3142_AO : public CBaseDlgClass {
 
  private:
   using Codes = kiv::later_series::mixed::Codes;
-  using Known = std::array<bool, kiv::later_series::mixed::kChannels>;  // per channel: read or written
+  using Channels = std::array<kiv::ReadValue<int32_t>, kiv::later_series::mixed::kChannels>;  // read or written
   struct Job {
     int32_t handle = -1;
     int address = 0;
   };
   struct Reading {
-    std::optional<Codes> range, output, powerOn, safe;
+    kiv::ReadValue<Codes> range, output, powerOn, safe;
     bool complete = false;  // not ended by a stop
   };
   // One kind of stored code: its register, calls, edits, texts.
@@ -74,8 +75,7 @@ class CQMR3142_AO : public CBaseDlgClass {
     int32_t (*set)(int32_t, int32_t, int32_t, const int32_t*, int32_t, int32_t);
     int32_t (*get)(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t);
     const std::array<int, 4>& edits;
-    Codes CQMR3142_AO::*codes;
-    Known CQMR3142_AO::*known;
+    Channels CQMR3142_AO::*codes;
     const char* refusal;
     const char* failure;     // "%1": the channel
     const char* allFailure;
@@ -87,14 +87,14 @@ class CQMR3142_AO : public CBaseDlgClass {
   static Reading ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   void OnParamsRead(const Reading& r);
   void ShowChannel(int ch);
-  // A code as the channel's range shows it; empty while the range or the code is not known.
-  QString Text(int ch, int32_t code, bool known = true) const;
+  // A code as the channel's range shows it; not read while the range or the code is not.
+  kiv::ReadText Text(int ch, const kiv::ReadValue<int32_t>& code) const;
+  kiv::ReadText Text(int ch, int32_t code) const { return Text(ch, kiv::ReadOf(code)); }
   // The code of a typed value of a channel; nothing (after the box) outside its range.
   std::optional<int32_t> TypedCode(int ch, int editId, const char* refusal);
   void SetStored(const Stored& s, int first, int last);
 
-  Codes m_nRange{}, m_nOutput{}, m_nSafe{}, m_nPowerOn{};
-  Known m_bRange{}, m_bOutput{}, m_bSafe{}, m_bPowerOn{};
+  Channels m_Range, m_Output, m_Safe, m_PowerOn;
   int m_nReadsShown = 0;
   kiv::PageWorker<Job, Reading> m_Reader;
 };

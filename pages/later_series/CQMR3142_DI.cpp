@@ -1,6 +1,7 @@
 #include "pages/later_series/CQMR3142_DI.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/CQMR3142_DI_Set.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -63,12 +64,7 @@ void CQMR3142_DI::OnStatesRefresh() {
   using namespace qmr3142_di;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
-    if (!StatesRead()) {
-      kiv::setItemText(this, IDC_STATE[i], QString());
-      kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[i])->setState(kiv::PictureState::Unknown);
-      continue;
-    }
-    kiv::setItemText(this, IDC_STATE[i], QString::number(m_States[i]));
-    kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[i])->setOn(m_States[i] != 0);
+    kiv::ShowRead(this, IDC_STATE[i], m_States.Map([i](const Bytes& b) { return QString::number(b[i]); }));
+    kiv::ShowRead(this, IDC_LAMP[i], m_States.Map([i](const Bytes& b) { return b[i] != 0; }));
   }
 }

@@ -102,21 +102,20 @@ CQMR3142_DIOTab::Poll CQMR3142_DIOTab::Read(const Job& job, kiv::WorkerCycle& cy
   Bytes b{};
   const bool read = job.di ? QMR8642K_GetDeviceDI_Addr(job.handle, job.address, regs::kDIStates, b.data(), 0, kDIOLast)
                            : QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOStates, b.data(), 0, kDIOLast);
-  if (read) p.states = b;
-  else report(job.di ? "获取DI状态失败" : "获取DO状态失败");
+  p.states = kiv::FromCall(read, b);
+  if (!read) report(job.di ? "获取DI状态失败" : "获取DO状态失败");
   if (job.di || !(job.first || (job.settings && job.settings->load())) || cycle.stopping()) return p;
-  if (QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOPowerOn, b.data(), 0, kDIOLast)) p.powerOn = b;
-  else report("获取DO上电值状态失败");
-  if (QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOSafe, b.data(), 0, kDIOLast)) p.safe = b;
-  else report("获取DO安全值状态失败");
+  p.powerOn = kiv::FromCall(QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOPowerOn, b.data(), 0, kDIOLast), b);
+  if (!p.powerOn) report("获取DO上电值状态失败");
+  p.safe = kiv::FromCall(QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOSafe, b.data(), 0, kDIOLast), b);
+  if (!p.safe) report("获取DO安全值状态失败");
   return p;
 }
 
 void CQMR3142_DIOTab::OnPoll(const Poll& p) {
   // A failed read leaves the states not read again (not the last poll's).
-  if (p.states) m_States = *p.states;
-  if (p.states || m_bStatesRead) {
-    m_bStatesRead = p.states.has_value();
+  if (p.states || m_States) {
+    m_States = p.states;
     OnStatesRefresh();
   }
   if (p.powerOn || p.safe) OnSettingsRead(p);

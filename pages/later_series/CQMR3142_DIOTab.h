@@ -7,11 +7,11 @@
 // tab's polls also read the power-on and safe states while they are wanted (not read yet).
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/later_series/CQMR3142Model.h"
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 class QTabWidget;
 class QVBoxLayout;
@@ -21,10 +21,10 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   static constexpr int IDC_CHANNEL_TABS = 2195, IDC_INTERVAL = 1573;
   using Bytes = kiv::later_series::mixed::Bytes;
 
-  // The states of a pass; a read that failed gives nothing.
+  // The states of a pass; a read that failed or did not run: not read.
   struct Poll {
     bool first = false;
-    std::optional<Bytes> states, powerOn, safe;
+    kiv::ReadValue<Bytes> states, powerOn, safe;
   };
 
   void OnBnClickedStart();
@@ -37,9 +37,8 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   int FirstPasses() const { return m_FirstPass.starts(); }
   bool FirstPassShown() const { return m_bFirstPassShown; }
   int Polls() const { return m_nPolls; }
-  const Bytes& States() const { return m_States; }
-  // A pass has read the states.
-  bool StatesRead() const { return m_bStatesRead; }
+  // The states the last pass read (not read when its read failed), or an accepted write's.
+  const kiv::ReadValue<Bytes>& States() const { return m_States; }
 
  protected:
   struct Kind {
@@ -54,14 +53,14 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   bool OnInitDialog() override;
   // The panel of a channel, made (Create) as a child of the channel tab control.
   virtual CBaseDlgClass* MakePanel(int ch, QWidget* parent) = 0;
-  // Draws the states of m_States; the first pass's power-on and safe states as well.
+  // Draws m_States.
   virtual void OnStatesRefresh() = 0;
   // A pass read the power-on or safe states (or both).
   virtual void OnSettingsRead(const Poll&) {}
   void StartFirstPass();
   void SetSettingsWanted(bool wanted) { m_pSettingsWanted->store(wanted); }
 
-  Bytes m_States{};
+  kiv::ReadValue<Bytes> m_States;
 
  private:
   struct Job {
@@ -78,7 +77,6 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   const Kind m_Kind;
   QTabWidget* m_pChannelTabs = nullptr;
   bool m_bFirstPassShown = false;
-  bool m_bStatesRead = false;
   int m_nPolls = 0;
   std::shared_ptr<std::atomic<bool>> m_pSettingsWanted = std::make_shared<std::atomic<bool>>(true);
   kiv::PageWorker<Job, Poll> m_FirstPass;

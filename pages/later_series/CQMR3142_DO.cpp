@@ -1,6 +1,7 @@
 #include "pages/later_series/CQMR3142_DO.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/ReadForm.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/later_series/CQMR3142_DO_Set.h"
 #include "platform/DialogBuilder.h"
@@ -10,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace {
 namespace qmr3142_do {
@@ -74,13 +73,8 @@ void CQMR3142_DO::OnStatesRefresh() {
   using namespace qmr3142_do;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
-    if (!StatesRead()) {
-      kiv::setItemText(this, IDC_STATE[i], QString());
-      kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[i])->setState(kiv::PictureState::Unknown);
-      continue;
-    }
-    kiv::setItemText(this, IDC_STATE[i], QString::number(m_States[i]));
-    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[i])->setOn(m_States[i] == 1);
+    kiv::ShowRead(this, IDC_STATE[i], m_States.Map([i](const Bytes& b) { return QString::number(b[i]); }));
+    kiv::ShowRead(this, IDC_OUTPUT[i], m_States.Map([i](const Bytes& b) { return b[i] == 1; }));
   }
 }
 
@@ -89,8 +83,8 @@ void CQMR3142_DO::OnSettingsRead(const Poll& p) {
   using namespace qmr3142_do;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
-    m_pPanels[i]->SetStates(p.powerOn ? std::optional<uint8_t>((*p.powerOn)[i]) : std::nullopt,
-                            p.safe ? std::optional<uint8_t>((*p.safe)[i]) : std::nullopt);
+    const auto channel = [i](const Bytes& b) { return b[i]; };
+    m_pPanels[i]->SetStates(p.powerOn.Map(channel), p.safe.Map(channel));
   }
   SetSettingsWanted(!m_pPanels[0]->StatesKnown());
 }
@@ -99,14 +93,16 @@ void CQMR3142_DO::OnSettingsRead(const Poll& p) {
 void CQMR3142_DO::OnBnClickedOutput(int ch) {
   using namespace qmr3142_do;
   const size_t i = size_t(ch);
-  if (!StatesRead()) return;
+  if (!m_States) return;
   Bytes b{};
-  b[i] = m_States[i] ? 0 : 1;
+  b[i] = m_States.Value()[i] ? 0 : 1;
   if (!QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, regs::kDOStates, b.data(), ch, ch)) {
     Log(QStringLiteral("DO%1写失败").arg(ch));
     return;
   }
-  m_States[i] = b[i];
+  Bytes taken = m_States.Value();
+  taken[i] = b[i];
+  m_States = kiv::ReadOf(taken);
   OnStatesRefresh();
 }
 

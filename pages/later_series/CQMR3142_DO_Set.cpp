@@ -2,6 +2,7 @@
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/CQMR3142Model.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -68,49 +69,40 @@ bool CQMR3142_DO_Set::OnInitDialog() {
   return false;
 }
 
-void CQMR3142_DO_Set::SetStates(std::optional<uint8_t> powerOn, std::optional<uint8_t> safe) {
-  if (powerOn) m_byPowerOn = *powerOn, m_bPowerOnKnown = true;
-  if (safe) m_bySafe = *safe, m_bSafeKnown = true;
+void CQMR3142_DO_Set::SetStates(const kiv::ReadValue<uint8_t>& powerOn, const kiv::ReadValue<uint8_t>& safe) {
+  m_PowerOn = m_PowerOn.Refreshed(powerOn);
+  m_Safe = m_Safe.Refreshed(safe);
   OnStatesRefresh();
 }
 
 void CQMR3142_DO_Set::OnStatesRefresh() {
-  const auto show = [this](int picture, int edit, bool known, uint8_t state) {
-    auto* p = kiv::itemAs<kiv::StatePicture>(this, picture);
-    if (known)
-      p->setOn(state == 1);
-    else
-      p->setState(kiv::PictureState::Unknown);
-    kiv::setItemText(this, edit, known ? QString::number(state) : QString());
+  const auto show = [this](int picture, int edit, const kiv::ReadValue<uint8_t>& state) {
+    kiv::ShowRead(this, picture, state.Map([](uint8_t s) { return s == 1; }));
+    kiv::ShowRead(this, edit, state.Map([](uint8_t s) { return QString::number(s); }));
   };
-  show(IDC_POWER_ON, IDC_POWER_ON_EDIT, m_bPowerOnKnown, m_byPowerOn);
-  show(IDC_SAFE, IDC_SAFE_EDIT, m_bSafeKnown, m_bySafe);
-}
-
-bool CQMR3142_DO_Set::WriteState(int reg, uint8_t state, const char* failure) {
-  using namespace qmr3142_do_set;
-  Bytes b{};
-  b[size_t(m_nChannel)] = state;
-  if (QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, reg, b.data(), m_nChannel, m_nChannel)) return true;
-  Log(QString::fromUtf8(failure).arg(m_nChannel));
-  return false;
+  show(IDC_POWER_ON, IDC_POWER_ON_EDIT, m_PowerOn);
+  show(IDC_SAFE, IDC_SAFE_EDIT, m_Safe);
 }
 
 // A state never read is not switched: its inverse is not known.
+kiv::ReadValue<uint8_t> CQMR3142_DO_Set::Switched(const kiv::ReadValue<uint8_t>& state, int reg, const char* failure) {
+  using namespace qmr3142_do_set;
+  if (!state) return state;
+  Bytes b{};
+  b[size_t(m_nChannel)] = state.Value() ? 0 : 1;
+  if (QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, reg, b.data(), m_nChannel, m_nChannel)) return kiv::ReadOf(b[size_t(m_nChannel)]);
+  Log(QString::fromUtf8(failure).arg(m_nChannel));
+  return state;
+}
+
 void CQMR3142_DO_Set::OnBnClickedPowerOn() {
   using namespace qmr3142_do_set;
-  if (!m_bPowerOnKnown) return;
-  const uint8_t state = m_byPowerOn ? 0 : 1;
-  if (!WriteState(regs::kDOPowerOn, state, "设置DO%1上电值状态失败")) return;
-  m_byPowerOn = state;
+  m_PowerOn = Switched(m_PowerOn, regs::kDOPowerOn, "设置DO%1上电值状态失败");
   OnStatesRefresh();
 }
 
 void CQMR3142_DO_Set::OnBnClickedSafe() {
   using namespace qmr3142_do_set;
-  if (!m_bSafeKnown) return;
-  const uint8_t state = m_bySafe ? 0 : 1;
-  if (!WriteState(regs::kDOSafe, state, "设置DO%1安全值状态失败")) return;
-  m_bySafe = state;
+  m_Safe = Switched(m_Safe, regs::kDOSafe, "设置DO%1安全值状态失败");
   OnStatesRefresh();
 }

@@ -2,9 +2,9 @@
 // The per-channel panel of the QMR-3142 DO tab: the output's power-on and safe states, each an
 // edit and a picture button that writes the other state. The output-mode rows are shown disabled.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 
 #include <cstdint>
-#include <optional>
 
 class QWidget;
 
@@ -22,25 +22,26 @@ class CQMR3142_DO_Set : public CBaseDlgClass {
 
   void OnBnClickedPowerOn();
   void OnBnClickedSafe();
-  // The states of this output a pass read (the DO tab hands them over; a failed read: none).
-  void SetStates(std::optional<uint8_t> powerOn, std::optional<uint8_t> safe);
+  // The states of this output a pass read (the DO tab hands them over); a failed re-read keeps
+  // the state read before.
+  void SetStates(const kiv::ReadValue<uint8_t>& powerOn, const kiv::ReadValue<uint8_t>& safe);
   // A state never read shows an empty edit and the unknown picture.
   void OnStatesRefresh();
 
   int Channel() const { return m_nChannel; }
-  uint8_t PowerOnState() const { return m_byPowerOn; }
-  uint8_t SafeState() const { return m_bySafe; }
-  bool StatesKnown() const { return m_bPowerOnKnown && m_bSafeKnown; }
+  const kiv::ReadValue<uint8_t>& PowerOnState() const { return m_PowerOn; }
+  const kiv::ReadValue<uint8_t>& SafeState() const { return m_Safe; }
+  bool StatesKnown() const { return m_PowerOn && m_Safe; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
 
  private:
-  bool WriteState(int reg, uint8_t state, const char* failure);
+  // Writes the inverse of `state` (one read or taken); the state the module took, or `state` as
+  // it was when refused or never read.
+  kiv::ReadValue<uint8_t> Switched(const kiv::ReadValue<uint8_t>& state, int reg, const char* failure);
 
   const int m_nChannel;
-  uint8_t m_byPowerOn = 0;
-  uint8_t m_bySafe = 0;
-  bool m_bPowerOnKnown = false, m_bSafeKnown = false;  // read, or written and taken
+  kiv::ReadValue<uint8_t> m_PowerOn, m_Safe;  // read, or written and taken
 };

@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -334,31 +335,28 @@ void CQMR323BF::ShowStartup(const Startup& s) {
   using namespace qmr323bf;
   const int read = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
   const auto took = [&](int step) { return s.fromStep <= step && step < read; };
-  const auto take = [&](int step, auto& into, const auto& value, bool& known) {
-    if (!took(step)) return;
-    into = value;
-    known = true;
+  // A step this pass read replaces what was read before; one it did not read leaves it.
+  const auto take = [&](int step, auto& into, const auto& value) {
+    if (took(step)) into = kiv::ReadOf(value);
   };
-  take(0, m_nCounts, s.counts, m_bCountsKnown);
-  bool displayRead = false;
-  take(1, m_nDisplay, s.display, displayRead);
-  if (displayRead) ShowDisplayChannel();
-  take(2, m_nUpperAlarm, s.upper, m_bUpperKnown);
-  take(3, m_nLowerAlarm, s.lower, m_bLowerKnown);
-  for (int b = 0; b < 3; ++b) {
-    bool known = m_AlarmBytesKnown[size_t(b)];
-    take(4 + b, m_AlarmBytes[size_t(b)], s.alarmBytes[size_t(b)], known);
-    m_AlarmBytesKnown[size_t(b)] = known;
+  take(0, m_Counts, s.counts);
+  if (took(1)) {
+    m_nDisplay = s.display;
+    ShowDisplayChannel();
   }
-  take(7, m_bRunning, s.running, m_bRunningKnown);
-  take(8, m_InputStates, s.inputs, m_bInputsKnown);
-  bool limitsRead = false;
-  take(9, m_nMax, s.max, limitsRead);
-  take(10, m_nMin, s.min, limitsRead);
-  if (took(11)) {
-    m_nInit = s.init;
-    m_InitKnown.fill(true);
-  }
+  take(2, m_UpperAlarm, s.upper);
+  take(3, m_LowerAlarm, s.lower);
+  for (int b = 0; b < 3; ++b) take(4 + b, m_AlarmBytes[size_t(b)], s.alarmBytes[size_t(b)]);
+  take(7, m_Running, s.running);
+  take(8, m_InputStates, s.inputs);
+  const bool limitsRead = took(9) || took(10);
+  const auto takeChannels = [&](int step, Channels& into, const Values& values) {
+    if (!took(step)) return;
+    for (size_t i = 0; i < into.size(); ++i) into[i] = kiv::ReadOf(values[i]);
+  };
+  takeChannels(9, m_Max, s.max);
+  takeChannels(10, m_Min, s.min);
+  takeChannels(11, m_Init, s.init);
   m_nStartStep = read;
   if (s.fromStep <= 6 && read > 2) ShowAlarmChannel(AlarmChannel());
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -366,8 +364,7 @@ void CQMR323BF::ShowStartup(const Startup& s) {
     if (took(7)) ShowRunning(ch);
   }
   for (int ch = s.fromMode; ch < s.modesRead; ++ch) {
-    m_Mode[size_t(ch)] = s.modes[size_t(ch)];
-    m_ModeKnown[size_t(ch)] = true;
+    m_Mode[size_t(ch)] = kiv::ReadOf(s.modes[size_t(ch)]);
     ShowMode(ch);
   }
   m_nModesRead = s.modesRead;
@@ -398,20 +395,22 @@ CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle&
   TickReading r;
   r.timer = job.timer;
   if (job.fromStep >= 0) r.startup = std::make_shared<const Startup>(ReadAtStart(job, cycle));
+  Values counts{};
+  Bytes states{};
   switch (job.timer) {
     case kInputTimer:
-      r.read = QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, cnt::kDIRegister, r.states.data(), 0,
-                                         kChannels - 1) != 0;
-      if (!r.read) cycle.fail(QStringLiteral("获取输入状态失败"));
+      r.states = cycle.expect(kiv::FromCall(QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, cnt::kDIRegister,
+                                                                      states.data(), 0, kChannels - 1), states),
+                              QStringLiteral("获取输入状态失败"));
       break;
     case kOutputTimer:
-      r.read = QMR8642K_DO_GetValue_Addr(job.hDevice, job.address, cnt::kDORegister, r.states.data(), 0,
-                                         kOutputs - 1) != 0;
-      if (!r.read) cycle.fail(QStringLiteral("获取DO状态失败"));
+      r.states = cycle.expect(kiv::FromCall(QMR8642K_DO_GetValue_Addr(job.hDevice, job.address, cnt::kDORegister,
+                                                                      states.data(), 0, kOutputs - 1), states),
+                              QStringLiteral("获取DO状态失败"));
       break;
     default:
-      r.read = QMR8642K_GetCNTValue(job.hDevice, job.address, r.counts.data(), 0, kChannels - 1) != 0;
-      if (!r.read) cycle.fail(QStringLiteral("获取计数值失败"));
+      r.counts = cycle.expect(kiv::FromCall(QMR8642K_GetCNTValue(job.hDevice, job.address, counts.data(), 0, kChannels - 1), counts),
+                              QStringLiteral("获取计数值失败"));
       break;
   }
   return r;
@@ -419,24 +418,22 @@ CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle&
 
 void CQMR323BF::OnTickRead(const TickReading& r) {
   if (r.startup) ShowStartup(*r.startup);
-  if (!r.read) {  // a live value whose read failed is not read until the next good read
-    (r.timer == kOutputTimer ? m_bOutputsKnown : r.timer == kInputTimer ? m_bInputsKnown : m_bCountsKnown) = false;
-    if (r.timer == kOutputTimer) ShowOutputs();
-    else ShowCurrentAndLamps();
-    return;
-  }
+  // A live value whose read failed is not read until the next good read.
   if (r.timer == kOutputTimer) {
-    std::copy_n(r.states.begin(), kOutputs, m_Outputs.begin());
-    m_bOutputsKnown = true;
+    m_Outputs = r.states.Map([](const Bytes& b) {
+      OutputStates outputs{};
+      std::copy_n(b.begin(), kOutputs, outputs.begin());
+      return outputs;
+    });
     ShowOutputs();
   } else if (r.timer == kInputTimer) {
     m_InputStates = r.states;
-    m_bInputsKnown = true;
+    if (!r.states) return ShowCurrentAndLamps();
     ++m_nInputReads;
     OnPageShowData(false);
   } else {
-    m_nCounts = r.counts;
-    m_bCountsKnown = true;
+    m_Counts = r.counts;
+    if (!r.counts) return ShowCurrentAndLamps();
     ++m_nCountReads;
     OnPageShowData(m_bCounterReading != 0);
   }
@@ -445,9 +442,7 @@ void CQMR323BF::OnTickRead(const TickReading& r) {
 void CQMR323BF::ShowOutputs() {
   using namespace qmr323bf;
   for (int j = 0; j < kOutputs; ++j) {
-    auto* output = kiv::itemAs<kiv::StatePicture>(this, cids::kOutput[size_t(j)]);
-    if (m_bOutputsKnown) output->setOn(m_Outputs[size_t(j)] == 1);
-    else output->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(this, cids::kOutput[size_t(j)], Output(j).Map([](uint8_t state) { return state == 1; }));
   }
 }
 

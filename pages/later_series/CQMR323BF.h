@@ -11,6 +11,7 @@
 // have not all been read, each output tick reads the rest of them first.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Timers.h"
 
 #include <array>
@@ -72,6 +73,7 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   static constexpr unsigned kOutputMs = 500, kReadMs = 50;
   using Bytes = std::array<uint8_t, kChannels>;
   using Values = std::array<int32_t, kChannels>;
+  using OutputStates = std::array<uint8_t, kOutputs>;
 
   CQMR323BF(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR323BF() override;
@@ -96,10 +98,10 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   bool StartupShown() const { return m_bStarted; }
   // Every start-up read and mode word has been read.
   bool StartupComplete() const;
-  bool ModeKnown(int ch) const { return m_ModeKnown[size_t(ch)]; }
-  CounterMode Mode(int ch) const { return m_Mode[size_t(ch)]; }
+  // The channel's mode word as read or written (the module's).
+  const kiv::ReadValue<CounterMode>& Mode(int ch) const { return m_Mode[size_t(ch)]; }
   int AlarmChannel() const;
-  uint8_t Output(int j) const { return m_Outputs[size_t(j)]; }
+  kiv::ReadValue<uint8_t> Output(int j) const { return m_Outputs.Map([j](const OutputStates& o) { return o[size_t(j)]; }); }
   int CountReads() const { return m_nCountReads; }  // count reads shown
   int InputReads() const { return m_nInputReads; }
   bool ReadPending(unsigned timer) const;
@@ -121,9 +123,8 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   };
   struct TickReading {
     unsigned timer = 0;
-    bool read = false;
-    Values counts{};
-    Bytes states{};  // inputs, or outputs 0..3
+    kiv::ReadValue<Values> counts;  // the count timer's
+    kiv::ReadValue<Bytes> states;   // inputs, or outputs 0..3
     std::shared_ptr<const Startup> startup;  // the start-up reads of this tick
   };
   using Reader = kiv::PageWorker<TickJob, TickReading>;
@@ -150,30 +151,25 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   void ShowAlarmChannel(int c);
   void ShowDisplayChannel();
   bool WriteMode(int ch);
-  bool WriteFlags(int which);
+  // A channel's word read as a frequency meter (a word not read: a counter's layout).
+  bool FrequencyMeter(int ch) const;
+  bool WriteFlags(int which, const Bytes& bytes);
   void ShowOutputs();
 
-  std::array<CounterMode, kChannels> m_Mode{};
-  std::array<bool, kChannels> m_ModeKnown{};
-  Values m_nMax{}, m_nMin{}, m_nInit{};
-  std::array<bool, kChannels> m_InitKnown{};  // read, or written and taken
-  std::array<uint8_t, kOutputs> m_Outputs{};
-  Bytes m_bRunning{};
-  bool m_bRunningKnown = false;
-  std::array<Bytes, 3> m_AlarmBytes{};  // upper enable, lower enable, alarm mode
-  std::array<bool, 3> m_AlarmBytesKnown{};
-  Values m_nUpperAlarm{}, m_nLowerAlarm{};
-  bool m_bUpperKnown = false, m_bLowerKnown = false;
+  std::array<kiv::ReadValue<CounterMode>, kChannels> m_Mode;
+  using Channels = std::array<kiv::ReadValue<int32_t>, kChannels>;
+  Channels m_Max, m_Min, m_Init;  // read, or written and taken
+  kiv::ReadValue<OutputStates> m_Outputs;
+  kiv::ReadValue<Bytes> m_Running;
+  std::array<kiv::ReadValue<Bytes>, 3> m_AlarmBytes;  // upper enable, lower enable, alarm mode
+  kiv::ReadValue<Values> m_UpperAlarm, m_LowerAlarm;
   int m_nDisplay = -1;  // the display channel read or taken; -1: not read
   int m_bCounterReading = 0, m_bInputReading = 0;
-  Bytes m_InputStates{};
-  bool m_bInputsKnown = false;
-  Values m_nCounts{};
-  bool m_bCountsKnown = false;
+  kiv::ReadValue<Bytes> m_InputStates;  // live: not read while the last read failed
+  kiv::ReadValue<Values> m_Counts;      // live, as the inputs
   bool m_bStarted = false;
   int m_nStartStep = 0;  // the first start-up read not read yet
   int m_nModesRead = 0;  // the mode words read in channel order
-  bool m_bOutputsKnown = false;
   int m_nCountReads = 0;
   int m_nInputReads = 0;
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame

@@ -2,6 +2,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/later_series/CQMR323BF.h"
 #include "platform/DialogBuilder.h"
@@ -24,6 +25,8 @@ namespace cids = kiv::later_series::counter::ids;
 constexpr kiv::StoredRange kCounterValue{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
 
 int Selection(QWidget* page, int id) { return kiv::comboSelection(kiv::comboItem(page, id)); }
+// The combos of the alarm bytes: upper enable, lower enable, alarm mode.
+constexpr int kAlarmCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
 
 }  // namespace qmr323bf_actions
 }  // namespace
@@ -31,7 +34,7 @@ int Selection(QWidget* page, int id) { return kiv::comboSelection(kiv::comboItem
 // ---- mode words ----
 
 bool CQMR323BF::WriteMode(int ch) {
-  return QMR8642K_SetModeCNT(Handle(), m_nAddress, m_Mode[size_t(ch)].word, ch) != 0;
+  return QMR8642K_SetModeCNT(Handle(), m_nAddress, m_Mode[size_t(ch)].Value().word, ch) != 0;
 }
 
 // A word the module refused goes back to what it holds, its combos and layout with it, so no later
@@ -39,10 +42,11 @@ bool CQMR323BF::WriteMode(int ch) {
 void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
   using namespace qmr323bf_actions;
   const int first = 2 * pair;
-  if (!m_ModeKnown[size_t(first)] || !m_ModeKnown[size_t(first + 1)]) return;  // its combo is disabled
+  if (!m_Mode[size_t(first)] || !m_Mode[size_t(first + 1)]) return;  // its combo is disabled
   const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
-  const std::array<CounterMode, 2> before = {m_Mode[size_t(first)], m_Mode[size_t(first + 1)]};
-  for (int ch : {first, first + 1}) m_Mode[size_t(ch)] = m_Mode[size_t(ch)].with(cnt::kPhaseBit, phase);
+  const std::array<kiv::ReadValue<CounterMode>, 2> before = {m_Mode[size_t(first)], m_Mode[size_t(first + 1)]};
+  for (int ch : {first, first + 1})
+    m_Mode[size_t(ch)] = m_Mode[size_t(ch)].Map([phase](CounterMode m) { return m.with(cnt::kPhaseBit, phase); });
   ApplyPairLayout(pair, true);
   for (int ch : {first, first + 1}) {
     if (!WriteMode(ch)) {
@@ -58,11 +62,12 @@ void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
 void CQMR323BF::OnCbnSelchangeModeBit(int ch, qmr323bf_actions::cnt::ModeBit bit) {
   using namespace qmr323bf_actions;
   const auto i = size_t(ch);
-  if (!m_ModeKnown[i]) return;  // its combos are disabled
+  if (!m_Mode[i]) return;  // its combos are disabled
   const int id = bit == cnt::kWorkBit ? cids::kWorkMode[i] : bit == cnt::kDirectionBit ? cids::kDirection[i]
                                                                                         : cids::kOverflow[i];
-  const CounterMode before = m_Mode[i];
-  m_Mode[i] = m_Mode[i].with(bit, Selection(this, id));
+  const kiv::ReadValue<CounterMode> before = m_Mode[i];
+  const int value = Selection(this, id);
+  m_Mode[i] = m_Mode[i].Map([bit, value](CounterMode m) { return m.with(bit, value); });
   if (bit == cnt::kWorkBit) ApplyRowLayout(ch);
   if (!WriteMode(ch)) {
     Log(QStringLiteral("设置输入模式失败"));
@@ -87,48 +92,42 @@ void CQMR323BF::OnBnClickedSetLimits(int ch) {
   const struct {
     int32_t (*set)(int32_t, int32_t, int32_t, int32_t);
     int32_t value;
-    int32_t* stored;
+    kiv::ReadValue<int32_t>* stored;
     const char* failure;
-  } writes[] = {{QMR8642K_SetCNTMinValue, int32_t(*min), &m_nMin[i], "设置计数最小值失败"},
-                {QMR8642K_SetCNTMaxValue, int32_t(*max), &m_nMax[i], "设置计数最大值失败"},
-                {QMR8642K_SetCNTInitValue, int32_t(*init), &m_nInit[i], "设置计数初值失败"}};
+  } writes[] = {{QMR8642K_SetCNTMinValue, int32_t(*min), &m_Min[i], "设置计数最小值失败"},
+                {QMR8642K_SetCNTMaxValue, int32_t(*max), &m_Max[i], "设置计数最大值失败"},
+                {QMR8642K_SetCNTInitValue, int32_t(*init), &m_Init[i], "设置计数初值失败"}};
   for (const auto& w : writes) {
-    if (!w.set(Handle(), m_nAddress, w.value, ch)) {
-      Log(QString::fromUtf8(w.failure));
-      continue;
-    }
-    *w.stored = w.value;
-    if (w.stored == &m_nInit[i]) m_InitKnown[i] = true;
+    if (w.set(Handle(), m_nAddress, w.value, ch)) *w.stored = kiv::ReadOf(w.value);
+    else Log(QString::fromUtf8(w.failure));
   }
-  UpdateResetButton(ch);
+  ShowLimits(ch);  // a refused value back on the module's (empty when never read)
 }
 
 void CQMR323BF::OnBnClickedResetCount(int ch) {
   using namespace qmr323bf_actions;
-  if (!m_InitKnown[size_t(ch)]) return;  // its button is disabled
-  const int32_t init = m_nInit[size_t(ch)];
+  if (!m_Init[size_t(ch)]) return;  // its button is disabled
+  const int32_t init = m_Init[size_t(ch)].Value();
   if (QMR8642K_SetCNTValue(Handle(), m_nAddress, init, ch))
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], QString::number(init));
   else
     Log(QStringLiteral("重置计数值失败"));
   Values counts{};
-  if (QMR8642K_GetCNTValue(Handle(), m_nAddress, counts.data(), 0, kChannels - 1))
-    m_nCounts = counts, m_bCountsKnown = true;
-  else
-    Log(QStringLiteral("获取计数值失败"));
+  m_Counts = kiv::FromCall(QMR8642K_GetCNTValue(Handle(), m_nAddress, counts.data(), 0, kChannels - 1), counts);
+  if (!m_Counts) Log(QStringLiteral("获取计数值失败"));
 }
 
 void CQMR323BF::OnBnClickedStartStopCount(int ch) {
   using namespace qmr323bf_actions;
-  if (!m_bRunningKnown) return;  // the buttons are disabled: the mask would stop the unread counters
-  uint8_t& running = m_bRunning[size_t(ch)];
-  running = running ? 0 : 1;
-  if (DI().EnableCNT(m_nAddress, m_bRunning.data())) {
-    kiv::setItemText(this, cids::kStartStop[size_t(ch)], running ? QStringLiteral("停止") : QStringLiteral("开始"));
-  } else {
+  if (!m_Running) return;  // the buttons are disabled: the mask would stop the unread counters
+  Bytes running = m_Running.Value();
+  running[size_t(ch)] = running[size_t(ch)] ? 0 : 1;
+  if (!DI().EnableCNT(m_nAddress, running.data())) {
     Log(QStringLiteral("设置失败"));
-    running = running ? 0 : 1;
+    return;
   }
+  m_Running = kiv::ReadOf(running);
+  kiv::setItemText(this, cids::kStartStop[size_t(ch)], running[size_t(ch)] ? QStringLiteral("停止") : QStringLiteral("开始"));
 }
 
 // ---- reading switches ----
@@ -172,12 +171,12 @@ void CQMR323BF::ShowAlarmChannel(int c) {
   using namespace qmr323bf_actions;
   const auto i = size_t(c);
   kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
-  kiv::setItemText(this, cids::kUpperAlarm, m_bUpperKnown ? QString::number(m_nUpperAlarm[i]) : QString());
-  kiv::setItemText(this, cids::kLowerAlarm, m_bLowerKnown ? QString::number(m_nLowerAlarm[i]) : QString());
-  const int combos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
+  const auto value = [i](const Values& v) { return QString::number(v[i]); };
+  kiv::ShowRead(this, cids::kUpperAlarm, m_UpperAlarm.Map(value));
+  kiv::ShowRead(this, cids::kLowerAlarm, m_LowerAlarm.Map(value));
   for (size_t b = 0; b < 3; ++b) {
-    kiv::setComboSelection(kiv::comboItem(this, combos[b]), m_AlarmBytesKnown[b] ? (m_AlarmBytes[b][i] ? 1 : 0) : -1);
-    kiv::enableItem(this, combos[b], m_AlarmBytesKnown[b]);
+    kiv::ShowRead(this, kAlarmCombos[b], m_AlarmBytes[b].Map([i](const Bytes& v) { return v[i] ? 1 : 0; }));
+    kiv::enableItem(this, kAlarmCombos[b], m_AlarmBytes[b].IsRead());
   }
 }
 
@@ -194,16 +193,18 @@ void CQMR323BF::OnCbnSelchangeAlarmChannel() {
   const int32_t h = Handle();
   CDIFunctions& di = DI();
   // A failed read keeps what an earlier one gave.
-  const auto took = [](bool& known, bool read) {
-    known = known || read;
-    return read;
+  const auto took = [](auto& into, int64_t result, const auto& value) {
+    into = into.Refreshed(kiv::FromCall(result, value));
+    return result != 0;
   };
+  Values upper{}, lower{};
+  std::array<Bytes, 3> bytes{};
   const std::function<bool()> reads[] = {
-      [&] { return took(m_bUpperKnown, QMR8642K_GetUpperLimitAlarmVal(h, m_nAddress, m_nUpperAlarm.data(), 0, kChannels - 1) != 0); },
-      [&] { return took(m_bLowerKnown, QMR8642K_GetLowerLimitAlarmVal(h, m_nAddress, m_nLowerAlarm.data(), 0, kChannels - 1) != 0); },
-      [&] { return took(m_AlarmBytesKnown[0], di.GetUpperLimitAlarmEnable(m_nAddress, m_AlarmBytes[0].data()) != 0); },
-      [&] { return took(m_AlarmBytesKnown[1], di.GetLowerLimitAlarmEnable(m_nAddress, m_AlarmBytes[1].data()) != 0); },
-      [&] { return took(m_AlarmBytesKnown[2], di.GetLimitAlarmMode(m_nAddress, m_AlarmBytes[2].data()) != 0); },
+      [&] { return took(m_UpperAlarm, QMR8642K_GetUpperLimitAlarmVal(h, m_nAddress, upper.data(), 0, kChannels - 1), upper); },
+      [&] { return took(m_LowerAlarm, QMR8642K_GetLowerLimitAlarmVal(h, m_nAddress, lower.data(), 0, kChannels - 1), lower); },
+      [&] { return took(m_AlarmBytes[0], di.GetUpperLimitAlarmEnable(m_nAddress, bytes[0].data()), bytes[0]); },
+      [&] { return took(m_AlarmBytes[1], di.GetLowerLimitAlarmEnable(m_nAddress, bytes[1].data()), bytes[1]); },
+      [&] { return took(m_AlarmBytes[2], di.GetLimitAlarmMode(m_nAddress, bytes[2].data()), bytes[2]); },
   };
   constexpr const char* kFailures[] = {"获取上限报警值失败", "获取下限报警值失败", "获取上限报警使能失败",
                                        "获取下限报警使能失败", "获取报警方式使能失败"};
@@ -216,27 +217,28 @@ void CQMR323BF::OnCbnSelchangeAlarmChannel() {
   ShowAlarmChannel(c);
 }
 
-bool CQMR323BF::WriteFlags(int which) {
+bool CQMR323BF::WriteFlags(int which, const Bytes& bytes) {
   CDIFunctions& di = DI();
-  const uint8_t* bytes = m_AlarmBytes[size_t(which)].data();
-  if (which == 0) return di.UpperLimitAlarmEnable(m_nAddress, bytes) != 0;
-  if (which == 1) return di.LowerLimitAlarmEnable(m_nAddress, bytes) != 0;
-  return di.SetLimitAlarmMode(m_nAddress, bytes) != 0;
+  if (which == 0) return di.UpperLimitAlarmEnable(m_nAddress, bytes.data()) != 0;
+  if (which == 1) return di.LowerLimitAlarmEnable(m_nAddress, bytes.data()) != 0;
+  return di.SetLimitAlarmMode(m_nAddress, bytes.data()) != 0;
 }
 
 // The chosen channel's byte; the mask write sends every other channel's stored byte unchanged.
 void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
   using namespace qmr323bf_actions;
-  static constexpr int kCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
   static constexpr const char* kFailures[] = {"设置上限值报警失败", "设置下限值报警失败", "设置报警方式失败"};
-  if (!m_AlarmBytesKnown[size_t(which)]) return;  // its combo is disabled
-  uint8_t& byte = m_AlarmBytes[size_t(which)][size_t(AlarmChannel())];
-  const uint8_t before = byte;
-  byte = Selection(this, kCombos[which]) == 1 ? 1 : 0;
-  if (WriteFlags(which)) return;
+  kiv::ReadValue<Bytes>& stored = m_AlarmBytes[size_t(which)];
+  if (!stored) return;  // its combo is disabled
+  Bytes bytes = stored.Value();
+  const size_t c = size_t(AlarmChannel());
+  bytes[c] = Selection(this, kAlarmCombos[which]) == 1 ? 1 : 0;
+  if (WriteFlags(which, bytes)) {
+    stored = kiv::ReadOf(bytes);
+    return;
+  }
   Log(QString::fromUtf8(kFailures[which]));
-  byte = before;
-  kiv::setComboSelection(kiv::comboItem(this, kCombos[which]), before ? 1 : 0);
+  kiv::ShowRead(this, kAlarmCombos[which], stored.Map([c](const Bytes& v) { return v[c] ? 1 : 0; }));
 }
 
 void CQMR323BF::OnBnClickedSetAlarmValues() {
@@ -244,17 +246,25 @@ void CQMR323BF::OnBnClickedSetAlarmValues() {
   const int c = AlarmChannel();
   const std::optional<int64_t> upper = kiv::CheckStoredItem(this, cids::kUpperAlarm, kCounterValue);
   if (!upper) return;
+  // A refused value goes back to what the module holds (empty when never read).
+  const auto value = [c](const Values& v) { return QString::number(v[size_t(c)]); };
+  const auto taken = [c](kiv::ReadValue<Values>& stored, int32_t v) {
+    if (stored) stored = stored.Map([c, v](Values all) { return all[size_t(c)] = v, all; });
+  };
   if (!QMR8642K_SetUpperLimitAlarmVal(Handle(), m_nAddress, int32_t(*upper), c)) {
     Log(QStringLiteral("设置上限报警值失败"));
+    kiv::ShowRead(this, cids::kUpperAlarm, m_UpperAlarm.Map(value));
     return;
   }
-  m_nUpperAlarm[size_t(c)] = int32_t(*upper);
+  taken(m_UpperAlarm, int32_t(*upper));
   const std::optional<int64_t> lower = kiv::CheckStoredItem(this, cids::kLowerAlarm, kCounterValue);
   if (!lower) return;
-  if (QMR8642K_SetLowerLimitAlarmVal(Handle(), m_nAddress, int32_t(*lower), c))
-    m_nLowerAlarm[size_t(c)] = int32_t(*lower);
-  else
-    Log(QStringLiteral("设置下限报警值失败"));
+  if (QMR8642K_SetLowerLimitAlarmVal(Handle(), m_nAddress, int32_t(*lower), c)) {
+    taken(m_LowerAlarm, int32_t(*lower));
+    return;
+  }
+  Log(QStringLiteral("设置下限报警值失败"));
+  kiv::ShowRead(this, cids::kLowerAlarm, m_LowerAlarm.Map(value));
 }
 
 // ---- display channel, outputs ----
@@ -274,12 +284,11 @@ void CQMR323BF::OnCbnSelchangeDisplayChannel() {
 // The picture follows at the next output read.
 void CQMR323BF::OnBnClickedOutput(int j) {
   using namespace qmr323bf_actions;
-  if (!m_pPort || !m_bOutputsKnown) return;
-  uint8_t& state = m_Outputs[size_t(j)];
-  const uint8_t before = state;
-  state = before == 1 ? 0 : 1;
-  if (!QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, cnt::kDORegister, m_Outputs.data(), 0, kOutputs - 1)) {
+  if (!m_pPort || !m_Outputs) return;
+  OutputStates states = m_Outputs.Value();
+  states[size_t(j)] = states[size_t(j)] == 1 ? 0 : 1;
+  if (QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, cnt::kDORegister, states.data(), 0, kOutputs - 1))
+    m_Outputs = kiv::ReadOf(states);
+  else
     Log(QStringLiteral("设置DO状态失败"));
-    state = before;
-  }
 }

@@ -1,5 +1,6 @@
 // What the counter page shows of the values it read: limits, running flags, mode words with the
 // layout rule, the current values and the input lamps.
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/CQMR323BF.h"
 
 #include "platform/DialogBuilder.h"
@@ -20,20 +21,21 @@ constexpr const char* kCountingOn = "停止";
 }  // namespace qmr323bf_show
 }  // namespace
 
-// The limits read so far (an edit of a step not read stays as it is).
+// The limits as read or taken (empty while not read).
 void CQMR323BF::ShowLimits(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  if (m_nStartStep > 9) kiv::setItemText(this, cids::kMaximum[i], QString::number(m_nMax[i]));
-  if (m_nStartStep > 10) kiv::setItemText(this, cids::kMinimum[i], QString::number(m_nMin[i]));
-  if (m_nStartStep > 11) kiv::setItemText(this, cids::kInitial[i], QString::number(m_nInit[i]));
+  const auto text = [](int32_t v) { return QString::number(v); };
+  kiv::ShowRead(this, cids::kMaximum[i], m_Max[i].Map(text));
+  kiv::ShowRead(this, cids::kMinimum[i], m_Min[i].Map(text));
+  kiv::ShowRead(this, cids::kInitial[i], m_Init[i].Map(text));
   UpdateResetButton(ch);
 }
 
 void CQMR323BF::ShowRunning(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  kiv::setItemText(this, cids::kStartStop[i], QString::fromUtf8(m_bRunning[i] ? kCountingOn : kCountingOff));
+  kiv::ShowRead(this, cids::kStartStop[i], m_Running.Map([i](const Bytes& r) { return QString::fromUtf8(r[i] ? kCountingOn : kCountingOff); }));
   kiv::enableItem(this, cids::kStartStop[i], true);
 }
 
@@ -41,7 +43,8 @@ void CQMR323BF::ShowRunning(int ch) {
 void CQMR323BF::ShowMode(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  const CounterMode m = m_Mode[i];
+  if (!m_Mode[i]) return;  // its combos stay empty and disabled
+  const CounterMode m = m_Mode[i].Value();
   kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[i]), m.bit(cnt::kWorkBit));
   kiv::setComboSelection(kiv::comboItem(this, cids::kDirection[i]), m.bit(cnt::kDirectionBit));
   kiv::setComboSelection(kiv::comboItem(this, cids::kOverflow[i]), m.bit(cnt::kOverflowBit));
@@ -49,8 +52,8 @@ void CQMR323BF::ShowMode(int ch) {
   const int pair = ch / 2;
   if (ch % 2 == 0) kiv::setComboSelection(kiv::comboItem(this, cids::kInputMode[size_t(pair)]), m.bit(cnt::kPhaseBit));
   // The input mode writes both words of the pair.
-  kiv::enableItem(this, cids::kInputMode[size_t(pair)], m_ModeKnown[size_t(2 * pair)] && m_ModeKnown[size_t(2 * pair + 1)]);
-  if (m_ModeKnown[size_t(2 * pair)]) ApplyPairLayout(pair);
+  kiv::enableItem(this, cids::kInputMode[size_t(pair)], m_Mode[size_t(2 * pair)] && m_Mode[size_t(2 * pair + 1)]);
+  if (m_Mode[size_t(2 * pair)]) ApplyPairLayout(pair);
   kiv::setItemText(this, cids::kCurrent[i], CurrentText(ch));
 }
 
@@ -58,15 +61,19 @@ void CQMR323BF::ShowMode(int ch) {
 void CQMR323BF::UpdateResetButton(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  kiv::enableItem(this, cids::kReset[i], m_InitKnown[i] && !(m_ModeKnown[i] && m_Mode[i].frequencyMeter()));
+  kiv::enableItem(this, cids::kReset[i], m_Init[i] && !FrequencyMeter(ch));
 }
 
 // A count not read is empty; a channel whose mode is not read shows its count without a unit.
 QString CQMR323BF::CurrentText(int ch) const {
-  if (!m_bCountsKnown) return QString();
-  const int32_t v = m_nCounts[size_t(ch)];
-  return m_ModeKnown[size_t(ch)] && m_Mode[size_t(ch)].frequencyMeter() ? QStringLiteral("%1 HZ").arg(v)
+  if (!m_Counts) return QString();
+  const int32_t v = m_Counts.Value()[size_t(ch)];
+  return FrequencyMeter(ch) ? QStringLiteral("%1 HZ").arg(v)
                                                                         : QString::number(v);
+}
+
+bool CQMR323BF::FrequencyMeter(int ch) const {
+  return m_Mode[size_t(ch)].Map([](CounterMode m) { return m.frequencyMeter(); }).ValueOr(false);
 }
 
 // ---- the layout rule ----
@@ -80,9 +87,10 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
                                          cids::kMinimum[b],  cids::kMaximum[b],   cids::kInitial[b],
                                          cids::kSetLimits[b], cids::kCurrent[b],  cids::kReset[b],
                                          cids::kStartStop[b]};
-  if (!m_Mode[a].singlePhase()) {
+  // Only for a pair whose first word was read.
+  if (!m_Mode[a].Value().singlePhase()) {
     if (forced) {
-      m_Mode[a] = m_Mode[a].with(cnt::kWorkBit, 0);
+      m_Mode[a] = m_Mode[a].Map([](CounterMode m) { return m.with(cnt::kWorkBit, 0); });
       kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[a]), 0);
       for (int id : {cids::kMinimum[a], cids::kMaximum[a], cids::kInitial[a], cids::kSetLimits[a]})
         kiv::enableItem(this, id, true);
@@ -95,7 +103,7 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
     return;
   }
   for (int id : secondRow) show(id, true);
-  kiv::enableItem(this, cids::kWorkMode[a], m_ModeKnown[a]);
+  kiv::enableItem(this, cids::kWorkMode[a], m_Mode[a].IsRead());
   ApplyRowLayout(first);
   ApplyRowLayout(second);
 }
@@ -104,7 +112,7 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
 void CQMR323BF::ApplyRowLayout(int ch) {
   using namespace qmr323bf_show;
   const auto i = size_t(ch);
-  const bool counter = !m_Mode[i].frequencyMeter();
+  const bool counter = !FrequencyMeter(ch);
   kiv::showItem(this, cids::kDirection[i], counter);
   kiv::showItem(this, cids::kOverflow[i], counter);
   for (int id : {cids::kMinimum[i], cids::kMaximum[i], cids::kInitial[i], cids::kSetLimits[i]})
@@ -117,8 +125,6 @@ void CQMR323BF::ShowCurrentAndLamps() {
   using namespace qmr323bf_show;
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
-    auto* lamp = kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)]);
-    if (m_bInputsKnown) lamp->setOn(m_InputStates[size_t(ch)] == 1);
-    else lamp->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(this, cids::kInputLamp[size_t(ch)], m_InputStates.Map([ch](const Bytes& s) { return s[size_t(ch)] == 1; }));
   }
 }

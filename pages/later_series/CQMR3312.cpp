@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/later_series/Models.h"
@@ -49,11 +50,9 @@ const char* const kRelayReadFailure = "读取DO数字量输出失败";
 // What the page reads at its start, shown together.
 struct CQMR3312::Startup {
   Ask asked;
-  int32_t suffix = 0;
-  bool identityRead = false, statusRead = false, timeRead = false, relaysRead = false;
-  int32_t status = 0, time = 0;
+  kiv::ReadValue<int32_t> suffix, status, time;  // not read: failed or not asked
   kiv::dio::ModuleMasks masks;
-  std::array<uint8_t, kRelays> relays{};
+  kiv::ReadValue<std::array<uint8_t, kRelays>> relays;
 };
 
 CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -78,9 +77,8 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_StatusReader.onRow([this](const StatusPoll& s) {
     ++m_nStatusReads;
     if (!s.read) return;  // the stored status stays, and so does what the edit shows
-    m_nWatchdogStatus = s.status;
-    m_bStatusRead = true;
-    ShowStatus(m_nWatchdogStatus);
+    m_WatchdogStatus = kiv::ReadOf(s.status);
+    ShowStatus(s.status);
   });
   m_ResetReader.onRow([this](const StatusPoll& s) { ShowResetStatus(s); });
 }
@@ -143,7 +141,7 @@ void CQMR3312::StartReads(const Ask& ask, bool first) {
 }
 
 CQMR3312::Ask CQMR3312::Missing() const {
-  return {.identity = !m_bIdentityRead, .status = !m_bStatusRead, .time = !m_bTimeRead,
+  return {.identity = !m_Suffix, .status = !m_WatchdogStatus, .time = !m_SafeTime,
           .powerOn = !m_Masks.PowerOnKnown(), .safe = !m_Masks.SafeKnown(), .relays = !m_bEntriesShown};
 }
 
@@ -164,25 +162,26 @@ CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, const Ask& ask, kiv::Wor
   Startup s;
   s.asked = ask;
   _QMR8642K_DEVICE_INFO info{};
-  s.identityRead = ask.identity && QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info) != 0;
-  if (s.identityRead) s.suffix = info.nModelSuffix;
+  if (ask.identity && QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info) != 0) s.suffix = kiv::ReadOf(int32_t(info.nModelSuffix));
   const bool registers =
-      s.identityRead ? kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix).registerAccess : job.registerAccess;
+      s.suffix ? kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix.Value()).registerAccess : job.registerAccess;
   if (cycle.stopping()) return s;
-  s.statusRead = ask.status && QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
-  s.timeRead = ask.time && kiv::ReadSafeTime(job.hDevice, job.address, kRelaySafeTime, &s.time);
+  int32_t value = 0;
+  if (ask.status) s.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &value), value);
+  if (ask.time) s.time = kiv::FromCall(kiv::ReadSafeTime(job.hDevice, job.address, kRelaySafeTime, &value), value);
   if (cycle.stopping()) return s;
   s.masks = kiv::dio::OutputMasks::ReadMasks(*job.dio, job.address, kRelays, ask.powerOn, ask.safe);
-  s.relaysRead =
-      ask.relays && kiv::ReadRelays(job.hDevice, *job.dio, job.address, registers, s.relays.data(), kRelays) != 0;
+  std::array<uint8_t, kRelays> relays{};
+  if (ask.relays)
+    s.relays = kiv::FromCall(kiv::ReadRelays(job.hDevice, *job.dio, job.address, registers, relays.data(), kRelays), relays);
   return s;
 }
 
 // Each failed read of those asked for is a row (the relays' failures are the poll's).
 void CQMR3312::LogStartFailures(const Startup& s) {
-  if (s.asked.identity && !s.identityRead) Log(QStringLiteral("获取设备信息失败"));
-  if (s.asked.status && !s.statusRead) Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
-  if (s.asked.time && !s.timeRead) Log(QStringLiteral("获取安全通信时间失败"));  // no time shown as read
+  if (s.asked.identity && !s.suffix) Log(QStringLiteral("获取设备信息失败"));
+  if (s.asked.status && !s.status) Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
+  if (s.asked.time && !s.time) Log(QStringLiteral("获取安全通信时间失败"));  // no time shown as read
   if (s.masks.powerOnAsked && !s.masks.powerOnRead) Log(QStringLiteral("获取上电值失败"));
   if (s.masks.safeAsked && !s.masks.safeRead) Log(QStringLiteral("获取安全值失败"));
 }
@@ -190,9 +189,9 @@ void CQMR3312::LogStartFailures(const Startup& s) {
 // The variant of the identity read (none read: the first one's calls).
 void CQMR3312::TakeIdentity(const Startup& s) {
   using namespace qmr3312;
-  if (!s.identityRead && m_bIdentityRead) return;
-  m_bIdentityRead = m_bIdentityRead || s.identityRead;
-  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.identityRead ? s.suffix : 0);
+  if (!s.suffix && m_Suffix) return;
+  m_Suffix = m_Suffix.Refreshed(s.suffix);
+  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, m_Suffix.ValueOr(0));  // none read: the first one's
   m_strModel = QString::fromUtf8(m_pVariant->model);
   kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
 }
@@ -201,22 +200,17 @@ void CQMR3312::ShowStartup(const Startup& s) {
   using namespace qmr3312;
   TakeIdentity(s);
   LogStartFailures(s);
-  if (s.statusRead) {
-    m_nWatchdogStatus = s.status;
-    m_bStatusRead = true;
-  }
-  if ((m_bTimeRead = s.timeRead)) {
-    m_nSafeTime = s.time;
-    kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
-  }
-  if (m_nSafeTime != 0) StartStatusTimer();
+  m_WatchdogStatus = s.status;
+  m_SafeTime = s.time;
+  if (m_SafeTime) kiv::ShowSafeTime(this, kRelaySafeTime, m_SafeTime.Value());
+  if (m_SafeTime.ValueOr(0) != 0) StartStatusTimer();
   m_Masks.ShowModuleValues(s.masks);
-  std::copy(s.relays.begin(), s.relays.end(), m_Outputs.States());
-  m_Outputs.Init(s.relaysRead);
-  m_bEntriesShown = s.relaysRead;
-  if (m_nWatchdogStatus == 1) Log(QString::fromUtf8(kTripped));
-  m_bTripLogged = m_nWatchdogStatus == 1;
-  if (m_bStatusRead) kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+  if (s.relays) std::copy(s.relays.Value().begin(), s.relays.Value().end(), m_Outputs.States());
+  m_Outputs.Init(s.relays.IsRead());
+  m_bEntriesShown = s.relays.IsRead();
+  m_bTripLogged = Tripped();
+  if (m_bTripLogged) Log(QString::fromUtf8(kTripped));
+  kiv::ShowRead(this, relay_ids::kStatus, m_WatchdogStatus.Map(kiv::OlderWatchdog::StatusText));
   kiv::setCheck(this, relay_ids::kAutoRead, kiv::BST_CHECKED);
   StartPoll();
   m_bStarted = true;
@@ -229,20 +223,18 @@ void CQMR3312::ShowStartupAgain(const Startup& s) {
   const bool access = m_pVariant->registerAccess;
   TakeIdentity(s);
   LogStartFailures(s);
-  if (s.statusRead && !m_bStatusRead) {
-    m_nWatchdogStatus = s.status;
-    m_bStatusRead = true;
-    ShowStatus(m_nWatchdogStatus);
+  if (s.status && !m_WatchdogStatus) {
+    m_WatchdogStatus = s.status;
+    ShowStatus(s.status.Value());
   }
-  if (s.timeRead && !m_bTimeRead) {
-    m_bTimeRead = true;
-    m_nSafeTime = s.time;
-    kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
-    if (m_nSafeTime != 0) StartStatusTimer();
+  if (s.time && !m_SafeTime) {
+    m_SafeTime = s.time;
+    kiv::ShowSafeTime(this, kRelaySafeTime, s.time.Value());
+    if (s.time.Value() != 0) StartStatusTimer();
   }
   m_Masks.ShowModuleValues(s.masks);
-  if (s.relaysRead) {
-    m_Outputs.Refresh(s.relays.data());  // the rows and both mask entries
+  if (s.relays) {
+    m_Outputs.Refresh(s.relays.Value().data());  // the rows and both mask entries
     m_bEntriesShown = true;
   }
   // The relays are read as the variant the identity gave.
@@ -257,7 +249,7 @@ void CQMR3312::ShowStartupAgain(const Startup& s) {
 void CQMR3312::OnBnClickedRelay(int ch) {
   using namespace qmr3312;
   bool written = false;
-  m_Outputs.Toggle(ch, m_nWatchdogStatus == 1, QString::fromUtf8(kTripped), [&](const uint8_t* states) {
+  m_Outputs.Toggle(ch, Tripped(), QString::fromUtf8(kTripped), [&](const uint8_t* states) {
     written = kiv::WriteRelays(Handle(), m_nAddress, m_pVariant->registerAccess, states, kRelays) != 0;
     return written ? 1 : 0;
   }, [this](uint8_t* states) {
@@ -301,7 +293,7 @@ void CQMR3312::OnBnClickedSetSafeTime() {
       kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written, the polling as it was
   // Written or not, the time typed decides the status polling.
-  m_nSafeTime = w.value;
+  if (w) m_SafeTime = kiv::ReadOf(w.value);
   if (w.value != 0) {
     StartStatusTimer();
     return;
@@ -378,10 +370,9 @@ void CQMR3312::ShowResetStatus(const StatusPoll& s) {
     Log(QStringLiteral("取得看门狗状态失败"));
     return;  // no answer: the stored status stays, and so does what the edit shows
   }
-  m_nWatchdogStatus = s.status;
-  m_bStatusRead = true;
-  if (m_nWatchdogStatus != 1) m_bTripLogged = false;
-  kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+  m_WatchdogStatus = kiv::ReadOf(s.status);
+  if (!Tripped()) m_bTripLogged = false;
+  kiv::ShowRead(this, relay_ids::kStatus, m_WatchdogStatus.Map(kiv::OlderWatchdog::StatusText));
 }
 
 // ---- closing ----

@@ -9,6 +9,7 @@
 #include "pages/base/FirstReads.h"
 #include "pages/family_bases/OlderOutputs.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/family_bases/RelayVariants.h"
 #include "platform/Timers.h"
 
@@ -45,7 +46,7 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   bool StatusReadPending() const { return m_StatusReader.isRequestPending() || m_bStatusAfterOff; }
   int StatusReads() const { return m_nStatusReads; }  // status reads shown (ticks, after a time of 0)
   bool ResetReadPending() const { return m_bResetPending; }  // the status reads after a reset
-  int32_t WatchdogStatus() const { return m_nWatchdogStatus; }
+  const kiv::ReadValue<int32_t>& WatchdogStatus() const { return m_WatchdogStatus; }
   uint8_t RelayState(int ch) const { return m_Outputs.State(ch); }
 
  protected:
@@ -97,20 +98,21 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   void StopStatusTimer();
   // A status read: 0 or 2 shows "0"; 1 shows "1" (logged once per trip); any other leaves the edit.
   void ShowStatus(int32_t status);
+  // The status read is the watchdog's trip (1); not read: not tripped.
+  bool Tripped() const { return m_WatchdogStatus.Map([](int32_t s) { return s == 1; }).ValueOr(false); }
 
   const kiv::RelayVariant* m_pVariant;
   kiv::dio::OutputMasks m_Masks;
   kiv::dio::OlderOutputs m_Outputs;
-  int32_t m_nWatchdogStatus = 0;
-  bool m_bStatusRead = false;  // a read answered: the status edit shows it
-  int32_t m_nSafeTime = 0;
+  kiv::ReadValue<int32_t> m_WatchdogStatus;  // a failed re-read keeps the status read before
+  kiv::ReadValue<int32_t> m_SafeTime;        // read, or written and taken
+  kiv::ReadValue<int32_t> m_Suffix;          // the identity's model suffix
   bool m_bWatchdogTimer = false;
   bool m_bTripLogged = false;     // "看门狗置位" logged for the trip in force
   bool m_bStarted = false;
   bool m_bClosing = false;
   bool m_bStatusAfterOff = false;  // the read after a time of 0 is still to come
   bool m_bResetPending = false;    // the status after a reset is still to come
-  bool m_bIdentityRead = false, m_bTimeRead = false;
   bool m_bEntriesShown = false;    // the mask entries took the relays read at a start pass
   bool m_bAskAgain = false;        // a start pass or a poll failed since what is missing was last asked
   int m_nPolls = 0;

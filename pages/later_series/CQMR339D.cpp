@@ -2,6 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/later_series/Models.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -151,7 +152,7 @@ COneTemplatePage::StartStep CQMR339D::AgainReads() const {
   using namespace qmr339d;
   StartStep base = COneTemplatePage::AgainReads();
   CDOFunctions* dio = m_pPort ? &m_pPort->m_DO : nullptr;
-  const bool powerOn = !m_bPowerOnRead, safe = !m_bSafeRead;
+  const bool powerOn = !m_PowerOnHeld, safe = !m_SafeHeld;
   if (!dio || (!powerOn && !safe)) return base;
   QPointer<CQMR339D> self = const_cast<CQMR339D*>(this);
   return [base, dio, powerOn, safe, self](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
@@ -171,20 +172,19 @@ COneTemplatePage::StartStep CQMR339D::AgainReads() const {
 void CQMR339D::ShowStates(const SStart& s) {
   using namespace qmr339d;
   m_Outputs.Init(s.doOk, s.outputs.data());
-  if ((m_bInputsKnown = s.diOk)) m_byDI = s.inputs;
+  m_DI = kiv::FromCall(s.diOk, s.inputs);
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, kDILabels[ch], QStringLiteral("DI[%1]").arg(ch));
     kiv::setItemText(this, kDIDescriptions[ch], QStringLiteral("数字量输入"));
   }
-  if (s.diOk) ShowInputs();
+  ShowInputs();
 }
 
 void CQMR339D::ShowMasks(const kiv::dio::ModuleMasks& masks) {
   using namespace qmr339d;
-  if (masks.powerOnRead) kiv::setItemText(this, kPowerOnEdit, m_PowerOnHeld = m_Masks.MaskText(masks.powerOn.data()));
-  if (masks.safeRead) kiv::setItemText(this, kSafeEdit, m_SafeHeld = m_Masks.MaskText(masks.safe.data()));
-  m_bPowerOnRead = m_bPowerOnRead || masks.powerOnRead;
-  m_bSafeRead = m_bSafeRead || masks.safeRead;
+  // A mask not read leaves its edit (and what was read before) as it is.
+  if (masks.powerOnRead) kiv::ShowRead(this, kPowerOnEdit, m_PowerOnHeld = kiv::ReadOf(m_Masks.MaskText(masks.powerOn.data())));
+  if (masks.safeRead) kiv::ShowRead(this, kSafeEdit, m_SafeHeld = kiv::ReadOf(m_Masks.MaskText(masks.safe.data())));
 }
 
 // ---- relays and masks ----
@@ -209,20 +209,18 @@ void CQMR339D::WriteMask(int editId, bool safe) {
                         : dio.SetPowerOnValueDO(m_nAddress, bytes.data(), kChannels);
   if (safe) Log(done ? QStringLiteral("设置安全值成功!") : QStringLiteral("设置安全值失败!"));
   else Log(done ? QStringLiteral("设置上电值成功!") : QStringLiteral("设置上电值失败!"));
-  bool& known = safe ? m_bSafeRead : m_bPowerOnRead;
-  QString& held = safe ? m_SafeHeld : m_PowerOnHeld;
+  kiv::ReadText& held = safe ? m_SafeHeld : m_PowerOnHeld;
   if (done) {
-    known = true;
-    held = m_Masks.MaskText(bytes.data());
+    held = kiv::ReadOf(m_Masks.MaskText(bytes.data()));
     return;
   }
   // Refused: the edit back on the mask the module holds, read again when not known (empty, with a
   // row, when that read fails too).
-  if (!known) {
+  if (!held) {
     ShowMasks(kiv::dio::OutputMasks::ReadHeldMask(dio, m_nAddress, kChannels, safe,
                                                   [this](const QString& text) { Log(text); }));
   }
-  kiv::setItemText(this, editId, known ? held : QString());
+  kiv::ShowRead(this, editId, held);
 }
 
 void CQMR339D::OnBnClickedSetPowerOn() { WriteMask(kiv::later_series::dio339d::kPowerOnEdit, false); }
@@ -279,7 +277,7 @@ CQMR339D::SPoll CQMR339D::Poll(const SPollJob& job, kiv::WorkerCycle& cycle) {
 void CQMR339D::ShowPoll(const SPoll& poll) {
   ++m_nPolls;
   if (poll.kinds & kInputsPoll) {  // a failed read shows the inputs not read
-    if ((m_bInputsKnown = poll.inputsOk)) m_byDI = poll.inputs;
+    m_DI = kiv::FromCall(poll.inputsOk, poll.inputs);
     ShowInputs();
   }
   if (poll.outputsOk) m_Outputs.Refresh(poll.outputs.data(), false);
@@ -290,5 +288,5 @@ void CQMR339D::ShowPoll(const SPoll& poll) {
 void CQMR339D::ShowInputs() {
   using namespace qmr339d;
   for (int ch = 0; ch < kChannels; ++ch)
-    kiv::setItemText(this, kDIStates[ch], m_bInputsKnown ? InputText(m_byDI[size_t(ch)]) : QString());
+    kiv::ShowRead(this, kDIStates[ch], m_DI.Map([ch](const States& s) { return InputText(s[size_t(ch)]); }));
 }

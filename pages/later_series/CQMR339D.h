@@ -5,6 +5,7 @@
 #include "dialogs/analog/COneTemplatePage.h"
 #include "pages/family_bases/OlderOutputs.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Timers.h"
 
 #include <array>
@@ -29,7 +30,7 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   void OnTimer(unsigned id) override;
 
   const uint8_t* DOStates() { return m_Outputs.States(); }
-  const States& DIStates() const { return m_byDI; }
+  const kiv::ReadValue<States>& DIStates() const { return m_DI; }
   // Poll results shown so far (tests wait for the next one).
   int Polls() const { return m_nPolls; }
 
@@ -68,10 +69,8 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
 
   kiv::dio::OutputMasks m_Masks;
   kiv::dio::OlderOutputs m_Outputs;
-  States m_byDI{};
-  bool m_bInputsKnown = false;  // the last read of the inputs succeeded
-  bool m_bPowerOnRead = false, m_bSafeRead = false;  // the masks' edits show what the module gave
-  QString m_PowerOnHeld, m_SafeHeld;                  // the masks the module holds, as shown
+  kiv::ReadValue<States> m_DI;                // not read while the last read of the inputs failed
+  kiv::ReadText m_PowerOnHeld, m_SafeHeld;    // the masks the module holds, as shown
   kiv::PageWorker<SPollJob, SPoll> m_Poller;
   int m_nPolls = 0;
   unsigned m_nWanted = 0;  // kinds whose tick came while a poll was under way

@@ -9,6 +9,7 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/later_series/AnalogComboModels.h"
 #include "platform/DialogBuilder.h"
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -55,9 +57,9 @@ using StateCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
 // pass going on.
 SDigitalStart ReadDigitalStart(const SDigitalStartPlan& p, kiv::WorkerCycle& cycle) {
   SDigitalStart s;
-  s.safeMode = kiv::ReadSafeMode(p.handle, p.address, [&cycle](const QString& text) { cycle.fail(text); });
+  s.safeMode = kiv::ReadValue<int32_t>::FromOptional(kiv::ReadSafeMode(p.handle, p.address, [&cycle](const QString& text) { cycle.fail(text); }));
   const struct {
-    std::optional<DigitalStates> SDigitalStart::*into;
+    kiv::ReadValue<DigitalStates> SDigitalStart::*into;
     StateCall call;
     const char* failure;
   } reads[] = {{&SDigitalStart::outputs, QMR8642K_DOGetStat, "获取DO输出状态失败!"},
@@ -67,8 +69,8 @@ SDigitalStart ReadDigitalStart(const SDigitalStartPlan& p, kiv::WorkerCycle& cyc
   for (const auto& r : reads) {
     if (cycle.stopping()) return s;
     DigitalStates v{};
-    if (r.call(p.handle, p.address, v.data(), 0, kLast)) s.*r.into = v;
-    else cycle.fail(QString::fromUtf8(r.failure));
+    s.*r.into = kiv::FromCall(r.call(p.handle, p.address, v.data(), 0, kLast), v);
+    if (!(s.*r.into)) cycle.fail(QString::fromUtf8(r.failure));
   }
   return s;
 }
@@ -200,18 +202,17 @@ bool CQMR3518::OnInitDialog() {
 
 void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
   using namespace qmr3518;
-  // A mode the combo does not list shows none.
-  if (s.safeMode)
-    kiv::itemAs<QComboBox>(this, kSafeMode)->setCurrentIndex(*s.safeMode == 0 || *s.safeMode == 1 ? *s.safeMode : -1);
+  // A mode the combo does not list shows none; a failed re-read keeps what was read before.
+  m_SafeMode = m_SafeMode.Refreshed(s.safeMode);
+  kiv::ShowRead(this, kSafeMode, m_SafeMode);
+  m_DIStates = m_DIStates.Refreshed(s.inputs);
+  m_DOStates = m_DOStates.Refreshed(s.outputs);
   for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
     SDigitalChannelParam& d = m_DOChannel[ch];
-    if (s.outputs) d.nState = (*s.outputs)[ch];
-    if (s.powerOn) d.nPowerOnValue = (*s.powerOn)[ch];
-    if (s.safe) d.nSafeValue = (*s.safe)[ch];
-    if (s.inputs) m_nDIStates[ch] = (*s.inputs)[ch];
+    if (s.outputs) d.nState = s.outputs.Value()[ch];
+    if (s.powerOn) d.nPowerOnValue = s.powerOn.Value()[ch];
+    if (s.safe) d.nSafeValue = s.safe.Value()[ch];
   }
-  m_bInputsKnown = m_bInputsKnown || s.inputs.has_value();
-  m_bOutputsKnown = m_bOutputsKnown || s.outputs.has_value();
   m_bDigitalRead = true;
   m_bDigitalComplete = s.safeMode && s.outputs && s.inputs && s.powerOn && s.safe;
   ShowPictures();
@@ -287,23 +288,24 @@ void CQMR3518::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
 void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   bool shown = false;
-  if (m_bReadDI && !r.diStates) {
-    m_bInputsKnown = false;
+  const auto states = [](const std::optional<std::vector<uint8_t>>& read) {
+    if (!read || read->size() < size_t(kDigital)) return kiv::ReadValue<qmr3518::DigitalStates>();
+    qmr3518::DigitalStates v{};
+    std::copy_n(read->begin(), v.size(), v.begin());
+    return kiv::ReadOf(v);
+  };
+  if (m_bReadDI) {
+    m_DIStates = states(r.diStates);
     shown = true;
   }
-  if (m_bReadDO && !r.doStates) {
-    m_bOutputsKnown = false;
+  if (m_bReadDO) {
+    m_DOStates = states(r.doStates);
     shown = true;
   }
   if (r.diStates && m_bReadDI) {
     QStringList fields;
-    for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
-      m_nDIStates[ch] = (*r.diStates)[ch];
-      fields << QString::number(m_nDIStates[ch]);
-    }
-    m_bInputsKnown = true;
+    for (int32_t state : m_DIStates.Value()) fields << QString::number(state);
     WriteRow(CSaveFile::kDI, time, fields);
-    shown = true;
   }
   if (r.outputCodes && m_bReadAO) {
     TakeOutputCodes(*r.outputCodes);
@@ -315,12 +317,10 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   if (r.doStates && m_bReadDO) {
     QStringList fields;
     for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
-      m_DOChannel[ch].nState = (*r.doStates)[ch];
+      m_DOChannel[ch].nState = m_DOStates.Value()[ch];
       fields << QString::number(m_DOChannel[ch].nState);
     }
-    m_bOutputsKnown = true;
     WriteRow(CSaveFile::kDO, time, fields);
-    shown = true;
   }
   if (shown) ShowPictures();
   if (r.diStates || r.outputCodes || r.doStates) ++m_nOtherReadings;
@@ -359,10 +359,9 @@ void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields
 // A side not read (never, or its last read failed) shows the unknown pictures.
 void CQMR3518::ShowPictures() {
   for (int ch = 0; ch < kDigital; ++ch) {
-    if (m_bInputsKnown) DIPicture(ch)->setOn(m_nDIStates[size_t(ch)] != 0);
-    else DIPicture(ch)->setState(kiv::PictureState::Unknown);
-    if (m_bOutputsKnown) DOPicture(ch)->setOn(m_DOChannel[size_t(ch)].nState != 0);
-    else DOPicture(ch)->setState(kiv::PictureState::Unknown);
+    const auto on = [ch](const kiv::later_series::DigitalStates& s) { return s[size_t(ch)] != 0; };
+    kiv::ShowRead(DIPicture(ch), m_DIStates.Map(on));
+    kiv::ShowRead(DOPicture(ch), m_DOStates.Map(on));
   }
 }
 
@@ -371,14 +370,17 @@ void CQMR3518::ShowPictures() {
 // The picture showing off switches on, on switches off; an output never read is not switched. A
 // write the module does not take changes nothing but its log row.
 void CQMR3518::OnDOClicked(int ch) {
-  if (DOPicture(ch)->state() == kiv::PictureState::Unknown) return;
-  int32_t state = DOPicture(ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  if (!m_DOStates) return;
+  kiv::later_series::DigitalStates states = m_DOStates.Value();
+  int32_t state = states[size_t(ch)] == 0 ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) {
     Log(QStringLiteral("设置DO输出状态失败!"));
     return;
   }
+  states[size_t(ch)] = state;
+  m_DOStates = kiv::ReadOf(states);
   m_DOChannel[size_t(ch)].nState = state;
-  DOPicture(ch)->setOn(state != 0);
+  ShowPictures();
 }
 
 // The mode follows the time unless the time was refused; no mode is written while none is shown.

@@ -8,10 +8,10 @@
 #include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadValue.h"
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class CAOListDlg;
 namespace kiv {
@@ -21,15 +21,15 @@ class StatePicture;
 namespace kiv::later_series {
 
 // The start-up reads of the digital side and the safe mode: what they read with, and what they
-// read (a failed read is empty).
+// read (a failed read: not read).
 struct SDigitalStartPlan {
   int32_t handle = -1;
   int32_t address = 0;
 };
 using DigitalStates = std::array<int32_t, 4>;
 struct SDigitalStart {
-  std::optional<int32_t> safeMode;
-  std::optional<DigitalStates> outputs, inputs, powerOn, safe;
+  kiv::ReadValue<int32_t> safeMode;
+  kiv::ReadValue<DigitalStates> outputs, inputs, powerOn, safe;
 };
 
 }  // namespace kiv::later_series
@@ -50,7 +50,9 @@ class CQMR3518 : public CRegisterAIPage {
   const SAOChannelData& Output(int ch) const { return m_AOChannel[size_t(ch)]; }
   const QString& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
   const SDigitalChannelParam& DORecord(int ch) const { return m_DOChannel[size_t(ch)]; }
-  int32_t DIState(int ch) const { return m_nDIStates[size_t(ch)]; }
+  // The digital states as last read (not read when that read failed) or switched.
+  const kiv::ReadValue<kiv::later_series::DigitalStates>& DIStates() const { return m_DIStates; }
+  const kiv::ReadValue<kiv::later_series::DigitalStates>& DOStates() const { return m_DOStates; }
   kiv::StatePicture* DIPicture(int ch) const;
   kiv::StatePicture* DOPicture(int ch) const;
   bool DigitalStartRead() const { return m_bDigitalRead; }
@@ -64,7 +66,6 @@ class CQMR3518 : public CRegisterAIPage {
   std::array<QString, kOutputs> m_strAOValues;
   std::array<SAOChannelData, kOutputs> m_AOChannel{};
   std::array<SDigitalChannelParam, kDigital> m_DOChannel{};
-  std::array<int32_t, kDigital> m_nDIStates{};
 
  protected:
   bool OnInitDialog() override;
@@ -96,7 +97,8 @@ class CQMR3518 : public CRegisterAIPage {
   bool m_bDigitalRead = false;
   bool m_bDigitalComplete = false;  // the start-up reads got everything: a Start asks nothing again
   bool m_bAskedDuringPass = false;   // a Start came while they ran: they run again if incomplete
-  bool m_bInputsKnown = false, m_bOutputsKnown = false;  // a read of that side succeeded
+  kiv::ReadValue<kiv::later_series::DigitalStates> m_DIStates, m_DOStates;  // the DO states go to m_DOChannel too
+  kiv::ReadValue<int32_t> m_SafeMode;
   int m_nOtherReadings = 0;
   CAOListDlg* m_pAOList = nullptr;  // child of the tab
   std::unique_ptr<DigitalStartReader> m_pDigitalStart;

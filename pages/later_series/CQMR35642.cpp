@@ -5,6 +5,7 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeCommSetting.h"
 #include "platform/CrtNumbers.h"
@@ -160,35 +161,39 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
   const int32_t h = job.hDevice;
   const int a = job.address;
   r.safeTime = kiv::ReadSafeCommThenAnnounce(h, a, kSafeComm, cycle).time;
+  // The channels first..first + count - 1 of a read's values, or not read.
+  const auto take = [](Channels& out, int first, int count, bool read, const Values& values) {
+    for (int ch = first; ch < first + count; ++ch) out[size_t(ch)] = kiv::FromCall(read, values[size_t(ch - first)]);
+  };
   using Halves = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
-  const auto halves = [&](Halves read, Values& out, std::array<bool, 2>& done, const char* failure) {
+  const auto halves = [&](Halves read, Channels& out, const char* failure) {
     for (int first : {0, kHalf}) {
       Values half{};
-      done[size_t(first / kHalf)] = read(h, a, half.data(), first, first + kHalf - 1) != 0;
-      if (done[size_t(first / kHalf)])
-        std::copy_n(half.begin(), kHalf, out.begin() + first);
-      else
-        cycle.log(QString::fromUtf8(failure));
+      const bool done = read(h, a, half.data(), first, first + kHalf - 1) != 0;
+      take(out, first, kHalf, done, half);
+      if (!done) cycle.log(QString::fromUtf8(failure));
       if (cycle.stopping()) return false;
     }
     return true;
   };
-  const auto delays = [&](int start, Values& out, bool& done, const char* failure) {
+  const auto delays = [&](int start, Channels& out, const char* failure) {
     std::array<uint32_t, kChannels> v{};
-    done = QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()) != 0;
-    if (done)
-      std::transform(v.begin(), v.end(), out.begin(), [](uint32_t x) { return int32_t(x); });
-    else
-      cycle.log(QString::fromUtf8(failure));
+    const bool done = QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()) != 0;
+    Values values{};
+    std::transform(v.begin(), v.end(), values.begin(), [](uint32_t x) { return int32_t(x); });
+    take(out, 0, kChannels, done, values);
+    if (!done) cycle.log(QString::fromUtf8(failure));
     return !cycle.stopping();
   };
-  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, r.statesRead, "获取DO输出状态失败!")) return r;
-  r.modesRead = QMR8642K_DOGetMode(h, a, r.modes.data(), 0, kChannels - 1, kModeWidth) != 0;
-  if (!r.modesRead) cycle.log(QStringLiteral("获取DO输出模式失败!"));
-  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, r.powerOnRead, "获取上电值失败!") ||
-      !halves(&QMR8642K_DOGetSafeStat, r.safe, r.safeRead, "获取安全值失败!") ||
-      !delays(kHighToLowAt, r.highToLow, r.highToLowRead, "读取高到低延时时间失败！") ||
-      !delays(kLowToHighAt, r.lowToHigh, r.lowToHighRead, "读取低到高延时时间失败！"))
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, "获取DO输出状态失败!")) return r;
+  Values modes{};
+  const bool modesRead = QMR8642K_DOGetMode(h, a, modes.data(), 0, kChannels - 1, kModeWidth) != 0;
+  take(r.modes, 0, kChannels, modesRead, modes);
+  if (!modesRead) cycle.log(QStringLiteral("获取DO输出模式失败!"));
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, "获取上电值失败!") ||
+      !halves(&QMR8642K_DOGetSafeStat, r.safe, "获取安全值失败!") ||
+      !delays(kHighToLowAt, r.highToLow, "读取高到低延时时间失败！") ||
+      !delays(kLowToHighAt, r.lowToHigh, "读取低到高延时时间失败！"))
     return r;
   r.complete = true;
   cycle.log(QStringLiteral("停止读取界面参数......"));
@@ -200,18 +205,18 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
   kiv::EndReading(this);
   TakeSafeTime(r.safeTime);
   if (!r.complete) return;
+  // A value not read leaves the record's field as it was.
+  const auto take = [](const kiv::ReadValue<int32_t>& read, int32_t& into) {
+    if (read) into = read.Value();
+  };
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     SDigitalChannelParam& d = m_DO[ch];
-    const size_t half = ch / size_t(kHalf);
-    if (r.modesRead) d.nMode = r.modes[ch];
-    if (r.statesRead[half]) {
-      d.nState = r.states[ch];
-      m_StateKnown[ch] = true;
-    }
-    if (r.safeRead[half]) d.nSafeValue = r.safe[ch];
-    if (r.powerOnRead[half]) d.nPowerOnValue = r.powerOn[ch];
-    if (r.highToLowRead) kiv::known::Take<&SDigitalChannelParam::nHighToLowDelay>(d, r.highToLow[ch]);
-    if (r.lowToHighRead) kiv::known::Take<&SDigitalChannelParam::nLowToHighDelay>(d, r.lowToHigh[ch]);
+    take(r.modes[ch], d.nMode);
+    take(r.states[ch], d.nState);
+    take(r.safe[ch], d.nSafeValue);
+    take(r.powerOn[ch], d.nPowerOnValue);
+    if (r.highToLow[ch]) kiv::known::Take<&SDigitalChannelParam::nHighToLowDelay>(d, r.highToLow[ch].Value());
+    if (r.lowToHigh[ch]) kiv::known::Take<&SDigitalChannelParam::nLowToHighDelay>(d, r.lowToHigh[ch].Value());
   }
   m_bParamsRead = true;
   RefreshLamps();
@@ -220,38 +225,40 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
 
 void CQMR35642::TakeSafeTime(const std::optional<int32_t>& time) {
   using namespace qmr35642;
-  if (!time) return;  // not read: the edit stays as it was (empty until a read or write)
-  m_nSafeTime = *time;
-  m_bSafeTimeRead = true;
-  kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+  // Not read: the edit stays as it was (empty until a read or write).
+  m_SafeTime = m_SafeTime.Refreshed(kiv::ReadValue<int32_t>::FromOptional(time));
+  if (time) kiv::ShowSafeTime(this, kSafeTimeRow, *time);
 }
 
 void CQMR35642::AskSafeTimeAgain() {
-  if (m_bSafeTimeRead || !m_pPort || m_SafeTimeReader.isRunning()) return;
+  if (m_SafeTime || !m_pPort || m_SafeTimeReader.isRunning()) return;
   m_SafeTimeReader.start(ParamJob{Handle(), m_nAddress});
 }
 
 // ---- lamps and commands ----
 
+// The state the record holds: not read while it holds none (never read, or its last poll failed).
+kiv::ReadValue<int32_t> CQMR35642::StateCode(int ch) const {
+  const int32_t state = m_DO[size_t(ch)].nState;
+  return state < 0 ? kiv::ReadValue<int32_t>() : kiv::ReadOf(state);
+}
+
 // A state not read shows the lamp's not-read picture.
 void CQMR35642::RefreshLamps() {
   using namespace qmr35642;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (m_StateKnown[size_t(ch)]) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
-    else Lamp(this, ch)->setState(kiv::PictureState::Unknown);
-  }
+  for (int ch = 0; ch < kChannels; ++ch) kiv::ShowRead(Lamp(this, ch), State(ch));
 }
 
 // A lamp whose state was never read switches nothing: the inverse of an unread state is not known.
 void CQMR35642::OnStnClickedLamp(int ch) {
   using namespace qmr35642;
-  if (!m_pPort || ch < 0 || ch >= kChannels || !m_StateKnown[size_t(ch)]) return;
-  const int32_t requested = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  if (!m_pPort || ch < 0 || ch >= kChannels || !State(ch)) return;
+  const int32_t requested = State(ch).Value() ? 0 : 1;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch))
     m_DO[size_t(ch)].nState = requested;
   else
     Log(QStringLiteral("设置DO状态失败!"));
-  Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
+  kiv::ShowRead(Lamp(this, ch), State(ch));
 }
 
 void CQMR35642::OnBnClickedSetSafeTime() {
@@ -259,10 +266,7 @@ void CQMR35642::OnBnClickedSetSafeTime() {
   // A refused text writes nothing; success is not logged.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); });
-  if (w) {
-    m_nSafeTime = w.value;
-    m_bSafeTimeRead = true;
-  }
+  if (w) m_SafeTime = kiv::ReadOf(w.value);
 }
 
 void CQMR35642::OnBnClickedParamConfig() {
@@ -360,10 +364,11 @@ CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   AcqReading r;
   for (int half = 0; half < 2; ++half) {
     const int first = half * kHalf;
-    r.halfAsked[size_t(half)] = true;
-    r.halfRead[size_t(half)] =
-        QMR8642K_DOGetStat(job.hDevice, job.address, r.states.data() + first, first, first + kHalf - 1) != 0;
-    if (!r.halfRead[size_t(half)]) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+    ++r.halvesAsked;
+    Values values{};
+    const bool read = QMR8642K_DOGetStat(job.hDevice, job.address, values.data(), first, first + kHalf - 1) != 0;
+    for (int ch = first; ch < first + kHalf; ++ch) r.states[size_t(ch)] = kiv::FromCall(read, values[size_t(ch - first)]);
+    if (!read) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
     if (cycle.stopping()) return r;
   }
   return r;
@@ -375,19 +380,16 @@ void CQMR35642::OnCycle(const AcqReading& r) {
   using namespace qmr35642;
   ++m_nCycles;
   // A half whose read failed is not read until the next good read.
-  for (int half = 0; half < 2; ++half) {
-    if (!r.halfAsked[size_t(half)]) continue;
-    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch) {
-      if (r.halfRead[size_t(half)]) m_DO[size_t(ch)].nState = r.states[size_t(ch)];
-      m_StateKnown[size_t(ch)] = r.halfRead[size_t(half)];
-    }
-  }
-  if (r.halfRead[0] && r.halfRead[1] && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
+  for (int ch = 0; ch < r.halvesAsked * kHalf; ++ch) m_DO[size_t(ch)].nState = r.states[size_t(ch)].ValueOr(-1);  // -1: not read
+  const bool all = std::ranges::all_of(r.states, [](const kiv::ReadValue<int32_t>& s) { return s.IsRead(); });
+  if (all && m_pRecorder && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
 }
 
 void CQMR35642::OnPageSaveRow(int kind) {
   if (!m_pRecorder || kind != kDOKind) return;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
+  // A state not read is an empty field.
+  for (int ch = 0; ch < kChannels; ++ch)
+    row += PadCsvField(StateCode(ch).Map([](int32_t s) { return QString::number(s); }).ValueOr(QString()));
   m_pRecorder->WriteLine(row, 1, kDOKind);
 }

@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeCommSetting.h"
 
 #include <array>
@@ -51,16 +52,15 @@ class CQMR35642 : public CBaseDlgClass {
 
  private:
   using Values = std::array<int32_t, kChannels>;
+  using Channels = std::array<kiv::ReadValue<int32_t>, kChannels>;  // not read: its read failed
   struct ParamJob {
     int32_t hDevice;
     int address;
   };
   struct ParamReading {
     std::optional<int32_t> safeTime;
-    // Per read, with the halves (or the whole) that were read; a failed read is not taken.
-    Values states{}, modes{}, powerOn{}, safe{}, highToLow{}, lowToHigh{};
-    std::array<bool, 2> statesRead{}, powerOnRead{}, safeRead{};
-    bool modesRead = false, highToLowRead = false, lowToHighRead = false;
+    // Per read, the channels of the halves (or the whole) that were read; one not read is not taken.
+    Channels states, modes, powerOn, safe, highToLow, lowToHigh;
     bool complete = false;  // not ended by a stop
   };
   struct AcqJob {
@@ -68,9 +68,8 @@ class CQMR35642 : public CBaseDlgClass {
     int address;
   };
   struct AcqReading {
-    Values states{};
-    std::array<bool, 2> halfRead{};  // channels 0..15, 16..31
-    std::array<bool, 2> halfAsked{};  // the half's read was made (not cut short by a stop)
+    Channels states;      // channels 0..15, 16..31: one read per half
+    int halvesAsked = 0;  // the halves whose read was made (not cut short by a stop)
   };
 
   QLayout* CreateLamps(QWidget* parent);
@@ -85,14 +84,15 @@ class CQMR35642 : public CBaseDlgClass {
   void StopAcquisition();
   void OnCycle(const AcqReading& r);
   void OnPageSaveRow(int kind);
+  // A channel's output state as its record holds it (a code below 0: none).
+  kiv::ReadValue<int32_t> StateCode(int ch) const;
+  kiv::ReadValue<bool> State(int ch) const { return StateCode(ch).Map([](int32_t s) { return s != 0; }); }
 
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeRead = false;  // read or written: the edit shows the module's time
+  kiv::ReadValue<int32_t> m_SafeTime;  // read or written: the edit shows the module's time
   bool m_bParamsRead = false;
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
   std::array<SDigitalChannelParam, kChannels> m_DO{};
-  std::array<bool, kChannels> m_StateKnown{};  // a lamp shows a state only once it was read or taken
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;

@@ -5,6 +5,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -116,23 +117,16 @@ bool CSwitchTabDlg::OnInitDialog() {
 
 void CSwitchTabDlg::ShowOutput(int ch) {
   using namespace switch_tab_dlg;
-  auto* picture = kiv::itemAs<kiv::StatePicture>(this, kDOSwitch[ch]);
-  if (!*m_Data.doRead) {
-    kiv::setItemText(this, kDOState[ch], QString());
-    picture->setState(kiv::PictureState::Unknown);
-    return;
-  }
-  const uint8_t state = m_Data.doStates[ch];
-  kiv::setItemText(this, kDOState[ch], state ? QStringLiteral("1") : QStringLiteral("0"));
-  picture->setOn(state != 0);
+  const kiv::ReadValue<bool> on = m_Data.doStates->Map([ch](const std::vector<uint8_t>& s) { return s[size_t(ch)] != 0; });
+  kiv::ShowRead(this, kDOState[ch], on.Map([](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }));
+  kiv::ShowRead(this, kDOSwitch[ch], on);
 }
 
 void CSwitchTabDlg::ShowInput(int ch) {
   using namespace switch_tab_dlg;
-  const QString text = !*m_Data.diRead        ? QString()
-                       : m_Data.diStates[ch] ? QStringLiteral("开")
-                                             : QStringLiteral("关");
-  kiv::setItemText(this, kDIState[ch], text);
+  kiv::ShowRead(this, kDIState[ch], m_Data.diStates->Map([ch](const std::vector<uint8_t>& s) {
+    return s[size_t(ch)] ? QStringLiteral("开") : QStringLiteral("关");
+  }));
 }
 
 LRESULT CSwitchTabDlg::onMessage(unsigned msg, WPARAM, LPARAM) {
@@ -147,20 +141,20 @@ LRESULT CSwitchTabDlg::OnShowData() {
   return 0;
 }
 
-// A click flips the channel's byte and writes it; a refused write puts the byte back. A relay
+// A click writes the channel's other state; a refused write leaves the state read. A relay
 // whose state was never read is not switched.
 void CSwitchTabDlg::OnSwitch(int ch) {
   using namespace switch_tab_dlg;
-  if (!kiv::isItemEnabled(this, kDOSwitch[ch]) || !*m_Data.doRead) return;
-  uint8_t* states = m_Data.doStates;
-  states[ch] = states[ch] ? 0 : 1;
-  if (QMR8642K_DO_SetValue_Addr(m_Page.Handle(), m_Page.m_nAddress, kOutputRegister, states, ch, ch)) {
+  if (!kiv::isItemEnabled(this, kDOSwitch[ch]) || !*m_Data.doStates) return;
+  std::vector<uint8_t> states = m_Data.doStates->Value();
+  states[size_t(ch)] = states[size_t(ch)] ? 0 : 1;
+  if (QMR8642K_DO_SetValue_Addr(m_Page.Handle(), m_Page.m_nAddress, kOutputRegister, states.data(), ch, ch)) {
+    *m_Data.doStates = kiv::ReadOf(std::move(states));
     ShowOutput(ch);
     return;
   }
   if (m_Page.Context().log)
     m_Page.Context().log->Add(QString::fromUtf8(kSwitchLogModel), m_Page.m_nAddress, QStringLiteral("设置DO开关量失败"));
-  states[ch] = states[ch] ? 0 : 1;
 }
 
 void CSwitchTabDlg::OnReadButton(int* flag, int buttonId) {

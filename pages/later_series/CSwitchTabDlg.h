@@ -1,14 +1,16 @@
 #pragma once
 // The switch tab of the analog pages with relay outputs (QMR-339D-K, QMR-339D-A): one row per relay
 // with its picture button, and one row per digital input where the module has them. It owns no
-// data: the state bytes, the auto-read flags and whether the states were read are the page's. The page's worker reads the states
+// data: the states as read and the auto-read flags are the page's. The page's worker reads the states
 // and the page sends WM_PAGE_SHOW_DATA to redraw; the tab's one device call is a click's output write.
+#include "pages/base/ReadValue.h"
 #include "platform/Messages.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CBaseDlgClass;
 namespace kiv::pages {
@@ -46,14 +48,12 @@ class CSwitchTabDlg : public QWidget, public kiv::MessageTarget {
  public:
   using Model = kiv::later_series::SSwitchTabModel;
   // The page's data, kept by pointer; a flag is 1 while the page reads those states; a side whose
-  // states were never read shows none (and its switches write nothing).
+  // states are not read shows none (and its switches write nothing).
   struct SPageData {
     int* diAutoRead = nullptr;
     int* doAutoRead = nullptr;
-    uint8_t* doStates = nullptr;
-    uint8_t* diStates = nullptr;
-    const bool* doRead = nullptr;
-    const bool* diRead = nullptr;
+    kiv::ReadValue<std::vector<uint8_t>>* doStates = nullptr;
+    const kiv::ReadValue<std::vector<uint8_t>>* diStates = nullptr;
   };
 
   CSwitchTabDlg(const Model& model, CBaseDlgClass& page, const SPageData& data);

@@ -142,6 +142,24 @@ TEST_F(AveragingAI, TheInterfaceModeIsReadTwiceAndAnUnreadOneShowsNoMode) {
   ClosePage(page);
 }
 
+// A mode code the combo has no row for shows no mode on either variant (not the first row's), as
+// a rate code without a row shows no rate.
+TEST_F(AveragingAI, AModeOrRateCodeWithoutARowShowsNone) {
+  for (int address : {addr::k3575HC, addr::k3575HV}) {
+    SCOPED_TRACE(address);
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) {
+      m.commMode = 2;
+      return 0;
+    });
+    SetScalar(address, qmrmap::sSampleRate, 9);
+    auto* page = dynamic_cast<CQMR3575H*>(MakeAvg(0x3575, address));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_COMM_MODE)), -1) << "not the first row";
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3575H::IDC_SAMPLE_RATE)), -1);
+    ClosePage(page);
+  }
+}
+
 TEST_F(AveragingAI, TheActiveUploadSwitchOfTheCurrentVariant) {
   auto* page = dynamic_cast<CQMR3575H*>(MakeAvg(0x3575, addr::k3575HC));
   ASSERT_NE(page, nullptr);

@@ -175,7 +175,8 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
   Refuse(kA, true);
   ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[4]));
   EXPECT_EQ(picture->state(), kiv::PictureState::On);
-  EXPECT_EQ(page->m_byDOStates[4], 1);
+  ASSERT_TRUE(page->m_DOStates.IsRead());
+  EXPECT_EQ(page->m_DOStates.Value()[4], 1);
   EXPECT_EQ(LogCount(QStringLiteral("设置DO开关量失败")), 1);
   EXPECT_EQ(LogModel(QStringLiteral("设置DO开关量失败")), QStringLiteral("QMR339D-K"));
   Refuse(kA, false);
@@ -235,14 +236,15 @@ TEST_F(AnalogSwitch, EnterAndEscOnTheSwitchTabKeepItShown) {
   ASSERT_NE(tabs, nullptr);
   tabs->setCurrentIndex(1);
   CSwitchTabDlg* tab = page->SwitchTab();
-  const uint8_t before = page->m_byDOStates[0];
+  ASSERT_TRUE(page->m_DOStates.IsRead());
+  const uint8_t before = page->m_DOStates.Value()[0];
   for (QWidget* target : {static_cast<QWidget*>(tab), kiv::item(tab, sw::kDOSwitch[0]), kiv::item(tab, sw::kReadDO)})
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
       QTest::keyClick(target, key);
       EXPECT_FALSE(tab->isHidden()) << key;
       EXPECT_EQ(tabs->currentIndex(), 1) << key;
     }
-  EXPECT_EQ(page->m_byDOStates[0], before);
+  EXPECT_EQ(page->m_DOStates.Value()[0], before);
   EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("开始读取"));
   EXPECT_EQ(Value(kK, bDoState, 0), uint32_t(before));
 }

@@ -6,6 +6,7 @@
 #include "platform/StatePicture.h"
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 
 #include <QComboBox>
@@ -143,6 +144,70 @@ TEST_F(CounterPage, TheAlarmChannelIsTwiceTheIndexAndMasksKeepTheOtherChannels) 
   EXPECT_EQ(m_boxes.count(), 1);
   EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 6), 900u);
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A refused alarm value goes back to the module's value; the one the module took stays, and the
+// one after a refused upper value is not sent.
+TEST_F(CounterPage, ARefusedAlarmValueShowsTheModulesValue) {
+  const struct {
+    int block;
+    const char* upper;
+    const char* lower;
+    uint32_t upperHeld, lowerHeld;
+  } cases[] = {{bCntUpperAlarm, "777", "-5", 777, 11}, {bCntLowerAlarm, "900", "11", 900, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    SetValue(kAddress, bCntUpperAlarm, 6, 777);
+    SetValue(kAddress, bCntLowerAlarm, 6, 11);
+    P* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmChannel, 3));
+    ASSERT_EQ(kiv::itemText(p, cids::kUpperAlarm), "777");
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(qmrmap::blockAddr(c.block, 6), 2, 1));
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::type(p, cids::kUpperAlarm, QStringLiteral("900")));
+    ASSERT_TRUE(kiv::test::type(p, cids::kLowerAlarm, QStringLiteral("-5")));
+    ASSERT_TRUE(kiv::test::click(p, cids::kSetAlarm));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.block == bCntUpperAlarm ? "设置上限报警值失败" : "设置下限报警值失败")), 1);
+    EXPECT_EQ(kiv::itemText(p, cids::kUpperAlarm), QString::fromUtf8(c.upper));
+    EXPECT_EQ(kiv::itemText(p, cids::kLowerAlarm), QString::fromUtf8(c.lower));
+    EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 6), c.upperHeld);
+    EXPECT_EQ(Value(kAddress, bCntLowerAlarm, 6), c.lowerHeld);
+    ClosePage(p);
+    ClearLog();
+  }
+}
+
+// A refused limit goes back to the module's value; the others the module took show as typed.
+TEST_F(CounterPage, ARefusedLimitShowsTheModulesValue) {
+  const struct {
+    int block;
+    int id;
+    const char* held;
+  } cases[] = {{bCntMin, cids::kMinimum[2], "-3"}, {bCntMax, cids::kMaximum[2], "100"}, {bCntInit, cids::kInitial[2], "7"}};
+  const QString typed[] = {QStringLiteral("-10"), QStringLiteral("5000"), QStringLiteral("25")};
+  const int ids[] = {cids::kMinimum[2], cids::kMaximum[2], cids::kInitial[2]};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    SetValue(kAddress, bCntMin, 2, uint32_t(-3));
+    SetValue(kAddress, bCntMax, 2, 100);
+    SetValue(kAddress, bCntInit, 2, 7);
+    P* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, c.id) == QString::fromUtf8(c.held); }));
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(qmrmap::blockAddr(c.block, 2), 2, 1));
+      return 0;
+    });
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(kiv::test::type(p, ids[k], typed[k]));
+    ASSERT_TRUE(kiv::test::click(p, cids::kSetLimits[2]));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(kiv::itemText(p, ids[k]), ids[k] == c.id ? QString::fromUtf8(c.held) : typed[k]) << k;
+    EXPECT_EQ(QString::number(int32_t(Value(kAddress, c.block, 2))), QString::fromUtf8(c.held));
+    ClosePage(p);
+    ClearLog();
+  }
 }
 
 // "设置" writes the three typed values (each checked first: a refused one writes none of them);
@@ -343,7 +408,8 @@ TEST_F(CounterPage, ARefusedWritePutsItsComboBack) {
   EXPECT_TRUE(Shown(p, cids::kCurrent[5])) << "still single-phase";
   EXPECT_EQ(Selection(p, cids::kUpperAlarmEnable), 0);
   EXPECT_EQ(Selection(p, cids::kDisplayChannel), 3);
-  EXPECT_EQ(p->Mode(4).word, 0x8u);
+  ASSERT_TRUE(p->Mode(4).IsRead());
+  EXPECT_EQ(p->Mode(4).Value().word, 0x8u);
   ASSERT_TRUE(kiv::test::choose(p, cids::kOverflow[4], 1));
   EXPECT_EQ(Value(kAddress, bCntMode, 4), 0xCu);
   ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmChannel, 1));

@@ -35,14 +35,14 @@ TEST_F(MixedFailedStart, AStartOnceTheModuleAnswersReadsWhatTheFirstReadsCouldNo
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     return !kiv::IsReading(p) && ai->SettingsArrived() && ao->ReadsShown() > 0 && !ao->IsReading();
   }));
-  ASSERT_FALSE(set->CurrentSettings().rangeKnown);
+  ASSERT_FALSE(set->CurrentSettings().range.IsRead());
   ASSERT_EQ(kiv::itemText(p, CQMR3142::IDC_SAFE_TIME), QString());
   SetSilent(kAddress, false);
   const int aoReads = ao->ReadsShown();
   ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
   EXPECT_TRUE(kiv::test::waitUntil([&] {
     const CQMR3142_AI_Set::Settings& s = set->CurrentSettings();
-    return s.rangeKnown && s.enableKnown && s.upperKnown && s.lowerKnown && s.alarmModesKnown &&
+    return s.range && s.enable && s.upper && s.lower && s.alarmModes &&
            ao->ReadsShown() > aoReads && !kiv::itemText(p, CQMR3142::IDC_SAFE_TIME).isEmpty();
   }));
   for (size_t ch = 0; ch < 4; ++ch) {

@@ -17,6 +17,7 @@
 #include "sim/SimModule.h"
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
 #include "tests/support/ReplyFaults.h"
 
@@ -337,16 +338,50 @@ TEST_F(MixedPage, ClearingOneAlarmTurnsOnlyItsLampGreen) {
   p->show();
   CQMR3142_AI* ai = p->AITab();
   const auto lamp = [&](int ch) { return kiv::itemAs<kiv::StatePicture>(ai, CQMR3142_AI::IDC_LAMP[size_t(ch)])->state(); };
-  EXPECT_EQ(lamp(0), kiv::PictureState::Off);
+  EXPECT_EQ(lamp(0), kiv::PictureState::Unknown) << "no state read before the first display";
   ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
   ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp(1) == kiv::PictureState::On && lamp(2) == kiv::PictureState::On; }));
+  EXPECT_EQ(lamp(0), kiv::PictureState::Off);
   ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
   ASSERT_TRUE(kiv::test::click(Set(p), setids::kClear[2]));
   EXPECT_EQ(Value(kAddress, bAiAlmStatHi, 2), 0u);
   EXPECT_EQ(Value(kAddress, bAiAlmStatHi, 1), 1u);
   EXPECT_EQ(lamp(2), kiv::PictureState::Off);
   EXPECT_EQ(lamp(1), kiv::PictureState::On);
+}
+
+// An alarm-state read that fails while acquiring leaves the lamps and the recorded states not
+// read (not the last ones read), with one row for the run of failures.
+TEST_F(MixedPage, AFailedAlarmStateReadShowsAndRecordsNoState) {
+  for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, mixed::kLatched);
+  for (int ch : {0, 2, 3}) SetValue(kAddress, bAiEnable, ch, 0);  // one recorded channel: AI1
+  SetValue(kAddress, bAiAlmStatHi, 1, 1);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->show();
+  CQMR3142_AI* ai = p->AITab();
+  const auto lamp = [&](int ch) { return kiv::itemAs<kiv::StatePicture>(ai, CQMR3142_AI::IDC_LAMP[size_t(ch)])->state(); };
+  const QString path = m_dir.file(QStringLiteral("alarms.csv"));
+  kiv::test::RecordTo(ai->Recorder(), m_boxes, path);
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp(1) == kiv::PictureState::On; }));
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(mixed::regs::kAlarmState, 8));
+    return 0;
+  });
+  const int displays = ai->Displays();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ai->Displays() >= displays + 3; }));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(lamp(ch), kiv::PictureState::Unknown) << ch;
+  EXPECT_FALSE(ai->AlarmState(1).IsRead());
+  EXPECT_EQ(LogCount(QStringLiteral("读取AI报警状态失败")), 1);
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.endsWith(PadCsvField(QStringLiteral("1"))); }))
+      << "the state read before the failures";
+  EXPECT_TRUE(lines.last().endsWith(PadCsvField(ai->ValueText(1)) + PadCsvField(QString()))) << lines.last().toStdString();
 }
 
 // The custom display scale must rise: a channel whose lower limit is not below its upper one is
@@ -537,8 +572,8 @@ TEST_F(MixedPage, TheDigitalTabsReadOnceThenPollOnlyTheStates) {
   kiv::test::processEvents();
   EXPECT_EQ(dos->FirstPasses(), 1);
   EXPECT_EQ(kiv::itemText(dos, CQMR3142_DO::IDC_STATE[2]), QStringLiteral("1"));
-  EXPECT_EQ(dos->Panel(3)->PowerOnState(), 1);
-  EXPECT_EQ(dos->Panel(0)->SafeState(), 1);
+  EXPECT_EQ(dos->Panel(3)->PowerOnState(), kiv::ReadOf(uint8_t(1)));
+  EXPECT_EQ(dos->Panel(0)->SafeState(), kiv::ReadOf(uint8_t(1)));
   const std::vector<Frame> first = Frames();
   for (int reg : {mixed::regs::kDOStates, mixed::regs::kDOPowerOn, mixed::regs::kDOSafe})
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [&](const Frame& f) { return f.function == 1 && f.reg == reg; }), 1) << reg;
