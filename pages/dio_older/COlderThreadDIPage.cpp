@@ -218,11 +218,9 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
     return;
   }
   auto showCount = [&] {
-    if (c.countRead) {
-      m_nStoredCount[i] = int32_t(c.count);
-      m_bStoredCountKnown[i] = true;
-    }
-    kiv::setItemText(this, m_DiModel.valueIds[i], c.countRead ? QString::number(c.count) : QString());
+    const kiv::ReadValue<int32_t> count = kiv::FromCall(c.countRead, int32_t(c.count));
+    if (count) m_StoredCount[i] = count;
+    kiv::ShowRead(this, m_DiModel.valueIds[i], CountText(count));
   };
   const int code = DiModeCodeOf(c.mode, c.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
@@ -243,9 +241,8 @@ void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(thi
 void COlderThreadDIPage::GreyLamp(int ch) { kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::ReadValue<bool>()); }
 
 COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int address, int inputs) {
-  InitValues v;
-  v.ok = QMR8642K_GetCNTDI_InitValue(h, address, v.values.data(), 0, inputs - 1) != 0;
-  return v;
+  return kiv::dio::ReadBuffer<std::array<int32_t, kMaxInputs>>(
+      [&](int32_t* v) { return QMR8642K_GetCNTDI_InitValue(h, address, v, 0, inputs - 1); });
 }
 
 void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* given) {
@@ -263,11 +260,7 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
     enable(true, true, true);
     if (HasInitColumn() && m_pPort) {
       const InitValues read = given ? InitValues{} : ReadInitValues(Handle(), m_nAddress, m_nInputs);
-      const InitValues& v = given ? *given : read;
-      if (v.ok)
-        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(uint32_t(v.values[ch])));
-      else
-        Log(QStringLiteral("获取计数初值失败"));
+      ShowInitValue(ch, given ? *given : read);
     }
     const bool stopped = !form::toggleItem(this, m_DiModel.startIds[ch])->isOn();
     value->setReadOnly(!stopped);
@@ -282,16 +275,22 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
 
 void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
   using namespace older_thread_di_page;
-  kiv::setItemText(this, m_DiModel.valueIds[ch],
-                   m_bStoredCountKnown[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+  kiv::ShowRead(this, m_DiModel.valueIds[ch], CountText(m_StoredCount[ch]));
   ApplyModeControls(kModeCountRising, ch, given);
+}
+
+void COlderThreadDIPage::ShowInitValue(int ch, const InitValues& values, bool refused) {
+  using namespace older_thread_di_page;
+  if (!values) Log(QStringLiteral("获取计数初值失败"));
+  if (values || refused)
+    kiv::ShowRead(this, m_DiModel.initValueIds[ch], CountText(values.Map([ch](const auto& v) { return v[size_t(ch)]; })));
 }
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_nStoredCount[ch], m_bStoredCountKnown[ch]},
+                   m_nModeCode[ch], m_StoredCount[ch]},
                   m.modeChange, *this);
 }
 
@@ -299,8 +298,7 @@ void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   const bool lockInit = HasInitColumn() && m.startLocksInitEdit;
-  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch],
-               &m_bStoredCountKnown[ch]},
+  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_StoredCount[ch], m_bCountingStarted[ch]},
               {.takesInitial = m.startWritesInitial, .eachStepChecked = true, .editFollowsStart = m.startWritesInitial,
                .lockedEditId = lockInit ? m.initValueIds[ch] : 0});
 }
@@ -326,13 +324,16 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   const int32_t h = Handle();
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m_DiModel.initValueIds[ch]);
   if (!value) return;
-  // Stored once the module took it: a refused value is not kept as the channel's initial value.
+  // Stored once the module took it: a refused value is not kept as the channel's initial value, and
+  // the edit shows the module's again.
   const bool taken = QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) != 0;
-  if (taken) {
-    m_nStoredCount[ch] = *value;
-    m_bStoredCountKnown[ch] = true;
+  if (taken) m_StoredCount[ch] = kiv::ReadOf(*value);
+  if (!taken) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    ShowInitValue(ch, ReadInitValues(h, m_nAddress, m_nInputs), true);
+    return;
   }
-  if (!taken || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+  if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
   }
@@ -388,18 +389,20 @@ void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::Wo
   const int n = job.inputs;
   r.inputsAsked = job.switches->inputs;
   if (r.inputsAsked) {
-    r.inputsRead = job.di->GetDeviceDI(a, r.inputs.data(), n) != 0;
-    if (!r.inputsRead) cycle.fail(QString::fromUtf8(job.model->inputsFailure));
+    using Bytes = std::array<uint8_t, kMaxInputs>;
+    r.inputs = ReadBuffer<Bytes>([&](uint8_t* b) { return job.di->GetDeviceDI(a, b, n); });
+    if (!r.inputs) cycle.fail(QString::fromUtf8(job.model->inputsFailure));
     if (cycle.stopping()) return;
-    r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, n - 1) != 0;
-    if (!r.countersRead) cycle.fail(QString::fromUtf8(job.model->countersFailure));
+    r.counters = ReadBuffer<std::array<uint32_t, kMaxInputs>>(
+        [&](uint32_t* c) { return QMR8642K_GetCNTDI(job.hDevice, a, c, 0, n - 1); });
+    if (!r.counters) cycle.fail(QString::fromUtf8(job.model->countersFailure));
     if (cycle.stopping()) return;
-    r.fallingRead = job.di->GetLatchStatus(a, kEdgeFalling, r.falling.data(), n) != 0;
-    if (!r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
+    r.falling = ReadBuffer<Bytes>([&](uint8_t* b) { return job.di->GetLatchStatus(a, kEdgeFalling, b, n); });
+    if (!r.falling) cycle.fail(QString::fromUtf8(job.model->latchFailure));
     if (job.timing.latchGapMs > 0 && !cycle.pause(job.timing.latchGapMs)) return;
     if (cycle.stopping()) return;
-    r.risingRead = job.di->GetLatchStatus(a, kEdgeRising, r.rising.data(), n) != 0;
-    if (!r.risingRead && r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));  // one row a cycle
+    r.rising = ReadBuffer<Bytes>([&](uint8_t* b) { return job.di->GetLatchStatus(a, kEdgeRising, b, n); });
+    if (!r.rising && r.falling) cycle.fail(QString::fromUtf8(job.model->latchFailure));  // one row a cycle
     if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return;
   }
   r.outputsAsked = job.outputs > 0 && job.switches->outputs;
@@ -423,14 +426,14 @@ void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::Wo
 void COlderThreadDIPage::KeepReading(const DiReading& r) {
   if (!r.inputsAsked) return;
   // A failed read leaves its buffer not read: its fields show nothing until the next good read.
-  const auto keep = [&r](bool read, auto& buffer, const auto& values, bool& known) {
-    if (read) buffer = values;
-    if (read || !r.cut) known = read;
+  // A read a stop cut off says nothing: the buffer stays.
+  const auto keep = [&r](auto& buffer, const auto& read) {
+    if (read || !r.cut) buffer = read;
   };
-  keep(r.inputsRead, m_InputStates, r.inputs, m_bInputsKnown);
-  keep(r.countersRead, m_CounterValues, r.counters, m_bCountersKnown);
-  keep(r.fallingRead, m_FallingLatch, r.falling, m_bFallingKnown);
-  keep(r.risingRead, m_RisingLatch, r.rising, m_bRisingKnown);
+  keep(m_InputStates, r.inputs);
+  keep(m_CounterValues, r.counters);
+  keep(m_FallingLatch, r.falling);
+  keep(m_RisingLatch, r.rising);
 }
 
 void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
@@ -445,7 +448,7 @@ void COlderThreadDIPage::NotePassAnswered(bool answered) { m_bCycleAnswered = an
 
 void COlderThreadDIPage::NoteCycle(const DiReading& r) {
   if (r.cut) return;
-  const bool answered = r.inputsRead || r.countersRead || r.fallingRead || r.risingRead || r.outputsRead || r.statusRead;
+  const bool answered = r.inputs || r.counters || r.falling || r.rising || r.outputsRead || r.statusRead;
   if (answered && !m_bCycleAnswered) AskStartAgain();
   m_bCycleAnswered = answered;
 }
@@ -459,21 +462,21 @@ void COlderThreadDIPage::ShowChannel(int ch) {
   const int id = m_DiModel.valueIds[ch];
   switch (m_nModeCode[ch]) {
     case kModeInput: {
-      const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+      const kiv::ReadValue<uint8_t> state = ReadEntry(m_InputStates, ch);
       kiv::ShowRead(this, id, InputText(state));
       kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, true));
       break;
     }
     case kModeLatchRising:
-      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_RisingLatch, ch), kModeLatchRising));
       break;
     case kModeLatchFalling:
-      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_FallingLatch, ch), kModeLatchFalling));
       break;
     case kModeCountRising:
     case kModeCountFalling:
       if (m_bCountingStarted[ch])
-        kiv::ShowRead(this, id, m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
+        kiv::ShowRead(this, id, m_CounterValues.Map([ch](const auto& c) { return QString::number(c[size_t(ch)]); }));
       break;
     default: break;  // no mode read: nothing to show
   }

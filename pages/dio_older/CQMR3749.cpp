@@ -117,7 +117,7 @@ void CQMR3749::OnCycleRead(const DiReading& r) {
   if (r.statusRead) m_Side.Watchdog().SetStatus(r.status);
   if (!r.inputsAsked || !m_pRecorder->IsRecording()) return;
   // A cycle the module did not answer gives no rows; the relays are as last read or switched.
-  if (!r.inputsRead && !r.countersRead && !r.fallingRead && !r.risingRead) return;
+  if (!r.inputs && !r.counters && !r.falling && !r.rising) return;
   const QDateTime now = QDateTime::currentDateTime();
   CRecordRow outputs(now);
   for (int j = 0; j < m_Side.Outputs().Channels(); ++j) outputs.Field(QString::number(m_Side.Outputs().State(j)));

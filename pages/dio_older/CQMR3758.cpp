@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -24,6 +25,8 @@ namespace qmr3758 {
 
 using namespace kiv::dio;
 namespace form = kiv::form;
+
+QString Number(uint8_t v) { return QString::number(v); }
 
 }  // namespace qmr3758
 }  // namespace
@@ -155,10 +158,8 @@ void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
   using namespace qmr3758;
   if (!r.modeRead[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
   if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-  if (r.countRead[ch]) {
-    m_nStoredCount[ch] = r.counts[ch];
-    m_bStoredCountKnown[ch] = true;
-  }
+  const kiv::ReadValue<int32_t> count = kiv::FromCall(r.countRead[ch], r.counts[ch]);
+  if (count) m_StoredCount[ch] = count;
   const int code = r.codes[ch];
   m_bChannelStarted[ch] = r.modeRead[ch] && (!IsCounterMode(code) || r.countRead[ch]);
   m_nModeCode[ch] = code;
@@ -167,8 +168,7 @@ void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
   kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
   SetDescription(ch, code);
   // A count is 32 bits unsigned; one not read leaves the edit empty.
-  if (IsCounterMode(code))
-    kiv::setItemText(this, m_DiModel.valueIds[ch], r.countRead[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+  if (IsCounterMode(code)) kiv::ShowRead(this, m_DiModel.valueIds[ch], CountText(count));
 }
 
 // The recorder's next segment has the channels' new modes in its header.
@@ -199,18 +199,17 @@ void CQMR3758::AddCsvValues(CRecordRow& row, const DiReading& r) const {
   using namespace qmr3758;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     switch (m_nModeCode[ch]) {
-      case kModeInput: row.Field(r.inputsRead ? std::optional(QString::number(r.inputs[ch])) : std::nullopt); break;
+      case kModeInput: row.Field(ReadEntry(r.inputs, ch), Number); break;
       case kModeCountRising:
       case kModeCountFalling: {
+        // A stopped counter records its initial value: empty when never read nor written.
         const bool stored = m_DiModel.stoppedCountRecorded && m_bCountingStarted[ch] != 1;
-        if (stored) row.Field(UnsignedText(m_nStoredCount[ch]));
-        else row.Field(r.countersRead ? std::optional(UnsignedText(r.counters[ch])) : std::nullopt);
+        if (stored) row.Field(CountText(m_StoredCount[ch]));
+        else row.Field(r.counters, [ch](const auto& c) { return UnsignedText(c[size_t(ch)]); });
         break;
       }
-      case kModeLatchRising: row.Field(r.risingRead ? std::optional(QString::number(r.rising[ch])) : std::nullopt); break;
-      case kModeLatchFalling:
-        row.Field(r.fallingRead ? std::optional(QString::number(r.falling[ch])) : std::nullopt);
-        break;
+      case kModeLatchRising: row.Field(ReadEntry(r.rising, ch), Number); break;
+      case kModeLatchFalling: row.Field(ReadEntry(r.falling, ch), Number); break;
       default: row.Unread(); break;
     }
   }
@@ -218,7 +217,7 @@ void CQMR3758::AddCsvValues(CRecordRow& row, const DiReading& r) const {
 
 // A cycle whose reads all failed gives no row.
 void CQMR3758::OnSaveRow(const DiReading& r) {
-  if (!r.inputsRead && !r.countersRead && !r.fallingRead && !r.risingRead) return;
+  if (!r.inputs && !r.counters && !r.falling && !r.rising) return;
   CRecordRow row(QDateTime::currentDateTime());
   AddCsvValues(row, r);
   m_pRecorder->WriteLine(row.Line(), 1, kDIKind);

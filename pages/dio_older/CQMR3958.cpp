@@ -232,12 +232,13 @@ void CQMR3958::OnPageRefresh(const DiReading& reading) {
 void CQMR3958::ShowUploadedInputs() {
   if (!m_bUploading || !m_bUploadFresh) return;
   m_bUploadFresh = false;
-  m_bInputsKnown = true;
+  std::array<uint8_t, kMaxInputs> states{};
+  for (int ch = 0; ch < m_nInputs; ++ch) states[size_t(ch)] = (m_nUploadedInputs >> ch) & 1;
+  m_InputStates = kiv::ReadOf(states);
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    const bool on = (m_nUploadedInputs >> ch) & 1;
-    m_InputStates[ch] = on ? 1 : 0;
-    kiv::setItemText(this, m_DiModel.valueIds[ch], on ? QStringLiteral("开") : QStringLiteral("关"));
-    kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setOn(on);
+    const kiv::ReadValue<uint8_t> state = kiv::dio::ReadEntry(m_InputStates, ch);
+    kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::dio::InputText(state));
+    kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::dio::LampOn(state));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadForm.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -17,7 +18,7 @@ namespace input_mode_change {
 void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
   if (IsCounterMode(code) && rules.changeShowsCount)
-    kiv::setItemText(c.page, c.valueId, c.storedCountKnown ? QString::number(uint32_t(c.storedCount)) : QString());
+    kiv::ShowRead(c.page, c.valueId, CountText(c.storedCount));
 }
 
 // The written mode started on the module: a latch started (and cleared), a counter cleared. False

@@ -211,4 +211,26 @@ TEST_F(RelayRecordingPage, TheHeartbeatRunsOnTimerZeroAtTheTypedInterval) {
   EXPECT_TRUE(kiv::isItemEnabled(p, ids::kHeartbeatMs));
 }
 
+// A stopped counter records the initial value it holds: with its read at opening refused and none
+// written since, the field is empty (never a 0 the module did not give), the other inputs recorded.
+TEST_F(RelayRecordingPage, AStoppedCounterNeverReadRecordsAnEmptyField) {
+  SetModuleMode(1, 1, 1);
+  SetValue(addr::k3749, bDiCount, 1, 9);
+  SetModuleInput(addr::k3749, 0, true);
+  WithModule(addr::k3749, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiCount, 1), 2));  // the channel's own count read
+  });
+  P* p = Open();
+  ASSERT_EQ(Text(p, P::kModel.valueIds[1]), "");
+  Record(p);
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  const QList<QByteArray> lines = WaitForLines(p, P::kDIKind, 1);
+  kiv::test::click(p, P::kReadButtonId);
+  ASSERT_GE(lines.size(), 2);
+  const QList<QByteArray> fields = lines[1].split(',');
+  EXPECT_EQ(fields.value(1).trimmed(), "1");
+  EXPECT_EQ(fields.value(2).trimmed(), "");
+  EXPECT_EQ(fields.value(3).trimmed(), "0");
+}
+
 }  // namespace
