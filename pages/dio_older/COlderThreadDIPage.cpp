@@ -406,19 +406,21 @@ void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::Wo
     if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return;
   }
   r.outputsAsked = job.outputs > 0 && job.switches->outputs;
+  using Outputs = std::array<uint8_t, kiv::dio::kMaxOutputs>;
   if (r.outputsAsked) {
-    r.outputsRead = job.dOut->GetDeviceDO(a, r.outputs.data(), job.outputs) != 0;
-    if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+    r.outputs = ReadBuffer<Outputs>([&](uint8_t* s) { return job.dOut->GetDeviceDO(a, s, job.outputs); });
+    if (!r.outputs) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
     if (job.outputPauseMs > 0) cycle.pause(job.outputPauseMs);
   }
   r.statusAsked = job.switches->watchdog;
   if (r.statusAsked && !cycle.stopping()) {
-    r.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, a, &r.status) != 0;
-    if (!r.statusRead) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
-    if (r.statusRead && r.status == 1 && job.outputsOnTrip > 0) {  // the outputs it switched to
+    int32_t status = 0;
+    r.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(job.hDevice, a, &status), status);
+    if (!r.status) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
+    if (r.status && status == 1 && job.outputsOnTrip > 0) {  // the outputs it switched to
       r.outputsAsked = true;
-      r.outputsRead = job.dOut->GetDeviceDO(a, r.outputs.data(), job.outputsOnTrip) != 0;
-      if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+      r.outputs = ReadBuffer<Outputs>([&](uint8_t* s) { return job.dOut->GetDeviceDO(a, s, job.outputsOnTrip); });
+      if (!r.outputs) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
     }
   }
 }
@@ -448,7 +450,7 @@ void COlderThreadDIPage::NotePassAnswered(bool answered) { m_bCycleAnswered = an
 
 void COlderThreadDIPage::NoteCycle(const DiReading& r) {
   if (r.cut) return;
-  const bool answered = r.inputs || r.counters || r.falling || r.rising || r.outputsRead || r.statusRead;
+  const bool answered = r.inputs || r.counters || r.falling || r.rising || r.outputs || r.status;
   if (answered && !m_bCycleAnswered) AskStartAgain();
   m_bCycleAnswered = answered;
 }

@@ -36,11 +36,9 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
     kiv::ReadValue<std::array<uint8_t, kMaxInputs>> falling, rising;
     bool inputsAsked = true;   // the cycle read the inputs
     bool outputsAsked = false;  // the cycle read the outputs (pages that read both)
-    bool outputsRead = false;
-    std::array<uint8_t, kiv::dio::kMaxOutputs> outputs{};
+    kiv::ReadValue<std::array<uint8_t, kiv::dio::kMaxOutputs>> outputs;
     bool statusAsked = false;  // the watchdog status (pages that poll it in the cycle)
-    bool statusRead = false;
-    int32_t status = 0;
+    kiv::ReadValue<int32_t> status;
     bool cut = false;  // the cycle ended early for a stop: the reads it did not make say nothing
   };
 

@@ -75,8 +75,8 @@ bool CQMR3170::OnInitDialog() {
   m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
     const InputReading inputs =
         kiv::dio::ReadBuffer<InputReading::value_type>([&](uint8_t* s) { return di->GetDeviceDI(address, s, kInputs); });
-    int32_t status = 0;
-    const bool statusRead = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    int32_t value = 0;
+    const kiv::ReadValue<int32_t> status = kiv::FromCall(QMR8642K_GetWatchdogStatus(h, address, &value), value);
     return [=, this] {
       // Not read: the lamps stay grey and the states empty.
       if (inputs) {
@@ -85,11 +85,10 @@ bool CQMR3170::OnInitDialog() {
       } else {
         Log(QStringLiteral("获取数字量失败"));
       }
-      if (statusRead) m_Watchdog.SetStatus(status);
-      else Log(QStringLiteral("取得看门狗状态失败"));
+      if (!status) Log(QStringLiteral("取得看门狗状态失败"));
+      m_Watchdog.ShowStatus(status);  // not read: none shown
       if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
       m_Watchdog.ShowDefaults();
-      if (!statusRead) m_Watchdog.SetStatusText(QString());  // no status shown that was not read
     };
   });
   return true;
@@ -125,16 +124,15 @@ void CQMR3170::ReadStatusAgain() {
   const int32_t h = Handle();
   const int address = m_nAddress;
   m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    int32_t status = 0;
-    const bool read = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    int32_t value = 0;
+    const kiv::ReadValue<int32_t> status = kiv::FromCall(QMR8642K_GetWatchdogStatus(h, address, &value), value);
     return [=, this] {
       m_bStatusPending = false;
-      if (!read) {
+      if (!status) {
         Log(QStringLiteral("取得看门狗状态失败"));
         return;
       }
-      m_Watchdog.SetStatus(status);
-      m_Watchdog.SetStatusText(kiv::OlderWatchdog::StatusText(status));
+      m_Watchdog.ShowStatus(status);
       if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
     };
   }, false);

@@ -122,20 +122,29 @@ void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, Ou
   const int a = job.address;
   const int n = job.recording.outputs;
   const OutputAsk& ask = out.asked = job.outputs;
-  auto check = [&](bool asked, const std::function<bool()>& read, const char* failure) {
-    if (!asked || cycle.stopping()) return false;
-    const bool done = read();
-    if (!done) cycle.log(QString::fromUtf8(failure));
-    return done;
+  // A read asked for (and not cut by a stop); its failure is a row.
+  auto check = [&](bool asked, auto& into, const auto& read, const char* failure) {
+    if (!asked || cycle.stopping()) return;
+    into = read();
+    if (!into) cycle.log(QString::fromUtf8(failure));
   };
-  out.statusRead = check(ask.status, [&] { return QMR8642K_GetWatchdogStatus(job.hDevice, a, &out.status) != 0; },
-                         "获取看门狗状态失败");
-  out.powerOnRead = check(ask.powerOn, [&] { return job.dOut->GetPowerOnValueDO(a, out.powerOn.data(), n) != 0; },
-                          "获取上电值失败");
-  out.safeRead = check(ask.safe, [&] { return job.dOut->GetSafeValueDO(a, out.safe.data(), n) != 0; }, "获取安全值失败");
-  out.statesRead = check(ask.states, [&] { return job.dOut->GetDeviceDO(a, out.states.data(), n) != 0; }, "获取DO状态失败");
-  out.timeoutRead = check(ask.timeout, [&] { return QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, &out.timeout) != 0; },
-                          "取得看门狗设置的时间间隔失败");
+  auto word = [](const auto& call) {
+    int32_t v = 0;
+    const auto result = call(&v);
+    return kiv::FromCall(result, v);
+  };
+  auto mask = [](const auto& call) { return kiv::dio::ReadBuffer<kiv::dio::OutputBytes>(call); };
+  check(ask.status, out.status, [&] { return word([&](int32_t* v) { return QMR8642K_GetWatchdogStatus(job.hDevice, a, v); }); },
+        "获取看门狗状态失败");
+  check(ask.powerOn, out.powerOn, [&] { return mask([&](uint8_t* b) { return job.dOut->GetPowerOnValueDO(a, b, n); }); },
+        "获取上电值失败");
+  check(ask.safe, out.safe, [&] { return mask([&](uint8_t* b) { return job.dOut->GetSafeValueDO(a, b, n); }); },
+        "获取安全值失败");
+  check(ask.states, out.states, [&] { return mask([&](uint8_t* b) { return job.dOut->GetDeviceDO(a, b, n); }); },
+        "获取DO状态失败");
+  check(ask.timeout, out.timeout,
+        [&] { return word([&](int32_t* v) { return QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, v); }); },
+        "取得看门狗设置的时间间隔失败");
 }
 
 void CQMR3758::OnParamsRead(const ParamReading& r) {
