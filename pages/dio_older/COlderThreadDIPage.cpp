@@ -158,13 +158,17 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
     if (cycle.stopping()) return pass;
     if (!job.ask[size_t(i)]) continue;
     ChannelParams& c = pass.channels[size_t(i)];
-    c.modeRead = QMR8642K_GetModeDI(h, job.address, &c.mode, &c.edge, i, i) != 0;
-    if (!c.modeRead) continue;
-    if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) continue;
-    const int code = DiModeCodeOf(c.mode, c.edge);
-    if (c.mode == kLibModeCounter) {
+    ModeEdge m;
+    const int32_t modeRead = QMR8642K_GetModeDI(h, job.address, &m.mode, &m.edge, i, i);
+    c.mode = kiv::FromCall(modeRead, m);
+    if (!c.mode) continue;
+    if (m.mode != kLibModeInput && m.mode != kLibModeCounter && m.mode != kLibModeLatch) continue;
+    const int code = DiModeCodeOf(m.mode, m.edge);
+    if (m.mode == kLibModeCounter) {
       if (code >= 0 && job.initColumn) c.init = ReadInitValues(h, job.address, job.inputs);
-      c.countRead = QMR8642K_GetCNTDI(h, job.address, &c.count, i, i) != 0;
+      uint32_t count = 0;
+      const int32_t countRead = QMR8642K_GetCNTDI(h, job.address, &count, i, i);
+      c.count = kiv::FromCall(countRead, int32_t(count));
     } else if (code >= 0 && IsLatchMode(code)) {
       c.latchRefused = !QMR8642K_StartLatch(h, job.address, i);
     }
@@ -183,18 +187,18 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
     if (!pass.asked[size_t(i)]) continue;
     const ChannelParams& c = pass.channels[size_t(i)];
     asked = true;
-    answered = answered || c.modeRead;
+    answered = answered || c.mode;
     latchFailed = latchFailed || c.latchRefused;
-    if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value, no command of its row
+    if (!c.mode) {  // no mode shown, nothing shown as the channel's value, no command of its row
       modeFailed = true;
       if (!pass.first && m_nModeCode[i] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[i] = -1;
       ApplyModeControls(-1, i, nullptr);
       continue;
     }
-    const bool counter = c.mode == kLibModeCounter;
-    countFailed = countFailed || (counter && !c.countRead);
-    m_bChannelStarted[size_t(i)] = (!counter || c.countRead) && !c.latchRefused;
+    const bool counter = c.mode.Value().mode == kLibModeCounter;
+    countFailed = countFailed || (counter && !c.count);
+    m_bChannelStarted[size_t(i)] = (!counter || c.count) && !c.latchRefused;
     ShowChannelParams(i, c);
   }
   if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
@@ -212,23 +216,23 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
 
 void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   using namespace older_thread_di_page;
-  if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) {
+  const ModeEdge m = c.mode.Value();
+  if (m.mode != kLibModeInput && m.mode != kLibModeCounter && m.mode != kLibModeLatch) {
     ApplyModeControls(-1, i, nullptr);
     kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
   auto showCount = [&] {
-    const kiv::ReadValue<int32_t> count = kiv::FromCall(c.countRead, int32_t(c.count));
-    if (count) m_StoredCount[i] = count;
-    kiv::ShowRead(this, m_DiModel.valueIds[i], CountText(count));
+    if (c.count) m_StoredCount[i] = c.count;
+    kiv::ShowRead(this, m_DiModel.valueIds[i], CountText(c.count));
   };
-  const int code = DiModeCodeOf(c.mode, c.edge);
+  const int code = DiModeCodeOf(m.mode, m.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
     ApplyModeControls(-1, i, nullptr);
-    if (c.mode == kLibModeCounter) showCount();
+    if (m.mode == kLibModeCounter) showCount();
     return;
   }
-  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[i]), code);
+  kiv::ShowRead(this, m_DiModel.modeComboIds[i], ModeRow(code));
   m_nModeCode[i] = code;
   ApplyModeControls(code, i, &c.init);
   SetDescription(i, code);
@@ -264,12 +268,12 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
     }
     const bool stopped = !form::toggleItem(this, m_DiModel.startIds[ch])->isOn();
     value->setReadOnly(!stopped);
-    if (!stopped) value->clear();
+    if (!stopped) kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());
     return;
   }
   value->setReadOnly(true);
-  value->clear();
-  if (HasInitColumn()) Edit(this, m_DiModel.initValueIds[ch])->clear();
+  kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // the new mode's value not read yet
+  if (HasInitColumn()) kiv::ShowRead(this, m_DiModel.initValueIds[ch], kiv::ReadText());
   enable(false, false, IsLatchMode(mode));
 }
 
@@ -309,12 +313,12 @@ void COlderThreadDIPage::OnBnClickedClear(int ch) {
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(h, m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除计数值失败"));
   } else if (IsLatchMode(code)) {
     if (QMR8642K_ClearLatchStatus(h, m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除锁存失败"));
   }

@@ -6,6 +6,7 @@
 
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/OlderThreadModels.h"
 
 #include <array>
@@ -93,9 +94,9 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   // The first parameter pass: each channel's mode, and its count or latch start, read on the
   // page's worker while the page shows its reading state; then each channel is shown.
   struct ChannelParams {
-    int32_t mode = 0, edge = 0;
-    uint32_t count = 0;
-    bool modeRead = false, countRead = false, latchRefused = false;
+    kiv::ReadValue<kiv::dio::ModeEdge> mode;
+    kiv::ReadValue<int32_t> count;  // of a counter
+    bool latchRefused = false;
     InitValues init;
   };
   struct FirstPass {

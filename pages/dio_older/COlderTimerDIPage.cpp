@@ -175,21 +175,22 @@ void COlderTimerDIPage::ShowChannelStarts(const StartJob& job, const ChannelStar
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (!job.ask[ch]) continue;
     asked = true;
-    answered = answered || starts.modeRead[ch];
+    const kiv::ReadValue<ModeEdge>& mode = starts.modes[ch];
+    answered = answered || mode;
     GreyLamp(ch);
     latchFailed = latchFailed || starts.latchRefused[ch];
     if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-    if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
+    if (!mode) {  // no mode shown, no timer for the channel, no command of its row
       modeFailed = true;
       if (!job.first && m_nModeCode[ch] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[ch] = -1;
       ApplyModeControls(-1, ch);
       continue;
     }
-    const bool counter = starts.modes[ch] == kLibModeCounter;
-    countFailed = countFailed || (counter && !starts.countRead[ch]);
-    m_bChannelStarted[ch] = (!counter || starts.countRead[ch]) && !starts.latchRefused[ch];
-    InitChannel(ch, starts.modes[ch], starts.edges[ch], kiv::FromCall(starts.countRead[ch], int32_t(starts.counts[ch])));
+    const bool counter = mode.Value().mode == kLibModeCounter;
+    countFailed = countFailed || (counter && !starts.counts[ch]);
+    m_bChannelStarted[ch] = (!counter || starts.counts[ch]) && !starts.latchRefused[ch];
+    InitChannel(ch, mode.Value().mode, mode.Value().edge, starts.counts[ch]);
   }
   if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
   if (countFailed) Log(QStringLiteral("获取计数值失败"));
@@ -205,15 +206,20 @@ COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const Star
   for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
     const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
     if (std::none_of(job.ask.begin() + first, job.ask.begin() + last + 1, [](bool ask) { return ask; })) continue;
-    const bool read = QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last) != 0;
-    for (int ch = first; ch <= last; ++ch) s.modeRead[ch] = read;
+    std::array<int32_t, kMaxTimerInputs> modes{}, edges{};
+    const int32_t read = QMR8642K_GetModeDI(job.hDevice, job.address, &modes[first], &edges[first], first, last);
+    for (int ch = first; ch <= last; ++ch) s.modes[ch] = kiv::FromCall(read, ModeEdge{modes[ch], edges[ch]});
   }
   for (int ch = 0; ch < job.inputs; ++ch) {
-    if (!job.ask[ch] || !s.modeRead[ch]) continue;
-    if (s.modes[ch] == kLibModeCounter)
-      s.countRead[ch] = QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch) != 0;
-    else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
+    if (!job.ask[ch] || !s.modes[ch]) continue;
+    const ModeEdge m = s.modes[ch].Value();
+    if (m.mode == kLibModeCounter) {
+      uint32_t count = 0;
+      const int32_t read = QMR8642K_GetCNTDI(job.hDevice, job.address, &count, ch, ch);
+      s.counts[ch] = kiv::FromCall(read, int32_t(count));
+    } else if (m.mode == kLibModeLatch && DiModeCodeOf(m.mode, m.edge) >= 0) {
       s.latchRefused[ch] = !QMR8642K_StartLatch(job.hDevice, job.address, ch);
+    }
   }
   return s;
 }
@@ -233,7 +239,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, const ki
   m_nModeCode[ch] = code;  // -1 for an edge without a row: the combo stays unselected
   ApplyModeControls(code, ch);  // a code without a row: no command of the row
   if (code >= 0) {
-    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+    kiv::ShowRead(this, m_DiModel.modeComboIds[ch], ModeRow(code));
     SetDescription(ch, code);
   }
   if (mode == kLibModeCounter) {
@@ -267,11 +273,11 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
     if (!initColumn) return;
     kiv::enableItem(this, m.setInitIds[ch], init);
     kiv::enableItem(this, m.initValueIds[ch], init);
-    if (!init) kiv::setItemText(this, m.initValueIds[ch], QString());
+    if (!init) kiv::ShowRead(this, m.initValueIds[ch], kiv::ReadText());  // no initial value of this mode
   };
   if (!IsCounterMode(code)) {
     value->setReadOnly(true);
-    value->clear();
+    kiv::ShowRead(this, m.valueIds[ch], kiv::ReadText());  // the new mode's value not read yet
     enable(false, IsLatchMode(code), false);
     return;
   }
@@ -281,7 +287,7 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
     value->setReadOnly(false);
   } else {
     value->setReadOnly(true);
-    value->clear();
+    kiv::ShowRead(this, m.valueIds[ch], kiv::ReadText());  // the new mode's value not read yet
   }
 }
 
@@ -324,12 +330,12 @@ void COlderTimerDIPage::OnBnClickedClear(int ch) {
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除计数值失败"));
   } else if (IsLatchMode(code)) {
     if (QMR8642K_ClearLatchStatus(Handle(), m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除锁存失败"));
   }

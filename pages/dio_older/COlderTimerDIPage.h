@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/OlderTimerModels.h"
 #include "platform/Timers.h"
 
@@ -84,9 +85,9 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
     bool first = true;                                  // the page's first pass
   };
   struct ChannelStarts {
-    std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};
-    std::array<uint32_t, kiv::dio::kMaxTimerInputs> counts{};
-    std::array<bool, kiv::dio::kMaxTimerInputs> modeRead{}, countRead{}, latchRefused{};
+    std::array<kiv::ReadValue<kiv::dio::ModeEdge>, kiv::dio::kMaxTimerInputs> modes{};
+    std::array<kiv::ReadValue<int32_t>, kiv::dio::kMaxTimerInputs> counts{};  // of the counters
+    std::array<bool, kiv::dio::kMaxTimerInputs> latchRefused{};
   };
   static ChannelStarts ReadChannelStarts(const StartJob& job);
   // The start pass: at opening every channel and the further reads; later (a Start while

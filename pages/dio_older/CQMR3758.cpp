@@ -85,7 +85,6 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
   using namespace qmr3758;
   ParamReading r;
   r.asked = job.ask;
-  r.codes.fill(-1);  // a mode not read (or without a row) is shown as none
   cycle.log(QStringLiteral("读取界面参数......"));
   for (int i = 0; i < job.inputs && !cycle.stopping(); ++i) {
     if (!job.ask[size_t(i)]) continue;
@@ -94,14 +93,14 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
       cycle.log(QStringLiteral("获取DI工作模式失败！"));
       continue;
     }
-    r.modeRead[size_t(i)] = true;
-    if (mode == kLibModeInput || mode == kLibModeCounter || mode == kLibModeLatch) {
-      const int code = DiModeCodeOf(mode, edge);
-      if (code >= 0) r.codes[i] = code;  // another edge leaves the code as it was
-    }
+    // A mode without a row (or another edge) is shown as none.
+    const bool known = mode == kLibModeInput || mode == kLibModeCounter || mode == kLibModeLatch;
+    r.codes[i] = kiv::ReadOf(known ? DiModeCodeOf(mode, edge) : -1);
     if (mode == kLibModeCounter) {
-      r.countRead[i] = QMR8642K_GetCNTDI(job.hDevice, job.address, reinterpret_cast<uint32_t*>(&r.counts[i]), i, i) != 0;
-      if (!r.countRead[i]) cycle.log(QStringLiteral("获取DI计数值失败！"));
+      uint32_t count = 0;
+      const int32_t read = QMR8642K_GetCNTDI(job.hDevice, job.address, &count, i, i);
+      r.counts[i] = kiv::FromCall(read, int32_t(count));
+      if (!r.counts[i]) cycle.log(QStringLiteral("获取DI计数值失败！"));
     } else if (mode == kLibModeLatch) {
       if (!QMR8642K_StartLatch(job.hDevice, job.address, i)) cycle.log(QStringLiteral("启动锁存失败！"));
     } else if (mode != kLibModeInput) {
@@ -154,7 +153,7 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
     if (!r.asked[size_t(ch)]) continue;
     ShowChannelParams(ch, r);
     asked = true;
-    answered = answered || r.modeRead[size_t(ch)];
+    answered = answered || r.codes[size_t(ch)];
   }
   if (asked) NotePassAnswered(answered);
   m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
@@ -165,16 +164,16 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
 
 void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
   using namespace qmr3758;
-  if (!r.modeRead[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
+  if (!r.codes[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
   if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-  const kiv::ReadValue<int32_t> count = kiv::FromCall(r.countRead[ch], r.counts[ch]);
+  const kiv::ReadValue<int32_t>& count = r.counts[ch];
   if (count) m_StoredCount[ch] = count;
-  const int code = r.codes[ch];
-  m_bChannelStarted[ch] = r.modeRead[ch] && (!IsCounterMode(code) || r.countRead[ch]);
+  const int code = r.codes[ch].ValueOr(-1);  // not read: no mode shown
+  m_bChannelStarted[ch] = r.codes[ch] && (!IsCounterMode(code) || count);
   m_nModeCode[ch] = code;
   GreyLamp(ch);
   ApplyModeControls(code, ch);
-  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+  kiv::ShowRead(this, m_DiModel.modeComboIds[ch], ModeRow(code));
   SetDescription(ch, code);
   // A count is 32 bits unsigned; one not read leaves the edit empty.
   if (IsCounterMode(code)) kiv::ShowRead(this, m_DiModel.valueIds[ch], CountText(count));

@@ -32,10 +32,9 @@ class CQMR3758 : public COlderThreadDIPage {
   };
   struct ParamReading {
     std::array<bool, kMaxInputs> asked{};
-    std::array<bool, kMaxInputs> modeRead{};
-    std::array<int32_t, kMaxInputs> codes{};
-    std::array<int32_t, kMaxInputs> counts{};
-    std::array<bool, kMaxInputs> countRead{};
+    // Each mode's code as read (-1: the module's mode has no row), each counter's count.
+    std::array<kiv::ReadValue<int32_t>, kMaxInputs> codes{};
+    std::array<kiv::ReadValue<int32_t>, kMaxInputs> counts{};
     std::array<bool, kMaxInputs> badMode{};
     OutputParams outputs;
   };

@@ -181,7 +181,7 @@ QWidget* CQMR3877D::CreateSafeCommGroup(QWidget* parent) {
   auto* mode = kiv::makeControl<QComboBox>(lid::kSafeMode, group);
   kiv::addComboItem(mode, QStringLiteral("超时后复位"));
   kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
-  kiv::setComboSelection(mode, -1);
+  kiv::ShowRead(mode, kiv::ReadValue<int>());  // until the module's mode is read
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
   kiv::safeTimeRow(grid, 1, group, kSafeTime);
   return group;

@@ -1,6 +1,7 @@
 #include "pages/dio_older/CQMR3958.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -148,7 +149,7 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
     }
     cycle.deliver([page, ch, code] {
       page->GreyLamp(ch);
-      kiv::setComboSelection(kiv::comboItem(page, page->m_DiModel.modeComboIds[ch]), code);
+      kiv::ShowRead(page, page->m_DiModel.modeComboIds[ch], ModeRow(code));
     });
   }
   return true;

@@ -6,7 +6,6 @@
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
-#include "platform/StatePicture.h"
 
 #include <QComboBox>
 
@@ -66,7 +65,7 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   if (!QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch)) {
     page->Log(QString::fromUtf8(row.setFailure) + mark);
     c.modeCode = oldCode;  // the module keeps its mode, so the row shows it
-    kiv::setComboSelection(combo, oldCode);
+    kiv::ShowRead(combo, ModeRow(oldCode));
     return;
   }
   ShowChosenMode(c, code, rules);
@@ -74,7 +73,7 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   steps.AfterModeWritten(ch, code);
   const bool started = StartChosenMode(c, code, rules);
   if (rules.changeGreysLamp && started)
-    kiv::itemAs<kiv::StatePicture>(page, c.lampId)->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(page, c.lampId, kiv::ReadValue<bool>());  // not read in the new mode yet
   steps.AfterModeChange(ch);
 }
 

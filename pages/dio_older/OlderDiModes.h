@@ -47,11 +47,19 @@ const std::array<DiModeRow, kDiModeCount>& DiModeTable();
 inline bool IsCounterMode(int code) { return code == kModeCountRising || code == kModeCountFalling; }
 inline bool IsLatchMode(int code) { return code == kModeLatchRising || code == kModeLatchFalling; }
 
+// A channel's (mode, edge) pair as the module's mode read gives it.
+struct ModeEdge {
+  int32_t mode = 0, edge = 0;
+  bool operator==(const ModeEdge&) const = default;
+};
+
 // Mode code of a (mode, edge) pair read from the module; -1 when the pair has no row (an edge
 // other than 0 or 1, or a mode other than 0..2).
 int DiModeCodeOf(int32_t libMode, int32_t edge);
 
 QString DiModeText(int code);
+// A mode code as its combo shows it: its row, or none for a mode not read or without a row (-1).
+inline kiv::ReadValue<int> ModeRow(int code) { return code >= 0 ? kiv::ReadOf(code) : kiv::ReadValue<int>(); }
 
 // A buffer filled by one library call (nonzero = read).
 template <class Buffer, class Call>
