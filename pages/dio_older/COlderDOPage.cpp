@@ -96,28 +96,29 @@ bool COlderDOPage::OnInitDialog() {
   const bool identity = ReadsIdentity();
   const bool safeTime = m_Model.hasSafeTime;
   m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    bool identityRead = true;
+    kiv::ReadValue<int32_t> suffix = kiv::ReadOf(int32_t(0));  // no identity to read: none to choose by
     if (identity) {
       _QMR8642K_DEVICE_INFO info{};
-      identityRead = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
-      ChooseVariant(identityRead, identityRead ? info.nModelSuffix : 0);
+      suffix = kiv::FromCall(QMR8642K_GetDeviceInfo(h, address, &info), info.nModelSuffix);
+      ChooseVariant(suffix.IsRead(), suffix.ValueOr(0));
     }
     const kiv::dio::OutputStart start =
         kiv::dio::ReadOutputStart(h, *dio, address, channels, [this](uint8_t* states) { return ReadOutputs(states); });
-    int32_t time = 0;
-    const bool timeRead = safeTime && kiv::ReadSafeTime(h, address, kSafeTime, &time);
+    int32_t value = 0;
+    const kiv::ReadValue<int32_t> time =
+        safeTime ? kiv::FromCall(kiv::ReadSafeTime(h, address, kSafeTime, &value), value) : kiv::ReadValue<int32_t>();
     return [=, this] {
-      if (!identityRead) Log(QStringLiteral("获取设备信息失败"));
-      m_bIdentityKnown = identityRead;
+      if (!suffix) Log(QStringLiteral("获取设备信息失败"));
+      m_Suffix = suffix;
       ShowVariant();
       ShowStart(start);
       if (!safeTime) return;
-      if (!timeRead) {  // the edit stays empty: no time 0 ("禁用") that was not read
+      if (!time) {  // the edit stays empty: no time 0 ("禁用") that was not read
         Log(QStringLiteral("读取安全通信时间失败"));
         return;
       }
-      m_nSafeTime = time;
-      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+      m_SafeTime = time;
+      kiv::ShowSafeTime(this, kSafeTime, time.Value());
     };
   });
   return true;
@@ -141,14 +142,14 @@ int COlderDOPage::WriteOutputs(const uint8_t* states) {
 // A variant the first reads could not tell is asked again first: nothing is switched in a variant's
 // way that the module may not be.
 bool COlderDOPage::IdentityKnown() {
-  if (!ReadsIdentity() || m_bIdentityKnown || !m_pPort) return true;
+  if (!ReadsIdentity() || m_Suffix || !m_pPort) return true;
   _QMR8642K_DEVICE_INFO info{};
-  if (!QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info)) {
+  m_Suffix = kiv::FromCall(QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info), info.nModelSuffix);
+  if (!m_Suffix) {
     Log(QStringLiteral("获取设备信息失败"));
     return false;
   }
-  m_bIdentityKnown = true;
-  ChooseVariant(true, info.nModelSuffix);
+  ChooseVariant(true, m_Suffix.Value());
   ShowVariant();
   return true;
 }

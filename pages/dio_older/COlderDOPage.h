@@ -65,7 +65,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
 
   const kiv::dio::SOlderDOModel& m_Model;
   const int m_nChannels;  // the row's outputs
-  int32_t m_nSafeTime = 0;
+  kiv::ReadValue<int32_t> m_SafeTime;  // as the first reads gave it
 
  private:
   kiv::dio::OutputRows m_Rows;
@@ -73,7 +73,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::dio::OlderOutputs m_Outputs;
   kiv::OlderWatchdog m_Watchdog;
   kiv::FirstReads m_FirstReads;
-  bool m_bIdentityKnown = false;  // the variant chosen from the module's identity
+  kiv::ReadValue<int32_t> m_Suffix;  // the module's identity the variant was chosen by
 
   void ShowStart(const kiv::dio::OutputStart& start);
   bool IdentityKnown();

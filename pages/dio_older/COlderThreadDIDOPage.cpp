@@ -85,7 +85,7 @@ void COlderThreadDIDOPage::OnBnClickedAutoRead() {
 void COlderThreadDIDOPage::OnPageRefresh(const DiReading& r) {
   COlderThreadDIPage::OnPageRefresh(r);
   // A failed output read (logged by the cycle) shows the outputs not read.
-  if (r.outputsAsked && r.outputsRead) m_Side.ShowOutputs(r.outputs.data());
+  if (r.outputsAsked && r.outputs) m_Side.ShowOutputs(r.outputs.Value().data());
   else if (r.outputsAsked && !r.cut) m_Side.Outputs().Forget();
 }
 

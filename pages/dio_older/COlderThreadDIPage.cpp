@@ -158,13 +158,17 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
     if (cycle.stopping()) return pass;
     if (!job.ask[size_t(i)]) continue;
     ChannelParams& c = pass.channels[size_t(i)];
-    c.modeRead = QMR8642K_GetModeDI(h, job.address, &c.mode, &c.edge, i, i) != 0;
-    if (!c.modeRead) continue;
-    if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) continue;
-    const int code = DiModeCodeOf(c.mode, c.edge);
-    if (c.mode == kLibModeCounter) {
+    ModeEdge m;
+    const int32_t modeRead = QMR8642K_GetModeDI(h, job.address, &m.mode, &m.edge, i, i);
+    c.mode = kiv::FromCall(modeRead, m);
+    if (!c.mode) continue;
+    if (m.mode != kLibModeInput && m.mode != kLibModeCounter && m.mode != kLibModeLatch) continue;
+    const int code = DiModeCodeOf(m.mode, m.edge);
+    if (m.mode == kLibModeCounter) {
       if (code >= 0 && job.initColumn) c.init = ReadInitValues(h, job.address, job.inputs);
-      c.countRead = QMR8642K_GetCNTDI(h, job.address, &c.count, i, i) != 0;
+      uint32_t count = 0;
+      const int32_t countRead = QMR8642K_GetCNTDI(h, job.address, &count, i, i);
+      c.count = kiv::FromCall(countRead, int32_t(count));
     } else if (code >= 0 && IsLatchMode(code)) {
       c.latchRefused = !QMR8642K_StartLatch(h, job.address, i);
     }
@@ -183,18 +187,18 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
     if (!pass.asked[size_t(i)]) continue;
     const ChannelParams& c = pass.channels[size_t(i)];
     asked = true;
-    answered = answered || c.modeRead;
+    answered = answered || c.mode;
     latchFailed = latchFailed || c.latchRefused;
-    if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value, no command of its row
+    if (!c.mode) {  // no mode shown, nothing shown as the channel's value, no command of its row
       modeFailed = true;
       if (!pass.first && m_nModeCode[i] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[i] = -1;
       ApplyModeControls(-1, i, nullptr);
       continue;
     }
-    const bool counter = c.mode == kLibModeCounter;
-    countFailed = countFailed || (counter && !c.countRead);
-    m_bChannelStarted[size_t(i)] = (!counter || c.countRead) && !c.latchRefused;
+    const bool counter = c.mode.Value().mode == kLibModeCounter;
+    countFailed = countFailed || (counter && !c.count);
+    m_bChannelStarted[size_t(i)] = (!counter || c.count) && !c.latchRefused;
     ShowChannelParams(i, c);
   }
   if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
@@ -212,25 +216,23 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
 
 void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   using namespace older_thread_di_page;
-  if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) {
+  const ModeEdge m = c.mode.Value();
+  if (m.mode != kLibModeInput && m.mode != kLibModeCounter && m.mode != kLibModeLatch) {
     ApplyModeControls(-1, i, nullptr);
     kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
   auto showCount = [&] {
-    if (c.countRead) {
-      m_nStoredCount[i] = int32_t(c.count);
-      m_bStoredCountKnown[i] = true;
-    }
-    kiv::setItemText(this, m_DiModel.valueIds[i], c.countRead ? QString::number(c.count) : QString());
+    if (c.count) m_StoredCount[i] = c.count;
+    kiv::ShowRead(this, m_DiModel.valueIds[i], CountText(c.count));
   };
-  const int code = DiModeCodeOf(c.mode, c.edge);
+  const int code = DiModeCodeOf(m.mode, m.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
     ApplyModeControls(-1, i, nullptr);
-    if (c.mode == kLibModeCounter) showCount();
+    if (m.mode == kLibModeCounter) showCount();
     return;
   }
-  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[i]), code);
+  kiv::ShowRead(this, m_DiModel.modeComboIds[i], ModeRow(code));
   m_nModeCode[i] = code;
   ApplyModeControls(code, i, &c.init);
   SetDescription(i, code);
@@ -243,9 +245,8 @@ void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(thi
 void COlderThreadDIPage::GreyLamp(int ch) { kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::ReadValue<bool>()); }
 
 COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int address, int inputs) {
-  InitValues v;
-  v.ok = QMR8642K_GetCNTDI_InitValue(h, address, v.values.data(), 0, inputs - 1) != 0;
-  return v;
+  return kiv::dio::ReadBuffer<std::array<int32_t, kMaxInputs>>(
+      [&](int32_t* v) { return QMR8642K_GetCNTDI_InitValue(h, address, v, 0, inputs - 1); });
 }
 
 void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* given) {
@@ -263,35 +264,37 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
     enable(true, true, true);
     if (HasInitColumn() && m_pPort) {
       const InitValues read = given ? InitValues{} : ReadInitValues(Handle(), m_nAddress, m_nInputs);
-      const InitValues& v = given ? *given : read;
-      if (v.ok)
-        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(uint32_t(v.values[ch])));
-      else
-        Log(QStringLiteral("获取计数初值失败"));
+      ShowInitValue(ch, given ? *given : read);
     }
     const bool stopped = !form::toggleItem(this, m_DiModel.startIds[ch])->isOn();
     value->setReadOnly(!stopped);
-    if (!stopped) value->clear();
+    if (!stopped) kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());
     return;
   }
   value->setReadOnly(true);
-  value->clear();
-  if (HasInitColumn()) Edit(this, m_DiModel.initValueIds[ch])->clear();
+  kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // the new mode's value not read yet
+  if (HasInitColumn()) kiv::ShowRead(this, m_DiModel.initValueIds[ch], kiv::ReadText());
   enable(false, false, IsLatchMode(mode));
 }
 
 void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
   using namespace older_thread_di_page;
-  kiv::setItemText(this, m_DiModel.valueIds[ch],
-                   m_bStoredCountKnown[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+  kiv::ShowRead(this, m_DiModel.valueIds[ch], CountText(m_StoredCount[ch]));
   ApplyModeControls(kModeCountRising, ch, given);
+}
+
+void COlderThreadDIPage::ShowInitValue(int ch, const InitValues& values, bool refused) {
+  using namespace older_thread_di_page;
+  if (!values) Log(QStringLiteral("获取计数初值失败"));
+  if (values || refused)
+    kiv::ShowRead(this, m_DiModel.initValueIds[ch], CountText(values.Map([ch](const auto& v) { return v[size_t(ch)]; })));
 }
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_nStoredCount[ch], m_bStoredCountKnown[ch]},
+                   m_nModeCode[ch], m_StoredCount[ch]},
                   m.modeChange, *this);
 }
 
@@ -299,8 +302,7 @@ void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   const bool lockInit = HasInitColumn() && m.startLocksInitEdit;
-  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch],
-               &m_bStoredCountKnown[ch]},
+  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_StoredCount[ch], m_bCountingStarted[ch]},
               {.takesInitial = m.startWritesInitial, .eachStepChecked = true, .editFollowsStart = m.startWritesInitial,
                .lockedEditId = lockInit ? m.initValueIds[ch] : 0});
 }
@@ -311,12 +313,12 @@ void COlderThreadDIPage::OnBnClickedClear(int ch) {
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(h, m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除计数值失败"));
   } else if (IsLatchMode(code)) {
     if (QMR8642K_ClearLatchStatus(h, m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除锁存失败"));
   }
@@ -326,13 +328,16 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   const int32_t h = Handle();
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m_DiModel.initValueIds[ch]);
   if (!value) return;
-  // Stored once the module took it: a refused value is not kept as the channel's initial value.
+  // Stored once the module took it: a refused value is not kept as the channel's initial value, and
+  // the edit shows the module's again.
   const bool taken = QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) != 0;
-  if (taken) {
-    m_nStoredCount[ch] = *value;
-    m_bStoredCountKnown[ch] = true;
+  if (taken) m_StoredCount[ch] = kiv::ReadOf(*value);
+  if (!taken) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    ShowInitValue(ch, ReadInitValues(h, m_nAddress, m_nInputs), true);
+    return;
   }
-  if (!taken || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+  if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
   }
@@ -388,34 +393,38 @@ void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::Wo
   const int n = job.inputs;
   r.inputsAsked = job.switches->inputs;
   if (r.inputsAsked) {
-    r.inputsRead = job.di->GetDeviceDI(a, r.inputs.data(), n) != 0;
-    if (!r.inputsRead) cycle.fail(QString::fromUtf8(job.model->inputsFailure));
+    using Bytes = std::array<uint8_t, kMaxInputs>;
+    r.inputs = ReadBuffer<Bytes>([&](uint8_t* b) { return job.di->GetDeviceDI(a, b, n); });
+    if (!r.inputs) cycle.fail(QString::fromUtf8(job.model->inputsFailure));
     if (cycle.stopping()) return;
-    r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, n - 1) != 0;
-    if (!r.countersRead) cycle.fail(QString::fromUtf8(job.model->countersFailure));
+    r.counters = ReadBuffer<std::array<uint32_t, kMaxInputs>>(
+        [&](uint32_t* c) { return QMR8642K_GetCNTDI(job.hDevice, a, c, 0, n - 1); });
+    if (!r.counters) cycle.fail(QString::fromUtf8(job.model->countersFailure));
     if (cycle.stopping()) return;
-    r.fallingRead = job.di->GetLatchStatus(a, kEdgeFalling, r.falling.data(), n) != 0;
-    if (!r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
+    r.falling = ReadBuffer<Bytes>([&](uint8_t* b) { return job.di->GetLatchStatus(a, kEdgeFalling, b, n); });
+    if (!r.falling) cycle.fail(QString::fromUtf8(job.model->latchFailure));
     if (job.timing.latchGapMs > 0 && !cycle.pause(job.timing.latchGapMs)) return;
     if (cycle.stopping()) return;
-    r.risingRead = job.di->GetLatchStatus(a, kEdgeRising, r.rising.data(), n) != 0;
-    if (!r.risingRead && r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));  // one row a cycle
+    r.rising = ReadBuffer<Bytes>([&](uint8_t* b) { return job.di->GetLatchStatus(a, kEdgeRising, b, n); });
+    if (!r.rising && r.falling) cycle.fail(QString::fromUtf8(job.model->latchFailure));  // one row a cycle
     if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return;
   }
   r.outputsAsked = job.outputs > 0 && job.switches->outputs;
+  using Outputs = std::array<uint8_t, kiv::dio::kMaxOutputs>;
   if (r.outputsAsked) {
-    r.outputsRead = job.dOut->GetDeviceDO(a, r.outputs.data(), job.outputs) != 0;
-    if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+    r.outputs = ReadBuffer<Outputs>([&](uint8_t* s) { return job.dOut->GetDeviceDO(a, s, job.outputs); });
+    if (!r.outputs) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
     if (job.outputPauseMs > 0) cycle.pause(job.outputPauseMs);
   }
   r.statusAsked = job.switches->watchdog;
   if (r.statusAsked && !cycle.stopping()) {
-    r.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, a, &r.status) != 0;
-    if (!r.statusRead) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
-    if (r.statusRead && r.status == 1 && job.outputsOnTrip > 0) {  // the outputs it switched to
+    int32_t status = 0;
+    r.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(job.hDevice, a, &status), status);
+    if (!r.status) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
+    if (r.status && status == 1 && job.outputsOnTrip > 0) {  // the outputs it switched to
       r.outputsAsked = true;
-      r.outputsRead = job.dOut->GetDeviceDO(a, r.outputs.data(), job.outputsOnTrip) != 0;
-      if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+      r.outputs = ReadBuffer<Outputs>([&](uint8_t* s) { return job.dOut->GetDeviceDO(a, s, job.outputsOnTrip); });
+      if (!r.outputs) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
     }
   }
 }
@@ -423,14 +432,14 @@ void COlderThreadDIPage::ReadCycleInto(DiReading& r, const ReadJob& job, kiv::Wo
 void COlderThreadDIPage::KeepReading(const DiReading& r) {
   if (!r.inputsAsked) return;
   // A failed read leaves its buffer not read: its fields show nothing until the next good read.
-  const auto keep = [&r](bool read, auto& buffer, const auto& values, bool& known) {
-    if (read) buffer = values;
-    if (read || !r.cut) known = read;
+  // A read a stop cut off says nothing: the buffer stays.
+  const auto keep = [&r](auto& buffer, const auto& read) {
+    if (read || !r.cut) buffer = read;
   };
-  keep(r.inputsRead, m_InputStates, r.inputs, m_bInputsKnown);
-  keep(r.countersRead, m_CounterValues, r.counters, m_bCountersKnown);
-  keep(r.fallingRead, m_FallingLatch, r.falling, m_bFallingKnown);
-  keep(r.risingRead, m_RisingLatch, r.rising, m_bRisingKnown);
+  keep(m_InputStates, r.inputs);
+  keep(m_CounterValues, r.counters);
+  keep(m_FallingLatch, r.falling);
+  keep(m_RisingLatch, r.rising);
 }
 
 void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
@@ -445,7 +454,7 @@ void COlderThreadDIPage::NotePassAnswered(bool answered) { m_bCycleAnswered = an
 
 void COlderThreadDIPage::NoteCycle(const DiReading& r) {
   if (r.cut) return;
-  const bool answered = r.inputsRead || r.countersRead || r.fallingRead || r.risingRead || r.outputsRead || r.statusRead;
+  const bool answered = r.inputs || r.counters || r.falling || r.rising || r.outputs || r.status;
   if (answered && !m_bCycleAnswered) AskStartAgain();
   m_bCycleAnswered = answered;
 }
@@ -459,21 +468,21 @@ void COlderThreadDIPage::ShowChannel(int ch) {
   const int id = m_DiModel.valueIds[ch];
   switch (m_nModeCode[ch]) {
     case kModeInput: {
-      const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+      const kiv::ReadValue<uint8_t> state = ReadEntry(m_InputStates, ch);
       kiv::ShowRead(this, id, InputText(state));
       kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, true));
       break;
     }
     case kModeLatchRising:
-      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_RisingLatch, ch), kModeLatchRising));
       break;
     case kModeLatchFalling:
-      kiv::ShowRead(this, id, LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
+      kiv::ShowRead(this, id, LatchText(ReadEntry(m_FallingLatch, ch), kModeLatchFalling));
       break;
     case kModeCountRising:
     case kModeCountFalling:
       if (m_bCountingStarted[ch])
-        kiv::ShowRead(this, id, m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
+        kiv::ShowRead(this, id, m_CounterValues.Map([ch](const auto& c) { return QString::number(c[size_t(ch)]); }));
       break;
     default: break;  // no mode read: nothing to show
   }

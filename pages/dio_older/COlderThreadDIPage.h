@@ -6,6 +6,7 @@
 
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/OlderThreadModels.h"
 
 #include <array>
@@ -31,17 +32,14 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   };
   // One read cycle's values; a block whose read failed (or was not asked) is marked and keeps nothing.
   struct DiReading {
-    std::array<uint8_t, kMaxInputs> inputs{};
-    std::array<uint32_t, kMaxInputs> counters{};
-    std::array<uint8_t, kMaxInputs> falling{}, rising{};
-    bool inputsRead = false, countersRead = false, fallingRead = false, risingRead = false;
+    kiv::ReadValue<std::array<uint8_t, kMaxInputs>> inputs;
+    kiv::ReadValue<std::array<uint32_t, kMaxInputs>> counters;
+    kiv::ReadValue<std::array<uint8_t, kMaxInputs>> falling, rising;
     bool inputsAsked = true;   // the cycle read the inputs
     bool outputsAsked = false;  // the cycle read the outputs (pages that read both)
-    bool outputsRead = false;
-    std::array<uint8_t, kiv::dio::kMaxOutputs> outputs{};
+    kiv::ReadValue<std::array<uint8_t, kiv::dio::kMaxOutputs>> outputs;
     bool statusAsked = false;  // the watchdog status (pages that poll it in the cycle)
-    bool statusRead = false;
-    int32_t status = 0;
+    kiv::ReadValue<int32_t> status;
     bool cut = false;  // the cycle ended early for a stop: the reads it did not make say nothing
   };
 
@@ -92,16 +90,13 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   // What a model's template has under the inputs, inside the outer group.
   virtual void AddBelowInputs(QWidget*, QVBoxLayout*) {}
   // The counters' initial values (one read for every input); any thread.
-  struct InitValues {
-    bool ok = false;
-    std::array<int32_t, kMaxInputs> values{};
-  };
+  using InitValues = kiv::ReadValue<std::array<int32_t, kMaxInputs>>;
   // The first parameter pass: each channel's mode, and its count or latch start, read on the
   // page's worker while the page shows its reading state; then each channel is shown.
   struct ChannelParams {
-    int32_t mode = 0, edge = 0;
-    uint32_t count = 0;
-    bool modeRead = false, countRead = false, latchRefused = false;
+    kiv::ReadValue<kiv::dio::ModeEdge> mode;
+    kiv::ReadValue<int32_t> count;  // of a counter
+    bool latchRefused = false;
     InitValues init;
   };
   struct FirstPass {
@@ -145,6 +140,9 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   // A counter mode reads the initial values itself, or shows those given (read on a worker).
   void ApplyModeControls(int mode, int ch, const InitValues* given = nullptr);
   void ShowStoredCount(int ch, const InitValues* given = nullptr);
+  // The channel's initial value read into its edit: a failed read is a row and leaves the edit as
+  // it is (refused: empty, no typed value stays).
+  void ShowInitValue(int ch, const InitValues& values, bool refused = false);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
   bool HasInitColumn() const { return m_DiModel.initValueIds[0] != 0; }
@@ -155,14 +153,11 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   const int m_nInputs;  // the row's inputs, at most kMaxInputs
   std::array<int32_t, kMaxInputs> m_nModeCode{};
   std::array<int32_t, kMaxInputs> m_bCountingStarted{};
-  std::array<int32_t, kMaxInputs> m_nStoredCount{};
-  std::array<bool, kMaxInputs> m_bStoredCountKnown{};  // read or written
-  std::array<uint8_t, kMaxInputs> m_InputStates{};
-  std::array<uint32_t, kMaxInputs> m_CounterValues{};
-  std::array<uint8_t, kMaxInputs> m_FallingLatch{};
-  std::array<uint8_t, kMaxInputs> m_RisingLatch{};
-  // Which buffers hold the module's last read (a failed read empties the fields it feeds).
-  bool m_bInputsKnown = false, m_bCountersKnown = false, m_bFallingKnown = false, m_bRisingKnown = false;
+  std::array<kiv::ReadValue<int32_t>, kMaxInputs> m_StoredCount{};  // read or written
+  // The module's last reads (a failed read empties the fields it feeds).
+  kiv::ReadValue<std::array<uint8_t, kMaxInputs>> m_InputStates;
+  kiv::ReadValue<std::array<uint32_t, kMaxInputs>> m_CounterValues;
+  kiv::ReadValue<std::array<uint8_t, kMaxInputs>> m_FallingLatch, m_RisingLatch;
   Switches m_Switches;
   kiv::PageWorker<ReadJob, DiReading> m_Reader;
 

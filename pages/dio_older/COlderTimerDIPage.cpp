@@ -175,21 +175,22 @@ void COlderTimerDIPage::ShowChannelStarts(const StartJob& job, const ChannelStar
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (!job.ask[ch]) continue;
     asked = true;
-    answered = answered || starts.modeRead[ch];
+    const kiv::ReadValue<ModeEdge>& mode = starts.modes[ch];
+    answered = answered || mode;
     GreyLamp(ch);
     latchFailed = latchFailed || starts.latchRefused[ch];
     if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-    if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel, no command of its row
+    if (!mode) {  // no mode shown, no timer for the channel, no command of its row
       modeFailed = true;
       if (!job.first && m_nModeCode[ch] >= 0) continue;  // a mode read before stays (its count is asked again)
       m_nModeCode[ch] = -1;
       ApplyModeControls(-1, ch);
       continue;
     }
-    const bool counter = starts.modes[ch] == kLibModeCounter;
-    countFailed = countFailed || (counter && !starts.countRead[ch]);
-    m_bChannelStarted[ch] = (!counter || starts.countRead[ch]) && !starts.latchRefused[ch];
-    InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch], starts.countRead[ch]);
+    const bool counter = mode.Value().mode == kLibModeCounter;
+    countFailed = countFailed || (counter && !starts.counts[ch]);
+    m_bChannelStarted[ch] = (!counter || starts.counts[ch]) && !starts.latchRefused[ch];
+    InitChannel(ch, mode.Value().mode, mode.Value().edge, starts.counts[ch]);
   }
   if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
   if (countFailed) Log(QStringLiteral("获取计数值失败"));
@@ -205,20 +206,25 @@ COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const Star
   for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
     const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
     if (std::none_of(job.ask.begin() + first, job.ask.begin() + last + 1, [](bool ask) { return ask; })) continue;
-    const bool read = QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last) != 0;
-    for (int ch = first; ch <= last; ++ch) s.modeRead[ch] = read;
+    std::array<int32_t, kMaxTimerInputs> modes{}, edges{};
+    const int32_t read = QMR8642K_GetModeDI(job.hDevice, job.address, &modes[first], &edges[first], first, last);
+    for (int ch = first; ch <= last; ++ch) s.modes[ch] = kiv::FromCall(read, ModeEdge{modes[ch], edges[ch]});
   }
   for (int ch = 0; ch < job.inputs; ++ch) {
-    if (!job.ask[ch] || !s.modeRead[ch]) continue;
-    if (s.modes[ch] == kLibModeCounter)
-      s.countRead[ch] = QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch) != 0;
-    else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
+    if (!job.ask[ch] || !s.modes[ch]) continue;
+    const ModeEdge m = s.modes[ch].Value();
+    if (m.mode == kLibModeCounter) {
+      uint32_t count = 0;
+      const int32_t read = QMR8642K_GetCNTDI(job.hDevice, job.address, &count, ch, ch);
+      s.counts[ch] = kiv::FromCall(read, int32_t(count));
+    } else if (m.mode == kLibModeLatch && DiModeCodeOf(m.mode, m.edge) >= 0) {
       s.latchRefused[ch] = !QMR8642K_StartLatch(job.hDevice, job.address, ch);
+    }
   }
   return s;
 }
 
-void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count, bool countRead) {
+void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, const kiv::ReadValue<int32_t>& count) {
   using namespace older_timer_di_page;
   if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
     m_nModeCode[ch] = -1;
@@ -233,15 +239,12 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
   m_nModeCode[ch] = code;  // -1 for an edge without a row: the combo stays unselected
   ApplyModeControls(code, ch);  // a code without a row: no command of the row
   if (code >= 0) {
-    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+    kiv::ShowRead(this, m_DiModel.modeComboIds[ch], ModeRow(code));
     SetDescription(ch, code);
   }
   if (mode == kLibModeCounter) {
-    if (countRead) {  // a count not read is not kept: the channel has no stored count
-      m_nStoredCount[ch] = int32_t(count);
-      m_bStoredCountKnown[ch] = true;
-    }
-    kiv::setItemText(this, m_DiModel.valueIds[ch], countRead ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+    if (count) m_StoredCount[ch] = count;  // a count not read is not kept: the channel has no stored count
+    kiv::ShowRead(this, m_DiModel.valueIds[ch], CountText(count));
     SetTimer(TimerOfKind(kKindCounters), m_DiModel.initPeriodMs[kKindCounters]);
   } else if (mode == kLibModeLatch) {
     SetTimer(TimerOfKind(kKindLatches), m_DiModel.initPeriodMs[kKindLatches]);
@@ -270,35 +273,38 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
     if (!initColumn) return;
     kiv::enableItem(this, m.setInitIds[ch], init);
     kiv::enableItem(this, m.initValueIds[ch], init);
-    if (!init) kiv::setItemText(this, m.initValueIds[ch], QString());
+    if (!init) kiv::ShowRead(this, m.initValueIds[ch], kiv::ReadText());  // no initial value of this mode
   };
   if (!IsCounterMode(code)) {
     value->setReadOnly(true);
-    value->clear();
+    kiv::ShowRead(this, m.valueIds[ch], kiv::ReadText());  // the new mode's value not read yet
     enable(false, IsLatchMode(code), false);
     return;
   }
   enable(true, true, true);
-  if (initColumn) {
-    std::array<int32_t, kMaxTimerInputs> values{};
-    if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
-      kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(values[ch])));
-    else  // the edit stays empty
-      Log(QStringLiteral("获取计数初值失败"));
-  }
+  if (initColumn) ShowInitValue(ch);
   if (!form::toggleItem(this, m.startIds[ch])->isOn()) {
     value->setReadOnly(false);
   } else {
     value->setReadOnly(true);
-    value->clear();
+    kiv::ShowRead(this, m.valueIds[ch], kiv::ReadText());  // the new mode's value not read yet
   }
+}
+
+void COlderTimerDIPage::ShowInitValue(int ch, bool refused) {
+  using namespace older_timer_di_page;
+  const auto values = ReadBuffer<std::array<int32_t, kMaxTimerInputs>>(
+      [&](int32_t* v) { return QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, v, 0, m_nInputs - 1); });
+  if (!values) Log(QStringLiteral("获取计数初值失败"));
+  if (values || refused)
+    kiv::ShowRead(this, m_DiModel.initValueIds[ch], CountText(values.Map([ch](const auto& v) { return v[size_t(ch)]; })));
 }
 
 void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_nStoredCount[ch], m_bStoredCountKnown[ch]},
+                   m_nModeCode[ch], m_StoredCount[ch]},
                   m.modeChange, *this);
 }
 
@@ -315,8 +321,7 @@ void COlderTimerDIPage::SwitchTimers(int code) {
 
 void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
   using namespace older_timer_di_page;
-  ToggleCount({this, ch, m_DiModel.startIds[ch], m_DiModel.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch],
-               &m_bStoredCountKnown[ch]},
+  ToggleCount({this, ch, m_DiModel.startIds[ch], m_DiModel.valueIds[ch], m_StoredCount[ch], m_bCountingStarted[ch]},
               {.takesInitial = m_DiModel.startWritesInitial});
 }
 
@@ -325,12 +330,12 @@ void COlderTimerDIPage::OnBnClickedClear(int ch) {
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除计数值失败"));
   } else if (IsLatchMode(code)) {
     if (QMR8642K_ClearLatchStatus(Handle(), m_nAddress, ch))
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除锁存失败"));
   }
@@ -342,19 +347,19 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   const std::optional<int32_t> typed = kiv::TypedInteger(kiv::itemText(this, m.initValueIds[ch]));
   if (m.refuseNegativeInitial && typed && *typed < 0) {
     kiv::appMessageBox(this, QStringLiteral("计数值不能为负数"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    kiv::setItemText(this, m.initValueIds[ch],
-                     m_bStoredCountKnown[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+    kiv::ShowRead(this, m.initValueIds[ch], CountText(m_StoredCount[ch]));
     return;
   }
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m.initValueIds[ch]);
   if (!value) return;
-  // Stored once the module took it: a refused value is a log row, the last accepted one stays.
+  // Stored once the module took it: a refused value is a log row, the last accepted one stays and
+  // the edit shows the module's initial value again.
   if (!QMR8642K_SetCNTDI(Handle(), m_nAddress, *value, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
+    ShowInitValue(ch, true);
     return;
   }
-  m_nStoredCount[ch] = *value;
-  m_bStoredCountKnown[ch] = true;
+  m_StoredCount[ch] = kiv::ReadOf(*value);
   if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
@@ -398,19 +403,21 @@ COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, k
   const int a = job.address, n = job.inputs;
   switch (job.kind) {
     case kKindInputs:
-      r.firstRead = job.di->GetDeviceDI(a, r.first.data(), n) != 0;
-      if (!r.firstRead) cycle.fail(QStringLiteral("获取数字量失败"));
+      r.first = ReadBuffer<InputBytes>([&](uint8_t* b) { return job.di->GetDeviceDI(a, b, n); });
+      if (!r.first) cycle.fail(QStringLiteral("获取数字量失败"));
       break;
     case kKindLatches:
-      r.firstRead = job.di->GetLatchStatus(a, kEdgeFalling, r.first.data(), n) != 0;
-      if (!r.firstRead) cycle.fail(QStringLiteral("获取下降沿锁存状态失败"));
+      r.first = ReadBuffer<InputBytes>([&](uint8_t* b) { return job.di->GetLatchStatus(a, kEdgeFalling, b, n); });
+      if (!r.first) cycle.fail(QStringLiteral("获取下降沿锁存状态失败"));
       if (!cycle.pause(1)) break;
-      r.secondRead = job.di->GetLatchStatus(a, kEdgeRising, r.second.data(), n) != 0;
-      if (!r.secondRead) cycle.fail(QStringLiteral("获取上升沿锁存状态失败"));
+      r.second = ReadBuffer<InputBytes>([&](uint8_t* b) { return job.di->GetLatchStatus(a, kEdgeRising, b, n); });
+      if (!r.second) cycle.fail(QStringLiteral("获取上升沿锁存状态失败"));
       break;
-    default:
-      r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, n - 1) != 0;
-      if (!r.countersRead) cycle.fail(QStringLiteral("获取数字量失败"));
+    default: {
+      r.counters = ReadBuffer<std::array<uint32_t, kMaxTimerInputs>>(
+          [&](uint32_t* c) { return QMR8642K_GetCNTDI(job.hDevice, a, c, 0, n - 1); });
+      if (!r.counters) cycle.fail(QStringLiteral("获取数字量失败"));
+    }
   }
   return r;
 }
@@ -420,22 +427,22 @@ void COlderTimerDIPage::OnKindRead(const KindReading& r) {
   // A failed read leaves its kind not read: the fields it feeds show nothing until the next good read.
   switch (r.kind) {
     case kKindInputs:
-      if ((m_bInputsKnown = r.firstRead)) m_InputStates = r.first;
+      m_InputStates = r.first;
       ShowInputStates();
       break;
     case kKindLatches:
-      if ((m_bFallingKnown = r.firstRead)) m_FallingLatch = r.first;
-      if ((m_bRisingKnown = r.secondRead)) m_RisingLatch = r.second;
+      m_FallingLatch = r.first;
+      m_RisingLatch = r.second;
       ShowLatchStates();
       break;
     default:
-      if ((m_bCountersKnown = r.countersRead)) m_CounterValues = r.counters;
+      m_CounterValues = r.counters;
       ShowCounterValues();
   }
   m_bGuard[r.kind] = 1;
   // A module that answers again after reads (or a start pass) without a reply is asked for what the
   // start pass left not read; a refusal among answered reads waits for the next Start.
-  const bool answered = r.firstRead || r.secondRead || r.countersRead;
+  const bool answered = r.first || r.second || r.counters;
   if (answered && !m_bReadAnswered) AskStartAgain();
   m_bReadAnswered = answered;
 }
@@ -444,7 +451,7 @@ void COlderTimerDIPage::ShowInputStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] != kModeInput) continue;
-    const kiv::ReadValue<uint8_t> state = ReadEntry(m_bInputsKnown, m_InputStates, ch);
+    const kiv::ReadValue<uint8_t> state = ReadEntry(m_InputStates, ch);
     kiv::ShowRead(this, m_DiModel.valueIds[ch], InputText(state));
     kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, m_DiModel.lampOnExactlyOne));
   }
@@ -454,10 +461,10 @@ void COlderTimerDIPage::ShowLatchStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] == kModeLatchRising)
-      kiv::ShowRead(this, m_DiModel.valueIds[ch], LatchText(ReadEntry(m_bRisingKnown, m_RisingLatch, ch), kModeLatchRising));
+      kiv::ShowRead(this, m_DiModel.valueIds[ch], LatchText(ReadEntry(m_RisingLatch, ch), kModeLatchRising));
     else if (m_nModeCode[ch] == kModeLatchFalling)
       kiv::ShowRead(this, m_DiModel.valueIds[ch],
-                    LatchText(ReadEntry(m_bFallingKnown, m_FallingLatch, ch), kModeLatchFalling));
+                    LatchText(ReadEntry(m_FallingLatch, ch), kModeLatchFalling));
   }
 }
 
@@ -466,7 +473,7 @@ void COlderTimerDIPage::ShowCounterValues() {
   for (int ch = 0; ch < m_nInputs; ++ch)
     if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
       kiv::ShowRead(this, m_DiModel.valueIds[ch],
-                    m_bCountersKnown ? kiv::ReadOf(QString::number(m_CounterValues[ch])) : kiv::ReadText());
+                    m_CounterValues.Map([ch](const auto& counts) { return QString::number(counts[size_t(ch)]); }));
 }
 
 // ---- closing ----

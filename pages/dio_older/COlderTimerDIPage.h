@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/OlderTimerModels.h"
 #include "platform/Timers.h"
 
@@ -26,9 +27,8 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   // One tick's read; a block whose read failed is marked and keeps nothing.
   struct KindReading {
     int kind = kiv::dio::kKindInputs;
-    InputBytes first{}, second{};  // inputs, or falling and rising latches
-    std::array<uint32_t, kiv::dio::kMaxTimerInputs> counters{};
-    bool firstRead = false, secondRead = false, countersRead = false;
+    kiv::ReadValue<InputBytes> first, second;  // inputs, or falling and rising latches
+    kiv::ReadValue<std::array<uint32_t, kiv::dio::kMaxTimerInputs>> counters;
   };
 
   COlderTimerDIPage(const kiv::dio::STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -85,9 +85,9 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
     bool first = true;                                  // the page's first pass
   };
   struct ChannelStarts {
-    std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};
-    std::array<uint32_t, kiv::dio::kMaxTimerInputs> counts{};
-    std::array<bool, kiv::dio::kMaxTimerInputs> modeRead{}, countRead{}, latchRefused{};
+    std::array<kiv::ReadValue<kiv::dio::ModeEdge>, kiv::dio::kMaxTimerInputs> modes{};
+    std::array<kiv::ReadValue<int32_t>, kiv::dio::kMaxTimerInputs> counts{};  // of the counters
+    std::array<bool, kiv::dio::kMaxTimerInputs> latchRefused{};
   };
   static ChannelStarts ReadChannelStarts(const StartJob& job);
   // The start pass: at opening every channel and the further reads; later (a Start while
@@ -96,7 +96,10 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   void ShowChannelStarts(const StartJob& job, const ChannelStarts& starts);
   // While reading is on: the start pass again for what is missing (after the one under way).
   void AskStartAgain();
-  void InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count, bool countRead);
+  void InitChannel(int ch, int32_t mode, int32_t edge, const kiv::ReadValue<int32_t>& count);
+  // The counters' initial values read into the channel's edit; a failed read is a row and leaves
+  // the edit as it is (refused: empty, no typed value stays).
+  void ShowInitValue(int ch, bool refused = false);
   void ApplyModeControls(int code, int ch);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
@@ -116,12 +119,10 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   // The channel's mode read, and its count or latch start with it.
   std::array<bool, kiv::dio::kMaxTimerInputs> m_bChannelStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};
-  std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nStoredCount{};
-  std::array<bool, kiv::dio::kMaxTimerInputs> m_bStoredCountKnown{};  // read or written
-  std::array<uint32_t, kiv::dio::kMaxTimerInputs> m_CounterValues{};
-  InputBytes m_InputStates{}, m_FallingLatch{}, m_RisingLatch{};
-  // Which buffers hold the module's last read (a failed read empties the fields it feeds).
-  bool m_bInputsKnown = false, m_bCountersKnown = false, m_bFallingKnown = false, m_bRisingKnown = false;
+  std::array<kiv::ReadValue<int32_t>, kiv::dio::kMaxTimerInputs> m_StoredCount{};  // read or written
+  // The module's last reads (a failed read empties the fields it feeds).
+  kiv::ReadValue<std::array<uint32_t, kiv::dio::kMaxTimerInputs>> m_CounterValues;
+  kiv::ReadValue<InputBytes> m_InputStates, m_FallingLatch, m_RisingLatch;
   int32_t m_bReading = 0;
   bool m_bStartAsked = false;  // the first pass was made
   bool m_bReadAnswered = true;  // the last tick's read (or start pass) had an answer

@@ -73,24 +73,22 @@ bool CQMR3170::OnInitDialog() {
   const int address = m_nAddress;
   CDIFunctions* di = &m_pPort->m_DI;
   m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    InputReading inputs;
-    inputs.read = di->GetDeviceDI(address, inputs.states.data(), kInputs) != 0;
-    int32_t status = 0;
-    const bool statusRead = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    const InputReading inputs =
+        kiv::dio::ReadBuffer<InputReading::value_type>([&](uint8_t* s) { return di->GetDeviceDI(address, s, kInputs); });
+    int32_t value = 0;
+    const kiv::ReadValue<int32_t> status = kiv::FromCall(QMR8642K_GetWatchdogStatus(h, address, &value), value);
     return [=, this] {
       // Not read: the lamps stay grey and the states empty.
-      if (inputs.read) {
-        m_InputStates = inputs.states;
-        m_bInputsKnown = true;
+      if (inputs) {
+        m_InputStates = inputs;
         ShowInputs();
       } else {
         Log(QStringLiteral("获取数字量失败"));
       }
-      if (statusRead) m_Watchdog.SetStatus(status);
-      else Log(QStringLiteral("取得看门狗状态失败"));
+      if (!status) Log(QStringLiteral("取得看门狗状态失败"));
+      m_Watchdog.ShowStatus(status);  // not read: none shown
       if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
       m_Watchdog.ShowDefaults();
-      if (!statusRead) m_Watchdog.SetStatusText(QString());  // no status shown that was not read
     };
   });
   return true;
@@ -98,7 +96,7 @@ bool CQMR3170::OnInitDialog() {
 
 void CQMR3170::ShowInputs() {
   for (int ch = 0; ch < kInputs; ++ch) {
-    const kiv::ReadValue<uint8_t> state = kiv::dio::ReadEntry(m_bInputsKnown, m_InputStates, ch);
+    const kiv::ReadValue<uint8_t> state = kiv::dio::ReadEntry(m_InputStates, ch);
     kiv::ShowRead(this, kStateIds[ch], kiv::dio::InputText(state));
     kiv::ShowRead(this, kLampIds[ch], kiv::dio::LampOn(state, true));
   }
@@ -126,16 +124,15 @@ void CQMR3170::ReadStatusAgain() {
   const int32_t h = Handle();
   const int address = m_nAddress;
   m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    int32_t status = 0;
-    const bool read = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    int32_t value = 0;
+    const kiv::ReadValue<int32_t> status = kiv::FromCall(QMR8642K_GetWatchdogStatus(h, address, &value), value);
     return [=, this] {
       m_bStatusPending = false;
-      if (!read) {
+      if (!status) {
         Log(QStringLiteral("取得看门狗状态失败"));
         return;
       }
-      m_Watchdog.SetStatus(status);
-      m_Watchdog.SetStatusText(kiv::OlderWatchdog::StatusText(status));
+      m_Watchdog.ShowStatus(status);
       if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
     };
   }, false);
@@ -150,15 +147,15 @@ void CQMR3170::OnTimer(unsigned id) {
 
 // Worker thread.
 CQMR3170::InputReading CQMR3170::ReadInputs(const ReadJob& job, kiv::WorkerCycle& cycle) {
-  InputReading r;
-  r.read = job.di->GetDeviceDI(job.address, r.states.data(), kInputs) != 0;
-  if (!r.read) cycle.fail(QStringLiteral("获取数字量失败"));
+  const InputReading r = kiv::dio::ReadBuffer<InputReading::value_type>(
+      [&](uint8_t* s) { return job.di->GetDeviceDI(job.address, s, kInputs); });
+  if (!r) cycle.fail(QStringLiteral("获取数字量失败"));
   return r;
 }
 
 void CQMR3170::OnInputsRead(const InputReading& r) {
   // A failed read shows the inputs not read until the next good one.
-  if ((m_bInputsKnown = r.read)) m_InputStates = r.states;
+  m_InputStates = r;
   ShowInputs();
   m_bInputGuard = 1;
 }

@@ -29,10 +29,7 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   static constexpr int kHeartbeatRegister = 0x203;
   static constexpr uint8_t kHeartbeatBytes[2] = {0x55, 0xAA};  // wire order: the register gets 0x55AA
 
-  struct InputReading {
-    std::array<uint8_t, kInputs> states{};
-    bool read = false;
-  };
+  using InputReading = kiv::ReadValue<std::array<uint8_t, kInputs>>;
 
   CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3170() override;
@@ -62,8 +59,7 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bStatusPending = false;  // a status read again and not yet shown
   void ShowInputs();
 
-  std::array<uint8_t, kInputs> m_InputStates{};
-  bool m_bInputsKnown = false;  // the last read of the inputs succeeded
+  InputReading m_InputStates;  // the last read of the inputs
   int32_t m_bReading = 0;
   int m_bInputGuard = 1;
   kiv::OlderWatchdog m_Watchdog;

@@ -115,34 +115,33 @@ CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& c
   using namespace qmr3170da;
   Reading r;
   if (job.firstPass) {
-    r.safeTimeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
-    if (!r.safeTimeRead) cycle.fail(QStringLiteral("获取安全通信时间失败"));
+    int32_t safeTime = 0;
+    r.safeTime = kiv::FromCall(kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &safeTime), safeTime);
+    if (!r.safeTime) cycle.fail(QStringLiteral("获取安全通信时间失败"));
   }
   if (cycle.stopping()) return r;
   r.statesAsked = true;
-  r.statesRead =
-      QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, kStatesRegister, r.states.data(), 0, kStates - 1) != 0;
-  if (!r.statesRead) cycle.fail(QStringLiteral("获取市电状态失败"));
+  r.states = kiv::dio::ReadBuffer<std::array<uint8_t, kStates>>(
+      [&](uint8_t* s) { return QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, kStatesRegister, s, 0, kStates - 1); });
+  if (!r.states) cycle.fail(QStringLiteral("获取市电状态失败"));
   return r;
 }
 
 void CQMR3170DA::OnStatesRead(const Reading& r) {
   using namespace qmr3170da;
-  if (r.safeTimeRead) {
-    m_nSafeTime = r.safeTime;
-    m_bSafeTimeKnown = true;
-    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
+  if (r.safeTime) {
+    m_SafeTime = r.safeTime;
+    kiv::ShowSafeTime(this, kSafeTime, r.safeTime.Value());  // not read: the edit stays empty
   }
   // A failed read shows the states not read until the next good one.
-  if (r.statesRead) m_States = r.states;
-  if (r.statesAsked) m_bStatesRead = r.statesRead;
+  if (r.statesAsked) m_States = r.states;
   if (m_bFirstPass) {
     m_bFirstPass = 0;
     kiv::enableItem(this, kStartId, !IsPolling());
   }
   // Not read: the states empty, the lamps unknown.
   const auto show = [this](int stateId, int lampId, int i, const QString& on, const QString& off) {
-    const kiv::ReadValue<uint8_t> s = kiv::dio::ReadEntry(m_bStatesRead, m_States, i);
+    const kiv::ReadValue<uint8_t> s = kiv::dio::ReadEntry(m_States, i);
     kiv::ShowRead(this, stateId, s.Map([&](uint8_t v) { return v ? on : off; }));
     kiv::ShowRead(this, lampId, kiv::dio::LampOn(s, true));
   };
@@ -168,7 +167,7 @@ void CQMR3170DA::OnBnClickedStart() {
   m_nPeriod = TakeInterval(kIntervalId, {kiv::IntervalText::Digits}, m_nPeriod);
   m_FirstPass.finish();
   // A safe time the first pass could not read is asked again beside the polls.
-  if (!m_bSafeTimeKnown) m_FirstPass.start(PollJob{Handle(), m_nAddress, true});
+  if (!m_SafeTime) m_FirstPass.start(PollJob{Handle(), m_nAddress, true});
   m_Poller.setInterval(std::max(m_nPeriod, kMinPeriodMs));
   if (!m_Poller.start(PollJob{Handle(), m_nAddress, false})) return;
   SetPollButtons(true);
@@ -183,7 +182,6 @@ void CQMR3170DA::OnBnClickedSetSafeTime() {
   using namespace qmr3170da;
   if (const kiv::SafeTimeWrite w =
           kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); })) {
-    m_nSafeTime = w.value;
-    m_bSafeTimeKnown = true;
+    m_SafeTime = kiv::ReadOf(int32_t(w.value));
   }
 }

@@ -31,11 +31,9 @@ class CQMR3170DA : public CBaseDlgClass {
   static constexpr int kMinPeriodMs = 10;
 
   struct Reading {
-    std::array<uint8_t, kStates> states{};
+    kiv::ReadValue<std::array<uint8_t, kStates>> states;
     bool statesAsked = false;  // the pass read the states (not cut short before them)
-    bool statesRead = false;
-    int32_t safeTime = 0;
-    bool safeTimeRead = false;
+    kiv::ReadValue<int32_t> safeTime;
   };
 
   CQMR3170DA(const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -48,7 +46,7 @@ class CQMR3170DA : public CBaseDlgClass {
   bool IsPolling() const { return m_Poller.isRunning() && !m_Poller.isStopping(); }
   bool FirstPassShown() const { return !m_bFirstPass; }
   int PollingPeriod() const { return m_nPeriod; }
-  int32_t SafeTime() const { return m_nSafeTime; }
+  int32_t SafeTime() const { return m_SafeTime.ValueOr(0); }
   kiv::Acquisitions GetAcquisitions() override;
 
  protected:
@@ -67,10 +65,8 @@ class CQMR3170DA : public CBaseDlgClass {
 
   int m_nPeriod = kDefaultPeriodMs;
   int32_t m_bFirstPass = 1;
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeKnown = false;  // read, or written and accepted
-  std::array<uint8_t, kStates> m_States{};
-  bool m_bStatesRead = false;  // the last read of the states succeeded: else nothing is shown
+  kiv::ReadValue<int32_t> m_SafeTime;  // read, or written and accepted
+  kiv::ReadValue<std::array<uint8_t, kStates>> m_States;  // the last read of the states: else nothing is shown
   kiv::PageWorker<PollJob, Reading> m_FirstPass;
   kiv::PageWorker<PollJob, Reading> m_Poller;
 };

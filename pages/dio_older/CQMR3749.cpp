@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -65,31 +66,25 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
   using namespace qmr3749;
   OlderWatchdog& watchdog = m_Side.Watchdog();
   const bool first = !std::exchange(m_bOutputParamsShown, true);
-  if (out.statusRead) watchdog.SetStatus(out.status);
-  if (out.statusRead && watchdog.Tripped()) Log(watchdog.OverflowText());
   // A status not read shows none.
-  if (first || out.statusRead) watchdog.SetStatusText(out.statusRead ? OlderWatchdog::StatusText(watchdog.Status()) : QString());
-  ModuleMasks masks;
-  masks.powerOnRead = out.powerOnRead;
-  masks.safeRead = out.safeRead;
-  masks.powerOn = out.powerOn;
-  masks.safe = out.safe;
-  m_Side.Masks().ShowModuleValues(masks);
+  if (first || out.status) watchdog.ShowStatus(out.status);
+  if (out.status && watchdog.Tripped()) Log(watchdog.OverflowText());
+  m_Side.Masks().ShowModuleValues(ModuleMasks::Of(out.powerOn, out.safe));
   OlderOutputs& relays = m_Side.Outputs();
-  if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + relays.Channels(), relays.States());
-  if (first) relays.Init(out.statesRead);  // unread relays stay grey
-  else if (out.statesRead) relays.Refresh(out.states.data());
-  if (out.timeoutRead) m_bTimeoutKnown = true;
-  if (first || out.timeoutRead)
-    watchdog.HoldTimeout(out.timeoutRead ? std::optional(QString::number(out.timeout)) : std::nullopt);
-  if (first || out.timeoutRead) kiv::setItemText(this, ids::kTimeoutMs, out.timeoutRead ? QString::number(out.timeout) : QString());
+  if (first) relays.Init(out.states);  // unread relays stay grey
+  else if (out.states) relays.Refresh(out.states.Value().data());
+  const kiv::ReadText timeout = out.timeout.Map([](int32_t t) { return QString::number(t); });
+  if (first || timeout) {
+    watchdog.HoldTimeout(timeout.Optional());
+    kiv::ShowRead(this, ids::kTimeoutMs, timeout);
+  }
   if (first) kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
 }
 
 CQMR3758::OutputAsk CQMR3749::MissingOutputParams() const {
   const kiv::dio::OlderOutputSide& side = m_Side;
   return {.status = !side.Watchdog().StatusRead(), .powerOn = !side.Masks().PowerOnKnown(),
-          .safe = !side.Masks().SafeKnown(), .states = !side.Outputs().StatesKnown(), .timeout = !m_bTimeoutKnown};
+          .safe = !side.Masks().SafeKnown(), .states = !side.Outputs().StatesKnown(), .timeout = !side.Watchdog().TimeoutHeld()};
 }
 
 void CQMR3749::OnBnClickedRead() {
@@ -114,13 +109,15 @@ void CQMR3749::UpdateReader() {
 
 void CQMR3749::OnCycleRead(const DiReading& r) {
   KeepReading(r);
-  if (r.statusRead) m_Side.Watchdog().SetStatus(r.status);
+  if (r.status) m_Side.Watchdog().SetStatus(r.status.Value());
   if (!r.inputsAsked || !m_pRecorder->IsRecording()) return;
   // A cycle the module did not answer gives no rows; the relays are as last read or switched.
-  if (!r.inputsRead && !r.countersRead && !r.fallingRead && !r.risingRead) return;
+  if (!r.inputs && !r.counters && !r.falling && !r.rising) return;
   const QDateTime now = QDateTime::currentDateTime();
   CRecordRow outputs(now);
-  for (int j = 0; j < m_Side.Outputs().Channels(); ++j) outputs.Field(QString::number(m_Side.Outputs().State(j)));
+  // A relay never read nor switched is an empty field.
+  for (int j = 0; j < m_Side.Outputs().Channels(); ++j)
+    outputs.Field(m_Side.Outputs().ReadState(j), [](uint8_t s) { return QString::number(s); });
   m_pRecorder->WriteLine(outputs.Line(), 1, kDOKind);
   CRecordRow inputs(now);
   AddCsvValues(inputs, r);
@@ -132,8 +129,8 @@ void CQMR3749::OnPageRefresh(const DiReading& r) {
   COlderThreadDIPage::OnPageRefresh(r);  // the rows were written when the cycle arrived
   OlderWatchdog& watchdog = m_Side.Watchdog();
   if (!watchdog.Running() || !watchdog.Tripped()) return;
-  if (r.outputsAsked && r.outputsRead) m_Side.Outputs().Refresh(r.outputs.data());
-  watchdog.SetStatusText(QStringLiteral("1"));
+  if (r.outputsAsked && r.outputs) m_Side.Outputs().Refresh(r.outputs.Value().data());
+  watchdog.ShowStatus(kiv::ReadOf(watchdog.Status()));
   Log(watchdog.HostLostText());
 }
 

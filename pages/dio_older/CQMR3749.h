@@ -48,5 +48,4 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
 
   kiv::dio::OlderOutputSide m_Side;
   bool m_bOutputParamsShown = false;  // the first pass's relay parameters were shown
-  bool m_bTimeoutKnown = false;       // the time-out read
 };

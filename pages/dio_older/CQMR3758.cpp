@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -24,6 +25,8 @@ namespace qmr3758 {
 
 using namespace kiv::dio;
 namespace form = kiv::form;
+
+QString Number(uint8_t v) { return QString::number(v); }
 
 }  // namespace qmr3758
 }  // namespace
@@ -82,7 +85,6 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
   using namespace qmr3758;
   ParamReading r;
   r.asked = job.ask;
-  r.codes.fill(-1);  // a mode not read (or without a row) is shown as none
   cycle.log(QStringLiteral("读取界面参数......"));
   for (int i = 0; i < job.inputs && !cycle.stopping(); ++i) {
     if (!job.ask[size_t(i)]) continue;
@@ -91,14 +93,14 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
       cycle.log(QStringLiteral("获取DI工作模式失败！"));
       continue;
     }
-    r.modeRead[size_t(i)] = true;
-    if (mode == kLibModeInput || mode == kLibModeCounter || mode == kLibModeLatch) {
-      const int code = DiModeCodeOf(mode, edge);
-      if (code >= 0) r.codes[i] = code;  // another edge leaves the code as it was
-    }
+    // A mode without a row (or another edge) is shown as none.
+    const bool known = mode == kLibModeInput || mode == kLibModeCounter || mode == kLibModeLatch;
+    r.codes[i] = kiv::ReadOf(known ? DiModeCodeOf(mode, edge) : -1);
     if (mode == kLibModeCounter) {
-      r.countRead[i] = QMR8642K_GetCNTDI(job.hDevice, job.address, reinterpret_cast<uint32_t*>(&r.counts[i]), i, i) != 0;
-      if (!r.countRead[i]) cycle.log(QStringLiteral("获取DI计数值失败！"));
+      uint32_t count = 0;
+      const int32_t read = QMR8642K_GetCNTDI(job.hDevice, job.address, &count, i, i);
+      r.counts[i] = kiv::FromCall(read, int32_t(count));
+      if (!r.counts[i]) cycle.log(QStringLiteral("获取DI计数值失败！"));
     } else if (mode == kLibModeLatch) {
       if (!QMR8642K_StartLatch(job.hDevice, job.address, i)) cycle.log(QStringLiteral("启动锁存失败！"));
     } else if (mode != kLibModeInput) {
@@ -119,20 +121,29 @@ void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, Ou
   const int a = job.address;
   const int n = job.recording.outputs;
   const OutputAsk& ask = out.asked = job.outputs;
-  auto check = [&](bool asked, const std::function<bool()>& read, const char* failure) {
-    if (!asked || cycle.stopping()) return false;
-    const bool done = read();
-    if (!done) cycle.log(QString::fromUtf8(failure));
-    return done;
+  // A read asked for (and not cut by a stop); its failure is a row.
+  auto check = [&](bool asked, auto& into, const auto& read, const char* failure) {
+    if (!asked || cycle.stopping()) return;
+    into = read();
+    if (!into) cycle.log(QString::fromUtf8(failure));
   };
-  out.statusRead = check(ask.status, [&] { return QMR8642K_GetWatchdogStatus(job.hDevice, a, &out.status) != 0; },
-                         "获取看门狗状态失败");
-  out.powerOnRead = check(ask.powerOn, [&] { return job.dOut->GetPowerOnValueDO(a, out.powerOn.data(), n) != 0; },
-                          "获取上电值失败");
-  out.safeRead = check(ask.safe, [&] { return job.dOut->GetSafeValueDO(a, out.safe.data(), n) != 0; }, "获取安全值失败");
-  out.statesRead = check(ask.states, [&] { return job.dOut->GetDeviceDO(a, out.states.data(), n) != 0; }, "获取DO状态失败");
-  out.timeoutRead = check(ask.timeout, [&] { return QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, &out.timeout) != 0; },
-                          "取得看门狗设置的时间间隔失败");
+  auto word = [](const auto& call) {
+    int32_t v = 0;
+    const auto result = call(&v);
+    return kiv::FromCall(result, v);
+  };
+  auto mask = [](const auto& call) { return kiv::dio::ReadBuffer<kiv::dio::OutputBytes>(call); };
+  check(ask.status, out.status, [&] { return word([&](int32_t* v) { return QMR8642K_GetWatchdogStatus(job.hDevice, a, v); }); },
+        "获取看门狗状态失败");
+  check(ask.powerOn, out.powerOn, [&] { return mask([&](uint8_t* b) { return job.dOut->GetPowerOnValueDO(a, b, n); }); },
+        "获取上电值失败");
+  check(ask.safe, out.safe, [&] { return mask([&](uint8_t* b) { return job.dOut->GetSafeValueDO(a, b, n); }); },
+        "获取安全值失败");
+  check(ask.states, out.states, [&] { return mask([&](uint8_t* b) { return job.dOut->GetDeviceDO(a, b, n); }); },
+        "获取DO状态失败");
+  check(ask.timeout, out.timeout,
+        [&] { return word([&](int32_t* v) { return QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, v); }); },
+        "取得看门狗设置的时间间隔失败");
 }
 
 void CQMR3758::OnParamsRead(const ParamReading& r) {
@@ -142,7 +153,7 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
     if (!r.asked[size_t(ch)]) continue;
     ShowChannelParams(ch, r);
     asked = true;
-    answered = answered || r.modeRead[size_t(ch)];
+    answered = answered || r.codes[size_t(ch)];
   }
   if (asked) NotePassAnswered(answered);
   m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
@@ -153,22 +164,19 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
 
 void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
   using namespace qmr3758;
-  if (!r.modeRead[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
+  if (!r.codes[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
   if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-  if (r.countRead[ch]) {
-    m_nStoredCount[ch] = r.counts[ch];
-    m_bStoredCountKnown[ch] = true;
-  }
-  const int code = r.codes[ch];
-  m_bChannelStarted[ch] = r.modeRead[ch] && (!IsCounterMode(code) || r.countRead[ch]);
+  const kiv::ReadValue<int32_t>& count = r.counts[ch];
+  if (count) m_StoredCount[ch] = count;
+  const int code = r.codes[ch].ValueOr(-1);  // not read: no mode shown
+  m_bChannelStarted[ch] = r.codes[ch] && (!IsCounterMode(code) || count);
   m_nModeCode[ch] = code;
   GreyLamp(ch);
   ApplyModeControls(code, ch);
-  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+  kiv::ShowRead(this, m_DiModel.modeComboIds[ch], ModeRow(code));
   SetDescription(ch, code);
   // A count is 32 bits unsigned; one not read leaves the edit empty.
-  if (IsCounterMode(code))
-    kiv::setItemText(this, m_DiModel.valueIds[ch], r.countRead[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
+  if (IsCounterMode(code)) kiv::ShowRead(this, m_DiModel.valueIds[ch], CountText(count));
 }
 
 // The recorder's next segment has the channels' new modes in its header.
@@ -199,18 +207,17 @@ void CQMR3758::AddCsvValues(CRecordRow& row, const DiReading& r) const {
   using namespace qmr3758;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     switch (m_nModeCode[ch]) {
-      case kModeInput: row.Field(r.inputsRead ? std::optional(QString::number(r.inputs[ch])) : std::nullopt); break;
+      case kModeInput: row.Field(ReadEntry(r.inputs, ch), Number); break;
       case kModeCountRising:
       case kModeCountFalling: {
+        // A stopped counter records its initial value: empty when never read nor written.
         const bool stored = m_DiModel.stoppedCountRecorded && m_bCountingStarted[ch] != 1;
-        if (stored) row.Field(UnsignedText(m_nStoredCount[ch]));
-        else row.Field(r.countersRead ? std::optional(UnsignedText(r.counters[ch])) : std::nullopt);
+        if (stored) row.Field(CountText(m_StoredCount[ch]));
+        else row.Field(r.counters, [ch](const auto& c) { return UnsignedText(c[size_t(ch)]); });
         break;
       }
-      case kModeLatchRising: row.Field(r.risingRead ? std::optional(QString::number(r.rising[ch])) : std::nullopt); break;
-      case kModeLatchFalling:
-        row.Field(r.fallingRead ? std::optional(QString::number(r.falling[ch])) : std::nullopt);
-        break;
+      case kModeLatchRising: row.Field(ReadEntry(r.rising, ch), Number); break;
+      case kModeLatchFalling: row.Field(ReadEntry(r.falling, ch), Number); break;
       default: row.Unread(); break;
     }
   }
@@ -218,7 +225,7 @@ void CQMR3758::AddCsvValues(CRecordRow& row, const DiReading& r) const {
 
 // A cycle whose reads all failed gives no row.
 void CQMR3758::OnSaveRow(const DiReading& r) {
-  if (!r.inputsRead && !r.countersRead && !r.fallingRead && !r.risingRead) return;
+  if (!r.inputs && !r.counters && !r.falling && !r.rising) return;
   CRecordRow row(QDateTime::currentDateTime());
   AddCsvValues(row, r);
   m_pRecorder->WriteLine(row.Line(), 1, kDIKind);

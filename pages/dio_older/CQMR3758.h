@@ -4,6 +4,7 @@
 // recorder: while recording, every read cycle appends one row of the channels' values.
 
 #include "pages/dio_older/COlderThreadDIPage.h"
+#include "pages/family_bases/OlderOutputs.h"
 
 #include <QString>
 
@@ -26,16 +27,14 @@ class CQMR3758 : public COlderThreadDIPage {
   // What a page with relays reads after the inputs; a block whose read failed keeps nothing.
   struct OutputParams {
     OutputAsk asked;
-    bool statusRead = false, powerOnRead = false, safeRead = false, statesRead = false, timeoutRead = false;
-    int32_t status = 0, timeout = 0;
-    std::array<uint8_t, kiv::dio::kMaxOutputs> powerOn{}, safe{}, states{};
+    kiv::ReadValue<int32_t> status, timeout;
+    kiv::ReadValue<kiv::dio::OutputBytes> powerOn, safe, states;
   };
   struct ParamReading {
     std::array<bool, kMaxInputs> asked{};
-    std::array<bool, kMaxInputs> modeRead{};
-    std::array<int32_t, kMaxInputs> codes{};
-    std::array<int32_t, kMaxInputs> counts{};
-    std::array<bool, kMaxInputs> countRead{};
+    // Each mode's code as read (-1: the module's mode has no row), each counter's count.
+    std::array<kiv::ReadValue<int32_t>, kMaxInputs> codes{};
+    std::array<kiv::ReadValue<int32_t>, kMaxInputs> counts{};
     std::array<bool, kMaxInputs> badMode{};
     OutputParams outputs;
   };

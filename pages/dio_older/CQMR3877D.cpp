@@ -181,7 +181,7 @@ QWidget* CQMR3877D::CreateSafeCommGroup(QWidget* parent) {
   auto* mode = kiv::makeControl<QComboBox>(lid::kSafeMode, group);
   kiv::addComboItem(mode, QStringLiteral("超时后复位"));
   kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
-  kiv::setComboSelection(mode, -1);
+  kiv::ShowRead(mode, kiv::ReadValue<int>());  // until the module's mode is read
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
   kiv::safeTimeRow(grid, 1, group, kSafeTime);
   return group;
@@ -237,14 +237,14 @@ bool CQMR3877D::OnInitDialog() {
 
 void CQMR3877D::StartParamRead() {
   const bool first = !std::exchange(m_bParamsAsked, true);
-  ParamJob job{Handle(), m_nAddress, m_nChannels, first || !m_bSafeTimeKnown, first || !m_bSafeModeKnown};
+  ParamJob job{Handle(), m_nAddress, m_nChannels, first || !m_SafeTime, first || !m_SafeMode};
   for (size_t i = 0; i < kParamCalls; ++i) job.ask[i] = !m_ParamsKnown[i];
   m_bParamsPending = true;
   m_ParamReader.start(job);
 }
 
 bool CQMR3877D::ParamsMissing() const {
-  return !m_bSafeTimeKnown || !m_bSafeModeKnown ||
+  return !m_SafeTime || !m_SafeMode ||
          std::any_of(m_ParamsKnown.begin(), m_ParamsKnown.end(), [](bool known) { return !known; });
 }
 
@@ -256,14 +256,13 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
   r.timeAsked = job.safeTime;
   r.modeAsked = job.safeMode;
   if (job.safeTime) {
-    r.timeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
-    if (!r.timeRead) cycle.log(QStringLiteral("读取安全通信时间失败"));
+    int32_t time = 0;
+    r.safeTime = kiv::FromCall(kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &time), time);
+    if (!r.safeTime) cycle.log(QStringLiteral("读取安全通信时间失败"));
   }
   if (job.safeMode) {
-    const std::optional<int32_t> mode =
-        kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.log(text); });
-    r.modeRead = mode.has_value();
-    if (mode) r.safeMode = *mode;
+    r.safeMode = kiv::ReadValue<int32_t>::FromOptional(
+        kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.log(text); }));
   }
   cycle.log(QStringLiteral("读取界面参数......"));
   const ParamCall* calls = ParamCalls();
@@ -282,17 +281,15 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
 
 void CQMR3877D::ShowSafeComm(const ParamReading& r) {
   using namespace qmr3877d;
-  if (r.timeAsked && (r.timeRead || !m_bSafeTimeKnown)) {  // a time read before stays when a re-read fails
-    if (r.timeRead) m_nSafeTime = r.safeTime;
-    m_bSafeTimeKnown = r.timeRead;
-    kiv::setItemText(this, lid::kSafeTime, r.timeRead ? QString::number(m_nSafeTime) : QString());
+  // A value read before stays when a re-read fails.
+  if (r.timeAsked && (r.safeTime || !m_SafeTime)) {
+    m_SafeTime = r.safeTime;
+    kiv::ShowRead(this, lid::kSafeTime, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
   }
-  if (r.modeAsked && (r.modeRead || !m_bSafeModeKnown)) {
-    if (r.modeRead) m_nSafeMode = r.safeMode;
-    m_bSafeModeKnown = r.modeRead;
-    // An unread mode, or one the list has no row for, leaves the list without a selection.
-    auto* list = kiv::comboItem(this, lid::kSafeMode);
-    kiv::setComboSelection(list, r.modeRead && m_nSafeMode >= 0 && m_nSafeMode < list->count() ? m_nSafeMode : -1);
+  // An unread mode, or one the list has no row for, leaves the list without a selection.
+  if (r.modeAsked && (r.safeMode || !m_SafeMode)) {
+    m_SafeMode = r.safeMode;
+    kiv::ShowRead(this, lid::kSafeMode, m_SafeMode.Map([](int32_t m) { return int(m); }));
   }
 }
 
@@ -317,6 +314,7 @@ void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
   const auto known = [&r](int call, bool& field) {
     if (r.asked[size_t(call)]) field = r.read[size_t(call)];
   };
+
   SDigitalChannelParam& d = m_DO[ch];
   SDIChannelParam& di = m_DI[ch];
   using D = SDigitalChannelParam;
@@ -335,12 +333,12 @@ void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
   if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
   if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
   Known& k = m_Known[ch];
+  if (ch == 0) known(kDual, m_bDualKnown);
   known(kDoState, k.doState);
   known(kDoMode, k.doMode);
   known(kDiMode, k.diMode);
   known(kDiState, k.diState);
   known(kLatch, k.latch);
-  if (ch == 0) known(kDual, m_bDualKnown);
 }
 
 // ---- display ----
@@ -410,8 +408,7 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
   if (mode < 0) return;  // no mode chosen: none is written
   // Refused: the list back on the mode the module holds, read again (none when it cannot be).
   const std::optional<int32_t> held = kiv::WriteSafeModeShown(this, lid::kSafeMode, Handle(), m_nAddress, mode, log);
-  m_bSafeModeKnown = held.has_value();
-  if (held) m_nSafeMode = *held;
+  m_SafeMode = kiv::ReadValue<int32_t>::FromOptional(held);
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {

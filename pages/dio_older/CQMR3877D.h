@@ -66,9 +66,9 @@ class CQMR3877D : public CBaseDlgClass {
     std::array<bool, kParamCalls> ask{};  // the calls of the table made (later: those never answered)
   };
   struct ParamReading {
-    bool timeAsked = false, modeAsked = false, timeRead = false, modeRead = false;
+    bool timeAsked = false, modeAsked = false;
     std::array<bool, kParamCalls> asked{};
-    int32_t safeTime = 0, safeMode = 0;
+    kiv::ReadValue<int32_t> safeTime, safeMode;
     Values doState{}, doMode{}, jog{}, flashClose{}, flashBreak{}, powerOn{}, safe{};
     Values diMode{}, diState{}, latch{}, lowWidth{}, highWidth{};
     uint16_t dualWord = 0;
@@ -87,8 +87,8 @@ class CQMR3877D : public CBaseDlgClass {
     bool doRead = false, diRead = false;
     bool diAsked = false;  // false: the cycle was cut by a stop before the inputs were read
     std::array<bool, kMaxChannels> latchAsked{}, latchRead{};
-    bool dualAsked = false, dualRead = false;
-    uint16_t dualWord = 0;
+    bool dualAsked = false;
+    kiv::ReadValue<uint16_t> dualWord;
   };
   // What the screen shows as known; a failed read leaves its value unknown.
   struct Known {
@@ -116,11 +116,9 @@ class CQMR3877D : public CBaseDlgClass {
   const kiv::dio::SLinkageModel& m_Model;
   int m_nChannels;
   uint32_t m_nDeviceType;
-  int32_t m_nSafeTime = 0;
-  int32_t m_nSafeMode = 0;
-  bool m_bParamsRead = false;
+  kiv::ReadValue<int32_t> m_SafeTime, m_SafeMode;  // read (the mode also written)
+  bool m_bParamsRead = false;  // a parameter read was shown whole (acquisition waits for one)
   std::array<bool, kParamCalls> m_ParamsKnown{};  // the calls of the table a read answered
-  bool m_bSafeTimeKnown = false, m_bSafeModeKnown = false;
   bool m_bParamsAsked = false;  // the first parameter read was made
   bool m_bParamsPending = false;  // a read started and not yet shown
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
@@ -128,7 +126,7 @@ class CQMR3877D : public CBaseDlgClass {
   std::array<SDIChannelParam, kMaxChannels> m_DI{};
   std::array<SDigitalChannelParam, kMaxChannels> m_DO{};
   std::array<Known, kMaxChannels> m_Known{};
-  bool m_bDualKnown = false;
+  bool m_bDualKnown = false;  // the master/slave word of the records read
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;

@@ -97,8 +97,9 @@ CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
     }
     if (IsDualMode(job.doModes[c])) {
       r.dualAsked = true;
-      r.dualRead = QMR8642K_ReadInputRegsUInt16(h, a, kDualModeRegister, 1, &r.dualWord) != 0;
-      if (!r.dualRead) cycle.fail(QStringLiteral("读取模块主从模式失败"));
+      uint16_t word = 0;
+      r.dualWord = kiv::FromCall(QMR8642K_ReadInputRegsUInt16(h, a, kDualModeRegister, 1, &word), word);
+      if (!r.dualWord) cycle.fail(QStringLiteral("读取模块主从模式失败"));
     }
     if (cycle.stopping()) return r;
   }
@@ -118,12 +119,13 @@ void CQMR3877D::OnCycle(const AcqReading& r) {
       k.latch = r.latchRead[ch];
       if (r.latchRead[ch]) m_DI[ch].nLatch = r.latches[ch];
     }
-    if (r.dualAsked && r.dualRead)
-      kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
+    if (r.dualAsked && r.dualWord)
+      kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch],
+                                                          (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord.Value());
   }
-  if (r.dualAsked) m_bDualKnown = r.dualRead;
+  if (r.dualAsked) m_bDualKnown = r.dualWord.IsRead();
   // A failed read is drawn at once: the display throttle may not show this cycle.
-  bool failed = !r.doRead || (r.diAsked && !r.diRead) || (r.dualAsked && !r.dualRead);
+  bool failed = !r.doRead || (r.diAsked && !r.diRead) || (r.dualAsked && !r.dualWord);
   for (int ch = 0; ch < m_nChannels; ++ch) failed = failed || (r.latchAsked[ch] && !r.latchRead[ch]);
   if (failed) RefreshControls();
   if (!m_pRecorder) return;

@@ -1,6 +1,7 @@
 #include "pages/dio_older/CQMR3958.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -65,25 +66,25 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
   using namespace qmr3958;
   return [this](int32_t h, int address) -> std::function<void()> {
-    int32_t safeTime = 0;
-    const bool read = kiv::ReadSafeTime(h, address, kSafeTime, &safeTime);
-    return [this, safeTime, read] {
-      if (!read) {
+    int32_t value = 0;
+    const kiv::ReadValue<int32_t> time = kiv::FromCall(kiv::ReadSafeTime(h, address, kSafeTime, &value), value);
+    return [this, time] {
+      if (!time) {
         Log(QStringLiteral("读取安全通信时间失败"));
         return;
       }
-      m_nSafeTime = safeTime;
-      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+      m_SafeTime = time;
+      kiv::ShowSafeTime(this, kSafeTime, time.Value());
     };
   };
 }
 
 void CQMR3958::OnBnClickedSetSafeTime() {
   using namespace qmr3958;
+  // Kept once the module took it: a failed write leaves the time it holds.
   if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
-      w.outcome != kiv::SafeTimeWrite::Refused)
-    m_nSafeTime = w.value;
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
+    m_SafeTime = kiv::ReadOf(w.value);
 }
 
 // Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,
@@ -148,7 +149,7 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
     }
     cycle.deliver([page, ch, code] {
       page->GreyLamp(ch);
-      kiv::setComboSelection(kiv::comboItem(page, page->m_DiModel.modeComboIds[ch]), code);
+      kiv::ShowRead(page, page->m_DiModel.modeComboIds[ch], ModeRow(code));
     });
   }
   return true;
@@ -205,8 +206,7 @@ CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCy
   int32_t pending = 0, active = 1;
   for (int i = 0; i < kMaxFramesPerWake; ++i) {
     if (!QMR8642K_GetAutoUploadPacket(job.hDevice, frame, &pending, &active)) break;
-    r.frame = true;
-    r.inputs = uint16_t(frame[3] + 256 * frame[4]);
+    r.inputs = kiv::ReadOf(uint16_t(frame[3] + 256 * frame[4]));
     if (pending <= 0) break;
   }
   r.active = active != 0;
@@ -215,8 +215,8 @@ CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCy
 
 void CQMR3958::OnUploadRow(const UploadReading& r) {
   ++m_nUploadRows;
-  if (r.frame) {
-    m_nUploadedInputs = r.inputs;
+  if (r.inputs) {
+    m_Uploaded = r.inputs;
     m_bUploadFresh = true;
   }
   if (!r.active && m_bUploading)  // the module went silent: the page leaves the upload too
@@ -232,12 +232,13 @@ void CQMR3958::OnPageRefresh(const DiReading& reading) {
 void CQMR3958::ShowUploadedInputs() {
   if (!m_bUploading || !m_bUploadFresh) return;
   m_bUploadFresh = false;
-  m_bInputsKnown = true;
+  std::array<uint8_t, kMaxInputs> states{};
+  for (int ch = 0; ch < m_nInputs; ++ch) states[size_t(ch)] = (m_Uploaded.Value() >> ch) & 1;
+  m_InputStates = kiv::ReadOf(states);
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    const bool on = (m_nUploadedInputs >> ch) & 1;
-    m_InputStates[ch] = on ? 1 : 0;
-    kiv::setItemText(this, m_DiModel.valueIds[ch], on ? QStringLiteral("开") : QStringLiteral("关"));
-    kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setOn(on);
+    const kiv::ReadValue<uint8_t> state = kiv::dio::ReadEntry(m_InputStates, ch);
+    kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::dio::InputText(state));
+    kiv::ShowRead(this, m_DiModel.lampIds[ch], kiv::dio::LampOn(state));
   }
 }
 

@@ -21,8 +21,7 @@ class CQMR3958 : public COlderThreadDIPage {
   static constexpr int kUploadRefreshMs = 100;  // at most ten display updates a second
 
   struct UploadReading {
-    bool frame = false;  // a frame was handed over
-    uint16_t inputs = 0;
+    kiv::ReadValue<uint16_t> inputs;  // the last frame's input word (not read: no frame came)
     bool active = true;
   };
 
@@ -37,10 +36,10 @@ class CQMR3958 : public COlderThreadDIPage {
   bool IsUploading() const { return m_bUploading != 0; }
   bool IsFollowing() const { return m_Follow.isRunning() || IsBusy(); }
   bool UploadReaderRunning() const { return m_Upload.isRunning(); }
-  uint16_t UploadedInputs() const { return m_nUploadedInputs; }
+  uint16_t UploadedInputs() const { return m_Uploaded.ValueOr(0); }
   // Upload reader cycles so far, with or without a frame (tests wait for the next one).
   int UploadRows() const { return m_nUploadRows; }
-  int32_t SafeTime() const { return m_nSafeTime; }
+  int32_t SafeTime() const { return m_SafeTime.ValueOr(0); }
   int m_nUploadSilenceMs = kUploadSilenceMs;  // tests shorten the silence that ends an upload
 
  protected:
@@ -74,10 +73,10 @@ class CQMR3958 : public COlderThreadDIPage {
   static bool Follow(const FollowJob& job, kiv::WorkerCycle& cycle);
   void TakeFollowedMode(int ch, int code, bool wasCounter);
 
-  int32_t m_nSafeTime = 0;
+  kiv::ReadValue<int32_t> m_SafeTime;  // read, or written and taken
   int32_t m_bUploading = 0;
   int32_t m_hUploadEvent = -1;
-  uint16_t m_nUploadedInputs = 0;
+  kiv::ReadValue<uint16_t> m_Uploaded;  // the input word of the last frame
   bool m_bUploadFresh = false;  // a frame came since the inputs were last shown
   int m_nUploadRows = 0;
   kiv::Event m_UploadWake{false, false};

@@ -25,8 +25,7 @@ bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
     page->Log(QStringLiteral("设置计数初始值失败"));
     return false;
   }
-  c.storedCount = initial;
-  if (c.storedCountKnown) *c.storedCountKnown = true;
+  c.storedCount = kiv::ReadOf(initial);
   if (!QMR8642K_ClearCNTVal(h, page->m_nAddress, c.ch)) {
     page->Log(checked ? QStringLiteral("清除计数值失败") : QStringLiteral("设置计数初始值失败"));
     return false;

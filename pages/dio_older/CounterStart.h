@@ -2,6 +2,8 @@
 // The start toggle of one first-series counter channel ("开始计数" / "停止计数"), shared by the
 // timer-polled and the thread-read input pages; what differs between models is its rules.
 
+#include "pages/base/ReadValue.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -27,9 +29,8 @@ struct SCounterChannel {
   int ch;
   int startId;
   int valueId;
-  int32_t& storedCount;
+  kiv::ReadValue<int32_t>& storedCount;  // the initial value the module took
   int32_t& countingStarted;
-  bool* storedCountKnown = nullptr;  // set once the module took an initial value
 };
 
 // A counter's typed initial value, signed or unsigned (the 32 bits of its register pair), or

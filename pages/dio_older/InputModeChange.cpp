@@ -2,10 +2,10 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadForm.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
-#include "platform/StatePicture.h"
 
 #include <QComboBox>
 
@@ -17,7 +17,7 @@ namespace input_mode_change {
 void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
   if (IsCounterMode(code) && rules.changeShowsCount)
-    kiv::setItemText(c.page, c.valueId, c.storedCountKnown ? QString::number(uint32_t(c.storedCount)) : QString());
+    kiv::ShowRead(c.page, c.valueId, CountText(c.storedCount));
 }
 
 // The written mode started on the module: a latch started (and cleared), a counter cleared. False
@@ -65,7 +65,7 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   if (!QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch)) {
     page->Log(QString::fromUtf8(row.setFailure) + mark);
     c.modeCode = oldCode;  // the module keeps its mode, so the row shows it
-    kiv::setComboSelection(combo, oldCode);
+    kiv::ShowRead(combo, ModeRow(oldCode));
     return;
   }
   ShowChosenMode(c, code, rules);
@@ -73,7 +73,7 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   steps.AfterModeWritten(ch, code);
   const bool started = StartChosenMode(c, code, rules);
   if (rules.changeGreysLamp && started)
-    kiv::itemAs<kiv::StatePicture>(page, c.lampId)->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(page, c.lampId, kiv::ReadValue<bool>());  // not read in the new mode yet
   steps.AfterModeChange(ch);
 }
 

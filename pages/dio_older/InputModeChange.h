@@ -4,6 +4,8 @@
 // the module. What differs between models is its rules (a row field); what differs between the two
 // page bases is a few steps of their own.
 
+#include "pages/base/ReadValue.h"
+
 #include <cstdint>
 
 class CBaseDlgClass;
@@ -33,8 +35,7 @@ struct SModeChannel {
   int descriptionId;  // 0: no description column
   int lampId;
   int32_t& modeCode;
-  int32_t storedCount;
-  bool storedCountKnown = true;  // false: never read nor written, the count edit stays empty
+  kiv::ReadValue<int32_t> storedCount;  // not read nor written: the count edit stays empty
 };
 
 // The steps in which the page bases differ.

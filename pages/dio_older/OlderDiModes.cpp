@@ -1,6 +1,7 @@
 #include "pages/dio_older/OlderDiModes.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
@@ -54,7 +55,7 @@ QString DiModeText(int code) {
 void FillModeCombo(QWidget* w, int) {
   auto* combo = static_cast<QComboBox*>(w);
   for (const DiModeRow& row : DiModeTable()) kiv::addComboItem(combo, QString::fromUtf8(row.text));
-  kiv::setComboSelection(combo, -1);
+  kiv::ShowRead(combo, kiv::ReadValue<int>());
 }
 
 std::function<void(QWidget*, int)> InputLampPictures(kiv::StatePictures& pictures) {

@@ -47,16 +47,35 @@ const std::array<DiModeRow, kDiModeCount>& DiModeTable();
 inline bool IsCounterMode(int code) { return code == kModeCountRising || code == kModeCountFalling; }
 inline bool IsLatchMode(int code) { return code == kModeLatchRising || code == kModeLatchFalling; }
 
+// A channel's (mode, edge) pair as the module's mode read gives it.
+struct ModeEdge {
+  int32_t mode = 0, edge = 0;
+  bool operator==(const ModeEdge&) const = default;
+};
+
 // Mode code of a (mode, edge) pair read from the module; -1 when the pair has no row (an edge
 // other than 0 or 1, or a mode other than 0..2).
 int DiModeCodeOf(int32_t libMode, int32_t edge);
 
 QString DiModeText(int code);
+// A mode code as its combo shows it: its row, or none for a mode not read or without a row (-1).
+inline kiv::ReadValue<int> ModeRow(int code) { return code >= 0 ? kiv::ReadOf(code) : kiv::ReadValue<int>(); }
 
+// A buffer filled by one library call (nonzero = read).
+template <class Buffer, class Call>
+kiv::ReadValue<Buffer> ReadBuffer(Call&& call) {
+  Buffer buffer{};
+  const auto result = call(buffer.data());
+  return kiv::ReadValue<Buffer>::FromCall(result, buffer);
+}
 // One channel's entry of a buffer of reads: not read when the buffer's read failed or never ran.
 template <class Buffer>
-kiv::ReadValue<uint8_t> ReadEntry(bool read, const Buffer& buffer, int ch) {
-  return read ? kiv::ReadOf(uint8_t(buffer[size_t(ch)])) : kiv::ReadValue<uint8_t>();
+kiv::ReadValue<uint8_t> ReadEntry(const kiv::ReadValue<Buffer>& buffer, int ch) {
+  return buffer.Map([ch](const Buffer& b) { return uint8_t(b[size_t(ch)]); });
+}
+// A count or initial value as its edit shows it: the 32 bits unsigned.
+inline kiv::ReadText CountText(const kiv::ReadValue<int32_t>& count) {
+  return count.Map([](int32_t c) { return QString::number(uint32_t(c)); });
 }
 // A channel's live field: "开"/"关" for an input, the edge or "无锁存" for a latch of that mode
 // code; not read (drawn empty) when its read failed or never ran.

@@ -58,6 +58,15 @@ void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
   kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
 }
 
+ModuleMasks ModuleMasks::Of(const kiv::ReadValue<OutputBytes>& powerOn, const kiv::ReadValue<OutputBytes>& safe) {
+  ModuleMasks m;
+  m.powerOnRead = powerOn.IsRead();
+  m.safeRead = safe.IsRead();
+  m.powerOn = powerOn.ValueOr({});
+  m.safe = safe.ValueOr({});
+  return m;
+}
+
 ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels, bool powerOn, bool safe) {
   ModuleMasks m;
   m.powerOnAsked = powerOn;
@@ -71,9 +80,11 @@ OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int
                             const std::function<int(uint8_t* states)>& readOutputs, OutputAsk ask) {
   OutputStart s;
   s.asked = ask;
-  s.statusOk = ask.status && QMR8642K_GetWatchdogStatus(hDevice, address, &s.status) != 0;
+  int32_t status = 0;
+  if (ask.status) s.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(hDevice, address, &status), status);
   s.masks = OutputMasks::ReadMasks(dio, address, channels, ask.powerOn, ask.safe);
-  s.outputsOk = ask.outputs && readOutputs(s.states.data()) != 0;
+  OutputBytes states{};
+  if (ask.outputs) s.states = kiv::FromCall(readOutputs(states.data()), states);
   return s;
 }
 
@@ -82,10 +93,10 @@ namespace older_outputs {
 
 // Each failed read of those asked for is a log row.
 void LogStartFailures(const OutputStart& start, const QString& statusFailure, const LogFn& log) {
-  if (start.asked.status && !start.statusOk) log(statusFailure);
+  if (start.asked.status && !start.status) log(statusFailure);
   if (start.masks.powerOnAsked && !start.masks.powerOnRead) log(QStringLiteral("获取上电值失败"));
   if (start.masks.safeAsked && !start.masks.safeRead) log(QStringLiteral("获取安全值失败"));
-  if (start.asked.outputs && !start.outputsOk) log(QStringLiteral("读取DO数字量输出失败"));
+  if (start.asked.outputs && !start.states) log(QStringLiteral("读取DO数字量输出失败"));
 }
 
 }  // namespace older_outputs
@@ -93,10 +104,10 @@ void LogStartFailures(const OutputStart& start, const QString& statusFailure, co
 
 void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
                      const QString& statusFailure, const LogFn& log, const LogFn& logTrip) {
-  if (start.statusOk) watchdog.SetStatus(start.status);
+  if (start.status) watchdog.SetStatus(start.status.Value());
   older_outputs::LogStartFailures(start, statusFailure, log);
   masks.ShowModuleValues(start.masks);
-  outputs.Init(start.outputsOk, start.states.data());  // not read: grey, no states
+  outputs.Init(start.states);  // not read: grey, no states
   if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
   watchdog.ShowDefaults();
 }
@@ -104,13 +115,12 @@ void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMa
 void ShowOutputStartAgain(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
                           const QString& statusFailure, const LogFn& log) {
   older_outputs::LogStartFailures(start, statusFailure, log);
-  if (start.statusOk) {
-    watchdog.SetStatus(start.status);
-    watchdog.SetStatusText(OlderWatchdog::StatusText(start.status));
+  if (start.status) {
+    watchdog.ShowStatus(start.status);
     if (watchdog.Tripped()) log(watchdog.OverflowText());
   }
   masks.ShowModuleValues(start.masks);
-  if (start.outputsOk) outputs.Refresh(start.states.data());
+  if (start.states) outputs.Refresh(start.states.Value().data());
 }
 
 OutputAsk MissingOutputStart(const OlderWatchdog& watchdog, const OutputMasks& masks, const OlderOutputs& outputs) {
@@ -119,14 +129,14 @@ OutputAsk MissingOutputStart(const OlderWatchdog& watchdog, const OutputMasks& m
 }
 
 void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
-  if (masks.powerOnRead) {
-    kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
-    m_bPowerOnKnown = true;
-  }
-  if (masks.safeRead) {
-    kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
-    m_bSafeKnown = true;
-  }
+  m_PowerOnHeld = m_PowerOnHeld.Refreshed(MaskText(masks.PowerOn()));
+  m_SafeHeld = m_SafeHeld.Refreshed(MaskText(masks.Safe()));
+  kiv::ShowRead(&m_Page, m_Style.ids.powerOnShown, m_PowerOnHeld);
+  kiv::ShowRead(&m_Page, m_Style.ids.safeShown, m_SafeHeld);
+}
+
+kiv::ReadText OutputMasks::MaskText(const kiv::ReadValue<OutputBytes>& bytes) const {
+  return bytes.Map([this](const OutputBytes& b) { return MaskText(b.data()); });
 }
 
 void OutputMasks::ShowStates(const uint8_t* states) {
@@ -160,8 +170,8 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
                         : dio.SetPowerOnValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels);
   if (done) {
     m_Page.Log(safe ? QStringLiteral("设置安全值成功") : QStringLiteral("设置上电值成功"));
-    kiv::setItemText(&m_Page, shownId, typed.toUpper());
-    (safe ? m_bSafeKnown : m_bPowerOnKnown) = true;
+    Held(safe) = kiv::ReadOf(typed.toUpper());
+    kiv::ShowRead(&m_Page, shownId, Held(safe));
   } else {
     m_Page.Log(safe ? QStringLiteral("设置安全值失败") : QStringLiteral("设置上电值失败"));
     ShowHeldAfterRefusal(inputId, shownId, safe);
@@ -177,15 +187,11 @@ ModuleMasks OutputMasks::ReadHeldMask(CDOFunctions& dio, int address, int channe
 
 // The entry back on the value the module holds: the one last read or accepted, else read again;
 // empty (with a row) when that read fails too.
-void OutputMasks::ShowHeldAfterRefusal(int inputId, int shownId, bool safe) {
-  if (safe ? m_bSafeKnown : m_bPowerOnKnown) {
-    kiv::setItemText(&m_Page, inputId, kiv::itemText(&m_Page, shownId));
-    return;
-  }
-  const ModuleMasks held = ReadHeldMask(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels, safe,
-                                        [this](const QString& text) { m_Page.Log(text); });
-  ShowModuleValues(held);
-  kiv::setItemText(&m_Page, inputId, (safe ? m_bSafeKnown : m_bPowerOnKnown) ? kiv::itemText(&m_Page, shownId) : QString());
+void OutputMasks::ShowHeldAfterRefusal(int inputId, int, bool safe) {
+  if (!Held(safe))
+    ShowModuleValues(ReadHeldMask(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels, safe,
+                                  [this](const QString& text) { m_Page.Log(text); }));
+  kiv::ShowRead(&m_Page, inputId, Held(safe));
 }
 
 void OutputMasks::OnBnClickedSetSafeValue() { WriteTyped(m_Style.ids.safeInput, m_Style.ids.safeShown, true); }
@@ -231,6 +237,10 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
   return outputs;
 }
 
+void OlderOutputs::Init(const kiv::ReadValue<OutputBytes>& states) {
+  Init(states.IsRead(), states.ValueOr({}).data());
+}
+
 void OlderOutputs::Init(bool read, const uint8_t* states) {
   if (read) std::copy(states, states + m_nChannels, m_States.begin());
   Init(read);
@@ -248,7 +258,7 @@ void OlderOutputs::Init(bool read) {
 
 // Not yet read: grey, no state.
 void OlderOutputs::ShowChannel(int ch) {
-  const ReadValue<uint8_t> state = m_bStatesKnown ? ReadOf(m_States[ch]) : ReadValue<uint8_t>();
+  const ReadValue<uint8_t> state = ReadState(ch);
   kiv::ShowRead(&m_Page, m_Rows.switchIds[ch], state.Map([](uint8_t s) { return s != 0; }));
   kiv::ShowRead(&m_Page, m_Rows.stateIds[ch], state.Map([](uint8_t s) { return QString::number(s); }));
 }

@@ -5,6 +5,8 @@
 // (upper or lower case by the page); a typed mask is read as the C run-time reads base 16, keeping
 // the outputs' bits.
 
+#include "pages/base/ReadValue.h"
+
 #include <QString>
 
 #include <array>
@@ -28,6 +30,7 @@ struct PageRow;
 namespace kiv::dio {
 
 constexpr int kMaxOutputs = 16;
+using OutputBytes = std::array<uint8_t, kMaxOutputs>;  // one byte per output, 0 or 1
 
 // Control ids of the mask rows.
 struct MaskIds {
@@ -51,7 +54,11 @@ struct MaskStyle {
 struct ModuleMasks {
   bool powerOnAsked = true, safeAsked = true;
   bool powerOnRead = false, safeRead = false;
-  std::array<uint8_t, kMaxOutputs> powerOn{}, safe{};
+  OutputBytes powerOn{}, safe{};
+  // Those reads as read values.
+  kiv::ReadValue<OutputBytes> PowerOn() const { return powerOnRead ? kiv::ReadOf(powerOn) : kiv::ReadValue<OutputBytes>(); }
+  kiv::ReadValue<OutputBytes> Safe() const { return safeRead ? kiv::ReadOf(safe) : kiv::ReadValue<OutputBytes>(); }
+  static ModuleMasks Of(const kiv::ReadValue<OutputBytes>& powerOn, const kiv::ReadValue<OutputBytes>& safe);
 };
 
 // What a start pass of an output page asks for: at page start everything; a later pass only what
@@ -65,11 +72,9 @@ struct OutputAsk {
 // power-on and safe values, the outputs (those asked for).
 struct OutputStart {
   OutputAsk asked;
-  bool statusOk = false;
-  int32_t status = 0;
+  kiv::ReadValue<int32_t> status;
   ModuleMasks masks;
-  bool outputsOk = false;
-  std::array<uint8_t, kMaxOutputs> states{};
+  kiv::ReadValue<OutputBytes> states;
 };
 OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
                             const std::function<int(uint8_t* states)>& readOutputs, OutputAsk ask = {});
@@ -120,29 +125,32 @@ class OutputMasks {
   static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels, bool powerOn = true, bool safe = true);
   // After a refused write: the one mask read again, its failure a row ("获取安全值失败" / "获取上电值失败").
   static ModuleMasks ReadHeldMask(CDOFunctions& dio, int address, int channels, bool safe, const LogFn& log);
-  // Those read into the "原上电值" and "原安全值" edits; a failed read shows nothing.
+  // Those read into the "原上电值" and "原安全值" edits; a failed read leaves what was read before.
   void ShowModuleValues(const ModuleMasks& masks);
   // Both entries show these outputs.
   void ShowStates(const uint8_t* states);
+  // The mask as the module holds it, in the page's hexadecimal: not read when unknown.
+  kiv::ReadText MaskText(const kiv::ReadValue<OutputBytes>& bytes) const;
   void OnBnClickedSetSafeValue();
   void OnBnClickedSetPowerOnValue();
 
   QString MaskText(const uint8_t* bytes) const;
   bool ExpandMask(const QString& text, uint8_t* bytes) const;
   // The module's value shown: read, or written and accepted.
-  bool PowerOnKnown() const { return m_bPowerOnKnown; }
-  bool SafeKnown() const { return m_bSafeKnown; }
+  bool PowerOnKnown() const { return m_PowerOnHeld.IsRead(); }
+  bool SafeKnown() const { return m_SafeHeld.IsRead(); }
 
  private:
   // Writes the typed entry; done: the typed text in upper case as the module's value.
   void WriteTyped(int inputId, int shownId, bool safe);
   void ShowHeldAfterRefusal(int inputId, int shownId, bool safe);
+  kiv::ReadText& Held(bool safe) { return safe ? m_SafeHeld : m_PowerOnHeld; }
 
   CBaseDlgClass& m_Page;
   int m_nChannels;
   int m_nHexDigits;
   MaskStyle m_Style;
-  bool m_bPowerOnKnown = false, m_bSafeKnown = false;
+  kiv::ReadText m_PowerOnHeld, m_SafeHeld;  // read, or written and accepted
 };
 
 // The output rows, their states and the switching of one output.
@@ -155,6 +163,7 @@ class OlderOutputs {
   // The "DO 数字量输出" group; each switch click calls onSwitch(ch).
   QGroupBox* CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch);
   // Initialisation: the outputs read (or not), the rows' texts and states.
+  void Init(const kiv::ReadValue<OutputBytes>& states);
   void Init(bool read);
   void Init(bool read, const uint8_t* states);
   using ReadFn = std::function<int(uint8_t* states)>;  // all outputs at once; nonzero = read
@@ -168,6 +177,11 @@ class OlderOutputs {
   void Forget();
   void ShowChannel(int ch);
 
+  // An output as last read or written: not read when unknown.
+  kiv::ReadValue<uint8_t> ReadState(int ch) const {
+    return m_bStatesKnown ? kiv::ReadOf(m_States[size_t(ch)]) : kiv::ReadValue<uint8_t>();
+  }
+  // The buffer itself (pages that fill it before Init(read)).
   uint8_t* States() { return m_States.data(); }
   uint8_t State(int ch) const { return m_States[ch]; }
   bool StatesKnown() const { return m_bStatesKnown; }
@@ -179,7 +193,9 @@ class OlderOutputs {
   const OutputRows& m_Rows;
   OutputMasks& m_Masks;
   int m_nChannels;
-  std::array<uint8_t, kMaxOutputs> m_States{};
+  // Kept as a buffer with its state, not one read value: pages of the later series fill the
+  // buffer through States() before Init(read).
+  OutputBytes m_States{};
   bool m_bStatesKnown = false;  // outputs read at least once
 };
 

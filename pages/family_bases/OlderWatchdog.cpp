@@ -82,14 +82,7 @@ void OlderWatchdog::ShowDefaults() {
   ShowStatus();
 }
 
-void OlderWatchdog::ShowStatus() {
-  kiv::ShowRead(&m_Page, m_Setup.controls.status, m_bStatusRead ? kiv::ReadOf(StatusText(m_nWatchdogStatus)) : kiv::ReadText());
-}
-
-void OlderWatchdog::ForgetStatus() {
-  m_bStatusRead = false;
-  SetStatusText(QString());
-}
+void OlderWatchdog::ShowStatus() { kiv::ShowRead(&m_Page, m_Setup.controls.status, m_Status.Map(StatusText)); }
 
 void OlderWatchdog::SetStatusText(const QString& text) { kiv::setItemText(&m_Page, m_Setup.controls.status, text); }
 
@@ -149,31 +142,35 @@ bool OlderWatchdog::OnTimer(unsigned id) {
 // Worker thread: the status read, and after a trip the outputs it switched to.
 OlderWatchdog::StatusPoll OlderWatchdog::PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle) {
   StatusPoll poll;
-  poll.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &poll.status) != 0;
-  if (!poll.statusRead) {
+  int32_t status = 0;
+  poll.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &status), status);
+  if (!poll.status) {
     cycle.fail(QStringLiteral("取得看门狗状态失败"));
     return poll;
   }
-  if (poll.status == 1 && job.readOutputs) {
-    poll.outputsRead = job.readOutputs(poll.states.data()) != 0;
-    if (!poll.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+  if (status == 1 && job.readOutputs) {
+    std::array<uint8_t, kMaxTripOutputs> states{};
+    poll.states = kiv::FromCall(job.readOutputs(states.data()), states);
+    if (!poll.states) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
   }
   return poll;
 }
 
 void OlderWatchdog::OnStatusPolled(const StatusPoll& poll) {
   m_bStatusGuard = 1;
-  if (!poll.statusRead) {
-    ForgetStatus();
+  m_Status = poll.status;
+  if (!m_Status) {
+    ShowStatus();  // not read while its read fails
     return;
   }
-  SetStatus(poll.status);
-  if (poll.status == 1) {
-    if (poll.outputsRead && onTripOutputs) onTripOutputs(poll.states.data());
-    SetStatusText(QStringLiteral("1"));
+  if (m_Status.Value() == 1) {
+    if (poll.states && onTripOutputs) onTripOutputs(poll.states.Value().data());
+    ShowStatus();
     m_Page.Log(m_strHostLost);
   } else if (m_Setup.pollShowsEveryStatus) {
     SetStatusText(QStringLiteral("0"));
+  } else {
+    ShowStatus();  // also after a run of failed polls: the field is the module's again
   }
 }
 
@@ -205,12 +202,12 @@ void OlderWatchdog::StartWatchdog() {
   const bool written = QMR8642K_SetWatchdogTimeoutVal(h, address, int32_t(steps)) != 0;
   if (!written && m_Setup.timeoutWriteChecked) {
     m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
-    if (m_bTimeoutHeldTold) kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, m_TimeoutHeld.value_or(QString()));
+    if (m_TimeoutHeld) kiv::ShowRead(&m_Page, m_Setup.controls.timeoutMs, *m_TimeoutHeld);
     return;
   }
   if (written && steps * divisor != *typed)
     kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QString::number(steps * divisor));
-  if (written && m_bTimeoutHeldTold) m_TimeoutHeld = kiv::itemText(&m_Page, m_Setup.controls.timeoutMs);
+  if (written && m_TimeoutHeld) m_TimeoutHeld = kiv::ReadOf(kiv::itemText(&m_Page, m_Setup.controls.timeoutMs));
   if (!QMR8642K_EnableWatchdog(h, address)) {
     m_Page.Log(QStringLiteral("启动看门狗失败"));
     return;
@@ -244,18 +241,16 @@ bool OlderWatchdog::ResetWatchdog() {
     return false;
   }
   if (!m_Setup.resetReadsStatus) {
-    SetStatus(0);
-    SetStatusText(QStringLiteral("0"));
+    ShowStatus(kiv::ReadOf(int32_t(0)));  // the reset taken: the module's status is OK
     return true;
   }
   bool read = false;
   for (int i = 0; i < kResetStatusReads && !read; ++i) read = ReadStatus();
-  if (read) {
-    ShowStatus();
-  } else {
-    ForgetStatus();
+  if (!read) {
+    m_Status = {};
     m_Page.Log(QStringLiteral("取得看门狗状态失败"));
   }
+  ShowStatus();
   return true;
 }
 
@@ -265,12 +260,11 @@ void OlderWatchdog::OnBnClickedResetWatchdog() {
 
 void OlderWatchdog::OnBnClickedReadWatchdogStatus() {
   if (!m_Page.Port()) return;
-  if (ReadStatus()) {
-    ShowStatus();
-  } else {
-    ForgetStatus();
+  if (!ReadStatus()) {
+    m_Status = {};
     m_Page.Log(QStringLiteral("取得看门狗状态失败"));
   }
+  ShowStatus();
 }
 
 void OlderWatchdog::SwitchOff() {

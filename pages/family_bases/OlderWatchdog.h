@@ -9,6 +9,7 @@
 
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadInterval.h"
+#include "pages/base/ReadValue.h"
 
 #include <QString>
 
@@ -99,22 +100,23 @@ class OlderWatchdog {
   // Before the window goes: the timers and the poll end, the module's watchdog is switched off.
   void SwitchOff();
 
-  int32_t Status() const { return m_nWatchdogStatus; }
+  int32_t Status() const { return m_Status.ValueOr(0); }
   // A status the page read itself.
-  void SetStatus(int32_t status) {
-    m_nWatchdogStatus = status;
-    m_bStatusRead = true;
+  void SetStatus(int32_t status) { m_Status = kiv::ReadOf(status); }
+  // A status read by the page (or not), kept and shown by the status rule (not read: empty).
+  void ShowStatus(const kiv::ReadValue<int32_t>& status) {
+    m_Status = status;
+    ShowStatus();
   }
-  bool StatusRead() const { return m_bStatusRead; }
+  bool StatusRead() const { return m_Status.IsRead(); }
   // A page that reads the module's time-out tells it here (nullopt: its read failed); a refused
   // time-out write then puts the edit back on it (empty when not known).
-  void HoldTimeout(std::optional<QString> text) {
-    m_bTimeoutHeldTold = true;
-    m_TimeoutHeld = std::move(text);
-  }
+  void HoldTimeout(std::optional<QString> text) { m_TimeoutHeld = kiv::ReadText::FromOptional(std::move(text)); }
+  // The time-out the module holds, read or written (a page that reads it).
+  bool TimeoutHeld() const { return m_TimeoutHeld && m_TimeoutHeld->IsRead(); }
   void SetStatusText(const QString& text);
   bool Running() const;  // started from this page and not stopped
-  bool Tripped() const { return m_nWatchdogStatus == 1; }
+  bool Tripped() const { return m_Status.ValueOr(0) == 1; }
   bool StatusPollPending() const { return !m_bStatusGuard; }
   bool HeartbeatPending() const { return !m_bHeartbeatGuard; }
   // "0"/"1" of a watchdog status: 0 and 2 are OK, anything else shows as tripped.
@@ -133,10 +135,8 @@ class OlderWatchdog {
     std::function<int(uint8_t*)> readOutputs;
   };
   struct StatusPoll {
-    int32_t status = 0;
-    bool statusRead = false;
-    bool outputsRead = false;
-    std::array<uint8_t, kMaxTripOutputs> states{};
+    kiv::ReadValue<int32_t> status;
+    kiv::ReadValue<std::array<uint8_t, kMaxTripOutputs>> states;  // the outputs after a trip
   };
   struct HeartbeatJob {  // taken on the UI thread at the tick
     int32_t hDevice;
@@ -148,7 +148,6 @@ class OlderWatchdog {
   void OnStatusPolled(const StatusPoll& poll);
   // The status as last read, or an empty field when it was not.
   void ShowStatus();
-  void ForgetStatus();
   void Heartbeat();
   void StartWatchdog();
   void StopWatchdog();
@@ -157,10 +156,9 @@ class OlderWatchdog {
   kiv::TimerHost& m_Timers;
   Setup m_Setup;
   QGridLayout* m_pGrid = nullptr;
-  int32_t m_nWatchdogStatus = 0;
-  bool m_bStatusRead = false;
-  bool m_bTimeoutHeldTold = false;
-  std::optional<QString> m_TimeoutHeld;  // the time-out the module holds as the edit shows it
+  kiv::ReadValue<int32_t> m_Status;  // the status last read: not read while its read fails
+  // The time-out the module holds as the edit shows it, once a page that reads it told it.
+  std::optional<kiv::ReadText> m_TimeoutHeld;
   static constexpr int kFirstHeartbeatMs = 1000;  // the period shown at opening
   int m_nHeartbeatMs = kFirstHeartbeatMs;
   int m_bHeartbeatGuard = 1;

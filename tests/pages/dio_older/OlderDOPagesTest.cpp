@@ -520,6 +520,24 @@ TEST_F(DoPages, ASilentTrippedModuleIsPolledOffTheUiThreadAndLoggedOncePerRun) {
   EXPECT_EQ(Text(p, ids::kStatus), "1");
 }
 
+// A status poll answered after failed ones shows the module's status again (not only a trip): the
+// field is empty while the polls fail, then the module's.
+TEST_F(DoPages, AStatusAnsweredAfterFailedPollsIsShownAgain) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model);
+    COlderDOPage* p = Open(m);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, ids::kStatus) == "0"; }));
+    SetSilent(m.address, true);
+    Poll(p);
+    EXPECT_EQ(Text(p, ids::kStatus), "");
+    SetSilent(m.address, false);
+    Poll(p);
+    EXPECT_EQ(Text(p, ids::kStatus), "0");
+    ClosePage(p);
+    ClearLog();
+  }
+}
+
 }  // namespace
 
 // One refused read of the first pass, or a refused watchdog switch, while the module answers the

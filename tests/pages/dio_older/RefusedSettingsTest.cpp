@@ -1,5 +1,7 @@
 // A setting whose write the module refuses: its entry goes back on what the module holds (the
 // value last read, or read again; empty when unknown), with a row for the refusal.
+#include "pages/dio_older/COlderThreadDIPage.h"
+#include "pages/dio_older/COlderTimerDIPage.h"
 #include "pages/dio_older/CQMR3749.h"
 #include "pages/dio_older/OlderDOModels.h"
 #include "platform/DialogBuilder.h"
@@ -147,6 +149,50 @@ TEST_F(RefusedSettings, ARefusedTimeOutWritePutsTheEditBackOnTheModulesTimeOut) 
     EXPECT_EQ(Text(p, ids::kStartWatchdog), "启动看门狗");
     RefuseWrites(m.address, false);
     ClosePage(p);
+  }
+}
+
+// A counter's initial value the module refuses: the edit goes back on the module's initial value
+// (read again), not on the refused text; with that read failing too, empty, each with its row.
+TEST_F(RefusedSettings, ARefusedInitialValueLeavesItsEditOnTheModulesValue) {
+  struct Page {
+    uint32_t code;
+    int address;
+  };
+  const Page pages[] = {{0x3857, addr::k3857}, {0x3163, addr::k3163}, {0x3116, addr::k3116},
+                        {0x3647, addr::k3647}, {0x3403, addr::k3403}};
+  const auto check = [&](CBaseDlgClass* p, const auto& m, const Page& page) {
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, m.initValueIds[0]) == "7"; }));
+    RefuseWrites(page.address, true);
+    ClearLog();
+    kiv::setItemText(p, m.initValueIds[0], QStringLiteral("30"));
+    ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+    EXPECT_EQ(Text(p, m.initValueIds[0]), "7");
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置计数初始值失败")});
+    SetSilent(page.address, true);  // the read again fails as well
+    ClearLog();
+    kiv::setItemText(p, m.initValueIds[0], QStringLiteral("30"));
+    ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+    EXPECT_EQ(Text(p, m.initValueIds[0]), "");
+    EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置计数初始值失败"), QStringLiteral("获取计数初值失败")}));
+    SetSilent(page.address, false);
+    RefuseWrites(page.address, false);
+    EXPECT_EQ(Value(page.address, bDiCountInit, 0), 7u);
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.code);
+    SetModuleMode(page.address, 0, 1, 1);  // rising-edge counter
+    SetValue(page.address, bDiCountInit, 0, 7);
+    CBaseDlgClass* p = MakePage(page.code, page.address);
+    ASSERT_NE(p, nullptr);
+    if (auto* timer = dynamic_cast<COlderTimerDIPage*>(p))
+      check(p, timer->DiModel(), page);
+    else if (auto* thread = dynamic_cast<COlderThreadDIPage*>(p))
+      check(p, thread->DiModel(), page);
+    else
+      ADD_FAILURE() << "no input page";
+    ClosePage(p);
+    ClearLog();
   }
 }
 

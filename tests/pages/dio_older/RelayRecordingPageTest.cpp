@@ -211,4 +211,46 @@ TEST_F(RelayRecordingPage, TheHeartbeatRunsOnTimerZeroAtTheTypedInterval) {
   EXPECT_TRUE(kiv::isItemEnabled(p, ids::kHeartbeatMs));
 }
 
+// A stopped counter records the initial value it holds: with its read at opening refused and none
+// written since, the field is empty (never a 0 the module did not give), the other inputs recorded.
+TEST_F(RelayRecordingPage, AStoppedCounterNeverReadRecordsAnEmptyField) {
+  SetModuleMode(1, 1, 1);
+  SetValue(addr::k3749, bDiCount, 1, 9);
+  SetModuleInput(addr::k3749, 0, true);
+  WithModule(addr::k3749, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiCount, 1), 2));  // the channel's own count read
+  });
+  P* p = Open();
+  ASSERT_EQ(Text(p, P::kModel.valueIds[1]), "");
+  Record(p);
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  const QList<QByteArray> lines = WaitForLines(p, P::kDIKind, 1);
+  kiv::test::click(p, P::kReadButtonId);
+  ASSERT_GE(lines.size(), 2);
+  const QList<QByteArray> fields = lines[1].split(',');
+  EXPECT_EQ(fields.value(1).trimmed(), "1");
+  EXPECT_EQ(fields.value(2).trimmed(), "");
+  EXPECT_EQ(fields.value(3).trimmed(), "0");
+}
+
+// Relays whose read at opening was refused, never switched since, are not recorded as 0: the DO
+// file gets no row (none of its fields read) while the DI rows go on.
+TEST_F(RelayRecordingPage, RelaysNeverReadRecordNothing) {
+  SetValue(addr::k3749, bDoState, 1, 1);
+  WithModule(addr::k3749, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDoState, 0), 1));
+  });
+  P* p = Open();
+  ASSERT_EQ(LogCount(QStringLiteral("获取DO状态失败")), 1);
+  Record(p);
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  const QList<QByteArray> inputs = WaitForLines(p, P::kDIKind, 2);
+  kiv::test::click(p, P::kReadButtonId);
+  ASSERT_GE(inputs.size(), 3);
+  QFile outputs(p->Recorder()->GetPath(P::kDOKind));
+  const QList<QByteArray> lines = outputs.open(QIODevice::ReadOnly) ? outputs.readAll().split('\n') : QList<QByteArray>{};
+  for (const QByteArray& line : lines) EXPECT_TRUE(line.trimmed().isEmpty() || line.startsWith("Time")) << line.toStdString();
+}
+
 }  // namespace
+

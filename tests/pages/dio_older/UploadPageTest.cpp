@@ -237,9 +237,14 @@ TEST_F(UploadPage, SafeTimeIsShownAndWritten) {
   kiv::test::type(p, P::kSafeTimeId, QStringLiteral("75"));
   ASSERT_TRUE(kiv::test::click(p, P::kSetSafeTimeId));
   EXPECT_EQ(Scalar(addr::k3958, sSafeTime), 75u);
+  EXPECT_EQ(p->SafeTime(), 75);
   SetSilent(addr::k3958, true);
   ASSERT_TRUE(kiv::test::click(p, P::kSetSafeTimeId));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信时间失败")});
+  // A time the module did not take is not kept as its own.
+  kiv::test::type(p, P::kSafeTimeId, QStringLiteral("90"));
+  ASSERT_TRUE(kiv::test::click(p, P::kSetSafeTimeId));
+  EXPECT_EQ(p->SafeTime(), 75);
 }
 
 // A safe time that could not be read is logged and not shown as a time.
