@@ -40,7 +40,10 @@ CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clo
     : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pRecord(pRecord) {
   using namespace ao_dlg;
   m_pPacer = new SliderPacer(this, [this](int position) {
-    if (!WriteCode(position)) return;
+    if (!WriteCode(position)) {
+      RedrawParts(kOutput);  // refused: the slider and the value on the module's output again
+      return;
+    }
     m_pRecord->wOutput = uint16_t(position);
     m_pRecord->bOutputRead = true;
   }, clock);

@@ -67,7 +67,8 @@ void CQMR3928::CreateControls(unsigned) {
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) {
       const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
       const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch]));
-      if (r && x) WriteCode(ch, CodeOf3928(*r, float(*x)));
+      // Refused: the slider and the text back on the output the module holds.
+      if (r && x && !WriteCode(ch, CodeOf3928(*r, float(*x)))) ShowHeldOutput(ch);
     }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3928(4路模拟量输出,4路数字量输入模块)"), ids::kCaption);
   auto* layout = new QVBoxLayout(outer);

@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -402,8 +403,29 @@ void CTimerAOPage::WriteOutput(int ch) {
   if (!x) return;  // no number (yet): the output stays
   const std::optional<int32_t> code = kiv::ao::CodeOfValue(limits, float(*x));
   if (!code) return;  // no known range: nothing is written
+  if (!QMR8642K_WriteDeviceDA(Handle(), m_nAddress, *code, ch)) {
+    Log(QStringLiteral("设置AO输出值失败"));
+    ShowHeldOutput(ch);
+    return;
+  }
   m_nLastCode[ch] = *code;
-  QMR8642K_WriteDeviceDA(Handle(), m_nAddress, *code, ch);
+  m_Output[ch] = kiv::ReadOf(*code);
+}
+
+// After a refused output: the slider and the value text on the output the module holds (the
+// read-back or the write it accepted last; an empty text while neither is known).
+void CTimerAOPage::ShowHeldOutput(int ch) {
+  const kiv::ao::RangeLimits limits = Limits(ch);
+  const kiv::ReadValue<float> value = m_Output[ch].Map([&](int32_t code) {
+    return limits.known ? kiv::ReadOf(float(kiv::ao::ValueOfCode(limits, code))) : kiv::ReadValue<float>();
+  });
+  if (value) {
+    m_fOutputValue[ch] = value.Value();
+    m_nSliderPos[ch] = int32_t(std::trunc(double(value.Value()) * kiv::output_counter::kPositionScale));
+    const QSignalBlocker quiet(Slider(ch));
+    Slider(ch)->setValue(m_nSliderPos[ch]);
+  }
+  kiv::ShowRead(this, Ids(ch).value, value.Map([this](float v) { return Format(v); }));
 }
 
 void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
@@ -468,6 +490,7 @@ void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
     AskAgain();
   }
   for (int ch = 0; ch < Channels(); ++ch) {
+    if (round.read[ch]) m_Output[ch] = kiv::ReadOf(round.codes[ch]);
     const kiv::ao::RangeLimits limits = Limits(ch);
     const bool shown = round.read[ch] && limits.known;
     kiv::setItemText(this, Ids(ch).readBack, shown ? Format(kiv::ao::ValueOfCode(limits, round.codes[ch])) : QString());

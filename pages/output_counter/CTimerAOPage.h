@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -99,6 +100,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void EnableWrites(int ch, bool known);
   void ShowValue(int ch, float value);
   void WriteOutput(int ch);
+  void ShowHeldOutput(int ch);
   void SetStoredValue(int ch, bool powerOn);
 
   const Model& m_Model;
@@ -106,6 +108,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<int32_t, kiv::output_counter::kMaxAoChannels> m_nSliderPos{};
   std::array<float, kiv::output_counter::kMaxAoChannels> m_fOutputValue{};
   std::array<kiv::ao::SliderPacer*, kiv::output_counter::kMaxAoChannels> m_pPacer{};
+  // The output the module holds: its read-back or the write it accepted last.
+  std::array<kiv::ReadValue<int32_t>, kiv::output_counter::kMaxAoChannels> m_Output{};
   int m_bReadBackGuard = 1;
   std::array<bool, kiv::output_counter::kMaxAoChannels> m_bPowerOnKnown{}, m_bSafeKnown{};
   // The first reads left reads unmade (asked again once the module answers after it was lost: a

@@ -84,6 +84,7 @@ bool CWorkerAOPage::WriteCode(int ch, int32_t code) {
     return false;
   }
   m_nSliderCode[ch] = code;
+  if (m_bReadKnown[size_t(ch)]) m_nReadCode[ch] = code;  // what the module holds until the next read
   return true;
 }
 
@@ -272,8 +273,10 @@ void CWorkerAOPage::WriteTypedValue(int ch) {
     ShowHeldValue(ch);
 }
 
-// After a refused output: the text shows the output the module holds (empty when never read).
+// After a refused output: the slider and the text on the output the module holds (an empty text
+// when never read).
 void CWorkerAOPage::ShowHeldValue(int ch) {
+  if (m_bReadKnown[size_t(ch)]) MoveSlider(ch, m_nReadCode[ch]);
   SetValueText(ch, m_bReadKnown[size_t(ch)] ? CodeToValueText(ch, m_nReadCode[ch]) : QString());
 }
 

@@ -79,6 +79,8 @@ void CWorkerAOPage::CreateControls(unsigned) {
         WriteTypedValue(ch);  // the slider's value text
       } else if (WriteCode(ch, position)) {
         SetValueText(ch, CodeToValueText(ch, position));
+      } else {
+        ShowHeldValue(ch);
       }
     }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), wids::kCaption);
