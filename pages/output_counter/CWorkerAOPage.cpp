@@ -2,8 +2,9 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "pages/base/RecordedRow.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Controls.h"
@@ -329,11 +330,11 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     m_Watchdog.SetStatus(params.status);
     m_Watchdog.SetStatusText(QString::number(params.status));
   }
-  if (params.timeoutRead) {
-    m_nTimeout = params.timeout;
-    kiv::setItemText(this, m_Model.watchdog.timeoutMs, QString::number(params.timeout));
-    m_Watchdog.HoldTimeout(QString::number(params.timeout));
-  }
+  // The time-out the module holds: a refused time-out write puts the edit back on it, empty when
+  // the first read failed; a pass asking again that fails keeps what the watchdog holds.
+  const kiv::ReadText timeout = kiv::FromCall(params.timeoutRead, QString::number(params.timeout));
+  if (timeout) kiv::ShowRead(this, m_Model.watchdog.timeoutMs, timeout);
+  if (timeout || !m_bParamsShown) m_Watchdog.HoldTimeout(timeout.Optional());
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch);
   if (std::exchange(m_bParamsShown, true)) return;  // a pass asking again: the read-back runs on
   kiv::setItemText(this, m_Model.watchdog.heartbeatMs, QStringLiteral("1000"));

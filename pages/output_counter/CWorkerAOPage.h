@@ -133,7 +133,6 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<bool, kChannels> m_bReadKnown{}, m_bPowerOnKnown{}, m_bSafeKnown{};  // read from the module
   std::array<QString, kChannels> m_strReadBack;
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
-  int32_t m_nTimeout = 0;
   int m_nHeartbeatPeriod = 1000;  // ms; taken when the heartbeat box is ticked
   bool m_bShown = false;
   bool m_bTextGuard = false;   // the page itself is setting value texts: nothing is written
