@@ -52,7 +52,7 @@ CQMR3928::CQMR3928(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_Inputs.setFailurePause(0);
   m_ReadBack.onRow([this](const ReadBackRound& round) { OnReadBack(round); });
   m_Inputs.onRow([this](const InputRound& round) {
-    if (round.read) ShowInputLamps(round.states);
+    ShowInputLamps(round);
     m_bInputGuard = 1;
   });
 }

@@ -6,6 +6,7 @@
 #include "dialogs/analog/AoCodes.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -41,7 +42,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   int32_t OutputCode(int ch) const { return m_nOutputCode[ch]; }
   bool ReadBackPending() const { return !m_bReadBackGuard; }
   bool InputsPending() const { return !m_bInputGuard; }
-  const Bytes& InputStates() const { return m_InputStates; }
+  const kiv::ReadValue<Bytes>& InputStates() const { return m_InputStates; }
   kiv::ao::SliderPacer& Pacer(int ch) { return *m_pPacer[ch]; }
 
  protected:
@@ -67,17 +68,14 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
     Codes codes{};
     int read = 0;  // channels read before the first failure
   };
-  struct InputRound {
-    Bytes states{};
-    bool read = false;
-  };
+  using InputRound = kiv::ReadValue<Bytes>;
   static FirstRead ReadFirst(const Job& job, kiv::WorkerCycle& cycle);
   static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
   static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
   void ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputRead);
   void OnReadBack(const ReadBackRound& round);
-  void ShowInputLamps(const Bytes& states);
+  void ShowInputLamps(const kiv::ReadValue<Bytes>& states);
   void ShowSafeOutputEnable(const Bytes& enables);
   Job Snapshot() const;
 
@@ -107,7 +105,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bSafeTimeRead = false;
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   int32_t m_nSlopeCode = 0;
-  Bytes m_InputStates{}, m_SafeOutEnables{};
+  kiv::ReadValue<Bytes> m_InputStates;  // live: not read while its read fails
+  Bytes m_SafeOutEnables{};
   bool m_bSafeEnablesRead = false;  // not read: each box shows neither on nor off
   int m_bReadBackGuard = 1, m_bInputGuard = 1;
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};

@@ -3,6 +3,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -214,35 +215,43 @@ void CQMR3928::OnTimer(unsigned id) {
   }
 }
 
-// Worker thread: the output codes in channel order; a failed read ends the round.
-CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle&) {
+// Worker thread: the output codes in channel order; a failed read ends the round (one log row for
+// a run of failed rounds).
+CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle& cycle) {
   ReadBackRound round;
   for (; round.read < kChannels; ++round.read)
-    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) break;
+    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) {
+      cycle.fail(QStringLiteral("获取%1通道输出值失败").arg(round.read));
+      break;
+    }
   return round;
 }
 
+// The channels the round could not read show no read-back (not the last one).
 void CQMR3928::OnReadBack(const ReadBackRound& round) {
   using namespace qmr3928_actions;
-  for (int ch = 0; ch < round.read; ++ch) {
-    m_nReadBackCode[ch] = round.codes[size_t(ch)];
-    kiv::setItemText(this, ids::kReadBack[ch], ValueText(ch, m_nReadBackCode[ch]));
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const kiv::ReadValue<int32_t> code = ch < round.read ? kiv::ReadOf(round.codes[size_t(ch)]) : kiv::ReadValue<int32_t>();
+    if (code) m_nReadBackCode[ch] = code.Value();
+    kiv::ShowRead(this, ids::kReadBack[ch], code.Map([this, ch](int32_t c) { return ValueText(ch, c); }));
   }
   m_bReadBackGuard = 1;
 }
 
-// Worker thread: the four inputs.
-CQMR3928::InputRound CQMR3928::ReadInputs(const Job& job, kiv::WorkerCycle&) {
-  InputRound round;
-  round.read = job.di && job.di->GetDeviceDI(job.address, round.states.data(), kChannels) != 0;
-  return round;
+// Worker thread: the four inputs (one log row for a run of failed reads).
+CQMR3928::InputRound CQMR3928::ReadInputs(const Job& job, kiv::WorkerCycle& cycle) {
+  Bytes states{};
+  const bool read = job.di && job.di->GetDeviceDI(job.address, states.data(), kChannels) != 0;
+  return cycle.expect(kiv::FromCall(read, states), QStringLiteral("获取DI状态失败"));
 }
 
-void CQMR3928::ShowInputLamps(const Bytes& states) {
+// A round that failed shows the unknown lamps, not the states before.
+void CQMR3928::ShowInputLamps(const kiv::ReadValue<Bytes>& states) {
   using namespace qmr3928_actions;
   m_InputStates = states;
   for (int ch = 0; ch < kChannels; ++ch)
-    kiv::itemAs<kiv::StatePicture>(this, ids::kLamp[ch])->setOn(states[size_t(ch)] == 1);
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, ids::kLamp[ch]),
+                  states.Map([ch](const Bytes& s) { return s[size_t(ch)] == 1; }));
 }
 
 bool CQMR3928::DestroyWindow() {

@@ -233,10 +233,43 @@ TEST_F(OutputPages, EnablesAreReadBackAndInputsLightTheirLamps) {
   EXPECT_EQ(lamp(1), kiv::PictureState::On);
   EXPECT_EQ(lamp(0), kiv::PictureState::Off);
 
-  SetSilent(addr::k3928, true);  // a failed read leaves the lamps
+  // A failed read shows the unknown lamps, not the states before; the run of failures is one row.
+  ClearLog();
+  SetSilent(addr::k3928, true);
+  for (int round = 0; round < 2; ++round) {
+    page->OnTimer(k3928InputTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->InputsPending(); }));
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(lamp(ch), kiv::PictureState::Unknown) << ch;
+  }
+  EXPECT_EQ(LogCount("获取DI状态失败"), 1);
+  SetSilent(addr::k3928, false);
   page->OnTimer(k3928InputTimer);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->InputsPending(); }));
   EXPECT_EQ(lamp(1), kiv::PictureState::On);
+}
+
+// The read-back rounds: a channel a round could not read shows no read-back (not the last one),
+// the run of failed rounds is one row, and the read-back returns with the module.
+TEST_F(OutputPages, TheAoDiReadBackOfASilentModuleShowsNothingWithOneRow) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  page->KillTimer(k3928ReadBackTimer);
+  SetValue(addr::k3928, bAoValue, 1, 4095);  // 0~20 mA
+  auto round = [&] {
+    page->OnTimer(k3928ReadBackTimer);
+    return kiv::test::waitUntil([&] { return !page->ReadBackPending(); });
+  };
+  ASSERT_TRUE(round());
+  ASSERT_EQ(Text(page, ids::kReadBack[1]), "20.000");
+  ClearLog();
+  SetSilent(addr::k3928, true);
+  ASSERT_TRUE(round());
+  ASSERT_TRUE(round());
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Text(page, ids::kReadBack[ch]), "") << ch;
+  EXPECT_EQ(LogTexts(), QStringList{"获取0通道输出值失败"});
+  SetSilent(addr::k3928, false);
+  ASSERT_TRUE(round());
+  EXPECT_EQ(Text(page, ids::kReadBack[1]), "20.000");
 }
 
 TEST_F(OutputPages, ClosingTheAoDiPageSwitchesTheWatchdogOff) {
