@@ -39,7 +39,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedSafeOutputEnable(int ch);
 
   int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
-  int32_t OutputCode(int ch) const { return m_nOutputCode[ch]; }
+  const kiv::ReadValue<int32_t>& OutputCode(int ch) const { return m_Output[size_t(ch)]; }
   bool ReadBackPending() const { return !m_bReadBackGuard; }
   bool InputsPending() const { return !m_bInputGuard; }
   const kiv::ReadValue<Bytes>& InputStates() const { return m_InputStates; }
@@ -73,10 +73,11 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
   static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
-  void ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputRead);
+  void ShowChannel(int ch, bool powerOnRead, bool safeRead, const kiv::ReadValue<int32_t>& output);
   void OnReadBack(const ReadBackRound& round);
   void ShowInputLamps(const kiv::ReadValue<Bytes>& states);
-  void ShowSafeOutputEnable(const Bytes& enables);
+  void ShowSafeOutputEnable(const kiv::ReadValue<Bytes>& enables);
+  void ShowSafeTime();
   Job Snapshot() const;
 
   QWidget* CreateOutput(QWidget* parent, int ch);
@@ -96,18 +97,16 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void SetStoredValue(int ch, bool powerOn);
   void GetStoredValue(int ch, bool powerOn);
 
-  Codes m_nRangeCode{}, m_nOutputCode{}, m_nReadBackCode{}, m_nPowerOnCode{}, m_nSafeCode{};
+  Codes m_nRangeCode{}, m_nReadBackCode{}, m_nPowerOnCode{}, m_nSafeCode{};
   std::array<float, kChannels> m_fOutputValue{};
   std::array<int32_t, kChannels> m_nSliderPos{};
   std::array<bool, kChannels> m_bWriteSuppressed = {true, true, true, true};
-  std::array<bool, kChannels> m_bOutputKnown{};  // m_nOutputCode is the module's (read or taken)
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeRead = false;
+  std::array<kiv::ReadValue<int32_t>, kChannels> m_Output;  // the output code the module gave or took
+  kiv::ReadValue<int32_t> m_SafeTime;  // read or taken
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   int32_t m_nSlopeCode = 0;
   kiv::ReadValue<Bytes> m_InputStates;  // live: not read while its read fails
-  Bytes m_SafeOutEnables{};
-  bool m_bSafeEnablesRead = false;  // not read: each box shows neither on nor off
+  kiv::ReadValue<Bytes> m_SafeOutEnables;  // not read: each box shows neither on nor off
   int m_bReadBackGuard = 1, m_bInputGuard = 1;
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   kiv::PageWorker<Job, FirstRead> m_FirstRead;

@@ -37,12 +37,13 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   }
   m_nRangeCode[ch] = int32_t(r.code);
   EnableWrites(ch, true);
-  const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch) != 0;
-  m_bOutputKnown[ch] = outputRead;
+  int32_t output = 0;
+  const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &output, ch) != 0;
+  m_Output[size_t(ch)] = kiv::FromCall(outputRead, output);
   ApplyRange(ch);
   m_pPacer[ch]->cancel();
   if (outputRead) {
-    m_fOutputValue[ch] = float(ValueOf3928(r, m_nOutputCode[ch]));
+    m_fOutputValue[ch] = float(ValueOf3928(r, output));
     MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r.positionOffset)));
     {
       const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
@@ -146,14 +147,17 @@ void CQMR3928::OnBnClickedSetSafeTime() {
   const std::optional<int64_t> time = kiv::CheckStoredItem(this, ids::kSafeTime);
   if (!time) return;
   if (QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(*time))) {
-    m_nSafeTime = int32_t(*time);
-    m_bSafeTimeRead = true;
+    m_SafeTime = kiv::ReadOf(int32_t(*time));
     Log(QStringLiteral("设置设备安全时间成功"));
     return;
   }
   Log(QStringLiteral("设置设备安全时间失败"));
-  // Refused: the time the module holds again (empty when never read).
-  kiv::setItemText(this, ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
+  ShowSafeTime();  // refused: the time the module holds again (empty when never read)
+}
+
+void CQMR3928::ShowSafeTime() {
+  using namespace qmr3928_actions;
+  kiv::ShowRead(this, ids::kSafeTime, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
 }
 
 void CQMR3928::OnBnClickedGetSafeTime() {
@@ -164,9 +168,8 @@ void CQMR3928::OnBnClickedGetSafeTime() {
     return;
   }
   Log(QStringLiteral("获取设备安全时间成功"));
-  m_nSafeTime = time;
-  m_bSafeTimeRead = true;
-  kiv::setItemText(this, ids::kSafeTime, QString::number(time));
+  m_SafeTime = kiv::ReadOf(time);
+  ShowSafeTime();
 }
 
 void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
@@ -175,9 +178,7 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
   if (!QMR8642K_SetDeviceSafeOutENDO(Handle(), m_nAddress, state, ch)) {
     Log(QStringLiteral("设置使能功能失败"));
     // The box goes back on the module's state: neither on nor off when never read.
-    kiv::setCheck(this, ids::kSafeEnable[ch],
-                  !m_bSafeEnablesRead ? kiv::BST_INDETERMINATE
-                                      : m_SafeOutEnables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    kiv::ShowRead(this, ids::kSafeEnable[ch], m_SafeOutEnables.Map([ch](const Bytes& e) { return e[size_t(ch)] != 0; }));
     return;
   }
   if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);  // the state written
@@ -188,17 +189,14 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
   }
   Bytes bytes{};
   std::memcpy(bytes.data(), &enables, sizeof enables);
-  ShowSafeOutputEnable(bytes);
+  ShowSafeOutputEnable(kiv::ReadOf(bytes));
 }
 
-void CQMR3928::ShowSafeOutputEnable(const Bytes& enables) {
+void CQMR3928::ShowSafeOutputEnable(const kiv::ReadValue<Bytes>& enables) {
   using namespace qmr3928_actions;
   m_SafeOutEnables = enables;
-  m_bSafeEnablesRead = true;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);
-    kiv::setCheck(this, ids::kSafeEnable[ch], enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  }
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::ShowRead(this, ids::kSafeEnable[ch], enables.Map([ch](const Bytes& e) { return e[size_t(ch)] != 0; }));
 }
 
 // ---- timers ----

@@ -125,7 +125,7 @@ TEST_F(OutputPages, TypedOutputsAreClampedToTheRangeAndWritten) {
   WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
   EXPECT_EQ(LogTexts(), QStringList{"设置0通道输出值失败"});
   EXPECT_EQ(Text(page, ids::kValue[0]), "10.000");
-  EXPECT_EQ(page->OutputCode(0), 4095);
+  EXPECT_EQ(page->OutputCode(0).ValueOr(-1), 4095);
   EXPECT_EQ(int32_t(Ao(addr::k3928, bAoValue, 0)), 4095);
 }
 
