@@ -2,6 +2,7 @@
 #include "pages/output_counter/CWorkerAOPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 
@@ -98,8 +99,16 @@ void CWorkerAOPage::ReadBackAfterWrite(int ch) {
   m_nReadCode[ch] = code;
   m_bReadKnown[ch] = true;
   MoveSlider(ch, code);
-  m_strReadBack[ch] = CodeToValueText(ch, code);
-  kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
+  ShowReadBack(ch, kiv::ReadOf(code));
+}
+
+// A live read-back: the code's value when read under a range the page knows, else not read.
+void CWorkerAOPage::ShowReadBack(int ch, const kiv::ReadValue<int32_t>& code) {
+  using namespace worker_ao_actions;
+  m_ReadBackText[size_t(ch)] = code.Map([this, ch](int32_t c) {
+    return m_Limits[size_t(ch)].known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
+  });
+  kiv::ShowRead(this, wids::kReadBack[ch], m_ReadBackText[size_t(ch)]);
 }
 
 // ---- ranges and slopes ----

@@ -320,9 +320,8 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     ShowStored(ch);
     if (params.outputRead[ch]) {  // an output not read shows nothing until a read-back round reads it
       MoveSlider(ch, m_nReadCode[ch]);
-      m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
-      kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
-      SetValueText(ch, m_strReadBack[ch]);
+      ShowReadBack(ch, kiv::ReadOf(m_nReadCode[ch]));
+      SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
     }
     m_bTextGuard = guard;
   }
@@ -386,16 +385,17 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
     m_nReadCode[ch] = round.codes[size_t(ch)];
     if (!std::exchange(m_bReadKnown[ch], true)) EnableWrites(ch);
   }
+  // A channel this round could not read shows and records no read-back (not the last one); the
+  // slider stays on the output read last.
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_Limits[ch].known || !m_bReadKnown[ch]) continue;  // never read: shown and recorded empty
-    MoveSlider(ch, m_nReadCode[ch]);
-    m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
-    kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
+    const bool read = ch < round.read;
+    if (read && m_Limits[ch].known) MoveSlider(ch, m_nReadCode[ch]);
+    ShowReadBack(ch, read ? kiv::ReadOf(m_nReadCode[ch]) : kiv::ReadValue<int32_t>());
   }
   m_bTextGuard = guard;
   ++m_nRefreshes;
-  if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow(round.read);
+  if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow();
   if (!m_Watchdog.Running()) return;
   if (round.statusRead) m_Watchdog.SetStatus(round.status);
   m_Watchdog.SetStatusText(QString::number(m_Watchdog.Status()));
@@ -404,9 +404,9 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
 
 // The channels read back this round (a text only where the channel's limits are known); one not
 // read has an empty field, a round that read none gives no row.
-void CWorkerAOPage::WriteCsvRow(int read) {
+void CWorkerAOPage::WriteCsvRow() {
   CRecordRow row(QDateTime::currentDateTime());
-  for (int ch = 0; ch < kChannels; ++ch) row.Field(ch < read ? std::optional(m_strReadBack[ch]) : std::nullopt);
+  for (const kiv::ReadText& text : m_ReadBackText) row.Field(text);
   m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 

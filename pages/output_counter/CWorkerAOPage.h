@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -96,7 +97,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   // A parameter pass again while a pass could not read everything; true when one started.
   bool AskAgain();
   void TakeParams(const Params& params);
-  void WriteCsvRow(int read);
+  void WriteCsvRow();
   QString CsvHeader() const;
 
   QWidget* CreateChannel(QWidget* parent, int ch);
@@ -119,6 +120,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void SetValueText(int ch, const QString& text);
   bool WriteCode(int ch, int32_t code);
   void ReadBackAfterWrite(int ch);
+  void ShowReadBack(int ch, const kiv::ReadValue<int32_t>& code);
   void ShowHeldValue(int ch);
   void WriteTypedValue(int ch);
   bool RewriteUnderNewRange(int ch);
@@ -131,7 +133,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   Codes m_nRangeCode{}, m_nSlopeCode{}, m_nReadCode{}, m_nSliderCode{}, m_nPowerOnCode{}, m_nSafeCode{};
   std::array<kiv::ao::RangeLimits, kChannels> m_Limits{};
   std::array<bool, kChannels> m_bReadKnown{}, m_bPowerOnKnown{}, m_bSafeKnown{};  // read from the module
-  std::array<QString, kChannels> m_strReadBack;
+  std::array<kiv::ReadText, kChannels> m_ReadBackText;  // live: shown and recorded
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   int m_nHeartbeatPeriod = 1000;  // ms; taken when the heartbeat box is ticked
   bool m_bShown = false;
