@@ -79,7 +79,7 @@ void CWorkerAOPage::CreateControls(unsigned) {
       if (m_Model.writesOnChange) {
         WriteTypedValue(ch);  // the slider's value text
       } else if (WriteCode(ch, position)) {
-        SetValueText(ch, CodeToValueText(ch, position));
+        SetValueText(ch, ValueTextOf(ch, kiv::ReadOf(int32_t(position))));
       } else {
         ShowHeldValue(ch);
       }
@@ -285,12 +285,10 @@ void CWorkerAOPage::TakeParams(const Params& params) {
     const int slot = SettingChannel(ch);
     if (params.range[slot] >= 0 || !m_bParamsShown) TakeRange(ch, params.range[slot]);
     if (params.slope[slot] >= 0 || !m_bParamsShown) m_nSlopeCode[ch] = params.slope[slot];
-    if (params.powerOnRead[ch]) m_nPowerOnCode[ch] = params.powerOn[ch];
-    if (params.safeRead[ch]) m_nSafeCode[ch] = params.safe[ch];
-    if (params.outputRead[ch]) m_nReadCode[ch] = m_nSliderCode[ch] = params.output[ch];
-    m_bPowerOnKnown[ch] = m_bPowerOnKnown[ch] || params.powerOnRead[ch];
-    m_bSafeKnown[ch] = m_bSafeKnown[ch] || params.safeRead[ch];
-    m_bReadKnown[ch] = m_bReadKnown[ch] || params.outputRead[ch];
+    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(params.powerOnRead[ch], params.powerOn[ch]));
+    m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(params.safeRead[ch], params.safe[ch]));
+    m_Output[ch] = m_Output[ch].Refreshed(kiv::FromCall(params.outputRead[ch], params.output[ch]));
+    if (params.outputRead[ch]) m_nSliderCode[ch] = params.output[ch];
   }
 }
 
@@ -319,9 +317,9 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     const bool guard = std::exchange(m_bTextGuard, true);
     ShowStored(ch);
     if (params.outputRead[ch]) {  // an output not read shows nothing until a read-back round reads it
-      MoveSlider(ch, m_nReadCode[ch]);
-      ShowReadBack(ch, kiv::ReadOf(m_nReadCode[ch]));
-      SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
+      MoveSlider(ch, m_Output[ch].Value());
+      ShowReadBack(ch, m_Output[ch]);
+      SetValueText(ch, ValueTextOf(ch, m_Output[ch]));
     }
     m_bTextGuard = guard;
   }
@@ -382,16 +380,17 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
     AskAgain();
   }
   for (int ch = 0; ch < round.read; ++ch) {
-    m_nReadCode[ch] = round.codes[size_t(ch)];
-    if (!std::exchange(m_bReadKnown[ch], true)) EnableWrites(ch);
+    const bool before = m_Output[ch].IsRead();
+    m_Output[ch] = kiv::ReadOf(round.codes[size_t(ch)]);
+    if (!before) EnableWrites(ch);
   }
   // A channel this round could not read shows and records no read-back (not the last one); the
   // slider stays on the output read last.
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {
     const bool read = ch < round.read;
-    if (read && m_Limits[ch].known) MoveSlider(ch, m_nReadCode[ch]);
-    ShowReadBack(ch, read ? kiv::ReadOf(m_nReadCode[ch]) : kiv::ReadValue<int32_t>());
+    if (read && m_Limits[ch].known) MoveSlider(ch, m_Output[ch].Value());
+    ShowReadBack(ch, read ? m_Output[ch] : kiv::ReadValue<int32_t>());
   }
   m_bTextGuard = guard;
   ++m_nRefreshes;
