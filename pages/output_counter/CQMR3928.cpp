@@ -226,11 +226,11 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   using namespace qmr3928;
   if (!read.complete) return;  // closing
   m_nRangeCode = read.range;
-  m_nPowerOnCode = read.powerOn;
-  m_nSafeCode = read.safe;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!read.rangeRead[ch]) Log(QStringLiteral("获取%1通道量程失败").arg(ch));
-    ShowChannel(ch, read.powerOnRead[ch], read.safeRead[ch], kiv::FromCall(read.outputRead[ch], read.output[ch]));
+    m_PowerOn[size_t(ch)] = kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]);
+    m_Safe[size_t(ch)] = kiv::FromCall(read.safeRead[ch], read.safe[ch]);
+    ShowChannel(ch, kiv::FromCall(read.outputRead[ch], read.output[ch]));
   }
   m_nSlopeCode = read.slope;
   kiv::setComboSelection(kiv::comboItem(this, ids::kSlope), read.slope >= 0 && read.slope < 12 ? read.slope : -1);
@@ -247,22 +247,29 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
 }
 
 // A value not read is logged and shown empty (an output not read leaves the slider where it is).
-void CQMR3928::ShowChannel(int ch, bool powerOnRead, bool safeRead, const kiv::ReadValue<int32_t>& output) {
+void CQMR3928::ShowChannel(int ch, const kiv::ReadValue<int32_t>& output) {
   using namespace qmr3928;
   kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (r) ApplyRange(ch);
   m_Output[size_t(ch)] = output;
   ShowHeldOutput(ch);  // still suppressed: not written
-  kiv::setItemText(this, ids::kPowerOnShown[ch], powerOnRead ? ValueText(ch, m_nPowerOnCode[ch]) : QString());
-  kiv::setItemText(this, ids::kSafeShown[ch], safeRead ? ValueText(ch, m_nSafeCode[ch]) : QString());
+  ShowStored(ch);
   if (!output) Log(QStringLiteral("获取%1通道输出值失败").arg(ch));
-  if (!powerOnRead) Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
-  if (!safeRead) Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
+  if (!m_PowerOn[size_t(ch)]) Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
+  if (!m_Safe[size_t(ch)]) Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
   m_bWriteSuppressed[ch] = false;
 }
 
 // ---- helpers ----
+
+// The power-on and safe "原始值" edits: each code by the channel's range, empty when not read.
+void CQMR3928::ShowStored(int ch) {
+  using namespace qmr3928;
+  const auto text = [this, ch](int32_t code) { return ValueText(ch, code); };
+  kiv::ShowRead(this, ids::kPowerOnShown[ch], m_PowerOn[size_t(ch)].Map(text));
+  kiv::ShowRead(this, ids::kSafeShown[ch], m_Safe[size_t(ch)].Map(text));
+}
 
 QSlider* CQMR3928::Slider(int ch) { return kiv::itemAs<QSlider>(this, qmr3928::ids::kSlider[ch]); }
 

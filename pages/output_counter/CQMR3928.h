@@ -73,7 +73,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
   static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
-  void ShowChannel(int ch, bool powerOnRead, bool safeRead, const kiv::ReadValue<int32_t>& output);
+  void ShowChannel(int ch, const kiv::ReadValue<int32_t>& output);
+  void ShowStored(int ch);
   void OnReadBack(const ReadBackRound& round);
   void ShowInputLamps(const kiv::ReadValue<Bytes>& states);
   void ShowSafeOutputEnable(const kiv::ReadValue<Bytes>& enables);
@@ -97,7 +98,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void SetStoredValue(int ch, bool powerOn);
   void GetStoredValue(int ch, bool powerOn);
 
-  Codes m_nRangeCode{}, m_nReadBackCode{}, m_nPowerOnCode{}, m_nSafeCode{};
+  Codes m_nRangeCode{}, m_nReadBackCode{};
+  std::array<kiv::ReadValue<int32_t>, kChannels> m_PowerOn, m_Safe;  // the stored codes the module gave
   std::array<float, kChannels> m_fOutputValue{};
   std::array<int32_t, kChannels> m_nSliderPos{};
   std::array<bool, kChannels> m_bWriteSuppressed = {true, true, true, true};

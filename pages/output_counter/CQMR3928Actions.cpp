@@ -55,18 +55,17 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
     const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
     SetValueText(ch, QString());
   }
-  if (!QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &m_nPowerOnCode[ch], ch)) {
-    Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
-    return;
+  // The stored codes under the new range: one whose read fails is not read (its value by the old
+  // range is no longer what the edit would say), and the other is still asked.
+  for (const bool powerOn : {true, false}) {
+    int32_t code = 0;
+    const bool read = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
+                              : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
+    (powerOn ? m_PowerOn : m_Safe)[size_t(ch)] = kiv::FromCall(read, code);
+    if (!read) Log(QStringLiteral("获取%1通道%2失败").arg(ch).arg(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值")));
+    if (read) kiv::setItemText(this, powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch], QString());
   }
-  kiv::setItemText(this, ids::kPowerOnShown[ch], ValueText(ch, m_nPowerOnCode[ch]));
-  kiv::setItemText(this, ids::kPowerOnSet[ch], QString());
-  if (!QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &m_nSafeCode[ch], ch)) {
-    Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
-    return;
-  }
-  kiv::setItemText(this, ids::kSafeShown[ch], ValueText(ch, m_nSafeCode[ch]));
-  kiv::setItemText(this, ids::kSafeSet[ch], QString());
+  ShowStored(ch);
 }
 
 // A slope the module refuses puts the combo back on the module's slope (none when never read).
@@ -134,12 +133,15 @@ void CQMR3928::SetStoredValue(int ch, bool powerOn) {
 
 void CQMR3928::GetStoredValue(int ch, bool powerOn) {
   using namespace qmr3928_actions;
-  int32_t& code = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  int32_t code = 0;
   const bool done = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
                             : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   Log(QStringLiteral("获取%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
-  if (done) kiv::setItemText(this, powerOn ? ids::kPowerOnShown[ch] : ids::kSafeShown[ch], ValueText(ch, code));
+  // A value read before keeps it when the read fails (the row says so).
+  kiv::ReadValue<int32_t>& stored = (powerOn ? m_PowerOn : m_Safe)[size_t(ch)];
+  stored = stored.Refreshed(kiv::FromCall(done, code));
+  ShowStored(ch);
 }
 
 void CQMR3928::OnBnClickedSetSafeTime() {

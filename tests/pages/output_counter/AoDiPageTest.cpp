@@ -191,6 +191,22 @@ TEST_F(OutputPages, ARangeChangeShowsTheOutputUnderTheNewRangeAndARefusalPutsItB
   EXPECT_EQ(page->RangeCode(1), 12);
 }
 
+// After a range change the stored values are read again: one whose read is refused is not read
+// (its old text was a value by the old range), and the other is still asked and shown.
+TEST_F(OutputPages, ARangeChangeWhosePowerOnReadIsRefusedLeavesItNotRead) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::click(page, ids::kGetPowerOn[1]));
+  ASSERT_TRUE(kiv::test::click(page, ids::kGetSafe[1]));
+  ASSERT_FALSE(Text(page, ids::kPowerOnShown[1]).isEmpty());
+  ClearLog();
+  FailReads(addr::k3928, BlockRegister(bAoPowerOn, 1), 2);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kRange[1], 2));  // 0~20 -> 4~20 mA
+  EXPECT_EQ(LogTexts(), QStringList{"获取1通道上电值失败"});
+  EXPECT_EQ(Text(page, ids::kPowerOnShown[1]), "");
+  EXPECT_FALSE(Text(page, ids::kSafeShown[1]).isEmpty()) << "read after the refused one, by the new range";
+}
+
 TEST_F(OutputPages, TheSafeTimeIsWrittenAsTypedInsideOneRegister) {
   CQMR3928* page = Open3928();
   ASSERT_NE(page, nullptr);
