@@ -475,10 +475,12 @@ void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
     AskAgain();
   }
   for (int ch = 0; ch < Channels(); ++ch) {
-    if (round.read[ch]) m_Output[ch] = kiv::ReadOf(round.codes[ch]);
+    const kiv::ReadValue<int32_t> code = kiv::FromCall(round.read[ch], round.codes[ch]);
+    m_Output[ch] = m_Output[ch].Refreshed(code);  // what a refused write goes back to
     const kiv::ao::RangeLimits limits = Limits(ch);
-    const bool shown = round.read[ch] && limits.known;
-    kiv::setItemText(this, Ids(ch).readBack, shown ? Format(kiv::ao::ValueOfCode(limits, round.codes[ch])) : QString());
+    kiv::ShowRead(this, Ids(ch).readBack, code.Map([&](int32_t c) {
+      return limits.known ? kiv::ReadOf(Format(kiv::ao::ValueOfCode(limits, c))) : kiv::ReadText();
+    }));
   }
   m_bReadBackGuard = 1;
 }
