@@ -2,6 +2,7 @@
 // The page's record of one analog output and what the AO list, its rows and the AO parameter
 // list share about it: range names, slope labels and the code/value texts of a range code.
 #include "dialogs/analog/AoCodes.h"
+#include "pages/base/ReadValue.h"
 
 #include <QString>
 
@@ -17,6 +18,16 @@ struct SAOChannelData {
   // Which fields the module gave (a read, or a write it accepted); a field not known shows nothing,
   // and no code converts by a range not known.
   bool bRangeRead = false, bOutputRead = false, bSafeRead = false, bPowerOnRead = false, bSlopeRead = false;
+
+  // The fields as read values, for drawing, converting and recording.
+  kiv::ReadValue<uint16_t> Range() const { return Known(bRangeRead, wRange); }
+  kiv::ReadValue<uint16_t> Output() const { return Known(bOutputRead, wOutput); }
+  kiv::ReadValue<uint16_t> Safe() const { return Known(bSafeRead, wSafe); }
+  kiv::ReadValue<uint16_t> PowerOn() const { return Known(bPowerOnRead, wPowerOn); }
+  kiv::ReadValue<uint16_t> Slope() const { return Known(bSlopeRead, wSlope); }
+
+ private:
+  static kiv::ReadValue<uint16_t> Known(bool known, uint16_t v) { return known ? kiv::ReadOf(v) : kiv::ReadValue<uint16_t>(); }
 };
 
 namespace kiv::ao {

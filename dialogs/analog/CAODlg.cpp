@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAOListDlg.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -33,6 +34,24 @@ constexpr Heading kHeadings[] = {{2673, "量程", 0, 1},   {2641, "输出值", 1
 constexpr int kValueW = 44, kRangeW = 56, kSlopeW = 60, kSliderW = 120;  // dialog units
 const char* const kWriteFailure = "设置AO输出值失败";
 
+// The range's name; a code the list has no name for shows its limits, or the bare code: never
+// the name before.
+QString RangeText(uint16_t range) {
+  QString name = OutputRangeName(range);
+  const RangeLimits limits = LimitsOf(range);
+  if (name.isEmpty() && limits.known)
+    name = QStringLiteral("%1 ～ %2%3").arg(double(limits.min)).arg(double(limits.max)).arg(limits.unit);
+  return name.isEmpty() ? QString::number(range) : name;
+}
+
+// The slope's label needs the range's unit; without it the bare code. A code past the labels is
+// not a slope.
+kiv::ReadText SlopeText(uint16_t range, uint16_t slope) {
+  if (slope >= 16) return {};
+  const RangeLimits limits = LimitsOf(range);
+  return kiv::ReadOf(limits.known ? SlopeLabels(limits.unit)[slope] : QString::number(slope));
+}
+
 }  // namespace ao_dlg
 }  // namespace
 
@@ -40,7 +59,10 @@ CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clo
     : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pRecord(pRecord) {
   using namespace ao_dlg;
   m_pPacer = new SliderPacer(this, [this](int position) {
-    if (!WriteCode(position)) return;
+    if (!WriteCode(position)) {
+      RedrawParts(kOutput);  // refused: the slider and the value on the module's output again
+      return;
+    }
     m_pRecord->wOutput = uint16_t(position);
     m_pRecord->bOutputRead = true;
   }, clock);
@@ -80,11 +102,11 @@ void CAODlg::Build() {
 
 QSlider* CAODlg::Slider() const { return kiv::itemAs<QSlider>(const_cast<CAODlg*>(this), IDC_SLIDER); }
 
-// A code the module gave, over the range it gave; nothing while either is not known.
-QString CAODlg::Text(bool known, int64_t code) const {
+// A code the module gave, over the range it gave; not read while either is not.
+kiv::ReadText CAODlg::Text(const kiv::ReadValue<uint16_t>& code) const {
   using namespace ao_dlg;
-  if (!known || !m_pRecord->bRangeRead) return {};
-  return CodeText(LimitsOf(m_pRecord->wRange), code, "%.3f");
+  return kiv::Combine([](uint16_t range, uint16_t c) { return CodeText(LimitsOf(range), c, "%.3f"); },
+                      m_pRecord->Range(), code);
 }
 
 LRESULT CAODlg::onMessage(unsigned msg, WPARAM, LPARAM) {
@@ -100,41 +122,25 @@ void CAODlg::RedrawParts(int part) {
   using namespace ao_dlg;
   const SAOChannelData& r = *m_pRecord;
   switch (part) {
-    case kRangeAndSlope: {
-      if (!r.bRangeRead) {
-        kiv::setItemText(this, IDC_RANGE, QString());
-        kiv::setItemText(this, IDC_SLOPE, QString());
-        return;
-      }
-      // A code the list has no name for shows its limits, or the bare code: never the name before.
-      QString name = OutputRangeName(r.wRange);
-      const RangeLimits limits = LimitsOf(r.wRange);
-      if (name.isEmpty() && limits.known)
-        name = QStringLiteral("%1 ～ %2%3").arg(double(limits.min)).arg(double(limits.max)).arg(limits.unit);
-      if (name.isEmpty()) name = QString::number(r.wRange);
-      kiv::setItemText(this, IDC_RANGE, name);
-      // The slope's label needs the range's unit; without it the bare code.
-      const bool slope = r.bSlopeRead && r.wSlope < 16;
-      kiv::setItemText(this, IDC_SLOPE, !slope ? QString()
-                                        : limits.known ? SlopeLabels(limits.unit)[r.wSlope]
-                                                       : QString::number(r.wSlope));
+    case kRangeAndSlope:
+      kiv::ShowRead(this, IDC_RANGE, r.Range().Map(RangeText));
+      kiv::ShowRead(this, IDC_SLOPE, kiv::Combine(SlopeText, r.Range(), r.Slope()));
       return;
-    }
     case kReadBack:
-      kiv::setItemText(this, IDC_READBACK, Text(r.bOutputRead, r.wOutput));
-      if (r.bOutputRead && !Slider()->isEnabled()) RedrawParts(kOutput);  // the first output the module gave
+      kiv::ShowRead(this, IDC_READBACK, Text(r.Output()));
+      if (r.Output() && !Slider()->isEnabled()) RedrawParts(kOutput);  // the first output the module gave
       return;
     case kOutput: {
       // The slider moves only from an output the module gave.
       const QSignalBlocker quiet(Slider());
-      Slider()->setEnabled(r.bOutputRead);
-      Slider()->setValue(r.wOutput);
-      kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));
+      Slider()->setEnabled(r.Output().IsRead());
+      if (r.Output()) Slider()->setValue(r.wOutput);
+      kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));
       return;
     }
     case kSafeAndPowerOn:
-      kiv::setItemText(this, IDC_SAFE, Text(r.bSafeRead, r.wSafe));
-      kiv::setItemText(this, IDC_POWER_ON, Text(r.bPowerOnRead, r.wPowerOn));
+      kiv::ShowRead(this, IDC_SAFE, Text(r.Safe()));
+      kiv::ShowRead(this, IDC_POWER_ON, Text(r.PowerOn()));
       return;
     default: return;
   }
@@ -153,23 +159,23 @@ void CAODlg::OnBnClickedSet() {
   // A text that is not a number never moves the output.
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
   if (!typed) {
-    kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));
+    kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));
     kiv::RefuseNotANumber(this);
     return;
   }
   const double v = *typed;
   // A range not read, or one the table does not know, has no limits to convert with: nothing is
   // written (nor "nan").
-  const RangeLimits limits = r.bRangeRead ? LimitsOf(r.wRange) : RangeLimits{};
+  const RangeLimits limits = r.Range().Map(LimitsOf).ValueOr(RangeLimits{});
   if (!limits.known || !(v >= limits.min && v <= limits.max)) {
-    kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));
+    kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));
     kiv::appMessageBox(this, QStringLiteral("超出量程范围"));
     return;
   }
   const int32_t code = CodeOfValue(limits, v).value_or(0);
   m_pPacer->cancel();
   if (!WriteCode(code)) {
-    kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));  // refused: the module's output again
+    kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));  // refused: the module's output again
     return;
   }
   r.wOutput = uint16_t(code);
@@ -180,7 +186,7 @@ void CAODlg::OnBnClickedSet() {
 }
 
 void CAODlg::OnHScroll(int position) {
-  kiv::setItemText(this, IDC_VALUE, Text(true, position));
+  kiv::ShowRead(this, IDC_VALUE, Text(kiv::ReadOf(uint16_t(position))));
   m_pPacer->step(position);
 }
 

@@ -5,6 +5,7 @@
 // writes the output register when the user sets a value or drags the slider (dragging writes at
 // most every 100 ms, and always the last position).
 #include "dialogs/analog/AOChannelData.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Messages.h"
 
 #include <QWidget>
@@ -40,7 +41,7 @@ class CAODlg : public QWidget, public kiv::MessageTarget {
  private:
   void Build();
   bool WriteCode(int32_t code);
-  QString Text(bool known, int64_t code) const;
+  kiv::ReadText Text(const kiv::ReadValue<uint16_t>& code) const;
   QSlider* Slider() const;
 
   CAOListDlg& m_list;

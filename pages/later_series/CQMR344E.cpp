@@ -4,6 +4,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/later_series/AnalogComboModels.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
@@ -92,8 +93,15 @@ void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {
   if (Recorder() && Recorder()->IsRecording(CSaveFile::kAO)) OnPageSaveOutputs();
 }
 
+// Each output's value of its code by the range the module gave; an empty field where either was
+// not read, and no row when none was.
 void CQMR344E::OnPageSaveOutputs() {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (const QString& text : m_strAOValues) row += PadCsvField(text);
-  if (Recorder()) Recorder()->WriteLine(row, 1, CSaveFile::kAO);
+  CRecordRow row(QDateTime::currentDateTime());
+  for (const SAOChannelData& record : m_AOChannel)
+    row.Field(kiv::Combine([](uint16_t code, uint16_t range) {
+      QString text;
+      FormatRangeValue12(code, range, 0, text);
+      return text;
+    }, record.Output(), record.Range()));
+  if (Recorder()) Recorder()->WriteLine(row.Line(), 1, CSaveFile::kAO);
 }

@@ -1,6 +1,7 @@
 #include "pages/output_counter/CQMR3437DIO.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/ReadForm.h"
 #include "pages/output_counter/Models.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -31,6 +32,11 @@ constexpr int kNumberW = 44;  // dialog units
 constexpr const char* kWidthTip = "以0.1ms为单位，实际值为设置值*0.1ms。";
 constexpr const char* kDIModeItems[] = {"普通DI输入", "低到高锁存", "高到低锁存", "计数", "频率"};
 constexpr const char* kDOModeItems[] = {"立即输出", "低到高延时", "高到低延时", "脉冲输出"};
+
+// A state or flag as read: 0 off, 1 on; another value or no read is not read.
+kiv::ReadValue<bool> FlagOf(const std::optional<uint8_t>& v) {
+  return v && *v <= 1 ? kiv::ReadOf(*v == 1) : kiv::ReadValue<bool>();
+}
 
 // A numbered row of a side: caption, edit, unit or note, and up to two buttons.
 struct SNumberRow {
@@ -285,29 +291,27 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
 
 kiv::StatePicture* CQMR3437DIO::Lamp(int id) { return kiv::itemAs<kiv::StatePicture>(this, id); }
 
-void CQMR3437DIO::ShowState(kiv::StatePicture* lamp, int state) {
-  if (state == 0 || state == 1) lamp->setOn(state == 1);
-  else lamp->setState(kiv::PictureState::Unknown);
-}
-
 bool CQMR3437DIO::IsBeingEdited(int id) {
   QWidget* edit = kiv::item(this, id);
   return m_Edited.count(id) != 0 || (edit && edit->hasFocus());
 }
 
-void CQMR3437DIO::ShowNumber(int id, uint32_t value, uint32_t bit) {
-  if (!IsBeingEdited(id)) kiv::setItemText(this, id, m_nKnown & bit ? QString::number(value) : QString());
+void CQMR3437DIO::ShowNumber(int id, const kiv::ReadValue<uint32_t>& value) {
+  if (!IsBeingEdited(id)) kiv::ShowRead(this, id, value.Map([](uint32_t v) { return QString::number(v); }));
 }
 
-void CQMR3437DIO::Written(bool taken, int id, int32_t& stored, int32_t typed, uint32_t bit, const QString& failure) {
+void CQMR3437DIO::ShowNumber(int id, const Number& value) {
+  ShowNumber(id, value.Map([](int32_t v) { return uint32_t(v); }));
+}
+
+void CQMR3437DIO::Written(bool taken, int id, Number& stored, int32_t typed, const QString& failure) {
   Applied(id);
   if (taken) {
-    stored = typed;
-    m_nKnown |= bit;
+    stored = kiv::ReadOf(typed);
     return;
   }
   Log(failure);
-  ShowNumber(id, uint32_t(stored), bit);
+  ShowNumber(id, stored);
 }
 
 // The controls of the input mode: a mode the module does not have changes nothing.
@@ -319,10 +323,10 @@ void CQMR3437DIO::ApplyDIMode(bool initial) {
   Lamp(io::kOverflow)->setState(kiv::PictureState::Unknown);
   kiv::enableItem(this, io::kReverse, true);
   kiv::enableItem(this, io::kFilter, row->filterBox);
-  bool edits = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && (!initial || m_byFilter == 1));
+  bool edits = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && (!initial || m_Filter.ValueOr(false)));
   for (int id : {io::kDILowWidth, io::kDIHighWidth}) kiv::enableItem(this, id, edits);
   if (initial) {  // after a change the buttons keep their state
-    const bool buttons = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && m_byFilter == 1);
+    const bool buttons = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && m_Filter.ValueOr(false));
     for (int id : {io::kSetDILowWidth, io::kSetDIHighWidth}) kiv::enableItem(this, id, buttons);
   }
   kiv::enableItem(this, io::kCount, row->countEdit);
@@ -333,15 +337,14 @@ void CQMR3437DIO::ApplyDIMode(bool initial) {
 void CQMR3437DIO::TakeInputSide(const InputSide& in, unsigned reads) {
   using namespace qmr3437dio;
   // Settings keep what was read before; a live value whose read failed is not read.
-  m_byDIState = in.state.value_or(kFlagNotRead);
-  if (in.reverse) m_byReverse = *in.reverse;
-  if (in.filter) m_byFilter = *in.filter;
-  if (in.lowWidth) m_nDILowWidth = *in.lowWidth, m_nKnown |= kKnownDILow;
-  if (in.highWidth) m_nDIHighWidth = *in.highWidth, m_nKnown |= kKnownDIHigh;
-  if (reads & kReadLatch) m_byLatch = in.latch.value_or(kFlagNotRead);
-  if (reads & kReadOverflow) m_byOverflow = in.overflow.value_or(kFlagNotRead);
-  if (in.value) m_nDIValue = *in.value;
-  if (reads & (kReadCounter | kReadFrequency)) m_nKnown = in.value ? m_nKnown | kKnownValue : m_nKnown & ~kKnownValue;
+  m_DIState = FlagOf(in.state);
+  m_Reverse = m_Reverse.Refreshed(FlagOf(in.reverse));
+  m_Filter = m_Filter.Refreshed(FlagOf(in.filter));
+  m_DILowWidth = m_DILowWidth.Refreshed(Number::FromOptional(in.lowWidth));
+  m_DIHighWidth = m_DIHighWidth.Refreshed(Number::FromOptional(in.highWidth));
+  if (reads & kReadLatch) m_Latch = FlagOf(in.latch);
+  if (reads & kReadOverflow) m_Overflow = FlagOf(in.overflow);
+  if (reads & (kReadCounter | kReadFrequency)) m_DIValue = kiv::ReadValue<uint32_t>::FromOptional(in.value);
 }
 
 void CQMR3437DIO::ShowInputSide(const InputSide& in) {
@@ -349,25 +352,22 @@ void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   if (in.mode != m_nDIMode) return;  // read for a mode since left
   const SDIModeRow* shownRow = DIModeRow(m_nDIMode);
   TakeInputSide(in, shownRow ? shownRow->reads : 0);
-  ShowState(Lamp(io::kDIState), m_byDIState);
-  auto showFlag = [this](int id, uint8_t flag) {
-    if (flag <= 1) kiv::setCheck(this, id, flag ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  };
-  showFlag(io::kReverse, m_byReverse);
+  kiv::ShowRead(Lamp(io::kDIState), m_DIState);
+  kiv::ShowRead(this, io::kReverse, m_Reverse);
   const SDIModeRow* row = DIModeRow(m_nDIMode);
   if (!row) return;
-  if (row->reads & kReadFilter) showFlag(io::kFilter, m_byFilter);
+  if (row->reads & kReadFilter) kiv::ShowRead(this, io::kFilter, m_Filter);
   if (row->reads & kReadWidths) {
-    kiv::setItemText(this, io::kDILowWidth, m_nKnown & kKnownDILow ? QString::number(uint32_t(m_nDILowWidth)) : QString());
-    kiv::setItemText(this, io::kDIHighWidth, m_nKnown & kKnownDIHigh ? QString::number(uint32_t(m_nDIHighWidth)) : QString());
+    for (auto [id, width] : {std::pair{io::kDILowWidth, &m_DILowWidth}, std::pair{io::kDIHighWidth, &m_DIHighWidth}})
+      kiv::ShowRead(this, id, width->Map([](int32_t v) { return QString::number(uint32_t(v)); }));
   }
-  if (row->latchLamp) ShowState(Lamp(io::kLatch), m_byLatch);
-  if (row->reads & kReadCounter) ShowNumber(io::kCount, m_nDIValue, kKnownValue);
+  if (row->latchLamp) kiv::ShowRead(Lamp(io::kLatch), m_Latch);
+  if (row->reads & kReadCounter) ShowNumber(io::kCount, m_DIValue);
   if (row->reads & kReadFrequency) kiv::setItemText(this, io::kCount, FrequencyText());
 }
 
 QString CQMR3437DIO::FrequencyText() const {
-  return m_nKnown & kKnownValue ? QString::asprintf("%.1f", m_nDIValue / 10.0) : QString();
+  return m_DIValue.Map([](uint32_t v) { return QString::asprintf("%.1f", v / 10.0); }).ValueOr(QString());
 }
 
 // The input poller: the state, the overflow lamp in every mode, then by the mode.
@@ -377,11 +377,11 @@ void CQMR3437DIO::OnShowData(const InputSide& in) {
   if (in.mode != m_nDIMode) return;
   const SDIModeRow* row = DIModeRow(m_nDIMode);
   TakeInputSide(in, row ? row->polls : 0);
-  ShowState(Lamp(io::kDIState), m_byDIState);
-  ShowState(Lamp(io::kOverflow), m_byOverflow);
+  kiv::ShowRead(Lamp(io::kDIState), m_DIState);
+  kiv::ShowRead(Lamp(io::kOverflow), m_Overflow);
   switch (m_nDIModeIndex) {
-    case 0: case 1: case 2: ShowState(Lamp(io::kLatch), m_byLatch); break;
-    case 3: ShowNumber(io::kCount, m_nDIValue, kKnownValue); break;
+    case 0: case 1: case 2: kiv::ShowRead(Lamp(io::kLatch), m_Latch); break;
+    case 3: ShowNumber(io::kCount, m_DIValue); break;
     case 4:
       if (!IsBeingEdited(io::kCount)) kiv::setItemText(this, io::kCount, FrequencyText());
       break;
@@ -402,32 +402,28 @@ void CQMR3437DIO::ApplyDOMode() {
 void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
   using namespace qmr3437dio;
   // The output state is live: a failed read leaves it not read; the settings keep what was read.
-  m_nDOState = out.state ? int(*out.state) : -1;
-  if (out.powerOn) m_nPowerOn = *out.powerOn;
-  if (out.safe) m_nSafe = *out.safe;
+  m_DOState = FlagOf(out.state);
+  m_PowerOn = m_PowerOn.Refreshed(FlagOf(out.powerOn));
+  m_Safe = m_Safe.Refreshed(FlagOf(out.safe));
   if (out.mode == m_nDOMode) {
-    const auto take = [this](const std::optional<int32_t>& read, int32_t& into, uint32_t bit) {
-      if (!read) return;
-      into = *read;
-      m_nKnown |= bit;
-    };
-    take(out.delay, m_nDelay, kKnownDelay);
-    take(out.highWidth, m_nDOHighWidth, kKnownDOHigh);
-    take(out.lowWidth, m_nDOLowWidth, kKnownDOLow);
-    take(out.pulseCount, m_nPulseCount, kKnownPulses);
-    take(out.pulseAdd, m_nPulseAdd, kKnownPulseAdd);
+    const auto take = [](const std::optional<int32_t>& read, Number& into) { into = into.Refreshed(Number::FromOptional(read)); };
+    take(out.delay, m_Delay);
+    take(out.highWidth, m_DOHighWidth);
+    take(out.lowWidth, m_DOLowWidth);
+    take(out.pulseCount, m_PulseCount);
+    take(out.pulseAdd, m_PulseAdd);
   }
-  ShowState(Lamp(io::kDOState), m_nDOState);
-  ShowState(Lamp(io::kPowerOn), m_nPowerOn);
-  ShowState(Lamp(io::kSafe), m_nSafe);
+  kiv::ShowRead(Lamp(io::kDOState), m_DOState);
+  kiv::ShowRead(Lamp(io::kPowerOn), m_PowerOn);
+  kiv::ShowRead(Lamp(io::kSafe), m_Safe);
 }
 
 void CQMR3437DIO::ShowPulseValues() {
   using namespace qmr3437dio;
-  ShowNumber(io::kDOHighWidth, m_nDOHighWidth, kKnownDOHigh);
-  ShowNumber(io::kDOLowWidth, m_nDOLowWidth, kKnownDOLow);
-  ShowNumber(io::kPulseCount, m_nPulseCount, kKnownPulses);
-  ShowNumber(io::kPulseAdd, m_nPulseAdd, kKnownPulseAdd);
+  ShowNumber(io::kDOHighWidth, m_DOHighWidth);
+  ShowNumber(io::kDOLowWidth, m_DOLowWidth);
+  ShowNumber(io::kPulseCount, m_PulseCount);
+  ShowNumber(io::kPulseAdd, m_PulseAdd);
 }
 
 // The output poller: no faces; in pulse mode with nothing pending the counts show "0" once and are
@@ -440,15 +436,15 @@ void CQMR3437DIO::OnRefresh(const OutputSide& out) {
   TakeOutputSide(out);
   if (out.mode != m_nDOMode) return;
   switch (m_nDOModeIndex) {
-    case 1: case 2: ShowNumber(io::kDelay, m_nDelay, kKnownDelay); break;
+    case 1: case 2: ShowNumber(io::kDelay, m_Delay); break;
     case 3:
-      if (!(m_nKnown & kKnownPulses) || !(m_nKnown & kKnownPulseAdd)) {
+      if (!m_PulseCount || !m_PulseAdd) {
         ShowPulseValues();
-      } else if (m_nPulseCount == 0 && m_nPulseAdd == 0) {
+      } else if (m_PulseCount.Value() == 0 && m_PulseAdd.Value() == 0) {
         if (!m_bZerosShown) {
           m_bZerosShown = true;
-          ShowNumber(io::kPulseCount, 0, kKnownPulses);
-          ShowNumber(io::kPulseAdd, 0, kKnownPulseAdd);
+          ShowNumber(io::kPulseCount, m_PulseCount);
+          ShowNumber(io::kPulseAdd, m_PulseAdd);
         }
       } else {
         ShowPulseValues();
@@ -463,11 +459,11 @@ void CQMR3437DIO::OnRefresh(const OutputSide& out) {
 void CQMR3437DIO::OnDIOStates(const OutputSide& out) {
   using namespace qmr3437dio;
   TakeOutputSide(out);
-  ShowState(Lamp(io::kToggleOutput), m_nDOState);
-  ShowState(Lamp(io::kTogglePowerOn), m_nPowerOn);
+  kiv::ShowRead(Lamp(io::kToggleOutput), m_DOState);
+  kiv::ShowRead(Lamp(io::kTogglePowerOn), m_PowerOn);
   if (out.mode != m_nDOMode) return;
   switch (m_nDOModeIndex) {
-    case 1: case 2: ShowNumber(io::kDelay, m_nDelay, kKnownDelay); break;
+    case 1: case 2: ShowNumber(io::kDelay, m_Delay); break;
     case 3: ShowPulseValues(); break;
     default: break;
   }

@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/StoredValue.h"
 #include "pages/output_counter/DIO3437Reads.h"
 
@@ -76,7 +77,6 @@ class CQMR3437DIO : public CBaseDlgClass {
   void BuildOutputSide(class QGridLayout* grid);
   void Connect();
   kiv::StatePicture* Lamp(int id);
-  static void ShowState(kiv::StatePicture* lamp, int state);  // 1 red, 0 green, other: not read
 
   // Input side: controls of the mode (initial: as at initialisation, else as after a change).
   void ApplyDIMode(bool initial);
@@ -95,12 +95,15 @@ class CQMR3437DIO : public CBaseDlgClass {
   void ArmDIPoller();
   void StartReader(int diMode, int doMode);
 
+  using Flag = kiv::ReadValue<bool>;       // a lamp, switch or box: on (red), off (green), or not read
+  using Number = kiv::ReadValue<int32_t>;  // a register pair, shown unsigned
   // An edit the program fills unless the user is at it (focus or typing not yet applied); the
-  // register's value is shown unsigned, a value not read (its bit not in m_nKnown) as empty.
-  void ShowNumber(int id, uint32_t value, uint32_t bit);
-  // A typed setting written: taken, it is stored and known; refused, a row and the edit shows the
-  // stored value again.
-  void Written(bool taken, int id, int32_t& stored, int32_t typed, uint32_t bit, const QString& failure);
+  // register's value is shown unsigned, a value not read as empty.
+  void ShowNumber(int id, const kiv::ReadValue<uint32_t>& value);
+  void ShowNumber(int id, const Number& value);
+  // A typed setting written: taken, it is what the module holds; refused, a row and the edit shows
+  // what the module holds again.
+  void Written(bool taken, int id, Number& stored, int32_t typed, const QString& failure);
   bool IsBeingEdited(int id);
   // The typed value of a stored number (refused: the range box, nothing).
   std::optional<int64_t> Typed(int id, kiv::StoredRange range = kiv::kRegisterPair);
@@ -110,20 +113,14 @@ class CQMR3437DIO : public CBaseDlgClass {
   // Input side, as read from or written to the module.
   int m_nDIMode = 0;  // 1..5; 0 until read
   int m_nDIModeIndex = -1;
-  static constexpr uint8_t kFlagNotRead = 0xFF;  // a flag or state not read
-  uint8_t m_byReverse = kFlagNotRead, m_byFilter = kFlagNotRead, m_byDIState = kFlagNotRead, m_byLatch = kFlagNotRead,
-          m_byOverflow = kFlagNotRead;
-  // The numbers the module gave or took.
-  enum Known : uint32_t { kKnownDILow = 1, kKnownDIHigh = 2, kKnownValue = 4, kKnownDelay = 8, kKnownDOHigh = 16,
-                          kKnownDOLow = 32, kKnownPulses = 64, kKnownPulseAdd = 128 };
-  uint32_t m_nKnown = 0;
-  int32_t m_nDILowWidth = 0, m_nDIHighWidth = 0;
-  uint32_t m_nDIValue = 0;  // counter value; ten times the frequency
-  // Output side; the states are -1 until read.
+  Flag m_Reverse, m_Filter, m_DIState, m_Latch, m_Overflow;
+  Number m_DILowWidth, m_DIHighWidth;
+  kiv::ReadValue<uint32_t> m_DIValue;  // counter value; ten times the frequency
+  // Output side.
   int m_nDOMode = 0;  // 1..4; 0 until read
   int m_nDOModeIndex = -1;
-  int m_nDOState = -1, m_nPowerOn = -1, m_nSafe = -1;
-  int32_t m_nDelay = 0, m_nDOHighWidth = 0, m_nDOLowWidth = 0, m_nPulseCount = 0, m_nPulseAdd = 0;
+  Flag m_DOState, m_PowerOn, m_Safe;
+  Number m_Delay, m_DOHighWidth, m_DOLowWidth, m_PulseCount, m_PulseAdd;
   bool m_bZerosShown = false;
   std::set<int> m_Edited;  // edits with typing not yet applied
   int m_nRefreshes = 0;

@@ -3,6 +3,7 @@
 #include "pages/output_counter/CQMR3437DIO.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/output_counter/Models.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -17,8 +18,6 @@ using namespace kiv::output_counter;
 namespace io = kiv::output_counter::ids3437;
 // The counter takes any 32-bit pattern; a leading minus sign wraps around 2^32 ("-1" is 4294967295).
 constexpr kiv::StoredRange kCounterRange{-4294967295LL, 4294967295LL};
-// A flag's box: what the module holds, neither on nor off while never read.
-int FlagState(uint8_t flag) { return flag > 1 ? kiv::BST_INDETERMINATE : flag ? kiv::BST_CHECKED : kiv::BST_UNCHECKED; }
 }  // namespace qmr3437dio_actions
 }  // namespace
 
@@ -56,11 +55,11 @@ void CQMR3437DIO::OnBnClickedReverse() {
   using namespace qmr3437dio_actions;
   uint8_t wanted = kiv::isChecked(this, io::kReverse) == kiv::BST_CHECKED ? 1 : 0;
   if (QMR8642K_DI_SetReverseValue(Handle(), m_nAddress, &wanted)) {
-    m_byReverse = wanted;
+    m_Reverse = kiv::ReadOf(wanted == 1);
     return;
   }
   Log(QStringLiteral("设置DI反向信号失败!"));
-  kiv::setCheck(this, io::kReverse, FlagState(m_byReverse));
+  kiv::ShowRead(this, io::kReverse, m_Reverse);  // neither on nor off while never read
 }
 
 void CQMR3437DIO::OnBnClickedFilter() {
@@ -68,11 +67,11 @@ void CQMR3437DIO::OnBnClickedFilter() {
   uint8_t wanted = kiv::isChecked(this, io::kFilter) == kiv::BST_CHECKED ? 1 : 0;
   const bool taken = QMR8642K_DI_SetFilterEnable(Handle(), m_nAddress, &wanted) != 0;
   if (taken)
-    m_byFilter = wanted;
+    m_Filter = kiv::ReadOf(wanted == 1);
   else
     Log(QStringLiteral("设置DI过滤使能状态失败!"));
-  const bool on = m_byFilter == 1;
-  kiv::setCheck(this, io::kFilter, FlagState(m_byFilter));
+  const bool on = m_Filter.ValueOr(false);
+  kiv::ShowRead(this, io::kFilter, m_Filter);
   for (int id : {io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth})
     kiv::enableItem(this, id, on);
 }
@@ -82,8 +81,8 @@ void CQMR3437DIO::OnBnClickedSetDILowWidth() {
   const std::optional<int64_t> v = Typed(io::kDILowWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
-  Written(QMR8642K_DI_SetLowLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDILowWidth, m_nDILowWidth, typed,
-          kKnownDILow, QStringLiteral("设置DI低电平最小宽度失败!"));
+  Written(QMR8642K_DI_SetLowLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDILowWidth, m_DILowWidth, typed,
+          QStringLiteral("设置DI低电平最小宽度失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
@@ -91,8 +90,8 @@ void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
   const std::optional<int64_t> v = Typed(io::kDIHighWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
-  Written(QMR8642K_DI_SetHighLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDIHighWidth, m_nDIHighWidth, typed,
-          kKnownDIHigh, QStringLiteral("设置DI高电平最小宽度失败!"));
+  Written(QMR8642K_DI_SetHighLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDIHighWidth, m_DIHighWidth, typed,
+          QStringLiteral("设置DI高电平最小宽度失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedStartRead() {
@@ -112,9 +111,10 @@ void CQMR3437DIO::OnBnClickedClear() {
   if (m_nDIMode == 2 || m_nDIMode == 3) {
     LogIf(!QMR8642K_DI_SetLatchStatus(Handle(), m_nAddress, 0), "清除锁存失败!");
   } else if (m_nDIMode == 4) {
-    m_nDIValue = 0;
     const int32_t zero = 0;
-    LogIf(!QMR8642K_DI_SetValue(Handle(), m_nAddress, &zero, 0, 0), "清除计数值失败!");
+    const bool cleared = QMR8642K_DI_SetValue(Handle(), m_nAddress, &zero, 0, 0) != 0;
+    LogIf(!cleared, "清除计数值失败!");
+    if (cleared) m_DIValue = kiv::ReadOf(uint32_t(0));
   }
 }
 
@@ -123,10 +123,11 @@ void CQMR3437DIO::OnBnClickedSetCount() {
   const std::optional<int64_t> v = Typed(io::kCount, kCounterRange);
   if (!v) return;
   // Taken, the count is the typed one; refused, the edit shows the module's again.
-  int32_t typed = int32_t(uint32_t(*v)), stored = int32_t(m_nDIValue);
-  Written(QMR8642K_DI_SetValue(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kCount, stored, typed, kKnownValue,
+  int32_t typed = int32_t(uint32_t(*v));
+  Number stored = m_DIValue.Map([](uint32_t c) { return int32_t(c); });
+  Written(QMR8642K_DI_SetValue(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kCount, stored, typed,
           QStringLiteral("清除计数值失败!"));
-  m_nDIValue = uint32_t(stored);
+  m_DIValue = stored.Map([](int32_t c) { return uint32_t(c); });
 }
 
 void CQMR3437DIO::OnBnClickedClearOverflow() {
@@ -166,7 +167,7 @@ void CQMR3437DIO::OnBnClickedSetDelay() {
   const bool lowToHigh = m_nDOModeIndex == 1;
   const bool taken = lowToHigh ? QMR8642K_DO_SetLToHDelayTime(Handle(), m_nAddress, &typed, 0, 0) != 0
                                : QMR8642K_DO_SetHToLDelayTime(Handle(), m_nAddress, &typed, 0, 0) != 0;
-  Written(taken, io::kDelay, m_nDelay, typed, kKnownDelay,
+  Written(taken, io::kDelay, m_Delay, typed,
           lowToHigh ? QStringLiteral("设置DO低到高延时时间失败!") : QStringLiteral("设置DO高到低延时时间失败!"));
 }
 
@@ -175,8 +176,8 @@ void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
   const std::optional<int64_t> v = Typed(io::kDOHighWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
-  Written(QMR8642K_DO_SetHighLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDOHighWidth, m_nDOHighWidth, typed,
-          kKnownDOHigh, QStringLiteral("设置DO高电平宽度失败!"));
+  Written(QMR8642K_DO_SetHighLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDOHighWidth, m_DOHighWidth, typed,
+          QStringLiteral("设置DO高电平宽度失败!"));
 }
 
 void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
@@ -184,8 +185,8 @@ void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
   const std::optional<int64_t> v = Typed(io::kDOLowWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
-  Written(QMR8642K_DO_SetLowLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDOLowWidth, m_nDOLowWidth, typed,
-          kKnownDOLow, QStringLiteral("设置DO低电平宽度失败!"));
+  Written(QMR8642K_DO_SetLowLevelTime(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kDOLowWidth, m_DOLowWidth, typed,
+          QStringLiteral("设置DO低电平宽度失败!"));
 }
 
 // 0 runs the train continuously, more than 0 gives that many pulses.
@@ -195,8 +196,8 @@ void CQMR3437DIO::OnBnClickedStartPulses() {
   if (!v) return;
   kiv::enableItem(this, io::kStartPulses, false);
   int32_t typed = int32_t(uint32_t(*v));
-  Written(QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kPulseCount, m_nPulseCount, typed,
-          kKnownPulses, *v > 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
+  Written(QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kPulseCount, m_PulseCount, typed,
+          *v > 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
   kiv::enableItem(this, io::kStartPulses, true);
   kiv::enableItem(this, io::kStopPulses, true);
 }
@@ -205,8 +206,10 @@ void CQMR3437DIO::OnBnClickedStartPulses() {
 void CQMR3437DIO::OnBnClickedStopPulses() {
   using namespace qmr3437dio_actions;
   kiv::enableItem(this, io::kStartPulses, true);
-  m_nPulseCount = 1;
-  LogIf(!QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &m_nPulseCount, 0, 0), "停止DO脉冲输出失败!");
+  int32_t one = 1;
+  const bool stopped = QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &one, 0, 0) != 0;
+  LogIf(!stopped, "停止DO脉冲输出失败!");
+  if (stopped) m_PulseCount = kiv::ReadOf(one);
 }
 
 void CQMR3437DIO::OnBnClickedAddPulses() {
@@ -214,16 +217,16 @@ void CQMR3437DIO::OnBnClickedAddPulses() {
   const std::optional<int64_t> v = Typed(io::kPulseAdd);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
-  Written(QMR8642K_DO_SetPulseAddCount(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kPulseAdd, m_nPulseAdd, typed,
-          kKnownPulseAdd, QStringLiteral("设置DO脉冲输出增加个数失败!"));
+  Written(QMR8642K_DO_SetPulseAddCount(Handle(), m_nAddress, &typed, 0, 0) != 0, io::kPulseAdd, m_PulseAdd, typed,
+          QStringLiteral("设置DO脉冲输出增加个数失败!"));
 }
 
 // The stored state decides: on switches off, off switches on, unknown does nothing. The lamp
 // follows at the next refresh; a refusal is a row and leaves the face.
 void CQMR3437DIO::OnBnClickedToggleOutput() {
   using namespace qmr3437dio_actions;
-  if (m_nDOState != 0 && m_nDOState != 1) return;
-  const uint8_t state = m_nDOState == 0 ? 1 : 0;
+  if (!m_DOState) return;
+  const uint8_t state = m_DOState.Value() ? 0 : 1;
   const int32_t result = QMR8642K_SetDeviceDO(Handle(), m_nAddress, &state, 0, 0);
   if (state == 1 ? result != 1 : result == 0) {
     Log(QStringLiteral("设置DO输出状态失败!"));
@@ -234,13 +237,13 @@ void CQMR3437DIO::OnBnClickedToggleOutput() {
 
 void CQMR3437DIO::OnBnClickedTogglePowerOn() {
   using namespace qmr3437dio_actions;
-  if (m_nPowerOn != 0 && m_nPowerOn != 1) return;
-  const int state = m_nPowerOn == 0 ? 1 : 0;
+  if (!m_PowerOn) return;
+  const int state = m_PowerOn.Value() ? 0 : 1;
   if (QMR8642K_DO_SetPowerOnStatus(Handle(), m_nAddress, state) != 1) {
     Log(QStringLiteral("设置DO上电输出状态失败!"));
     return;
   }
-  m_nPowerOn = state;
-  Lamp(io::kPowerOn)->setOn(state == 1);
-  Lamp(io::kTogglePowerOn)->setOn(state == 1);
+  m_PowerOn = kiv::ReadOf(state == 1);
+  kiv::ShowRead(Lamp(io::kPowerOn), m_PowerOn);
+  kiv::ShowRead(Lamp(io::kTogglePowerOn), m_PowerOn);
 }

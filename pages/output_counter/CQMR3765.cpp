@@ -1,8 +1,10 @@
 #include "pages/output_counter/CQMR3765.h"
 
+
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/output_counter/CPropertyPage3765CH.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -141,7 +143,7 @@ bool CQMR3765::OnInitDialog() {
 }
 
 bool CQMR3765::FirstReadsMissing() const {
-  return !m_bFirstShown || m_nLed < 0 || !m_bDoKnown ||
+  return !m_bFirstShown || !m_Led || !m_DoStates ||
          std::find(m_ParamRead.begin(), m_ParamRead.end(), false) != m_ParamRead.end();
 }
 
@@ -153,7 +155,7 @@ void CQMR3765::StartFirstReads(bool again) {
   const std::array<Param, kCounters> start = m_Params;
   std::array<bool, kCounters> asked{};
   for (int c = 0; c < kCounters; ++c) asked[size_t(c)] = !again || !m_ParamRead[size_t(c)];
-  const bool led = !again || m_nLed < 0, outputs = !again || !m_bDoKnown;
+  const bool led = !again || !m_Led, outputs = !again || !m_DoStates;
   m_FirstReads.start([this, h, a, dos, start, asked, led, outputs, again](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     FirstRead r;
     r.params = start;
@@ -197,8 +199,8 @@ void CQMR3765::ShowFirstReads(const FirstRead& r) {
     m_pSheet->setCurrentIndex(0);
     m_pPages[0]->OnInitDialog();
   }
-  if (r.ledRead) m_nLed = r.led;
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), m_nLed);
+  m_Led = m_Led.Refreshed(kiv::FromCall(r.ledRead, r.led));
+  kiv::ShowRead(this, ids65::kLedChannel, m_Led);
   if (first) {
     m_nRefreshInterval = oc::k3765DefaultIntervalMs;
     kiv::setItemText(this, ids65::kInterval, QString::number(m_nRefreshInterval));
@@ -206,14 +208,15 @@ void CQMR3765::ShowFirstReads(const FirstRead& r) {
   if (std::exchange(m_bAskAgain, false) && FirstReadsMissing())  // a Start came while they ran
     QMetaObject::invokeMethod(this, [this] { if (!m_FirstReads.isRunning()) StartFirstReads(true); }, Qt::QueuedConnection);
   if (!r.outputsRead) return;
-  m_DoStates = r.outputs;
-  m_bDoKnown = true;
+  m_DoStates = kiv::ReadOf(r.outputs);
   for (int k = 0; k < kCounters; ++k) ShowDo(k);
 }
 
 void CQMR3765::ShowDo(int output) {
   using namespace qmr3765;
-  if (m_bDoKnown) kiv::itemAs<kiv::StatePicture>(this, ids65::kDo[output])->setOn(m_DoStates[output] != 0);
+  if (m_DoStates)  // a face the module gave, else the one it had
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, ids65::kDo[output]),
+                  m_DoStates.Map([output](const DoStates& s) { return s[size_t(output)] != 0; }));
 }
 
 // ---- the counters' settings ----
@@ -297,7 +300,7 @@ void CQMR3765::OnCounts(const Counts& counts) {
   }
   // A failed read leaves the counts not read until a read gives them again.
   for (int c = 0; c < kCounters; ++c)
-    kiv::setItemText(this, ids65::kCount[c], counts.read ? QString::number(oc::CountOf(counts.bytes, c)) : QString());
+    kiv::ShowRead(this, ids65::kCount[c], kiv::FromCall(counts.read, QString::number(oc::CountOf(counts.bytes, c))));
   m_bPollReady = true;
 }
 
@@ -332,24 +335,24 @@ void CQMR3765::OnCbnSelchangeLedChannel() {
   using namespace qmr3765;
   const int counter = oc::CounterIndex(kiv::comboItem(this, ids65::kLedChannel)->currentIndex());
   if (WriteCommand(oc::k3765LedRegister, uint16_t(counter))) {
-    m_nLed = counter;
+    m_Led = kiv::ReadOf(counter);
     return;
   }
   Log(QStringLiteral("设置LED显示通道失败"));
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), m_nLed);  // back to what the module shows
+  kiv::ShowRead(this, ids65::kLedChannel, m_Led);  // back to what the module shows
 }
 
 // The four states go out in one write: not before they were read, or the unread ones would be
 // switched by the page.
 void CQMR3765::ToggleDO(int output) {
-  if (!m_bDoKnown) return;
-  const uint8_t before = m_DoStates[output];
-  m_DoStates[output] = before ? 0 : 1;
-  if (!QMR8642K_SetDeviceDO(Handle(), m_nAddress, m_DoStates.data(), 0, kCounters - 1)) {
+  if (!m_DoStates) return;
+  DoStates wanted = m_DoStates.Value();
+  wanted[size_t(output)] = wanted[size_t(output)] ? 0 : 1;
+  if (!QMR8642K_SetDeviceDO(Handle(), m_nAddress, wanted.data(), 0, kCounters - 1)) {
     Log(QStringLiteral("设置开关量DO失败"));
-    m_DoStates[output] = before;
     return;
   }
+  m_DoStates = kiv::ReadOf(wanted);
   ShowDo(output);
 }
 

@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -42,10 +43,10 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   Param& ChannelParam(int counter) { return m_Params[kiv::output_counter::CounterIndex(counter)]; }
   // The counter's settings were read (a counter not read shows nothing and submits nothing).
   bool ParamRead(int counter) const { return m_ParamRead[size_t(kiv::output_counter::CounterIndex(counter))]; }
-  bool DoKnown() const { return m_bDoKnown; }
+  bool DoKnown() const { return m_DoStates.IsRead(); }
   CPropertyPage3765CH* ChannelPage(int counter) const { return m_pPages[counter]; }
   QTabWidget* Sheet() const { return m_pSheet; }
-  uint8_t DoState(int output) const { return m_DoStates[output]; }
+  uint8_t DoState(int output) const { return m_DoStates.ValueOr({})[size_t(output)]; }
   unsigned RefreshInterval() const { return m_nRefreshInterval; }
   kiv::Acquisitions GetAcquisitions() override;
   // A count read handed to the worker and not yet shown.
@@ -91,14 +92,14 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
 
   std::array<Param, kCounters> m_Params{};
   std::array<bool, kCounters> m_ParamRead{};
-  std::array<uint8_t, kCounters> m_DoStates{};
-  bool m_bDoKnown = false;
+  using DoStates = std::array<uint8_t, kCounters>;
+  kiv::ReadValue<DoStates> m_DoStates;  // read or taken; the four go out in one write
   bool m_bFirstShown = false;  // the first reads have been shown
   bool m_bAskAgain = false;    // a Start came while they ran
   // Lost: a count read or a pass that read nothing, or a failed read of the first pass; the next
   // count read that answers asks again for what is missing.
   bool m_bModuleLost = false;
-  int m_nLed = -1;  // the LED counter read or taken; -1: not read
+  kiv::ReadValue<int> m_Led;  // the LED counter (its combo row) read or taken
   std::array<CPropertyPage3765CH*, kCounters> m_pPages{};
   QTabWidget* m_pSheet = nullptr;
   unsigned m_nRefreshInterval = kiv::output_counter::k3765DefaultIntervalMs;

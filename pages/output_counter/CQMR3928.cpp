@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -52,7 +53,7 @@ CQMR3928::CQMR3928(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_Inputs.setFailurePause(0);
   m_ReadBack.onRow([this](const ReadBackRound& round) { OnReadBack(round); });
   m_Inputs.onRow([this](const InputRound& round) {
-    if (round.read) ShowInputLamps(round.states);
+    ShowInputLamps(round);
     m_bInputGuard = 1;
   });
 }
@@ -67,7 +68,8 @@ void CQMR3928::CreateControls(unsigned) {
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) {
       const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
       const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch]));
-      if (r && x) WriteCode(ch, CodeOf3928(*r, float(*x)));
+      // Refused: the slider and the text back on the output the module holds.
+      if (r && x && !WriteCode(ch, CodeOf3928(*r, float(*x)))) ShowHeldOutput(ch);
     }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3928(4路模拟量输出,4路数字量输入模块)"), ids::kCaption);
   auto* layout = new QVBoxLayout(outer);
@@ -224,28 +226,20 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   using namespace qmr3928;
   if (!read.complete) return;  // closing
   m_nRangeCode = read.range;
-  m_nPowerOnCode = read.powerOn;
-  m_nSafeCode = read.safe;
-  m_nOutputCode = read.output;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!read.rangeRead[ch]) Log(QStringLiteral("获取%1通道量程失败").arg(ch));
-    ShowChannel(ch, read.powerOnRead[ch], read.safeRead[ch], read.outputRead[ch]);
+    m_PowerOn[size_t(ch)] = kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]);
+    m_Safe[size_t(ch)] = kiv::FromCall(read.safeRead[ch], read.safe[ch]);
+    ShowChannel(ch, kiv::FromCall(read.outputRead[ch], read.output[ch]));
   }
   m_nSlopeCode = read.slope;
   kiv::setComboSelection(kiv::comboItem(this, ids::kSlope), read.slope >= 0 && read.slope < 12 ? read.slope : -1);
   if (read.slope < 0) Log(QStringLiteral("获取输出斜率失败"));
-  if (read.safeTimeRead) {
-    m_nSafeTime = read.safeTime;
-    m_bSafeTimeRead = true;
-    kiv::setItemText(this, ids::kSafeTime, QString::number(read.safeTime));
-  } else
-    Log(QStringLiteral("获取设备安全时间失败"));
-  if (read.enablesRead) {
-    ShowSafeOutputEnable(read.enables);
-  } else {
-    Log(QStringLiteral("读取紧急输出使能状态失败"));
-    for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(this, ids::kSafeEnable[ch], kiv::BST_INDETERMINATE);
-  }
+  m_SafeTime = kiv::FromCall(read.safeTimeRead, read.safeTime);
+  ShowSafeTime();
+  if (!m_SafeTime) Log(QStringLiteral("获取设备安全时间失败"));
+  ShowSafeOutputEnable(kiv::FromCall(read.enablesRead, read.enables));
+  if (!read.enablesRead) Log(QStringLiteral("读取紧急输出使能状态失败"));
   kiv::EndReading(this);
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch, Range3928(uint32_t(m_nRangeCode[ch])) != nullptr);
   SetTimer(k3928ReadBackTimer, k3928ReadBackMs);
@@ -253,26 +247,29 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
 }
 
 // A value not read is logged and shown empty (an output not read leaves the slider where it is).
-void CQMR3928::ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputRead) {
+void CQMR3928::ShowChannel(int ch, const kiv::ReadValue<int32_t>& output) {
   using namespace qmr3928;
   kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (r) ApplyRange(ch);
-  m_bOutputKnown[ch] = outputRead;
-  if (r && outputRead) {
-    m_fOutputValue[ch] = float(ValueOf3928(*r, m_nOutputCode[ch]));
-    MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r->positionOffset)));
-  }
-  SetValueText(ch, r && outputRead ? kiv::ao::Fixed3(m_fOutputValue[ch]) : QString());  // still suppressed: not written
-  kiv::setItemText(this, ids::kPowerOnShown[ch], powerOnRead ? ValueText(ch, m_nPowerOnCode[ch]) : QString());
-  kiv::setItemText(this, ids::kSafeShown[ch], safeRead ? ValueText(ch, m_nSafeCode[ch]) : QString());
-  if (!outputRead) Log(QStringLiteral("获取%1通道输出值失败").arg(ch));
-  if (!powerOnRead) Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
-  if (!safeRead) Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
+  m_Output[size_t(ch)] = output;
+  ShowHeldOutput(ch);  // still suppressed: not written
+  ShowStored(ch);
+  if (!output) Log(QStringLiteral("获取%1通道输出值失败").arg(ch));
+  if (!m_PowerOn[size_t(ch)]) Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
+  if (!m_Safe[size_t(ch)]) Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
   m_bWriteSuppressed[ch] = false;
 }
 
 // ---- helpers ----
+
+// The power-on and safe "原始值" edits: each code by the channel's range, empty when not read.
+void CQMR3928::ShowStored(int ch) {
+  using namespace qmr3928;
+  const auto text = [this, ch](int32_t code) { return ValueText(ch, code); };
+  kiv::ShowRead(this, ids::kPowerOnShown[ch], m_PowerOn[size_t(ch)].Map(text));
+  kiv::ShowRead(this, ids::kSafeShown[ch], m_Safe[size_t(ch)].Map(text));
+}
 
 QSlider* CQMR3928::Slider(int ch) { return kiv::itemAs<QSlider>(this, qmr3928::ids::kSlider[ch]); }
 
@@ -316,8 +313,7 @@ bool CQMR3928::WriteCode(int ch, int32_t code) {
     Log(QStringLiteral("设置%1通道输出值失败").arg(ch));
     return false;
   }
-  m_nOutputCode[ch] = code;
-  m_bOutputKnown[ch] = true;
+  m_Output[size_t(ch)] = kiv::ReadOf(code);
   return true;
 }
 
@@ -325,11 +321,14 @@ bool CQMR3928::WriteCode(int ch, int32_t code) {
 void CQMR3928::ShowHeldOutput(int ch) {
   using namespace qmr3928;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
-  const bool known = r && m_bOutputKnown[ch];
-  if (known) {
-    m_fOutputValue[ch] = float(ValueOf3928(*r, m_nOutputCode[ch]));
+  // A value only from a code by a range the page knows.
+  const kiv::ReadValue<float> value = m_Output[size_t(ch)].Map([r](int32_t code) {
+    return r ? kiv::ReadOf(float(ValueOf3928(*r, code))) : kiv::ReadValue<float>();
+  });
+  if (value) {
+    m_fOutputValue[ch] = value.Value();
     MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r->positionOffset)));
   }
   const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
-  SetValueText(ch, known ? kiv::ao::Fixed3(m_fOutputValue[ch]) : QString());
+  kiv::ShowRead(this, ids::kValue[ch], value.Map([](float v) { return kiv::ao::Fixed3(v); }));
 }

@@ -6,6 +6,7 @@
 #include "dialogs/analog/AoCodes.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -38,10 +39,10 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedSafeOutputEnable(int ch);
 
   int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
-  int32_t OutputCode(int ch) const { return m_nOutputCode[ch]; }
+  const kiv::ReadValue<int32_t>& OutputCode(int ch) const { return m_Output[size_t(ch)]; }
   bool ReadBackPending() const { return !m_bReadBackGuard; }
   bool InputsPending() const { return !m_bInputGuard; }
-  const Bytes& InputStates() const { return m_InputStates; }
+  const kiv::ReadValue<Bytes>& InputStates() const { return m_InputStates; }
   kiv::ao::SliderPacer& Pacer(int ch) { return *m_pPacer[ch]; }
 
  protected:
@@ -67,18 +68,17 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
     Codes codes{};
     int read = 0;  // channels read before the first failure
   };
-  struct InputRound {
-    Bytes states{};
-    bool read = false;
-  };
+  using InputRound = kiv::ReadValue<Bytes>;
   static FirstRead ReadFirst(const Job& job, kiv::WorkerCycle& cycle);
   static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
   static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
-  void ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputRead);
+  void ShowChannel(int ch, const kiv::ReadValue<int32_t>& output);
+  void ShowStored(int ch);
   void OnReadBack(const ReadBackRound& round);
-  void ShowInputLamps(const Bytes& states);
-  void ShowSafeOutputEnable(const Bytes& enables);
+  void ShowInputLamps(const kiv::ReadValue<Bytes>& states);
+  void ShowSafeOutputEnable(const kiv::ReadValue<Bytes>& enables);
+  void ShowSafeTime();
   Job Snapshot() const;
 
   QWidget* CreateOutput(QWidget* parent, int ch);
@@ -98,17 +98,17 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void SetStoredValue(int ch, bool powerOn);
   void GetStoredValue(int ch, bool powerOn);
 
-  Codes m_nRangeCode{}, m_nOutputCode{}, m_nReadBackCode{}, m_nPowerOnCode{}, m_nSafeCode{};
+  Codes m_nRangeCode{}, m_nReadBackCode{};
+  std::array<kiv::ReadValue<int32_t>, kChannels> m_PowerOn, m_Safe;  // the stored codes the module gave
   std::array<float, kChannels> m_fOutputValue{};
   std::array<int32_t, kChannels> m_nSliderPos{};
   std::array<bool, kChannels> m_bWriteSuppressed = {true, true, true, true};
-  std::array<bool, kChannels> m_bOutputKnown{};  // m_nOutputCode is the module's (read or taken)
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeRead = false;
+  std::array<kiv::ReadValue<int32_t>, kChannels> m_Output;  // the output code the module gave or took
+  kiv::ReadValue<int32_t> m_SafeTime;  // read or taken
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   int32_t m_nSlopeCode = 0;
-  Bytes m_InputStates{}, m_SafeOutEnables{};
-  bool m_bSafeEnablesRead = false;  // not read: each box shows neither on nor off
+  kiv::ReadValue<Bytes> m_InputStates;  // live: not read while its read fails
+  kiv::ReadValue<Bytes> m_SafeOutEnables;  // not read: each box shows neither on nor off
   int m_bReadBackGuard = 1, m_bInputGuard = 1;
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   kiv::PageWorker<Job, FirstRead> m_FirstRead;

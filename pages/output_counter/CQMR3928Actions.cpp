@@ -3,6 +3,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -36,12 +37,13 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   }
   m_nRangeCode[ch] = int32_t(r.code);
   EnableWrites(ch, true);
-  const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch) != 0;
-  m_bOutputKnown[ch] = outputRead;
+  int32_t output = 0;
+  const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &output, ch) != 0;
+  m_Output[size_t(ch)] = kiv::FromCall(outputRead, output);
   ApplyRange(ch);
   m_pPacer[ch]->cancel();
   if (outputRead) {
-    m_fOutputValue[ch] = float(ValueOf3928(r, m_nOutputCode[ch]));
+    m_fOutputValue[ch] = float(ValueOf3928(r, output));
     MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r.positionOffset)));
     {
       const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
@@ -53,18 +55,17 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
     const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
     SetValueText(ch, QString());
   }
-  if (!QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &m_nPowerOnCode[ch], ch)) {
-    Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
-    return;
+  // The stored codes under the new range: one whose read fails is not read (its value by the old
+  // range is no longer what the edit would say), and the other is still asked.
+  for (const bool powerOn : {true, false}) {
+    int32_t code = 0;
+    const bool read = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
+                              : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
+    (powerOn ? m_PowerOn : m_Safe)[size_t(ch)] = kiv::FromCall(read, code);
+    if (!read) Log(QStringLiteral("获取%1通道%2失败").arg(ch).arg(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值")));
+    if (read) kiv::setItemText(this, powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch], QString());
   }
-  kiv::setItemText(this, ids::kPowerOnShown[ch], ValueText(ch, m_nPowerOnCode[ch]));
-  kiv::setItemText(this, ids::kPowerOnSet[ch], QString());
-  if (!QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &m_nSafeCode[ch], ch)) {
-    Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
-    return;
-  }
-  kiv::setItemText(this, ids::kSafeShown[ch], ValueText(ch, m_nSafeCode[ch]));
-  kiv::setItemText(this, ids::kSafeSet[ch], QString());
+  ShowStored(ch);
 }
 
 // A slope the module refuses puts the combo back on the module's slope (none when never read).
@@ -132,12 +133,15 @@ void CQMR3928::SetStoredValue(int ch, bool powerOn) {
 
 void CQMR3928::GetStoredValue(int ch, bool powerOn) {
   using namespace qmr3928_actions;
-  int32_t& code = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  int32_t code = 0;
   const bool done = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
                             : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   Log(QStringLiteral("获取%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
-  if (done) kiv::setItemText(this, powerOn ? ids::kPowerOnShown[ch] : ids::kSafeShown[ch], ValueText(ch, code));
+  // A value read before keeps it when the read fails (the row says so).
+  kiv::ReadValue<int32_t>& stored = (powerOn ? m_PowerOn : m_Safe)[size_t(ch)];
+  stored = stored.Refreshed(kiv::FromCall(done, code));
+  ShowStored(ch);
 }
 
 void CQMR3928::OnBnClickedSetSafeTime() {
@@ -145,14 +149,17 @@ void CQMR3928::OnBnClickedSetSafeTime() {
   const std::optional<int64_t> time = kiv::CheckStoredItem(this, ids::kSafeTime);
   if (!time) return;
   if (QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(*time))) {
-    m_nSafeTime = int32_t(*time);
-    m_bSafeTimeRead = true;
+    m_SafeTime = kiv::ReadOf(int32_t(*time));
     Log(QStringLiteral("设置设备安全时间成功"));
     return;
   }
   Log(QStringLiteral("设置设备安全时间失败"));
-  // Refused: the time the module holds again (empty when never read).
-  kiv::setItemText(this, ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
+  ShowSafeTime();  // refused: the time the module holds again (empty when never read)
+}
+
+void CQMR3928::ShowSafeTime() {
+  using namespace qmr3928_actions;
+  kiv::ShowRead(this, ids::kSafeTime, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
 }
 
 void CQMR3928::OnBnClickedGetSafeTime() {
@@ -163,9 +170,8 @@ void CQMR3928::OnBnClickedGetSafeTime() {
     return;
   }
   Log(QStringLiteral("获取设备安全时间成功"));
-  m_nSafeTime = time;
-  m_bSafeTimeRead = true;
-  kiv::setItemText(this, ids::kSafeTime, QString::number(time));
+  m_SafeTime = kiv::ReadOf(time);
+  ShowSafeTime();
 }
 
 void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
@@ -174,9 +180,7 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
   if (!QMR8642K_SetDeviceSafeOutENDO(Handle(), m_nAddress, state, ch)) {
     Log(QStringLiteral("设置使能功能失败"));
     // The box goes back on the module's state: neither on nor off when never read.
-    kiv::setCheck(this, ids::kSafeEnable[ch],
-                  !m_bSafeEnablesRead ? kiv::BST_INDETERMINATE
-                                      : m_SafeOutEnables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    kiv::ShowRead(this, ids::kSafeEnable[ch], m_SafeOutEnables.Map([ch](const Bytes& e) { return e[size_t(ch)] != 0; }));
     return;
   }
   if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);  // the state written
@@ -187,17 +191,14 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
   }
   Bytes bytes{};
   std::memcpy(bytes.data(), &enables, sizeof enables);
-  ShowSafeOutputEnable(bytes);
+  ShowSafeOutputEnable(kiv::ReadOf(bytes));
 }
 
-void CQMR3928::ShowSafeOutputEnable(const Bytes& enables) {
+void CQMR3928::ShowSafeOutputEnable(const kiv::ReadValue<Bytes>& enables) {
   using namespace qmr3928_actions;
   m_SafeOutEnables = enables;
-  m_bSafeEnablesRead = true;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);
-    kiv::setCheck(this, ids::kSafeEnable[ch], enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  }
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::ShowRead(this, ids::kSafeEnable[ch], enables.Map([ch](const Bytes& e) { return e[size_t(ch)] != 0; }));
 }
 
 // ---- timers ----
@@ -214,35 +215,43 @@ void CQMR3928::OnTimer(unsigned id) {
   }
 }
 
-// Worker thread: the output codes in channel order; a failed read ends the round.
-CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle&) {
+// Worker thread: the output codes in channel order; a failed read ends the round (one log row for
+// a run of failed rounds).
+CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle& cycle) {
   ReadBackRound round;
   for (; round.read < kChannels; ++round.read)
-    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) break;
+    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) {
+      cycle.fail(QStringLiteral("获取%1通道输出值失败").arg(round.read));
+      break;
+    }
   return round;
 }
 
+// The channels the round could not read show no read-back (not the last one).
 void CQMR3928::OnReadBack(const ReadBackRound& round) {
   using namespace qmr3928_actions;
-  for (int ch = 0; ch < round.read; ++ch) {
-    m_nReadBackCode[ch] = round.codes[size_t(ch)];
-    kiv::setItemText(this, ids::kReadBack[ch], ValueText(ch, m_nReadBackCode[ch]));
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const kiv::ReadValue<int32_t> code = ch < round.read ? kiv::ReadOf(round.codes[size_t(ch)]) : kiv::ReadValue<int32_t>();
+    if (code) m_nReadBackCode[ch] = code.Value();
+    kiv::ShowRead(this, ids::kReadBack[ch], code.Map([this, ch](int32_t c) { return ValueText(ch, c); }));
   }
   m_bReadBackGuard = 1;
 }
 
-// Worker thread: the four inputs.
-CQMR3928::InputRound CQMR3928::ReadInputs(const Job& job, kiv::WorkerCycle&) {
-  InputRound round;
-  round.read = job.di && job.di->GetDeviceDI(job.address, round.states.data(), kChannels) != 0;
-  return round;
+// Worker thread: the four inputs (one log row for a run of failed reads).
+CQMR3928::InputRound CQMR3928::ReadInputs(const Job& job, kiv::WorkerCycle& cycle) {
+  Bytes states{};
+  const bool read = job.di && job.di->GetDeviceDI(job.address, states.data(), kChannels) != 0;
+  return cycle.expect(kiv::FromCall(read, states), QStringLiteral("获取DI状态失败"));
 }
 
-void CQMR3928::ShowInputLamps(const Bytes& states) {
+// A round that failed shows the unknown lamps, not the states before.
+void CQMR3928::ShowInputLamps(const kiv::ReadValue<Bytes>& states) {
   using namespace qmr3928_actions;
   m_InputStates = states;
   for (int ch = 0; ch < kChannels; ++ch)
-    kiv::itemAs<kiv::StatePicture>(this, ids::kLamp[ch])->setOn(states[size_t(ch)] == 1);
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, ids::kLamp[ch]),
+                  states.Map([ch](const Bytes& s) { return s[size_t(ch)] == 1; }));
 }
 
 bool CQMR3928::DestroyWindow() {

@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -208,12 +209,12 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   // A pass asking again redraws only the channels it read something new of.
   std::array<bool, kMaxAoChannels> redraw{};
   for (int ch = 0; ch < Channels(); ++ch)
-    redraw[ch] = first || (read.powerOnRead[ch] && !m_bPowerOnKnown[ch]) || (read.safeRead[ch] && !m_bSafeKnown[ch]) ||
-                 (read.range[ch] >= 0 && !Limits(ch).known) || (read.slope[ch] >= 0 && m_nSlopeCode[ch] < 0);
+    redraw[ch] = first || (read.powerOnRead[ch] && !m_PowerOn[ch]) || (read.safeRead[ch] && !m_Safe[ch]) ||
+                 (read.range[ch] >= 0 && !Limits(ch).known) || (read.slope[ch] >= 0 && !m_Slope[ch]);
   TakeFirstRead(read);
   for (int ch = 0; ch < Channels(); ++ch)
-    if (redraw[ch]) ShowChannel(ch, m_nPowerOnCode[ch], m_nSafeCode[ch]);
-  ClearNotRead(read);
+    if (redraw[ch]) ShowChannel(ch);
+  LogNotRead(read);
   if (first) m_Watchdog.ShowDefaults();
   if (read.statusRead) {  // a status never read shows nothing, not "0"
     m_Watchdog.SetStatus(read.status);
@@ -225,7 +226,7 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   for (int ch = 0; ch < Channels(); ++ch) {
     EnableWrites(ch, Limits(ch).known);
     // The slider stands at the power-on value: one not read leaves it off (a fixed range too).
-    if (!m_bPowerOnKnown[ch]) kiv::enableItem(this, Ids(ch).slider, false);
+    if (!m_PowerOn[ch]) kiv::enableItem(this, Ids(ch).slider, false);
   }
   if (!first) return;  // a pass asking again: the read-back runs on
   m_bFirstShown = true;
@@ -233,33 +234,23 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   SetTimer(kReadBackTimer, kReadBackMs);
 }
 
+// A value read before keeps it when a pass asking again could not read it.
 void CTimerAOPage::TakeFirstRead(const FirstRead& read) {
   const bool first = !m_bFirstShown;
   for (int ch = 0; ch < Channels(); ++ch) {
-    if (read.powerOnRead[ch]) m_nPowerOnCode[ch] = read.powerOn[ch];
-    if (read.safeRead[ch]) m_nSafeCode[ch] = read.safe[ch];
+    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]));
+    m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(read.safeRead[ch], read.safe[ch]));
     if (read.range[ch] >= 0 || first) m_nRangeCode[ch] = read.range[ch];
-    if (read.slope[ch] >= 0 || first) m_nSlopeCode[ch] = read.slope[ch];
-    m_bPowerOnKnown[ch] = m_bPowerOnKnown[ch] || read.powerOnRead[ch];
-    m_bSafeKnown[ch] = m_bSafeKnown[ch] || read.safeRead[ch];
+    m_Slope[ch] = m_Slope[ch].Refreshed(kiv::FromCall(read.slope[ch] >= 0, int(read.slope[ch])));
   }
 }
 
-// Values not read are logged and left empty (a set button then refuses the empty edit).
-void CTimerAOPage::ClearNotRead(const FirstRead& read) {
-  using namespace timer_ao_page;
+// Each kind of value a pass could not read is one log row.
+void CTimerAOPage::LogNotRead(const FirstRead& read) {
   bool powerOnFailed = false, safeFailed = false, slopeFailed = false, rangeFailed = false;
   for (int ch = 0; ch < Channels(); ++ch) {
-    const SAoChannelIds& ids = Ids(ch);
-    if (!read.powerOnRead[ch]) {
-      powerOnFailed = true;
-      if (!m_bPowerOnKnown[ch])
-        for (int id : {ids.value, ids.powerOnShown, ids.powerOnSet}) kiv::setItemText(this, id, QString());
-    }
-    if (!read.safeRead[ch]) {
-      safeFailed = true;
-      if (!m_bSafeKnown[ch]) for (int id : {ids.safeShown, ids.safeSet}) kiv::setItemText(this, id, QString());
-    }
+    powerOnFailed = powerOnFailed || !read.powerOnRead[ch];
+    safeFailed = safeFailed || !read.safeRead[ch];
     slopeFailed = slopeFailed || read.slope[ch] < 0;
     rangeFailed = rangeFailed || read.range[ch] < 0;
   }
@@ -269,7 +260,10 @@ void CTimerAOPage::ClearNotRead(const FirstRead& read) {
   if (slopeFailed) Log(QStringLiteral("读取输出斜率失败"));
 }
 
-void CTimerAOPage::ShowChannel(int ch, int32_t powerOn, int32_t safe) {
+// The channel's range, slope and values; a value not read, or with no range to convert by, is
+// empty (a set button then refuses the empty edit). The slider and the value stand at the
+// power-on value.
+void CTimerAOPage::ShowChannel(int ch) {
   using namespace timer_ao_page;
   const SAoChannelIds& ids = Ids(ch);
   QComboBox* range = kiv::comboItem(this, ids.range);
@@ -281,31 +275,25 @@ void CTimerAOPage::ShowChannel(int ch, int32_t powerOn, int32_t safe) {
     if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
   }
   if (range->count() > 0 && Kind(ch) == AoKind::Voltage) kiv::setComboSelection(range, 0);
-  const int32_t slope = m_nSlopeCode[ch];
-  kiv::setComboSelection(kiv::comboItem(this, ids.slope), slope >= 0 && slope < 16 ? slope : -1);
+  kiv::ShowRead(this, ids.slope, m_Slope[ch].Map([](int slope) { return slope < 16 ? slope : -1; }));
 
   const kiv::ao::RangeLimits limits = Limits(ch);
-  if (!limits.known) {  // a range without a row: nothing to show, nothing to write
-    for (int id : {ids.value, ids.powerOnShown, ids.powerOnSet, ids.safeShown, ids.safeSet})
-      kiv::setItemText(this, id, QString());
-    return;
-  }
-  SetUpSlider(ch);
-  const float value = float(kiv::ao::ValueOfCode(limits, powerOn));
-  m_nSliderPos[ch] = int32_t(std::trunc(double(value) * kPositionScale));
-  {
+  if (limits.known) SetUpSlider(ch);
+  const auto valueOf = [&limits](int32_t code) {
+    return limits.known ? kiv::ReadOf(float(kiv::ao::ValueOfCode(limits, code))) : kiv::ReadValue<float>();
+  };
+  const auto text = [this](float v) { return Format(v); };
+  const kiv::ReadValue<float> value = m_PowerOn[ch].Map(valueOf);
+  if (value) {
+    m_nSliderPos[ch] = int32_t(std::trunc(double(value.Value()) * kPositionScale));
     const QSignalBlocker quiet(Slider(ch));
     Slider(ch)->setValue(m_nSliderPos[ch]);
+    m_nLastCode[ch] = m_PowerOn[ch].Value();
+    m_fOutputValue[ch] = value.Value();
   }
-  m_nLastCode[ch] = powerOn;
-  m_fOutputValue[ch] = value;
-  kiv::setItemText(this, ids.value, Format(value));
-  const QString powerOnText = Format(kiv::ao::ValueOfCode(limits, powerOn));
-  const QString safeText = Format(kiv::ao::ValueOfCode(limits, safe));
-  kiv::setItemText(this, ids.powerOnShown, powerOnText);
-  kiv::setItemText(this, ids.powerOnSet, powerOnText);
-  kiv::setItemText(this, ids.safeShown, safeText);
-  kiv::setItemText(this, ids.safeSet, safeText);
+  kiv::ShowRead(this, ids.value, value.Map(text));
+  for (int id : {ids.powerOnShown, ids.powerOnSet}) kiv::ShowRead(this, id, value.Map(text));
+  for (int id : {ids.safeShown, ids.safeSet}) kiv::ShowRead(this, id, m_Safe[ch].Map(valueOf).Map(text));
 }
 
 // ---- helpers ----
@@ -382,10 +370,10 @@ void CTimerAOPage::OnCbnSelchangeSlope(int ch) {
   const int index = combo->currentIndex();
   if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) {
     Log(QStringLiteral("设置输出斜率失败"));
-    kiv::setComboSelection(combo, m_nSlopeCode[ch]);
+    kiv::ShowRead(combo, m_Slope[ch]);  // none when never read
     return;
   }
-  m_nSlopeCode[ch] = index;
+  m_Slope[ch] = kiv::ReadOf(index);
 }
 
 void CTimerAOPage::OnHScroll(int ch, int position) {
@@ -402,8 +390,29 @@ void CTimerAOPage::WriteOutput(int ch) {
   if (!x) return;  // no number (yet): the output stays
   const std::optional<int32_t> code = kiv::ao::CodeOfValue(limits, float(*x));
   if (!code) return;  // no known range: nothing is written
+  if (!QMR8642K_WriteDeviceDA(Handle(), m_nAddress, *code, ch)) {
+    Log(QStringLiteral("设置AO输出值失败"));
+    ShowHeldOutput(ch);
+    return;
+  }
   m_nLastCode[ch] = *code;
-  QMR8642K_WriteDeviceDA(Handle(), m_nAddress, *code, ch);
+  m_Output[ch] = kiv::ReadOf(*code);
+}
+
+// After a refused output: the slider and the value text on the output the module holds (the
+// read-back or the write it accepted last; an empty text while neither is known).
+void CTimerAOPage::ShowHeldOutput(int ch) {
+  const kiv::ao::RangeLimits limits = Limits(ch);
+  const kiv::ReadValue<float> value = m_Output[ch].Map([&](int32_t code) {
+    return limits.known ? kiv::ReadOf(float(kiv::ao::ValueOfCode(limits, code))) : kiv::ReadValue<float>();
+  });
+  if (value) {
+    m_fOutputValue[ch] = value.Value();
+    m_nSliderPos[ch] = int32_t(std::trunc(double(value.Value()) * kiv::output_counter::kPositionScale));
+    const QSignalBlocker quiet(Slider(ch));
+    Slider(ch)->setValue(m_nSliderPos[ch]);
+  }
+  kiv::ShowRead(this, Ids(ch).value, value.Map([this](float v) { return Format(v); }));
 }
 
 void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
@@ -424,15 +433,13 @@ void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
     Log(done ? QStringLiteral("设置上电值成功") : QStringLiteral("设置上电值失败"));
   else
     Log(done ? QStringLiteral("设置安全值成功") : QStringLiteral("设置安全值失败"));
-  int32_t& stored = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
-  bool& known = powerOn ? m_bPowerOnKnown[ch] : m_bSafeKnown[ch];
+  kiv::ReadValue<int32_t>& stored = powerOn ? m_PowerOn[ch] : m_Safe[ch];
   if (done) {
-    stored = code;
-    known = true;
+    stored = kiv::ReadOf(code);
     return;
   }
   // Refused: the edit shows the value the module holds (empty when never read).
-  kiv::setItemText(this, editId, known ? Format(kiv::ao::ValueOfCode(limits, stored)) : QString());
+  kiv::ShowRead(this, editId, stored.Map([&](int32_t c) { return Format(kiv::ao::ValueOfCode(limits, c)); }));
 }
 
 // ---- timers ----
@@ -468,9 +475,12 @@ void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
     AskAgain();
   }
   for (int ch = 0; ch < Channels(); ++ch) {
+    const kiv::ReadValue<int32_t> code = kiv::FromCall(round.read[ch], round.codes[ch]);
+    m_Output[ch] = m_Output[ch].Refreshed(code);  // what a refused write goes back to
     const kiv::ao::RangeLimits limits = Limits(ch);
-    const bool shown = round.read[ch] && limits.known;
-    kiv::setItemText(this, Ids(ch).readBack, shown ? Format(kiv::ao::ValueOfCode(limits, round.codes[ch])) : QString());
+    kiv::ShowRead(this, Ids(ch).readBack, code.Map([&](int32_t c) {
+      return limits.known ? kiv::ReadOf(Format(kiv::ao::ValueOfCode(limits, c))) : kiv::ReadText();
+    }));
   }
   m_bReadBackGuard = 1;
 }

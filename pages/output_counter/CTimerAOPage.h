@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -37,7 +38,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   int Channels() const;
   kiv::OlderWatchdog& Watchdog() { return m_Watchdog; }
   int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
-  int32_t SlopeCode(int ch) const { return m_nSlopeCode[ch]; }
+  int32_t SlopeCode(int ch) const { return m_Slope[size_t(ch)].ValueOr(-1); }
   int32_t LastWrittenCode(int ch) const { return m_nLastCode[ch]; }
   bool ReadBackPending() const { return !m_bReadBackGuard; }
   kiv::ao::SliderPacer& Pacer(int ch) { return *m_pPacer[ch]; }
@@ -83,8 +84,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   // The first reads again while they could not all be made; true when a pass started.
   bool AskAgain();
   FirstReadJob FirstJob() const;
-  void ShowChannel(int ch, int32_t powerOn, int32_t safe);
-  void ClearNotRead(const FirstRead& read);
+  void ShowChannel(int ch);
+  void LogNotRead(const FirstRead& read);
   void OnReadBack(const ReadBackRound& round);
 
   QWidget* CreateChannel(QWidget* parent, int ch);
@@ -99,15 +100,19 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void EnableWrites(int ch, bool known);
   void ShowValue(int ch, float value);
   void WriteOutput(int ch);
+  void ShowHeldOutput(int ch);
   void SetStoredValue(int ch, bool powerOn);
 
   const Model& m_Model;
-  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nPowerOnCode{}, m_nSafeCode{}, m_nLastCode{};
+  using Read = std::array<kiv::ReadValue<int32_t>, kiv::output_counter::kMaxAoChannels>;
+  Codes m_nRangeCode{}, m_nLastCode{};
+  Read m_PowerOn, m_Safe, m_Slope;  // read, or written and taken
   std::array<int32_t, kiv::output_counter::kMaxAoChannels> m_nSliderPos{};
   std::array<float, kiv::output_counter::kMaxAoChannels> m_fOutputValue{};
   std::array<kiv::ao::SliderPacer*, kiv::output_counter::kMaxAoChannels> m_pPacer{};
+  // The output the module holds: its read-back or the write it accepted last.
+  std::array<kiv::ReadValue<int32_t>, kiv::output_counter::kMaxAoChannels> m_Output{};
   int m_bReadBackGuard = 1;
-  std::array<bool, kiv::output_counter::kMaxAoChannels> m_bPowerOnKnown{}, m_bSafeKnown{};
   // The first reads left reads unmade (asked again once the module answers after it was lost: a
   // round or a pass that read nothing, or a failed read of a pass not asking again).
   bool m_bFirstShown = false;

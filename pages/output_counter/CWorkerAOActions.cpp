@@ -2,6 +2,7 @@
 #include "pages/output_counter/CWorkerAOPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 
@@ -69,13 +70,24 @@ void CWorkerAOPage::EnableWrites(int ch) {
   const bool known = m_Limits[size_t(ch)].known;
   for (int id : {m_Model.valueIds[ch], wids::kSetPowerOn[ch], wids::kSetSafe[ch]}) kiv::enableItem(this, id, known);
   // The slider stands at the output read: off until a read gives it.
-  kiv::enableItem(this, wids::kSlider[ch], known && m_bReadKnown[size_t(ch)]);
+  kiv::enableItem(this, wids::kSlider[ch], known && m_Output[size_t(ch)].IsRead());
 }
 
-void CWorkerAOPage::SetValueText(int ch, const QString& text) {
+void CWorkerAOPage::SetValueText(int ch, const kiv::ReadText& text) {
   const bool guard = std::exchange(m_bTextGuard, true);
-  kiv::setItemText(this, m_Model.valueIds[ch], text);
+  kiv::ShowRead(this, m_Model.valueIds[ch], text);
   m_bTextGuard = guard;
+}
+
+kiv::ReadText CWorkerAOPage::ValueTextOf(int ch, const kiv::ReadValue<int32_t>& code) const {
+  return code.Map([this, ch](int32_t c) {
+    return m_Limits[size_t(ch)].known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
+  });
+}
+
+kiv::ReadValue<int32_t> CWorkerAOPage::ReadCode(int32_t (*call)(int32_t, int32_t, int32_t*, int32_t), int ch) const {
+  int32_t code = 0;
+  return kiv::FromCall(call(Handle(), m_nAddress, &code, ch), code);
 }
 
 bool CWorkerAOPage::WriteCode(int ch, int32_t code) {
@@ -84,21 +96,29 @@ bool CWorkerAOPage::WriteCode(int ch, int32_t code) {
     return false;
   }
   m_nSliderCode[ch] = code;
+  if (m_Output[size_t(ch)]) m_Output[size_t(ch)] = kiv::ReadOf(code);  // what the module holds until the next read
   return true;
 }
 
 void CWorkerAOPage::ReadBackAfterWrite(int ch) {
   using namespace worker_ao_actions;
-  int32_t code = 0;
-  if (!QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &code, ch)) {
+  const kiv::ReadValue<int32_t> code = ReadCode(QMR8642K_GetDeviceDAVal, ch);
+  if (!code) {
     Log(QStringLiteral("获取模拟量输出失败"));
     return;
   }
-  m_nReadCode[ch] = code;
-  m_bReadKnown[ch] = true;
-  MoveSlider(ch, code);
-  m_strReadBack[ch] = CodeToValueText(ch, code);
-  kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
+  m_Output[size_t(ch)] = code;
+  MoveSlider(ch, code.Value());
+  ShowReadBack(ch, code);
+}
+
+// A live read-back: the code's value when read under a range the page knows, else not read.
+void CWorkerAOPage::ShowReadBack(int ch, const kiv::ReadValue<int32_t>& code) {
+  using namespace worker_ao_actions;
+  m_ReadBackText[size_t(ch)] = code.Map([this, ch](int32_t c) {
+    return m_Limits[size_t(ch)].known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
+  });
+  kiv::ShowRead(this, wids::kReadBack[ch], m_ReadBackText[size_t(ch)]);
 }
 
 // ---- ranges and slopes ----
@@ -133,28 +153,30 @@ void CWorkerAOPage::OnCbnSelchangeRange(int ch) {
 // read ends the change here.
 bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
   using namespace worker_ao_actions;
-  const int32_t h = Handle();
-  if (!QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch)) {
+  const size_t c = size_t(ch);
+  const kiv::ReadValue<int32_t> powerOn = ReadCode(QMR8642K_GetPowerOnValueDA, ch);
+  if (!powerOn) {
     Log(QStringLiteral("获取上电值失败"));
     return false;
   }
-  m_bPowerOnKnown[ch] = true;
-  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nPowerOnCode[ch]));
-  if (!QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch)) {
+  m_PowerOn[c] = powerOn;
+  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::ShowRead(this, id, ValueTextOf(ch, powerOn));
+  const kiv::ReadValue<int32_t> safe = ReadCode(QMR8642K_GetSafeValueDA, ch);
+  if (!safe) {
     Log(QStringLiteral("获取安全值失败"));
     return false;
   }
-  m_bSafeKnown[ch] = true;
-  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nSafeCode[ch]));
-  if (QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch))
-    m_bReadKnown[ch] = true;
-  else
-    Log(QStringLiteral("获取模拟量输出失败"));
+  m_Safe[c] = safe;
+  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::ShowRead(this, id, ValueTextOf(ch, safe));
+  const kiv::ReadValue<int32_t> output = ReadCode(QMR8642K_GetDeviceDAVal, ch);
+  if (!output) Log(QStringLiteral("获取模拟量输出失败"));
+  m_Output[c] = m_Output[c].Refreshed(output);
   ShowLabels(ch);
-  if (!m_bReadKnown[ch]) return true;  // no code of its own to keep: nothing written
-  MoveSlider(ch, m_nReadCode[ch]);
+  if (!m_Output[c]) return true;  // no code of its own to keep: nothing written
+  const int32_t code = m_Output[c].Value();
+  MoveSlider(ch, code);
   m_pPacer[ch]->cancel();
-  if (WriteCode(ch, m_nReadCode[ch])) SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
+  if (WriteCode(ch, code)) SetValueText(ch, ValueTextOf(ch, kiv::ReadOf(code)));
   return true;
 }
 
@@ -162,22 +184,22 @@ bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
 // written and the slider stays.
 void CWorkerAOPage::ReadStoredUnderNewRange(int ch) {
   using namespace worker_ao_actions;
-  const int32_t h = Handle();
-  if (QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch))
-    m_bPowerOnKnown[ch] = true;
-  else
-    Log(QStringLiteral("获取上电值失败"));
-  if (QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch))
-    m_bSafeKnown[ch] = true;
-  else
-    Log(QStringLiteral("获取安全值失败"));
-  if (QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch))
-    m_bReadKnown[ch] = true;
-  else
-    Log(QStringLiteral("获取模拟量输出失败"));
+  const size_t c = size_t(ch);
+  const struct {
+    kiv::ReadValue<int32_t>& into;
+    int32_t (*call)(int32_t, int32_t, int32_t*, int32_t);
+    const char* failure;
+  } reads[] = {{m_PowerOn[c], QMR8642K_GetPowerOnValueDA, "获取上电值失败"},
+               {m_Safe[c], QMR8642K_GetSafeValueDA, "获取安全值失败"},
+               {m_Output[c], QMR8642K_GetDeviceDAVal, "获取模拟量输出失败"}};
+  for (const auto& r : reads) {  // a value read before keeps it when its re-read fails
+    const kiv::ReadValue<int32_t> fresh = ReadCode(r.call, ch);
+    if (!fresh) Log(QString::fromUtf8(r.failure));
+    r.into = r.into.Refreshed(fresh);
+  }
   ShowLabels(ch);
   const bool guard = std::exchange(m_bTextGuard, true);
-  SetValueText(ch, m_bReadKnown[ch] ? CodeToValueText(ch, m_nReadCode[ch]) : QString());
+  SetValueText(ch, ValueTextOf(ch, m_Output[c]));
   ShowStored(ch);
   m_bTextGuard = guard;
 }
@@ -185,10 +207,8 @@ void CWorkerAOPage::ReadStoredUnderNewRange(int ch) {
 // The power-on and safe values in the channel's range; one never read shows nothing.
 void CWorkerAOPage::ShowStored(int ch) {
   using namespace worker_ao_actions;
-  const QString powerOn = m_bPowerOnKnown[ch] ? CodeToValueText(ch, m_nPowerOnCode[ch]) : QString();
-  const QString safe = m_bSafeKnown[ch] ? CodeToValueText(ch, m_nSafeCode[ch]) : QString();
-  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, powerOn);
-  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, safe);
+  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::ShowRead(this, id, ValueTextOf(ch, m_PowerOn[size_t(ch)]));
+  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::ShowRead(this, id, ValueTextOf(ch, m_Safe[size_t(ch)]));
 }
 
 void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
@@ -272,9 +292,11 @@ void CWorkerAOPage::WriteTypedValue(int ch) {
     ShowHeldValue(ch);
 }
 
-// After a refused output: the text shows the output the module holds (empty when never read).
+// After a refused output: the slider and the text on the output the module holds (an empty text
+// when never read).
 void CWorkerAOPage::ShowHeldValue(int ch) {
-  SetValueText(ch, m_bReadKnown[size_t(ch)] ? CodeToValueText(ch, m_nReadCode[ch]) : QString());
+  if (m_Output[size_t(ch)]) MoveSlider(ch, m_Output[size_t(ch)].Value());
+  SetValueText(ch, ValueTextOf(ch, m_Output[size_t(ch)]));
 }
 
 // ---- power-on and safe values ----
@@ -294,21 +316,20 @@ void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   const QString prefix = m_Model.channelInStoredLogs ? QStringLiteral("设置%1通道").arg(ch) : QStringLiteral("设置");
   Log(prefix + what + (done ? QStringLiteral("成功") : QStringLiteral("失败")));
-  int32_t& stored = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  kiv::ReadValue<int32_t>& stored = (powerOn ? m_PowerOn : m_Safe)[size_t(ch)];
   if (!done) {
     // Refused: the edit shows the value the module holds (empty when never read).
-    const bool known = (powerOn ? m_bPowerOnKnown : m_bSafeKnown)[ch];
-    kiv::setItemText(this, editId, known ? CodeToValueText(ch, stored) : QString());
+    kiv::ShowRead(this, editId, ValueTextOf(ch, stored));
     return;
   }
-  const bool read = powerOn ? QMR8642K_GetPowerOnValueDA(h, m_nAddress, &stored, ch) != 0
-                            : QMR8642K_GetSafeValueDA(h, m_nAddress, &stored, ch) != 0;
+  stored = kiv::ReadOf(code);  // taken; the read again shows what the module made of it
+  const kiv::ReadValue<int32_t> read = ReadCode(powerOn ? QMR8642K_GetPowerOnValueDA : QMR8642K_GetSafeValueDA, ch);
   if (!read) {
     Log(QStringLiteral("获取") + what + QStringLiteral("失败"));
     return;
   }
-  (powerOn ? m_bPowerOnKnown : m_bSafeKnown)[ch] = true;
-  kiv::setItemText(this, powerOn ? wids::kPowerOnShown[ch] : wids::kSafeShown[ch], CodeToValueText(ch, stored));
+  stored = read;
+  kiv::ShowRead(this, powerOn ? wids::kPowerOnShown[ch] : wids::kSafeShown[ch], ValueTextOf(ch, stored));
 }
 
 // ---- auto read and heartbeat ----

@@ -2,8 +2,9 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "pages/base/RecordedRow.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Controls.h"
@@ -78,7 +79,9 @@ void CWorkerAOPage::CreateControls(unsigned) {
       if (m_Model.writesOnChange) {
         WriteTypedValue(ch);  // the slider's value text
       } else if (WriteCode(ch, position)) {
-        SetValueText(ch, CodeToValueText(ch, position));
+        SetValueText(ch, ValueTextOf(ch, kiv::ReadOf(int32_t(position))));
+      } else {
+        ShowHeldValue(ch);
       }
     }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), wids::kCaption);
@@ -282,12 +285,10 @@ void CWorkerAOPage::TakeParams(const Params& params) {
     const int slot = SettingChannel(ch);
     if (params.range[slot] >= 0 || !m_bParamsShown) TakeRange(ch, params.range[slot]);
     if (params.slope[slot] >= 0 || !m_bParamsShown) m_nSlopeCode[ch] = params.slope[slot];
-    if (params.powerOnRead[ch]) m_nPowerOnCode[ch] = params.powerOn[ch];
-    if (params.safeRead[ch]) m_nSafeCode[ch] = params.safe[ch];
-    if (params.outputRead[ch]) m_nReadCode[ch] = m_nSliderCode[ch] = params.output[ch];
-    m_bPowerOnKnown[ch] = m_bPowerOnKnown[ch] || params.powerOnRead[ch];
-    m_bSafeKnown[ch] = m_bSafeKnown[ch] || params.safeRead[ch];
-    m_bReadKnown[ch] = m_bReadKnown[ch] || params.outputRead[ch];
+    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(params.powerOnRead[ch], params.powerOn[ch]));
+    m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(params.safeRead[ch], params.safe[ch]));
+    m_Output[ch] = m_Output[ch].Refreshed(kiv::FromCall(params.outputRead[ch], params.output[ch]));
+    if (params.outputRead[ch]) m_nSliderCode[ch] = params.output[ch];
   }
 }
 
@@ -316,10 +317,9 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     const bool guard = std::exchange(m_bTextGuard, true);
     ShowStored(ch);
     if (params.outputRead[ch]) {  // an output not read shows nothing until a read-back round reads it
-      MoveSlider(ch, m_nReadCode[ch]);
-      m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
-      kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
-      SetValueText(ch, m_strReadBack[ch]);
+      MoveSlider(ch, m_Output[ch].Value());
+      ShowReadBack(ch, m_Output[ch]);
+      SetValueText(ch, ValueTextOf(ch, m_Output[ch]));
     }
     m_bTextGuard = guard;
   }
@@ -327,11 +327,11 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     m_Watchdog.SetStatus(params.status);
     m_Watchdog.SetStatusText(QString::number(params.status));
   }
-  if (params.timeoutRead) {
-    m_nTimeout = params.timeout;
-    kiv::setItemText(this, m_Model.watchdog.timeoutMs, QString::number(params.timeout));
-    m_Watchdog.HoldTimeout(QString::number(params.timeout));
-  }
+  // The time-out the module holds: a refused time-out write puts the edit back on it, empty when
+  // the first read failed; a pass asking again that fails keeps what the watchdog holds.
+  const kiv::ReadText timeout = kiv::FromCall(params.timeoutRead, QString::number(params.timeout));
+  if (timeout) kiv::ShowRead(this, m_Model.watchdog.timeoutMs, timeout);
+  if (timeout || !m_bParamsShown) m_Watchdog.HoldTimeout(timeout.Optional());
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch);
   if (std::exchange(m_bParamsShown, true)) return;  // a pass asking again: the read-back runs on
   kiv::setItemText(this, m_Model.watchdog.heartbeatMs, QStringLiteral("1000"));
@@ -380,19 +380,21 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
     AskAgain();
   }
   for (int ch = 0; ch < round.read; ++ch) {
-    m_nReadCode[ch] = round.codes[size_t(ch)];
-    if (!std::exchange(m_bReadKnown[ch], true)) EnableWrites(ch);
+    const bool before = m_Output[ch].IsRead();
+    m_Output[ch] = kiv::ReadOf(round.codes[size_t(ch)]);
+    if (!before) EnableWrites(ch);
   }
+  // A channel this round could not read shows and records no read-back (not the last one); the
+  // slider stays on the output read last.
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_Limits[ch].known || !m_bReadKnown[ch]) continue;  // never read: shown and recorded empty
-    MoveSlider(ch, m_nReadCode[ch]);
-    m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
-    kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
+    const bool read = ch < round.read;
+    if (read && m_Limits[ch].known) MoveSlider(ch, m_Output[ch].Value());
+    ShowReadBack(ch, read ? m_Output[ch] : kiv::ReadValue<int32_t>());
   }
   m_bTextGuard = guard;
   ++m_nRefreshes;
-  if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow(round.read);
+  if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow();
   if (!m_Watchdog.Running()) return;
   if (round.statusRead) m_Watchdog.SetStatus(round.status);
   m_Watchdog.SetStatusText(QString::number(m_Watchdog.Status()));
@@ -401,9 +403,9 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
 
 // The channels read back this round (a text only where the channel's limits are known); one not
 // read has an empty field, a round that read none gives no row.
-void CWorkerAOPage::WriteCsvRow(int read) {
+void CWorkerAOPage::WriteCsvRow() {
   CRecordRow row(QDateTime::currentDateTime());
-  for (int ch = 0; ch < kChannels; ++ch) row.Field(ch < read ? std::optional(m_strReadBack[ch]) : std::nullopt);
+  for (const kiv::ReadText& text : m_ReadBackText) row.Field(text);
   m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 

@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -46,7 +47,8 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::OlderWatchdog& Watchdog() { return m_Watchdog; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
   int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
-  int32_t ReadCode(int ch) const { return m_nReadCode[ch]; }
+  // The output code the module holds: read back, or written and taken since.
+  const kiv::ReadValue<int32_t>& Output(int ch) const { return m_Output[size_t(ch)]; }
   bool ReadBackRunning() const { return m_ReadBack.isRunning() && !m_ReadBack.isStopping(); }
   // Read-back rounds shown since the page opened.
   int Refreshes() const { return m_nRefreshes; }
@@ -96,7 +98,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   // A parameter pass again while a pass could not read everything; true when one started.
   bool AskAgain();
   void TakeParams(const Params& params);
-  void WriteCsvRow(int read);
+  void WriteCsvRow();
   QString CsvHeader() const;
 
   QWidget* CreateChannel(QWidget* parent, int ch);
@@ -116,9 +118,14 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void ShowLabels(int ch);
   void SelectRange(int ch);
   void EnableWrites(int ch);
-  void SetValueText(int ch, const QString& text);
+  void SetValueText(int ch, const kiv::ReadText& text);
+  // A code's value text under the channel's range; not read without the code or the range.
+  kiv::ReadText ValueTextOf(int ch, const kiv::ReadValue<int32_t>& code) const;
+  // One channel's read through the library.
+  kiv::ReadValue<int32_t> ReadCode(int32_t (*call)(int32_t, int32_t, int32_t*, int32_t), int ch) const;
   bool WriteCode(int ch, int32_t code);
   void ReadBackAfterWrite(int ch);
+  void ShowReadBack(int ch, const kiv::ReadValue<int32_t>& code);
   void ShowHeldValue(int ch);
   void WriteTypedValue(int ch);
   bool RewriteUnderNewRange(int ch);
@@ -128,12 +135,12 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void RestartHeartbeat(bool on);
 
   const Model& m_Model;
-  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nReadCode{}, m_nSliderCode{}, m_nPowerOnCode{}, m_nSafeCode{};
+  using Read = std::array<kiv::ReadValue<int32_t>, kChannels>;
+  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nSliderCode{};
+  Read m_Output, m_PowerOn, m_Safe;  // what the module gave (or took)
   std::array<kiv::ao::RangeLimits, kChannels> m_Limits{};
-  std::array<bool, kChannels> m_bReadKnown{}, m_bPowerOnKnown{}, m_bSafeKnown{};  // read from the module
-  std::array<QString, kChannels> m_strReadBack;
+  std::array<kiv::ReadText, kChannels> m_ReadBackText;  // live: shown and recorded
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
-  int32_t m_nTimeout = 0;
   int m_nHeartbeatPeriod = 1000;  // ms; taken when the heartbeat box is ticked
   bool m_bShown = false;
   bool m_bTextGuard = false;   // the page itself is setting value texts: nothing is written

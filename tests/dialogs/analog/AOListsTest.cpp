@@ -204,6 +204,9 @@ TEST_F(AOListsTest, ADraggedSliderWritesAtMostOncePerPeriodAndAlwaysItsLastPosit
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !row->Pacer().pending() && LogTexts().size() == 2; }));
   EXPECT_EQ(LogTexts(), (QStringList{"设置AO输出值失败", "设置AO输出值失败"}));
   EXPECT_EQ(m_records[1].wOutput, 4095);
+  // Refused at once and at the release alike: the slider and its value back on the module's output.
+  EXPECT_EQ(Slider(row)->value(), 4095);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "20.000");
 }
 
 TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {

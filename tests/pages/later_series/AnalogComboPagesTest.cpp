@@ -11,6 +11,7 @@
 #include "pages/later_series/AnalogComboModels.h"
 #include "pages/later_series/CQMR344E.h"
 #include "tests/pages/later_series/AnalogComboFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QPointer>
 #include <QSlider>
@@ -262,6 +263,30 @@ TEST_F(AnalogCombo, TheOutputsReadBackWhileTheModuleIsSilentShowsNothingAndRecor
   SetSilent(k344E, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(row, CAODlg::IDC_READBACK) == QStringLiteral("5.000"); }, 10000));
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
+}
+
+// The outputs' ranges refused at the parameter pass: their codes still come, but no value can be
+// made of them, so the outputs' file gets no row (not rows of a time alone) and no range is shown.
+TEST_F(AnalogCombo, OutputCodesWithoutTheirRangesRecordNoRow) {
+  SetValue(k344E, bAoRange, 0, 13);
+  SetValue(k344E, bAoValue, 0, 4095);
+  WithModule(k344E, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(kiv::ao::kRangeReg, 2));
+    return 0;
+  });
+  CQMR344E* page = Open();
+  ASSERT_NE(page, nullptr);
+  Record(page);
+  const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 3; }));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+  EXPECT_TRUE(page->Output(0).bOutputRead);
+  CAODlg* row = page->AOList()->m_pRows[0];
+  for (int id : {CAODlg::IDC_RANGE, CAODlg::IDC_READBACK, CAODlg::IDC_VALUE}) EXPECT_EQ(kiv::itemText(row, id), QString()) << id;
+  const QStringList lines = kiv::test::RecordedLines(ao);
+  EXPECT_LE(lines.size(), 1) << lines.join('|').toStdString();
 }
 
 // Register 514 takes what one register holds: "70000" and "abc" are refused with the range box

@@ -125,7 +125,7 @@ TEST_F(OutputPages, TypedOutputsAreClampedToTheRangeAndWritten) {
   WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
   EXPECT_EQ(LogTexts(), QStringList{"设置0通道输出值失败"});
   EXPECT_EQ(Text(page, ids::kValue[0]), "10.000");
-  EXPECT_EQ(page->OutputCode(0), 4095);
+  EXPECT_EQ(page->OutputCode(0).ValueOr(-1), 4095);
   EXPECT_EQ(int32_t(Ao(addr::k3928, bAoValue, 0)), 4095);
 }
 
@@ -191,6 +191,22 @@ TEST_F(OutputPages, ARangeChangeShowsTheOutputUnderTheNewRangeAndARefusalPutsItB
   EXPECT_EQ(page->RangeCode(1), 12);
 }
 
+// After a range change the stored values are read again: one whose read is refused is not read
+// (its old text was a value by the old range), and the other is still asked and shown.
+TEST_F(OutputPages, ARangeChangeWhosePowerOnReadIsRefusedLeavesItNotRead) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::click(page, ids::kGetPowerOn[1]));
+  ASSERT_TRUE(kiv::test::click(page, ids::kGetSafe[1]));
+  ASSERT_FALSE(Text(page, ids::kPowerOnShown[1]).isEmpty());
+  ClearLog();
+  FailReads(addr::k3928, BlockRegister(bAoPowerOn, 1), 2);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kRange[1], 2));  // 0~20 -> 4~20 mA
+  EXPECT_EQ(LogTexts(), QStringList{"获取1通道上电值失败"});
+  EXPECT_EQ(Text(page, ids::kPowerOnShown[1]), "");
+  EXPECT_FALSE(Text(page, ids::kSafeShown[1]).isEmpty()) << "read after the refused one, by the new range";
+}
+
 TEST_F(OutputPages, TheSafeTimeIsWrittenAsTypedInsideOneRegister) {
   CQMR3928* page = Open3928();
   ASSERT_NE(page, nullptr);
@@ -233,10 +249,43 @@ TEST_F(OutputPages, EnablesAreReadBackAndInputsLightTheirLamps) {
   EXPECT_EQ(lamp(1), kiv::PictureState::On);
   EXPECT_EQ(lamp(0), kiv::PictureState::Off);
 
-  SetSilent(addr::k3928, true);  // a failed read leaves the lamps
+  // A failed read shows the unknown lamps, not the states before; the run of failures is one row.
+  ClearLog();
+  SetSilent(addr::k3928, true);
+  for (int round = 0; round < 2; ++round) {
+    page->OnTimer(k3928InputTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->InputsPending(); }));
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(lamp(ch), kiv::PictureState::Unknown) << ch;
+  }
+  EXPECT_EQ(LogCount("获取DI状态失败"), 1);
+  SetSilent(addr::k3928, false);
   page->OnTimer(k3928InputTimer);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->InputsPending(); }));
   EXPECT_EQ(lamp(1), kiv::PictureState::On);
+}
+
+// The read-back rounds: a channel a round could not read shows no read-back (not the last one),
+// the run of failed rounds is one row, and the read-back returns with the module.
+TEST_F(OutputPages, TheAoDiReadBackOfASilentModuleShowsNothingWithOneRow) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  page->KillTimer(k3928ReadBackTimer);
+  SetValue(addr::k3928, bAoValue, 1, 4095);  // 0~20 mA
+  auto round = [&] {
+    page->OnTimer(k3928ReadBackTimer);
+    return kiv::test::waitUntil([&] { return !page->ReadBackPending(); });
+  };
+  ASSERT_TRUE(round());
+  ASSERT_EQ(Text(page, ids::kReadBack[1]), "20.000");
+  ClearLog();
+  SetSilent(addr::k3928, true);
+  ASSERT_TRUE(round());
+  ASSERT_TRUE(round());
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Text(page, ids::kReadBack[ch]), "") << ch;
+  EXPECT_EQ(LogTexts(), QStringList{"获取0通道输出值失败"});
+  SetSilent(addr::k3928, false);
+  ASSERT_TRUE(round());
+  EXPECT_EQ(Text(page, ids::kReadBack[1]), "20.000");
 }
 
 TEST_F(OutputPages, ClosingTheAoDiPageSwitchesTheWatchdogOff) {

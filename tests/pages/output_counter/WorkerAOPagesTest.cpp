@@ -303,6 +303,52 @@ TEST_F(WorkerAO, AWatchdogTimeOutPastARegisterIsRefused) {
   }
 }
 
+// A read-back round of a silent module: every read-back is empty again (not the last one), the run
+// of failed rounds is one row, and the read-backs come back with the module.
+TEST_F(WorkerAO, ASilentModulesReadBackShowsNothingWithOneRow) {
+  for (const uint32_t code : {k3353C, k3353V}) {
+    SCOPED_TRACE(code);
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    CWorkerAOPage* page = OpenShown(code);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitRefreshes(page, 1));
+    ASSERT_FALSE(Text(page, ids::kReadBack[0]).isEmpty());
+    const QString held = Text(page, ids::kReadBack[0]);
+    ClearLog();
+    SetSilent(address, true);
+    ASSERT_TRUE(WaitRefreshes(page, 2));
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Text(page, ids::kReadBack[ch]), "") << ch;
+    EXPECT_EQ(LogCount(QString::fromUtf8(page->AoModel().readBackFailure)), 1);
+    SetSilent(address, false);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids::kReadBack[0]) == held; }));
+  }
+}
+
+// The time-out's first read refused: the edit stays empty, and a refused time-out write puts it
+// back there (not on the typed time-out) with a row, as it puts it back on a time-out read.
+TEST_F(WorkerAO, ARefusedTimeOutWriteAfterAFailedReadLeavesTheEditNotRead) {
+  for (const uint32_t code : {k3353C, k3353V}) {
+    SCOPED_TRACE(code);
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sWdgTimeout), 2));
+      return 0;
+    });
+    CWorkerAOPage* page = OpenShown(code);
+    ASSERT_NE(page, nullptr);
+    const kiv::WatchdogControls& w = page->AoModel().watchdog;
+    EXPECT_EQ(Text(page, w.timeoutMs), "");
+    EXPECT_GE(LogCount("获取看门狗时间间隔失败"), 1);  // a pass asking again may add its own
+    ClearLog();
+    FailWrites(address, scalarAddr(sWdgTimeout), 2);
+    ASSERT_TRUE(kiv::test::type(page, w.timeoutMs, QStringLiteral("3000")));
+    ASSERT_TRUE(kiv::test::click(page, w.startStop));
+    EXPECT_EQ(LogCount("设置看门狗溢出时间失败"), 1);
+    EXPECT_EQ(Text(page, w.timeoutMs), "");
+    EXPECT_FALSE(page->Watchdog().Running());
+  }
+}
+
 TEST_F(WorkerAO, AutoReadStopsAndRestartsTheReadBackAndOnTheVoltagePageTheHeartbeat) {
   struct Case {
     uint32_t code;
