@@ -5,12 +5,14 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kiv::test {
@@ -93,8 +95,14 @@ void processEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Written beside the path and moved over it, so a run of the same test at the same time never
+// reads a picture half written.
 bool grabToPng(QWidget* widget, const QString& path) {
-  return widget->grab().save(path, "PNG");
+  const QString part = QStringLiteral("%1.%2.part").arg(path).arg(QCoreApplication::applicationPid());
+  if (!widget->grab().save(part, "PNG")) return false;
+  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0) return true;
+  QFile::remove(part);
+  return false;
 }
 
 QString screenDir() {
