@@ -69,7 +69,7 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
   // A status not read shows none.
   if (first || out.status) watchdog.ShowStatus(out.status);
   if (out.status && watchdog.Tripped()) Log(watchdog.OverflowText());
-  m_Side.Masks().ShowModuleValues(ModuleMasks::Of(out.powerOn, out.safe));
+  m_Side.Masks().ShowModuleValues(ModuleMasks{.powerOn = out.powerOn, .safe = out.safe});
   OlderOutputs& relays = m_Side.Outputs();
   if (first) relays.Init(out.states);  // unread relays stay grey
   else if (out.states) relays.Refresh(out.states.Value().data());

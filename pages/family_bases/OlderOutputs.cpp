@@ -58,21 +58,14 @@ void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
   kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
 }
 
-ModuleMasks ModuleMasks::Of(const kiv::ReadValue<OutputBytes>& powerOn, const kiv::ReadValue<OutputBytes>& safe) {
-  ModuleMasks m;
-  m.powerOnRead = powerOn.IsRead();
-  m.safeRead = safe.IsRead();
-  m.powerOn = powerOn.ValueOr({});
-  m.safe = safe.ValueOr({});
-  return m;
-}
-
 ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels, bool powerOn, bool safe) {
   ModuleMasks m;
   m.powerOnAsked = powerOn;
   m.safeAsked = safe;
-  m.powerOnRead = powerOn && dio.GetPowerOnValueDO(address, m.powerOn.data(), channels) != 0;
-  m.safeRead = safe && dio.GetSafeValueDO(address, m.safe.data(), channels) != 0;
+  OutputBytes bytes{};
+  if (powerOn) m.powerOn = kiv::FromCall(dio.GetPowerOnValueDO(address, bytes.data(), channels), bytes);
+  bytes = {};
+  if (safe) m.safe = kiv::FromCall(dio.GetSafeValueDO(address, bytes.data(), channels), bytes);
   return m;
 }
 
@@ -94,8 +87,8 @@ namespace older_outputs {
 // Each failed read of those asked for is a log row.
 void LogStartFailures(const OutputStart& start, const QString& statusFailure, const LogFn& log) {
   if (start.asked.status && !start.status) log(statusFailure);
-  if (start.masks.powerOnAsked && !start.masks.powerOnRead) log(QStringLiteral("获取上电值失败"));
-  if (start.masks.safeAsked && !start.masks.safeRead) log(QStringLiteral("获取安全值失败"));
+  if (start.masks.PowerOnFailed()) log(QStringLiteral("获取上电值失败"));
+  if (start.masks.SafeFailed()) log(QStringLiteral("获取安全值失败"));
   if (start.asked.outputs && !start.states) log(QStringLiteral("读取DO数字量输出失败"));
 }
 
@@ -129,8 +122,8 @@ OutputAsk MissingOutputStart(const OlderWatchdog& watchdog, const OutputMasks& m
 }
 
 void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
-  m_PowerOnHeld = m_PowerOnHeld.Refreshed(MaskText(masks.PowerOn()));
-  m_SafeHeld = m_SafeHeld.Refreshed(MaskText(masks.Safe()));
+  m_PowerOnHeld = m_PowerOnHeld.Refreshed(MaskText(masks.powerOn));
+  m_SafeHeld = m_SafeHeld.Refreshed(MaskText(masks.safe));
   kiv::ShowRead(&m_Page, m_Style.ids.powerOnShown, m_PowerOnHeld);
   kiv::ShowRead(&m_Page, m_Style.ids.safeShown, m_SafeHeld);
 }
@@ -180,8 +173,8 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
 
 ModuleMasks OutputMasks::ReadHeldMask(CDOFunctions& dio, int address, int channels, bool safe, const LogFn& log) {
   const ModuleMasks held = ReadMasks(dio, address, channels, !safe, safe);
-  if (held.powerOnAsked && !held.powerOnRead) log(QStringLiteral("获取上电值失败"));
-  if (held.safeAsked && !held.safeRead) log(QStringLiteral("获取安全值失败"));
+  if (held.PowerOnFailed()) log(QStringLiteral("获取上电值失败"));
+  if (held.SafeFailed()) log(QStringLiteral("获取安全值失败"));
   return held;
 }
 
@@ -237,18 +230,15 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
   return outputs;
 }
 
-void OlderOutputs::Init(const kiv::ReadValue<OutputBytes>& states) {
-  Init(states.IsRead(), states.ValueOr({}).data());
-}
-
 void OlderOutputs::Init(bool read, const uint8_t* states) {
-  if (read) std::copy(states, states + m_nChannels, m_States.begin());
-  Init(read);
+  OutputBytes bytes{};
+  if (read) std::copy(states, states + m_nChannels, bytes.begin());
+  Init(read ? kiv::ReadOf(bytes) : kiv::ReadValue<OutputBytes>());
 }
 
-void OlderOutputs::Init(bool read) {
-  m_bStatesKnown = read;
-  if (read) m_Masks.ShowStates(m_States.data());
+void OlderOutputs::Init(const kiv::ReadValue<OutputBytes>& states) {
+  m_States = states;
+  if (m_States) m_Masks.ShowStates(m_States.Value().data());
   for (int ch = 0; ch < m_nChannels; ++ch) {
     kiv::setItemText(&m_Page, m_Rows.labelIds[ch], QString::fromUtf8(m_Rows.labelFormat).arg(ch));
     kiv::setItemText(&m_Page, m_Rows.descriptionIds[ch], QString::fromUtf8(m_Rows.description));
@@ -269,35 +259,36 @@ void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, con
     m_Page.Log(overflowText);
     return;
   }
-  if (!m_bStatesKnown) {
-    std::array<uint8_t, kMaxOutputs> states{};
+  if (!m_States) {
+    OutputBytes states{};
     if (!read(states.data())) {
       m_Page.Log(QStringLiteral("读取DO数字量输出失败"));
       return;
     }
     Refresh(states.data());
   }
-  m_States[ch] = m_States[ch] ? 0 : 1;
-  if (write(m_States.data())) {
-    m_bStatesKnown = true;
-    m_Masks.ShowStates(m_States.data());
+  OutputBytes next = m_States.Value();
+  next[size_t(ch)] = next[size_t(ch)] ? 0 : 1;
+  if (write(next.data())) {
+    m_States = kiv::ReadOf(next);
+    m_Masks.ShowStates(next.data());
     ShowChannel(ch);
   } else {
     m_Page.Log(QStringLiteral("设置开关量DO失败"));
-    m_States[ch] = m_States[ch] ? 0 : 1;
   }
 }
 
 void OlderOutputs::Forget() {
-  m_bStatesKnown = false;
+  m_States = {};
   for (int ch = 0; ch < m_nChannels; ++ch) ShowChannel(ch);
 }
 
 void OlderOutputs::Refresh(const uint8_t* states, bool masks) {
-  std::copy(states, states + m_nChannels, m_States.begin());
-  m_bStatesKnown = true;
+  OutputBytes bytes{};
+  std::copy(states, states + m_nChannels, bytes.begin());
+  m_States = kiv::ReadOf(bytes);
   for (int ch = 0; ch < m_nChannels; ++ch) ShowChannel(ch);
-  if (masks) m_Masks.ShowStates(m_States.data());
+  if (masks) m_Masks.ShowStates(bytes.data());
 }
 
 }  // namespace kiv::dio

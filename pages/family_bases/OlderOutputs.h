@@ -50,15 +50,14 @@ struct MaskStyle {
   bool plainLabels = false;  // one row each, captioned "安全值"/"上电值" (else "原安全值"/"原上电值")
 };
 
-// The power-on and safe values as the module holds them, each read into a buffer of its own.
+// The power-on and safe values as the module holds them (each not read when its read failed or
+// was not asked).
 struct ModuleMasks {
   bool powerOnAsked = true, safeAsked = true;
-  bool powerOnRead = false, safeRead = false;
-  OutputBytes powerOn{}, safe{};
-  // Those reads as read values.
-  kiv::ReadValue<OutputBytes> PowerOn() const { return powerOnRead ? kiv::ReadOf(powerOn) : kiv::ReadValue<OutputBytes>(); }
-  kiv::ReadValue<OutputBytes> Safe() const { return safeRead ? kiv::ReadOf(safe) : kiv::ReadValue<OutputBytes>(); }
-  static ModuleMasks Of(const kiv::ReadValue<OutputBytes>& powerOn, const kiv::ReadValue<OutputBytes>& safe);
+  kiv::ReadValue<OutputBytes> powerOn, safe;
+  // Asked and not read: a failure of the pass.
+  bool PowerOnFailed() const { return powerOnAsked && !powerOn; }
+  bool SafeFailed() const { return safeAsked && !safe; }
 };
 
 // What a start pass of an output page asks for: at page start everything; a later pass only what
@@ -164,7 +163,6 @@ class OlderOutputs {
   QGroupBox* CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch);
   // Initialisation: the outputs read (or not), the rows' texts and states.
   void Init(const kiv::ReadValue<OutputBytes>& states);
-  void Init(bool read);
   void Init(bool read, const uint8_t* states);
   using ReadFn = std::function<int(uint8_t* states)>;  // all outputs at once; nonzero = read
   // One click: refused with the overflow text while the watchdog is tripped, else output ch flips
@@ -179,12 +177,10 @@ class OlderOutputs {
 
   // An output as last read or written: not read when unknown.
   kiv::ReadValue<uint8_t> ReadState(int ch) const {
-    return m_bStatesKnown ? kiv::ReadOf(m_States[size_t(ch)]) : kiv::ReadValue<uint8_t>();
+    return m_States.Map([ch](const OutputBytes& s) { return s[size_t(ch)]; });
   }
-  // The buffer itself (pages that fill it before Init(read)).
-  uint8_t* States() { return m_States.data(); }
-  uint8_t State(int ch) const { return m_States[ch]; }
-  bool StatesKnown() const { return m_bStatesKnown; }
+  uint8_t State(int ch) const { return ReadState(ch).ValueOr(0); }
+  bool StatesKnown() const { return m_States.IsRead(); }
   const OutputRows& Rows() const { return m_Rows; }
   int Channels() const { return m_nChannels; }
 
@@ -193,10 +189,7 @@ class OlderOutputs {
   const OutputRows& m_Rows;
   OutputMasks& m_Masks;
   int m_nChannels;
-  // Kept as a buffer with its state, not one read value: pages of the later series fill the
-  // buffer through States() before Init(read).
-  OutputBytes m_States{};
-  bool m_bStatesKnown = false;  // outputs read at least once
+  kiv::ReadValue<OutputBytes> m_States;  // as last read or written
 };
 
 }  // namespace kiv::dio

@@ -182,8 +182,8 @@ void CQMR3312::LogStartFailures(const Startup& s) {
   if (s.asked.identity && !s.suffix) Log(QStringLiteral("获取设备信息失败"));
   if (s.asked.status && !s.status) Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
   if (s.asked.time && !s.time) Log(QStringLiteral("获取安全通信时间失败"));  // no time shown as read
-  if (s.masks.powerOnAsked && !s.masks.powerOnRead) Log(QStringLiteral("获取上电值失败"));
-  if (s.masks.safeAsked && !s.masks.safeRead) Log(QStringLiteral("获取安全值失败"));
+  if (s.masks.PowerOnFailed()) Log(QStringLiteral("获取上电值失败"));
+  if (s.masks.SafeFailed()) Log(QStringLiteral("获取安全值失败"));
 }
 
 // The variant of the identity read (none read: the first one's calls).
@@ -205,8 +205,7 @@ void CQMR3312::ShowStartup(const Startup& s) {
   if (m_SafeTime) kiv::ShowSafeTime(this, kRelaySafeTime, m_SafeTime.Value());
   if (m_SafeTime.ValueOr(0) != 0) StartStatusTimer();
   m_Masks.ShowModuleValues(s.masks);
-  if (s.relays) std::copy(s.relays.Value().begin(), s.relays.Value().end(), m_Outputs.States());
-  m_Outputs.Init(s.relays.IsRead());
+  m_Outputs.Init(s.relays.IsRead(), s.relays.ValueOr({}).data());
   m_bEntriesShown = s.relays.IsRead();
   m_bTripLogged = Tripped();
   if (m_bTripLogged) Log(QString::fromUtf8(kTripped));

@@ -138,8 +138,8 @@ kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
     kiv::dio::ModuleMasks masks;
     if (dio && !cycle.stopping()) {
       masks = kiv::dio::OutputMasks::ReadMasks(*dio, address, kChannels);
-      if (!masks.powerOnRead) cycle.log(QStringLiteral("获取DO上电值失败"));
-      if (!masks.safeRead) cycle.log(QStringLiteral("获取DO安全值失败"));
+      if (masks.PowerOnFailed()) cycle.log(QStringLiteral("获取DO上电值失败"));
+      if (masks.SafeFailed()) cycle.log(QStringLiteral("获取DO安全值失败"));
     }
     return [self, masks] {
       if (self) self->ShowMasks(masks);
@@ -159,8 +159,8 @@ COneTemplatePage::StartStep CQMR339D::AgainReads() const {
     StartRead r = base ? base(s, cycle) : StartRead{};
     if (cycle.stopping()) return r;
     const kiv::dio::ModuleMasks masks = kiv::dio::OutputMasks::ReadMasks(*dio, s.address, kChannels, powerOn, safe);
-    if (powerOn && !masks.powerOnRead) cycle.log(QStringLiteral("获取DO上电值失败"));
-    if (safe && !masks.safeRead) cycle.log(QStringLiteral("获取DO安全值失败"));
+    if (masks.PowerOnFailed()) cycle.log(QStringLiteral("获取DO上电值失败"));
+    if (masks.SafeFailed()) cycle.log(QStringLiteral("获取DO安全值失败"));
     r.more = [self, masks, more = r.more] {
       if (more) more();
       if (self) self->ShowMasks(masks);
@@ -183,8 +183,8 @@ void CQMR339D::ShowStates(const SStart& s) {
 void CQMR339D::ShowMasks(const kiv::dio::ModuleMasks& masks) {
   using namespace qmr339d;
   // A mask not read leaves its edit (and what was read before) as it is.
-  if (masks.powerOnRead) kiv::ShowRead(this, kPowerOnEdit, m_PowerOnHeld = kiv::ReadOf(m_Masks.MaskText(masks.powerOn.data())));
-  if (masks.safeRead) kiv::ShowRead(this, kSafeEdit, m_SafeHeld = kiv::ReadOf(m_Masks.MaskText(masks.safe.data())));
+  if (masks.powerOn) kiv::ShowRead(this, kPowerOnEdit, m_PowerOnHeld = m_Masks.MaskText(masks.powerOn));
+  if (masks.safe) kiv::ShowRead(this, kSafeEdit, m_SafeHeld = m_Masks.MaskText(masks.safe));
 }
 
 // ---- relays and masks ----

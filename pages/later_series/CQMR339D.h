@@ -29,7 +29,7 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   void OnBnClickedSetSafe();
   void OnTimer(unsigned id) override;
 
-  const uint8_t* DOStates() { return m_Outputs.States(); }
+  uint8_t DOState(int ch) const { return m_Outputs.State(ch); }
   const kiv::ReadValue<States>& DIStates() const { return m_DI; }
   // Poll results shown so far (tests wait for the next one).
   int Polls() const { return m_nPolls; }

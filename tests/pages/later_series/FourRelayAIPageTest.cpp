@@ -173,7 +173,7 @@ TEST_F(FourRelayAI, ARelayClickWritesItAndTheTablesArePolledWhileTheirButtonsAre
   ASSERT_TRUE(kiv::test::click(page, kRelaySwitch0));
   Refuse(kAddress, false);
   EXPECT_EQ(LogCount(QStringLiteral("设置开关量DO失败")), 1);
-  EXPECT_EQ(page->DOStates()[0], 1);  // put back
+  EXPECT_EQ(page->DOState(0), 1);  // put back
 }
 
 // Current ranges show two decimals, the others three; a channel switched off has no CSV column.
