@@ -180,7 +180,7 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
-  if (block.safeTime) TakeSafeTime(*block.safeTime);
+  TakeSafeTime(kiv::ReadValue<int32_t>::FromOptional(block.safeTime));
   // The live alarm states and codes the pass asked for and did not get are not read.
   for (int k = 0; k < m_nChannels; ++k) {
     const size_t i = size_t(k);
@@ -217,16 +217,12 @@ void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& 
   if (kiv::IsReading(this)) kiv::EndReading(this);
   if (m_StartupRead == Startup::None) return;  // shown by the pass that read it
   // One the module did not give stays asked for: the next Start's pass reads it again.
-  if (m_Model.safeTime != SafeTime::Watchdog514) {
-    if (block.startupSafeTime) {
-      TakeSafeTime(*block.startupSafeTime);
-      m_StartupRead = Startup::None;
-    }
-    ShowSafeTime();
-  } else if (block.startupWatchdog) {
-    m_StartupRead = Startup::None;
-    kiv::setItemText(this, regids::kWatchdog, QString::number(*block.startupWatchdog));
-  }
+  const std::optional<int32_t> time = m_Model.safeTime != SafeTime::Watchdog514 ? block.startupSafeTime
+                                     : block.startupWatchdog ? std::optional<int32_t>(*block.startupWatchdog)
+                                                             : std::nullopt;
+  if (time) m_StartupRead = Startup::None;
+  TakeSafeTime(kiv::ReadValue<int32_t>::FromOptional(time));
+  ShowSafeTime();
 }
 
 // Acquisition waits for the parameters; it is armed once they are read.

@@ -12,6 +12,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 #include "core/DataUnit.h"
 #include "platform/Event.h"
@@ -136,8 +137,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   // ---- data model ----
   uint32_t m_nDeviceType;
   int m_nChannels;  // the row's inputs, at most the row's limit and kMaxRegisterChannels
-  int32_t m_dwSafeTime = 0;
-  bool m_bSafeTimeRead = false;
+  kiv::ReadValue<int32_t> m_SafeTime;  // as read or accepted; a failed re-read keeps it
   int m_nInterval = 0;  // the read interval in force (ms)
   int m_bParamsRead = 0;
   bool m_bRangesMissing = false;  // the last pass got no input or output ranges: the next start asks again
@@ -224,9 +224,12 @@ class CRegisterAIPage : public CBaseDlgClass {
   void ApplyHistory(const kiv::register_ai::SDataReading& reading);
   void MarkValuesRead(const kiv::register_ai::SDataReading& reading);
   void SetInterval(int ms);
-  // The safe time as read or accepted; its edit stays empty until then.
-  void TakeSafeTime(int32_t time);
+  // The safe time as a read gave it (one that failed keeps the time read before); its edit stays
+  // empty until one was read or accepted.
+  void TakeSafeTime(const kiv::ReadValue<int32_t>& time);
   void ShowSafeTime();
+  // The set button's write; a refused one puts the edit back on the time the module holds.
+  kiv::SafeTimeWrite WriteSafeTimeEdit();
   Startup StartupReadOf() const;
   void ArmAcquisition();
   // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
