@@ -108,6 +108,11 @@ struct SSpan {
 };
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
 
+// Channel k's alarm lamp from a read of the states.
+kiv::ReadValue<bool> AlarmState(const std::optional<std::vector<uint8_t>>& states, int k) {
+  return states ? kiv::ReadOf((*states)[size_t(k)] != 0) : kiv::ReadValue<bool>();
+}
+
 // Whether the reading brought every channel's current value: a waveform sample draws no other
 // (a failed read, a data type the module does not have or a byte order it has no code for).
 bool BroughtCurrentValues(const SDataReading& r, int channels) {
@@ -175,18 +180,14 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   // A firmware before the gate has no conversion: its data are codes.
   if (m_Model.conversion && block.firmware && !block.gated)
     for (SAnalogChannelParam& r : m_ChannelParam) kiv::known::Take<&SAnalogChannelParam::wConvertMode>(r, uint16_t(0));
-  m_pAIList->m_bConversionUnknown =
-      m_Model.conversion && !kiv::known::Is<&SAnalogChannelParam::wConvertMode>(m_ChannelParam[0]);
-  if (block.enableMask) m_wEnableMask = *block.enableMask;
+  if (block.enableMask) m_EnableMask = kiv::ReadOf(uint32_t(*block.enableMask));  // a failed re-read keeps it
   if (m_Model.fixedMask)
-    for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
+    for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_EnableMask.Value() >> k) & 1);
   TakeSafeTime(kiv::ReadValue<int32_t>::FromOptional(block.safeTime));
   // The live alarm states and codes the pass asked for and did not get are not read.
   for (int k = 0; k < m_nChannels; ++k) {
     const size_t i = size_t(k);
-    if (block.ranges) m_pAIList->m_bRangeRead[i] = true;  // a setting read before stays read
-    if (block.enableMask) m_pAIList->m_bEnableRead[i] = true;
-    if (plan.alarms.mode) m_pAIList->m_bAlarmRead[i] = block.alarmStates.has_value();
+    if (plan.alarms.mode) m_pAIList->m_AlarmStates[i] = AlarmState(block.alarmStates, k);
     if (m_Model.keepParamCodes && plan.codes) m_pAIList->m_bValuesRead[i] = block.codes.has_value();
   }
   TakeMoreParams(block);
@@ -286,11 +287,10 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
   const int n = m_nChannels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
-  if (r.alarmStates)
-    for (int k = 0; k < n; ++k) {
-      m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
-      m_pAIList->m_bAlarmRead[size_t(k)] = true;
-    }
+  for (int k = 0; k < n && m_Model.alarms.states && !m_bUploading; ++k) {  // a live reading: not read when it failed
+    if (r.alarmStates) m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
+    m_pAIList->m_AlarmStates[size_t(k)] = AlarmState(r.alarmStates, k);
+  }
   if (!ValuesKnown(r)) {  // no value, no sample
     m_pAIList->m_bValuesRead.fill(false);
     return;
@@ -387,7 +387,7 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   // A range the module has not given converts nothing: no value, an empty text (the code shows).
-  if (format.nFormat != 1 && !m_pAIList->m_bRangeRead[size_t(k)]) {
+  if (format.nFormat != 1 && !m_pAIList->Range(k)) {
     value = 0;
     text.clear();
     return;
@@ -434,7 +434,7 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   float min = 0, max = 0;
   QString unit;
-  const bool rangeKnown = m_pAIList && m_pAIList->m_bRangeRead[size_t(k)];  // no unit of a range never read
+  const bool rangeKnown = m_pAIList && m_pAIList->Range(k);  // no unit of a range never read
   if (rangeKnown) GetRangeLimits(rec.wRange, min, max, unit);
   if (format.nFormat == 2) unit = format.strUnit;
   const QString name = QStringLiteral("AI%1").arg(k);

@@ -90,7 +90,7 @@ CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& 
     r.strName = QStringLiteral("AI%1").arg(k);
     m_ChannelFormat[size_t(k)].nChannel = k;
   }
-  m_wEnableMask = model.fixedMask;
+  if (model.fixedMask) m_EnableMask = kiv::ReadOf(uint32_t(model.fixedMask));  // an enable word the page fixes is known
   for (const SRegisterRange& r : model.ranges)
     m_Ranges.push_back({QString::fromUtf8(r.caption), r.code, r.min, r.max, 0.1f, QString::fromUtf8(r.unit)});
 }
@@ -181,8 +181,8 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
   new QVBoxLayout(recorderFrame);  // the recorder panel's, made once the port is found
   tab->clear();
   m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_nChannels, m_ChannelParam.data(),
-                          m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
-  if (m_Model.fixedMask) m_pAIList->m_bEnableRead.fill(true);  // an enable word the page fixes is known
+                          m_Ranges.data(), m_Model.listRanges, &m_EnableMask, m_ChannelFormat.data(), this);
+  m_pAIList->m_bConverts = m_Model.conversion;
   m_pAIList->Create(CAIList::IDD, tab);
   tab->addTab(m_pAIList, QStringLiteral("AI"));
   AddTabs(tab);

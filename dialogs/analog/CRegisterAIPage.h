@@ -128,7 +128,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   int Readings() const { return m_nReadings; }
   const SAnalogChannelParam& Record(int ch) const { return m_ChannelParam[size_t(ch)]; }
   const QString& ValueText(int ch) const { return m_strValues[size_t(ch)]; }
-  uint32_t EnableMask() const { return m_wEnableMask; }
+  uint32_t EnableMask() const { return m_EnableMask.ValueOr(0); }
   bool IsUploading() const { return m_bUploading != 0; }
   bool UploadReaderRunning() const;
   // The CSV header of the channels' current settings.
@@ -160,7 +160,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   std::array<int32_t, kiv::register_ai::kMaxRegisterChannels> m_lRaw32{};
   std::array<float, kiv::register_ai::kMaxRegisterChannels> m_fRaw32{};
   std::array<uint8_t, kiv::register_ai::kMaxRegisterChannels> m_byStatus{};
-  uint32_t m_wEnableMask = 0;
+  kiv::ReadValue<uint32_t> m_EnableMask;  // read, or the one the model fixes
   std::array<SAnalogChannelParam, kiv::register_ai::kMaxRegisterChannels> m_ChannelParam{};
   std::array<SChannelFormat, kiv::register_ai::kMaxRegisterChannels> m_ChannelFormat{};
   std::vector<SRangeTableEntry> m_Ranges;  // the model's table, given to the list and the window

@@ -399,3 +399,33 @@ TEST_F(AnalogSwitch, TheInputsReadOnTheCycleAreNotReadWhileTheModuleIsSilent) {
   ASSERT_TRUE(kiv::test::click(tab, sw::kReadDI));
   ClosePage(page);
 }
+
+// A live alarm lamp whose state read is refused goes to its unknown picture (not the state read
+// before) and shows the module's state again with the next answered read.
+TEST_F(AnalogSwitch, AnAlarmLampWhoseStateReadFailsIsUnknown) {
+  constexpr int kStates = 400;  // discrete inputs of the alarm states
+  for (const Page339& p : {kPages339[0], kPages339[1]}) {
+    SCOPED_TRACE(p.name);
+    CAnalogSwitchPage* page = Open(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    auto* lamp = kiv::itemAs<kiv::StatePicture>(page->AIList()->m_pRows[0], CAIDlg::IDC_LAMP);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(Acquire(page, 1));
+    const kiv::PictureState read = page->Record(0).byAlarmState ? kiv::PictureState::On : kiv::PictureState::Off;
+    EXPECT_EQ(lamp->state(), read);
+    const auto refuse = [&](int reg) {
+      WithModule(p.address, [reg](sim::SimModule& m, sim::CallModule&) {
+        m.faults.refuseFunction = reg ? 2 : 0;
+        return m.faults.refuseRegister = reg;
+      });
+    };
+    refuse(kStates);
+    ASSERT_TRUE(Acquire(page, 2));
+    EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
+    EXPECT_GE(LogCount(QStringLiteral("读取AI报警状态失败")), 1);
+    refuse(0);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return lamp->state() == read; }));
+    kiv::test::click(page, regids::kStart);  // off
+    ClosePage(page);
+  }
+}
