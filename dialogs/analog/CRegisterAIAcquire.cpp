@@ -274,7 +274,7 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   // The model may give a failed reading no row (its values show not read all the same).
   if (r.failed && m_Model.skipFailedReading) return;
   ++m_nReadings;
-  if (m_pRecorder && m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && ValuesKnown(r));
+  if (m_pRecorder && m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow();
 }
 
 // A channel's status decides whether its value is a reading or "8888.8": a status not read this
@@ -461,24 +461,24 @@ QString CRegisterAIPage::CsvHeader() const {
   return header;
 }
 
-QString CRegisterAIPage::RowText(int k) const {
+kiv::ReadText CRegisterAIPage::RowText(int k) const {
   using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
-  if (m_Model.statusInputs && rec.byStatus != 0) return QStringLiteral("8888.8");
+  // A failed read, a 32-bit value of an unknown byte order or a range without a row brought none.
+  if (!m_pAIList->m_bValuesRead[size_t(k)] || !rec.bEnabled) return {};
+  if (m_Model.statusInputs && rec.byStatus != 0) return kiv::ReadOf(QStringLiteral("8888.8"));
   if (Converting())
-    return reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals).value_or(m_strValues[size_t(k)]);
-  return m_strValues[size_t(k)];
+    return kiv::ReadText::FromOptional(reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals));
+  const QString& text = m_strValues[size_t(k)];
+  return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);
 }
 
-// The channels of the Start's header; a channel switched off since gets an empty field. A reading
-// whose current values failed gives no row.
-void CRegisterAIPage::OnPageSaveRow(bool read) {
+// The channels of the Start's header; a channel switched off since, or whose value the reading did
+// not bring, gets an empty field. A reading that brought no value gives no row.
+void CRegisterAIPage::OnPageSaveRow() {
   using namespace register_ai_acquire;
   const QDateTime now = QDateTime::currentDateTime();
   CRecordRow row(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
-  row.Columns(m_RecordColumns, [&](int k) -> std::optional<QString> {
-    if (!read || !m_ChannelParam[size_t(k)].bEnabled) return std::nullopt;
-    return RowText(k);
-  });
+  for (int k : m_RecordColumns.Channels()) row.Field(RowText(k));
   if (m_pRecorder) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kAI);
 }

@@ -245,10 +245,11 @@ class CRegisterAIPage : public CBaseDlgClass {
   // The upload over: reader joined, library released, controls back (closing: no controls).
   void EndUpload(bool closing);
   void SetAcquiring(bool on);
-  void OnPageSaveRow(bool read);
+  void OnPageSaveRow();
   QString ChannelTitle(int k) const;
   bool InCsvHeader(int k) const;
-  QString RowText(int k) const;
+  // Channel k's field of a row: not read unless the last reading brought its value.
+  kiv::ReadText RowText(int k) const;
   void RestrictRangesToFamilies();
   int SafeTimeEdit() const;
 

@@ -137,9 +137,9 @@ TEST_F(AnalogSwitch, ConvertedBytesFollowTheByteOrderOnBothPages) {
   const struct {
     uint16_t type, order;
     uint32_t raw;
-    const char* row;
+    const char* row;  // null: no value (an order without a code), no row
   } cases[] = {{2, 0, 0x12345678, "305419896"}, {2, 1, 0x78563412, "2018915346"}, {2, 2, 0x34127856, "873625686"},
-               {2, 3, 0x56781234, "1450709556"}, {2, 5, 0, "0"}};
+               {2, 3, 0x56781234, "1450709556"}, {2, 5, 0, nullptr}};
   for (int address : {kK, kA}) {
     HoldRaw(address, 0, double(0x12345678));
     WithModule(address, [](sim::SimModule&, sim::CallModule& c) { return c.unit(0) = "mV"; });
@@ -155,7 +155,11 @@ TEST_F(AnalogSwitch, ConvertedBytesFollowTheByteOrderOnBothPages) {
       ASSERT_TRUE(Acquire(page));
       EXPECT_EQ(page->Record(0).dwRaw, c.raw);
       EXPECT_EQ(Fields(kiv::test::RecordedLines(path).value(0)).value(1), QStringLiteral("AI0(mV)"));
-      EXPECT_EQ(FirstRow(path).value(1), QString::fromUtf8(c.row));
+      if (c.row) {
+        EXPECT_EQ(FirstRow(path).value(1), QString::fromUtf8(c.row));
+      } else {
+        EXPECT_EQ(kiv::test::RecordedLines(path).size(), 1) << "the header alone";
+      }
       ClosePage(page);
     }
   }
