@@ -9,6 +9,8 @@
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "dialogs/analog/CDlgConvert.h"
+#include "dialogs/analog/CDlgConvertUpDown.h"
+#include "dialogs/analog/CDlgConvertUpDownList.h"
 #include "pages/base/StoredValue.h"
 #include "platform/Profile.h"
 #include "protocol/CallMap.h"
@@ -391,6 +393,37 @@ TEST_F(AIListTest, ARefusedConversionWriteShowsWhatTheModuleHolds) {
     }
     ClearLog();
   }
+}
+
+// A limit row bounds no code limit by a range the module never gave, and a refused write puts the
+// row back on the limits the module holds, with its row.
+TEST_F(AIListTest, ALimitRowKeepsNoRefusedWriteAndNoUnreadRangeBoundsIt) {
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.bConvert = 1;
+    p.wConvertMode = 1;
+    p.wRange = 13;  // 0..5 V, were it read
+  });
+  m_params[2].dwKnown &= ~kiv::known::kBit<&SAnalogChannelParam::wRange>;
+  auto* list = MakeBatch<CDlgConvertUpDownList>(Args());
+  CBatchRow* row = list->Row(2);
+  const auto typeLimits = [&](const char* du, const char* dl, const char* cu, const char* cl) {
+    return kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_UPPER, du) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_LOWER, dl) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_UPPER, cu) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_LOWER, cl);
+  };
+  ASSERT_TRUE(typeLimits("100", "0", "7", "6"));  // past 5 V: taken as typed, the range not known
+  ASSERT_TRUE(kiv::test::click(row, CDlgConvertUpDown::IDC_SET));
+  EXPECT_FLOAT_EQ(m_params[2].fCodeLower, 6.0f);
+  EXPECT_FLOAT_EQ(m_params[2].fCodeUpper, 7.0f);
+  WithModule(k3518, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<FailWritesAt>(CDlgConvertUpDownList::kBase + 16, 1, 1));
+  });
+  ASSERT_TRUE(typeLimits("50", "10", "3", "2"));
+  ASSERT_TRUE(kiv::test::click(row, CDlgConvertUpDown::IDC_SET));
+  EXPECT_EQ(LogTexts(), QStringList{"设置上下限值失败"});
+  EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_DATA_UPPER), QStringLiteral("100.00"));
+  EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_CODE_LOWER), QStringLiteral("6.00"));
 }
 
 // Conversion settings and ranges never read: the window selects and shows none of them and writes
