@@ -9,6 +9,7 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/later_series/AnalogComboModels.h"
 #include "platform/DialogBuilder.h"
@@ -208,9 +209,8 @@ void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
     if (s.outputs) d.nState = (*s.outputs)[ch];
     if (s.powerOn) d.nPowerOnValue = (*s.powerOn)[ch];
     if (s.safe) d.nSafeValue = (*s.safe)[ch];
-    if (s.inputs) m_nDIStates[ch] = (*s.inputs)[ch];
   }
-  m_bInputsKnown = m_bInputsKnown || s.inputs.has_value();
+  m_DIStates = m_DIStates.Refreshed(kiv::ReadValue<kiv::later_series::DigitalStates>::FromOptional(s.inputs));
   m_bOutputsKnown = m_bOutputsKnown || s.outputs.has_value();
   m_bDigitalRead = true;
   m_bDigitalComplete = s.safeMode && s.outputs && s.inputs && s.powerOn && s.safe;
@@ -288,7 +288,7 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   bool shown = false;
   if (m_bReadDI && !r.diStates) {
-    m_bInputsKnown = false;
+    m_DIStates = {};
     shown = true;
   }
   if (m_bReadDO && !r.doStates) {
@@ -297,11 +297,12 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   }
   if (r.diStates && m_bReadDI) {
     QStringList fields;
+    kiv::later_series::DigitalStates states{};
     for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
-      m_nDIStates[ch] = (*r.diStates)[ch];
-      fields << QString::number(m_nDIStates[ch]);
+      states[ch] = (*r.diStates)[ch];
+      fields << QString::number(states[ch]);
     }
-    m_bInputsKnown = true;
+    m_DIStates = kiv::ReadOf(states);
     WriteRow(CSaveFile::kDI, time, fields);
     shown = true;
   }
@@ -359,8 +360,7 @@ void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields
 // A side not read (never, or its last read failed) shows the unknown pictures.
 void CQMR3518::ShowPictures() {
   for (int ch = 0; ch < kDigital; ++ch) {
-    if (m_bInputsKnown) DIPicture(ch)->setOn(m_nDIStates[size_t(ch)] != 0);
-    else DIPicture(ch)->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(DIPicture(ch), m_DIStates.Map([ch](const kiv::later_series::DigitalStates& d) { return d[size_t(ch)] != 0; }));
     if (m_bOutputsKnown) DOPicture(ch)->setOn(m_DOChannel[size_t(ch)].nState != 0);
     else DOPicture(ch)->setState(kiv::PictureState::Unknown);
   }

@@ -50,7 +50,7 @@ class CQMR3518 : public CRegisterAIPage {
   const SAOChannelData& Output(int ch) const { return m_AOChannel[size_t(ch)]; }
   const QString& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
   const SDigitalChannelParam& DORecord(int ch) const { return m_DOChannel[size_t(ch)]; }
-  int32_t DIState(int ch) const { return m_nDIStates[size_t(ch)]; }
+  int32_t DIState(int ch) const { return m_DIStates.ValueOr({})[size_t(ch)]; }
   kiv::StatePicture* DIPicture(int ch) const;
   kiv::StatePicture* DOPicture(int ch) const;
   bool DigitalStartRead() const { return m_bDigitalRead; }
@@ -64,7 +64,7 @@ class CQMR3518 : public CRegisterAIPage {
   std::array<QString, kOutputs> m_strAOValues;
   std::array<SAOChannelData, kOutputs> m_AOChannel{};
   std::array<SDigitalChannelParam, kDigital> m_DOChannel{};
-  std::array<int32_t, kDigital> m_nDIStates{};
+  kiv::ReadValue<kiv::later_series::DigitalStates> m_DIStates;  // as last read (not read while a read fails)
 
  protected:
   bool OnInitDialog() override;
@@ -96,7 +96,7 @@ class CQMR3518 : public CRegisterAIPage {
   bool m_bDigitalRead = false;
   bool m_bDigitalComplete = false;  // the start-up reads got everything: a Start asks nothing again
   bool m_bAskedDuringPass = false;   // a Start came while they ran: they run again if incomplete
-  bool m_bInputsKnown = false, m_bOutputsKnown = false;  // a read of that side succeeded
+  bool m_bOutputsKnown = false;  // a read of the outputs succeeded
   int m_nOtherReadings = 0;
   CAOListDlg* m_pAOList = nullptr;  // child of the tab
   std::unique_ptr<DigitalStartReader> m_pDigitalStart;
