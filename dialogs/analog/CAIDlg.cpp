@@ -85,7 +85,7 @@ Texts PlainTexts(const SAnalogChannelParam& p, int format, const QString& model,
 // The values of the last reading by the display format; not read when the reading brought none,
 // or the page's own conversion has no range the module gave (the raw code needs none).
 kiv::ReadValue<Texts> ValueTexts(const CAIList& list, int ch, const SAnalogChannelParam& p, int format, bool ownHandler) {
-  if (!list.m_bValuesRead[size_t(ch)]) return {};
+  if (!list.m_Raw[size_t(ch)][0]) return {};
   if (p.wConvertMode != 0 && p.bConvert) return kiv::ReadOf(ConvertedTexts(p, list.m_strModel));
   const auto plain = [&](uint16_t) { return PlainTexts(p, format, list.m_strModel, ownHandler); };
   if (format == kiv::analog::kShowRaw) return kiv::ReadOf(plain(0));
@@ -203,8 +203,10 @@ void CAIDlg::ShowValues(bool ownHandler) {
   if (p.bEnabled && p.bAlarm == 1 && m_pLamp) kiv::ShowRead(m_pLamp, m_list.m_AlarmStates[size_t(m_nChannel)]);
   if (texts && !p.bEnabled) return;  // a disabled channel keeps its last texts
   kiv::ShowRead(this, IDC_VALUE, texts.Map([](const Texts& t) { return t.value; }));
-  kiv::ShowRead(this, IDC_HIS_MAX, texts.Map([](const Texts& t) { return t.max; }));
-  kiv::ShowRead(this, IDC_HIS_MIN, texts.Map([](const Texts& t) { return t.min; }));
+  // A history set whose read failed shows none.
+  const auto& raw = m_list.m_Raw[size_t(m_nChannel)];
+  kiv::ShowRead(this, IDC_HIS_MAX, kiv::Combine([](const Texts& t, uint32_t) { return t.max; }, texts, raw[1]));
+  kiv::ShowRead(this, IDC_HIS_MIN, kiv::Combine([](const Texts& t, uint32_t) { return t.min; }, texts, raw[2]));
 }
 
 void CAIDlg::RefreshRow(bool bFull) {

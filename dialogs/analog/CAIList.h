@@ -70,8 +70,9 @@ class CAIList : public CBaseDlgClass {
   // Channel 0's conversion mode; not read while the page converts and the module never gave it.
   kiv::ReadValue<uint16_t> ConvertMode() const;
   std::array<kiv::ReadValue<bool>, kiv::analog::kListChannels> m_AlarmStates;  // the live alarm lamps
-  // The channel's values in its record came with the last reading.
-  std::array<bool, kiv::analog::kListChannels> m_bValuesRead{};
+  // Per channel, the raw value of each value set (current, history maximum, history minimum) the
+  // last reading brought (a code, or a 32-bit word); the record holds them decoded.
+  std::array<std::array<kiv::ReadValue<uint32_t>, 3>, kiv::analog::kListChannels> m_Raw;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

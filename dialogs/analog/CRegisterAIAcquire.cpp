@@ -108,6 +108,19 @@ struct SSpan {
 };
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
 
+// Channel k's raw value of a value set, when the reading brought it.
+kiv::ReadValue<uint32_t> RawValue(const SDataReading& r, int set, int k) {
+  const size_t i = size_t(k);
+  if (!r.converting) {
+    const auto& codes = r.codes[size_t(set)];
+    return codes && i < codes->size() ? kiv::ReadOf(uint32_t((*codes)[i])) : kiv::ReadValue<uint32_t>();
+  }
+  const auto& data = r.converted[size_t(set)];
+  if (!data) return {};
+  if (i < data->words.size()) return kiv::ReadOf(uint32_t(data->words[i]));
+  return i < data->raw32.size() ? kiv::ReadValue<uint32_t>::FromOptional(data->raw32[i]) : kiv::ReadValue<uint32_t>();
+}
+
 // Channel k's alarm lamp from a read of the states.
 kiv::ReadValue<bool> AlarmState(const std::optional<std::vector<uint8_t>>& states, int k) {
   return states ? kiv::ReadOf((*states)[size_t(k)] != 0) : kiv::ReadValue<bool>();
@@ -188,7 +201,8 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   for (int k = 0; k < m_nChannels; ++k) {
     const size_t i = size_t(k);
     if (plan.alarms.mode) m_pAIList->m_AlarmStates[i] = AlarmState(block.alarmStates, k);
-    if (m_Model.keepParamCodes && plan.codes) m_pAIList->m_bValuesRead[i] = block.codes.has_value();
+    if (m_Model.keepParamCodes && plan.codes)
+      m_pAIList->m_Raw[i][kCurrent] = block.codes ? kiv::ReadOf(uint32_t((*block.codes)[i])) : kiv::ReadValue<uint32_t>();
   }
   TakeMoreParams(block);
   if (m_Model.keepParamCodes && block.codes) {
@@ -292,7 +306,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
     m_pAIList->m_AlarmStates[size_t(k)] = AlarmState(r.alarmStates, k);
   }
   if (!ValuesKnown(r)) {  // no value, no sample
-    m_pAIList->m_bValuesRead.fill(false);
+    m_pAIList->m_Raw.fill({});
     return;
   }
   MarkValuesRead(r);
@@ -308,7 +322,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
       }
       rec.fValue = m_fValues[size_t(k)];
       // A code that converts to nothing (its range has no row) shows no value on the list either.
-      if (m_strValues[size_t(k)].isEmpty() && rec.byStatus != 1) m_pAIList->m_bValuesRead[size_t(k)] = false;
+      if (m_strValues[size_t(k)].isEmpty() && rec.byStatus != 1) m_pAIList->m_Raw[size_t(k)][kCurrent] = {};
     }
     if (m_Model.history) ApplyHistory(r);
     if (BroughtCurrentValues(r, n)) m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
@@ -329,20 +343,13 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
 }
 
-// A channel's values are read when this reading brought its current value (a failed read brought
-// none: the last reading's values are not shown as if read): a 32-bit value of a byte order the
-// module has no code for, or a data type it has not, brought none either.
+// A channel's values are those this reading brought, set by set (a failed read brought none: the
+// last reading's values are not shown as if read): a 32-bit value of a byte order the module has
+// no code for, or a data type it has not, brought none either.
 void CRegisterAIPage::MarkValuesRead(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
-  for (int k = 0; k < m_nChannels; ++k) {
-    bool& read = m_pAIList->m_bValuesRead[size_t(k)];
-    if (!r.converting) {
-      read = r.codes[kCurrent].has_value();
-      continue;
-    }
-    const auto& data = r.converted[kCurrent];
-    read = data && (size_t(k) < data->words.size() || (size_t(k) < data->raw32.size() && data->raw32[size_t(k)]));
-  }
+  for (int k = 0; k < m_nChannels; ++k)
+    for (int set = 0; set < kValueSets; ++set) m_pAIList->m_Raw[size_t(k)][size_t(set)] = RawValue(r, set, k);
 }
 
 // The history codes of the plain mode, formatted as the current ones.
@@ -465,7 +472,7 @@ kiv::ReadText CRegisterAIPage::RowText(int k) const {
   using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   // A failed read, a 32-bit value of an unknown byte order or a range without a row brought none.
-  if (!m_pAIList->m_bValuesRead[size_t(k)] || !rec.bEnabled) return {};
+  if (!m_pAIList->m_Raw[size_t(k)][kCurrent] || !rec.bEnabled) return {};
   if (m_Model.statusInputs && rec.byStatus != 0) return kiv::ReadOf(QStringLiteral("8888.8"));
   if (Converting())
     return kiv::ReadText::FromOptional(reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals));

@@ -95,7 +95,7 @@ class AIListTest : public kiv::test::SimulatedPort {
       else kiv::known::Forget<&SAnalogChannelParam::wRange>(p);
       list->m_AlarmStates[size_t(ch)] = read ? kiv::ReadOf(p.byAlarmState != 0) : kiv::ReadValue<bool>();
     }
-    list->m_bValuesRead.fill(read);
+    for (auto& sets : list->m_Raw) sets.fill(read ? kiv::ReadOf(uint32_t(0)) : kiv::ReadValue<uint32_t>());
     m_mask = read ? kiv::ReadOf(m_mask.ValueOr(0)) : kiv::ReadValue<uint32_t>();
     list->Create(CAIList::IDD, m_host.get());
     return list;

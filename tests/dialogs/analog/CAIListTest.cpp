@@ -145,7 +145,7 @@ TEST_F(AIListTest, WhatIsNotReadShowsNothing) {
 
   kiv::known::Mark<&SAnalogChannelParam::wRange>(m_params[1]);
   m_mask = kiv::ReadOf(uint32_t(0));
-  list->m_bValuesRead[1] = true;
+  list->m_Raw[1].fill(kiv::ReadOf(uint32_t(0)));
   kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
   EXPECT_EQ(Text(list, 1, CAIDlg::IDC_RANGE), "4~20mA");
   EXPECT_EQ(Text(list, 1, CAIDlg::IDC_VALUE), "1.500");
