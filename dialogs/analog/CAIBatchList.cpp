@@ -47,11 +47,6 @@ void CAIBatchList::NotifyLive(int ch) const {
   if (ch >= 0 && ch < m_nChannels && m_pLiveRows[ch]) kiv::sendMessage(m_pLiveRows[ch], WM_VALUES_READ, 0, 0);
 }
 
-void CAIBatchList::NoteRangeKnown(int ch) const {
-  for (int c = 0; c < m_nChannels; ++c)
-    if ((ch < 0 || c == ch) && m_pLiveRows[c]) m_pLiveRows[c]->NoteRangeKnown();
-}
-
 void CAIBatchList::ShowAll() {
   for (int ch = 0; ch < m_nChannels; ++ch) static_cast<CAIBatchRow*>(Row(ch))->ShowValues();
 }

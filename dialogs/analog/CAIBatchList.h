@@ -39,8 +39,6 @@ class CAIBatchList : public CBatchList {
   // Every row shows its record and tells its live row.
   void ShowAll();
   void NotifyLive(int ch) const;
-  // The module gave or took channel ch's range (every channel's: -1).
-  void NoteRangeKnown(int ch) const;
   SAnalogChannelParam& Record(int ch) const;
   SChannelFormat& Format(int ch) const;
   // Channel 0's record has conversion on.

@@ -8,6 +8,7 @@
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIList.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -81,6 +82,17 @@ Texts PlainTexts(const SAnalogChannelParam& p, int format, const QString& model,
   return t;
 }
 
+// The values of the last reading by the display format; not read when the reading brought none,
+// or the page's own conversion has no range the module gave (the raw code needs none).
+kiv::ReadValue<Texts> ValueTexts(const CAIList& list, int ch, const SAnalogChannelParam& p, int format, bool ownHandler) {
+  if (!list.m_Raw[size_t(ch)][0]) return {};
+  if (p.wConvertMode != 0 && p.bConvert) return kiv::ReadOf(ConvertedTexts(p, list.m_strModel));
+  const auto plain = [&](uint16_t) { return PlainTexts(p, format, list.m_strModel, ownHandler); };
+  if (format == kiv::analog::kShowRaw) return kiv::ReadOf(plain(0));
+  return list.Range(ch).Map(plain);
+}
+
+
 }  // namespace ai_dlg
 }  // namespace
 
@@ -130,7 +142,7 @@ CAIDlg::CAIDlg(CAIList& list, int nChannel, SAnalogChannelParam* pParam, SChanne
     if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id)) {
       lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);  // red, green, grey
       lamp->setFocusPolicy(Qt::NoFocus);
-      lamp->setState(kiv::PictureState::Unknown);
+      kiv::ShowRead(lamp, kiv::ReadValue<bool>());  // not read yet
     }
   m_pLamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP);
   ShowEnable();
@@ -161,50 +173,41 @@ void CAIDlg::FitRangeColumn() {
 // and no unit.
 void CAIDlg::ShowRangeAndUnit() {
   const SAnalogChannelParam& p = *m_pParam;
-  const bool read = m_list.m_bRangeRead[size_t(m_nChannel)];
+  const kiv::ReadValue<uint16_t> range = m_list.Range(m_nChannel);
   const SRangeTableEntry* entry = nullptr;
-  for (int i = 0; read && i < m_list.m_nRanges; ++i)
-    if (m_list.m_pRanges[i].nCode == p.wRange) entry = &m_list.m_pRanges[i];
-  QString unit;
+  for (int i = 0; range && i < m_list.m_nRanges; ++i)
+    if (m_list.m_pRanges[i].nCode == range.Value()) entry = &m_list.m_pRanges[i];
   QString caption = QStringLiteral("AI%1").arg(m_nChannel);
-  if (m_pFormat->nFormat == kiv::analog::kShowEngineering) {
-    if (entry) unit = entry->strUnit;
-  } else if (m_pFormat->nFormat == kiv::analog::kShowCustom) {
-    unit = m_pFormat->strUnit;
-    caption = p.strName;
-  }
-  if (p.wConvertMode != 0 && p.bConvert) unit = p.bUnit ? p.strUnit : QString();
-  if (m_list.m_bConversionUnknown) unit.clear();  // the range's or the conversion's: not known
-  kiv::setItemText(this, IDC_RANGE, !read ? QString() : entry ? entry->strName : QString::number(p.wRange));
+  if (m_pFormat->nFormat == kiv::analog::kShowCustom) caption = p.strName;
+  kiv::ShowRead(this, IDC_RANGE, range.Map([entry](uint16_t code) { return entry ? entry->strName : QString::number(code); }));
   kiv::itemAs<QLineEdit>(this, IDC_RANGE)->setCursorPosition(0);  // a text too long shows its start
-  kiv::setItemText(this, IDC_UNIT, unit);
+  kiv::ShowRead(this, IDC_UNIT, Unit(range, entry));
   m_pEnable->setText(caption);
+}
+
+kiv::ReadText CAIDlg::Unit(const kiv::ReadValue<uint16_t>& range, const SRangeTableEntry* entry) const {
+  const SAnalogChannelParam& p = *m_pParam;
+  // Whether the channel shows its range's unit or the conversion's depends on the mode.
+  return m_list.ConvertMode().Map([&](uint16_t mode) -> kiv::ReadText {
+    if (mode != 0 && p.bConvert) return kiv::ReadOf(p.bUnit ? p.strUnit : QString());
+    if (m_pFormat->nFormat == kiv::analog::kShowCustom) return kiv::ReadOf(m_pFormat->strUnit);
+    if (m_pFormat->nFormat != kiv::analog::kShowEngineering) return kiv::ReadOf(QString());
+    return range.Map([entry](uint16_t) { return entry ? entry->strUnit : QString(); });
+  });
 }
 
 void CAIDlg::ShowValues(bool ownHandler) {
   using namespace ai_dlg;
   const SAnalogChannelParam& p = *m_pParam;
-  const size_t ch = size_t(m_nChannel);
-  if (!m_list.m_bValuesRead[ch]) {
-    for (int id : {int(IDC_VALUE), int(IDC_HIS_MAX), int(IDC_HIS_MIN)}) kiv::setItemText(this, id, QString());
-    return;
-  }
-  if (!p.bEnabled) return;  // a disabled channel keeps its last texts
-  if (p.bAlarm == 1 && m_pLamp && m_list.m_bAlarmRead[ch]) m_pLamp->setOn(p.byAlarmState != 0);
-  const bool converted = p.wConvertMode != 0 && p.bConvert;
-  // The page's own conversion needs the range the module gave (the raw code does not).
-  const bool rangeless = !converted && m_pFormat->nFormat != kiv::analog::kShowRaw && !m_list.m_bRangeRead[ch];
-  const Texts t = rangeless  ? Texts{}
-                  : converted ? ConvertedTexts(p, m_list.m_strModel)
-                              : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel, ownHandler);
-  kiv::setItemText(this, IDC_VALUE, t.value);
-  if (p.bHistory) {
-    kiv::setItemText(this, IDC_HIS_MAX, t.max);
-    kiv::setItemText(this, IDC_HIS_MIN, t.min);
-  }
+  const kiv::ReadValue<Texts> texts = ValueTexts(m_list, m_nChannel, p, m_pFormat->nFormat, ownHandler);
+  if (p.bEnabled && p.bAlarm == 1 && m_pLamp) kiv::ShowRead(m_pLamp, m_list.m_AlarmStates[size_t(m_nChannel)]);
+  if (texts && !p.bEnabled) return;  // a disabled channel keeps its last texts
+  kiv::ShowRead(this, IDC_VALUE, texts.Map([](const Texts& t) { return t.value; }));
+  // A history set whose read failed shows none.
+  const auto& raw = m_list.m_Raw[size_t(m_nChannel)];
+  kiv::ShowRead(this, IDC_HIS_MAX, kiv::Combine([](const Texts& t, uint32_t) { return t.max; }, texts, raw[1]));
+  kiv::ShowRead(this, IDC_HIS_MIN, kiv::Combine([](const Texts& t, uint32_t) { return t.min; }, texts, raw[2]));
 }
-
-void CAIDlg::NoteRangeKnown() { m_list.m_bRangeRead[size_t(m_nChannel)] = true; }
 
 void CAIDlg::RefreshRow(bool bFull) {
   if (bFull) {
@@ -214,17 +217,13 @@ void CAIDlg::RefreshRow(bool bFull) {
   ShowValues();
 }
 
-// An enable the page has not read is neither ticked nor clear.
+// An enable the page has not read is neither ticked nor clear. A box whose enable stays with the
+// page (not the module's word) is only ever ticked by a redraw, once it was first shown.
 void CAIDlg::ShowEnable() {
-  if (!m_list.m_bEnableRead[size_t(m_nChannel)]) {
-    m_pEnable->setTristate(true);
-    m_pEnable->setCheckState(Qt::PartiallyChecked);
-    return;
-  }
+  const kiv::ReadValue<bool> on = m_list.Enabled(m_nChannel);
   const bool first = m_pEnable->checkState() == Qt::PartiallyChecked;
-  m_pEnable->setTristate(false);
-  if (m_pParam->bEnableToDevice || first) m_pEnable->setChecked(m_pParam->bEnabled != 0);
-  else if (m_pParam->bEnabled) m_pEnable->setChecked(true);
+  if (on && !on.Value() && !m_pParam->bEnableToDevice && !first) return;
+  kiv::ShowRead(m_pEnable, on);
 }
 
 LRESULT CAIDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
@@ -239,23 +238,23 @@ LRESULT CAIDlg::OnValuesRead(WPARAM, LPARAM) {
 }
 
 void CAIDlg::OnBnClickedEnable() {
-  if (!m_list.m_bEnableRead[size_t(m_nChannel)]) {
+  if (!m_list.Enabled(m_nChannel)) {
     ShowEnable();  // the module's enable (and the other channels' bits) not known: nothing to change
     return;
   }
   const uint32_t state = m_pEnable->isChecked() ? 1 : 0;
   if (m_pParam->bEnableToDevice) {
-    uint32_t& mask = *m_list.m_pEnableMask;
-    const uint32_t next = (mask & ~(1u << m_nChannel)) | (state << m_nChannel);
+    kiv::ReadValue<uint32_t>& mask = *m_list.m_pEnableMask;
+    const uint32_t next = (mask.Value() & ~(1u << m_nChannel)) | (state << m_nChannel);
     const int half = m_nChannel / 16;  // channels 16..31 live in the next register
     const uint16_t word = uint16_t(next >> (16 * half));
     if (QMR8642K_WriteMultiRegsUInt16(m_list.Handle(), m_list.m_nAddress, kiv::analog::kEnableRegister + half, 1,
                                       &word)) {
-      mask = next;
+      mask = kiv::ReadOf(next);
       m_pParam->bEnabled = uint8_t(state);
     } else {
       Log(QStringLiteral("设置AI通道使能失败"));
-      m_pEnable->setChecked(state == 0);  // the box shows what the module still has
+      kiv::ShowRead(m_pEnable, m_list.Enabled(m_nChannel));  // the box shows what the module still has
     }
   } else {
     m_pParam->bEnabled = uint8_t(state);

@@ -3,6 +3,7 @@
 // them, the average box, the history maximum and minimum with their resets and the alarm lamp
 // with its clear button. The row keeps nothing of its own: every refresh shows the page's record
 // and display format. It calls the module only for the user's actions (enable, resets, clear).
+#include "pages/base/ReadValue.h"
 #include "platform/Messages.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@ class CAIList;
 class QCheckBox;
 struct SAnalogChannelParam;
 struct SChannelFormat;
+struct SRangeTableEntry;
 namespace kiv {
 class StatePicture;
 }
@@ -37,8 +39,6 @@ class CAIDlg : public QWidget, public kiv::MessageTarget {
 
   // Shows the record; full: also the enable box, range, unit and caption.
   void RefreshRow(bool bFull);
-  // The module took (or gave) the channel's range: the row and the page convert by it from now on.
-  void NoteRangeKnown();
   // WM_VALUES_READ (from the conversion and batch lists): range, unit and caption, the list's
   // waveform axis, then the values.
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
@@ -55,6 +55,8 @@ class CAIDlg : public QWidget, public kiv::MessageTarget {
   void FitRangeColumn();
   void ShowEnable();
   void ShowRangeAndUnit();
+  // The unit by the display format and the conversion: not read while what it follows is not.
+  kiv::ReadText Unit(const kiv::ReadValue<uint16_t>& range, const SRangeTableEntry* entry) const;
   // ownHandler: reached through the row's WM_VALUES_READ (the QMR-3362H's plain values get four decimals).
   void ShowValues(bool ownHandler = false);
   void Log(const QString& text) const;

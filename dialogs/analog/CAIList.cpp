@@ -4,6 +4,7 @@
 #include "dialogs/analog/AIAlarmValues.h"
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIDlg.h"
+#include "dialogs/analog/RecordReads.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/ChannelParams.h"
 #include "platform/DialogBuilder.h"
@@ -25,8 +26,8 @@ constexpr int kTwoColumnWidth = 380;
 }  // namespace
 
 CAIList::CAIList(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
-                 SAnalogChannelParam* pParams, const SRangeTableEntry* pRanges, int nRanges, uint32_t* pEnableMask,
-                 SChannelFormat* pFormats, CBaseDlgClass* pPage)
+                 SAnalogChannelParam* pParams, const SRangeTableEntry* pRanges, int nRanges,
+                 kiv::ReadValue<uint32_t>* pEnableMask, SChannelFormat* pFormats, CBaseDlgClass* pPage)
     : m_nDeviceType(nDeviceType),
       m_nChannels(std::clamp(nChannels, 1, kiv::analog::kListChannels)),
       m_pParams(pParams),
@@ -47,8 +48,19 @@ CAIList::~CAIList() = default;  // rows and panel are children
 
 bool CAIList::ConversionActive() const { return m_pParams[0].wConvertMode != 0 && m_pParams[0].bConvert == 1; }
 
-bool CAIList::ConversionKnown(int ch) const {
-  return m_bRangeRead[size_t(ch)] && kiv::analog::ConversionKnown(m_pParams[ch]);
+bool CAIList::ConversionKnown(int ch) const { return Range(ch) && kiv::analog::ConversionKnown(m_pParams[ch]); }
+
+kiv::ReadValue<uint16_t> CAIList::Range(int ch) const {
+  return kiv::analog::KnownRead<&SAnalogChannelParam::wRange>(m_pParams[ch]);
+}
+
+kiv::ReadValue<bool> CAIList::Enabled(int ch) const {
+  return m_pEnableMask->Map([this, ch](uint32_t) { return m_pParams[ch].bEnabled != 0; });
+}
+
+kiv::ReadValue<uint16_t> CAIList::ConvertMode() const {
+  const SAnalogChannelParam& p = m_pParams[0];
+  return m_bConverts ? kiv::analog::KnownRead<&SAnalogChannelParam::wConvertMode>(p) : kiv::ReadOf(p.wConvertMode);
 }
 
 void CAIList::CreateControls(unsigned) {
@@ -143,7 +155,7 @@ LRESULT CAIList::OnWaveSetRange(WPARAM, LPARAM) {
   // either has no curve until they are read.
   const bool converting = ConversionActive();
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    if (!m_bEnableRead[size_t(ch)] || (converting && m_pParams[ch].bEnabled == 1 && !ConversionKnown(ch)))
+    if (!Enabled(ch) || (converting && m_pParams[ch].bEnabled == 1 && !ConversionKnown(ch)))
       m_pWave->ShowChannelUnread(ch, false);
     else m_pWave->EnableChannel(ch, m_pParams[ch].bEnabled == 1);
   }
@@ -162,7 +174,7 @@ LRESULT CAIList::OnWaveSetRange(WPARAM, LPARAM) {
     if (format.nFormat == kiv::analog::kShowCustom) {
       m_WaveRange.fMax = float(format.dMax);
       m_WaveRange.fMin = float(format.dMin);
-    } else if (m_bRangeRead[size_t(m_nFirstEnabled)] && GetRangeLimits(ref.wRange, min, max, unit)) {
+    } else if (Range(m_nFirstEnabled) && GetRangeLimits(ref.wRange, min, max, unit)) {
       m_WaveRange.fMax = max;
       m_WaveRange.fMin = min;
     } else {

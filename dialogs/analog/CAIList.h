@@ -14,6 +14,7 @@
 #include "dialogs/analog/AIListTypes.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
+#include "pages/base/ReadValue.h"
 
 #include <QPointer>
 
@@ -32,8 +33,8 @@ class CAIList : public CBaseDlgClass {
 
   // pPage gives the list its context (log, pictures); the port is the page's.
   CAIList(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
-          SAnalogChannelParam* pParams, const SRangeTableEntry* pRanges, int nRanges, uint32_t* pEnableMask,
-          SChannelFormat* pFormats, CBaseDlgClass* pPage);
+          SAnalogChannelParam* pParams, const SRangeTableEntry* pRanges, int nRanges,
+          kiv::ReadValue<uint32_t>* pEnableMask, SChannelFormat* pFormats, CBaseDlgClass* pPage);
   ~CAIList() override;
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
@@ -58,12 +59,20 @@ class CAIList : public CBaseDlgClass {
   SChannelFormat* m_pFormats;
   const SRangeTableEntry* m_pRanges;
   int m_nRanges;
-  uint32_t* m_pEnableMask;
-  // What the page's reads gave, per channel: the range (its caption and unit), the enable flag the
-  // module holds, the alarm state and the values. A row shows nothing for what is not read, and its
-  // enable box writes nothing while the module's flags are not read.
-  std::array<bool, kiv::analog::kListChannels> m_bRangeRead{}, m_bEnableRead{}, m_bAlarmRead{}, m_bValuesRead{};
-  bool m_bConversionUnknown = false;  // the page converts and its mode was not read: no unit follows it
+  kiv::ReadValue<uint32_t>* m_pEnableMask;  // the module's enable word (the page's when it fixes one)
+  bool m_bConverts = false;  // the page converts by the module's conversion mode (a model's, never read)
+  // What the page's reads gave, per channel, as its row draws it: a row shows nothing for what is
+  // not read, and its enable box writes nothing while the module's enable word is not read.
+  // The record's range, read or taken by the module.
+  kiv::ReadValue<uint16_t> Range(int ch) const;
+  // The record's enable while the enable word is read.
+  kiv::ReadValue<bool> Enabled(int ch) const;
+  // Channel 0's conversion mode; not read while the page converts and the module never gave it.
+  kiv::ReadValue<uint16_t> ConvertMode() const;
+  std::array<kiv::ReadValue<bool>, kiv::analog::kListChannels> m_AlarmStates;  // the live alarm lamps
+  // Per channel, the raw value of each value set (current, history maximum, history minimum) the
+  // last reading brought (a code, or a 32-bit word); the record holds them decoded.
+  std::array<std::array<kiv::ReadValue<uint32_t>, 3>, kiv::analog::kListChannels> m_Raw;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

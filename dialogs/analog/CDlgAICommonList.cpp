@@ -43,7 +43,6 @@ kiv::batch::Values CDlgAICommonList::ValuesToSet(int ch) {
 }
 
 void CDlgAICommonList::OnStored(Run run, int) {
-  NoteRangeKnown(-1);  // read, or taken by the module
   // The ranges went through: now the formats follow.
   if (run == Run::GetAll) return;
   for (int ch = 0; ch < m_nChannels; ++ch) {

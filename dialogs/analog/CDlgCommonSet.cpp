@@ -177,6 +177,5 @@ void CDlgCommonSet::OnBnClickedSet() {
   kiv::known::Take<&SAnalogChannelParam::wRange>(Record(), uint16_t(entry->nCode));
   Format() = format;
   Record().strName = name;
-  List().NoteRangeKnown(m_nChannel);
   List().NotifyLive(m_nChannel);
 }

@@ -7,7 +7,9 @@
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/CAIDlg.h"
+#include "dialogs/analog/RecordReads.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -115,19 +117,21 @@ void CDlgConvert::EnableConversionControls(bool enable) {
 // A mode never read selects nothing, and its settings wait for a mode to be chosen.
 void CDlgConvert::ShowMode() {
   using R = SAnalogChannelParam;
-  const R& p = m_pParams[0];
-  const bool known = kiv::known::Is<&R::wConvertMode>(p);
-  kiv::setComboSelection(m_pMode, known && p.wConvertMode < m_pMode->count() ? p.wConvertMode : -1);
-  EnableConversionControls(known && p.wConvertMode != 0);
+  const kiv::ReadValue<int> mode = kiv::analog::KnownRead<&R::wConvertMode>(m_pParams[0]).Map([](uint16_t m) { return int(m); });
+  kiv::ShowRead(m_pMode, mode);
+  EnableConversionControls(mode.ValueOr(0) != 0);
 }
 
+// Channel 0's settings as the module gave them (a code the combo has no row for selects none).
 void CDlgConvert::ShowChannel0() {
   using R = SAnalogChannelParam;
-  using kiv::known::Is;
+  using kiv::analog::KnownRead;
   const R& p = m_pParams[0];
-  kiv::setComboSelection(m_pType, Is<&R::wDataType>(p) && p.wDataType < m_pType->count() ? p.wDataType : -1);
-  kiv::setComboSelection(m_pOrder, Is<&R::wByteOrder>(p) && p.wByteOrder < m_pOrder->count() ? p.wByteOrder : -1);
-  m_pMultiplier->setText(Is<&R::fMultiplier>(p) ? QString::asprintf("%.2f", double(p.fMultiplier)) : QString());
+  const auto row = [](uint16_t code) { return int(code); };
+  kiv::ShowRead(m_pType, KnownRead<&R::wDataType>(p).Map(row));
+  kiv::ShowRead(m_pOrder, KnownRead<&R::wByteOrder>(p).Map(row));
+  kiv::ShowRead(this, IDC_MULTIPLIER,
+                KnownRead<&R::fMultiplier>(p).Map([](float m) { return QString::asprintf("%.2f", double(m)); }));
 }
 
 void CDlgConvert::OnCbnSelchangeMode() {
@@ -179,7 +183,8 @@ void CDlgConvert::OnBnClickedSet() {
   const int32_t h = Handle();
   if (!QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kModeRegister, 1, &mode)) {
     Log(QStringLiteral("设置量程换算使能失败"));
-    return;  // the module keeps its mode: the rest would not apply
+    ShowMode();  // the module keeps its mode: the rest would not apply
+    return;
   }
   ApplyMode(mode);
   if (mode != 0) {
@@ -207,6 +212,7 @@ void CDlgConvert::OnBnClickedSet() {
       for (int ch = 0; ch < m_nChannels; ++ch) Take<&R::fMultiplier>(m_pParams[ch], multiplier);
     else
       Log(QStringLiteral("设置倍率失败"));
+    ShowChannel0();  // what the module took, or holds where it refused
     m_pOrder->setEnabled(HasByteOrder(m_pParams[0].wDataType));
   } else {
     EnableConversionControls(false);

@@ -68,10 +68,12 @@ std::optional<kiv::analog::Floats> CDlgConvertUpDown::Typed(bool refuse) const {
   return f;
 }
 
+// The code limits within the channel's range; a range the module never gave bounds nothing.
 void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f) const {
   float min = 0, max = 0;
   QString unit;
-  if (!GetRangeLimits(Record().wRange, min, max, unit)) return;
+  if (!kiv::known::Is<&SAnalogChannelParam::wRange>(Record()) || !GetRangeLimits(Record().wRange, min, max, unit))
+    return;
   if (f[kCodeLower] < min || f[kCodeLower] > max) f[kCodeLower] = min;
   if (f[kCodeUpper] < min || f[kCodeUpper] > max) f[kCodeUpper] = max;
 }
@@ -111,7 +113,11 @@ void CDlgConvertUpDown::OnBnClickedSet() {
   if (f[kCodeLower] != typed[kCodeLower]) kiv::setItemText(this, IDC_CODE_LOWER, Fixed2(f[kCodeLower]));
   if (f[kCodeUpper] != typed[kCodeUpper]) kiv::setItemText(this, IDC_CODE_UPPER, Fixed2(f[kCodeUpper]));
   const int reg = CDlgConvertUpDownList::kBase + 8 * m_nChannel;
-  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 4, f.data())) m_floatList.StoreFloats(m_nChannel, f);
-  else List().LogText(QStringLiteral("设置上下限值失败"));
+  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 4, f.data())) {
+    m_floatList.StoreFloats(m_nChannel, f);
+  } else {
+    List().LogText(QStringLiteral("设置上下限值失败"));
+    ShowRecord();  // the limits the module holds, not the refused ones
+  }
   List().NotifyLive(m_nChannel);
 }

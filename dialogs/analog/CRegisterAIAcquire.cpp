@@ -108,6 +108,24 @@ struct SSpan {
 };
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
 
+// Channel k's raw value of a value set, when the reading brought it.
+kiv::ReadValue<uint32_t> RawValue(const SDataReading& r, int set, int k) {
+  const size_t i = size_t(k);
+  if (!r.converting) {
+    const auto& codes = r.codes[size_t(set)];
+    return codes && i < codes->size() ? kiv::ReadOf(uint32_t((*codes)[i])) : kiv::ReadValue<uint32_t>();
+  }
+  const auto& data = r.converted[size_t(set)];
+  if (!data) return {};
+  if (i < data->words.size()) return kiv::ReadOf(uint32_t(data->words[i]));
+  return i < data->raw32.size() ? kiv::ReadValue<uint32_t>::FromOptional(data->raw32[i]) : kiv::ReadValue<uint32_t>();
+}
+
+// Channel k's alarm lamp from a read of the states.
+kiv::ReadValue<bool> AlarmState(const std::optional<std::vector<uint8_t>>& states, int k) {
+  return states ? kiv::ReadOf((*states)[size_t(k)] != 0) : kiv::ReadValue<bool>();
+}
+
 // Whether the reading brought every channel's current value: a waveform sample draws no other
 // (a failed read, a data type the module does not have or a byte order it has no code for).
 bool BroughtCurrentValues(const SDataReading& r, int channels) {
@@ -175,19 +193,16 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   // A firmware before the gate has no conversion: its data are codes.
   if (m_Model.conversion && block.firmware && !block.gated)
     for (SAnalogChannelParam& r : m_ChannelParam) kiv::known::Take<&SAnalogChannelParam::wConvertMode>(r, uint16_t(0));
-  m_pAIList->m_bConversionUnknown =
-      m_Model.conversion && !kiv::known::Is<&SAnalogChannelParam::wConvertMode>(m_ChannelParam[0]);
-  if (block.enableMask) m_wEnableMask = *block.enableMask;
+  if (block.enableMask) m_EnableMask = kiv::ReadOf(uint32_t(*block.enableMask));  // a failed re-read keeps it
   if (m_Model.fixedMask)
-    for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
-  if (block.safeTime) TakeSafeTime(*block.safeTime);
+    for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_EnableMask.Value() >> k) & 1);
+  TakeSafeTime(kiv::ReadValue<int32_t>::FromOptional(block.safeTime));
   // The live alarm states and codes the pass asked for and did not get are not read.
   for (int k = 0; k < m_nChannels; ++k) {
     const size_t i = size_t(k);
-    if (block.ranges) m_pAIList->m_bRangeRead[i] = true;  // a setting read before stays read
-    if (block.enableMask) m_pAIList->m_bEnableRead[i] = true;
-    if (plan.alarms.mode) m_pAIList->m_bAlarmRead[i] = block.alarmStates.has_value();
-    if (m_Model.keepParamCodes && plan.codes) m_pAIList->m_bValuesRead[i] = block.codes.has_value();
+    if (plan.alarms.mode) m_pAIList->m_AlarmStates[i] = AlarmState(block.alarmStates, k);
+    if (m_Model.keepParamCodes && plan.codes)
+      m_pAIList->m_Raw[i][kCurrent] = block.codes ? kiv::ReadOf(uint32_t((*block.codes)[i])) : kiv::ReadValue<uint32_t>();
   }
   TakeMoreParams(block);
   if (m_Model.keepParamCodes && block.codes) {
@@ -217,16 +232,12 @@ void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& 
   if (kiv::IsReading(this)) kiv::EndReading(this);
   if (m_StartupRead == Startup::None) return;  // shown by the pass that read it
   // One the module did not give stays asked for: the next Start's pass reads it again.
-  if (m_Model.safeTime != SafeTime::Watchdog514) {
-    if (block.startupSafeTime) {
-      TakeSafeTime(*block.startupSafeTime);
-      m_StartupRead = Startup::None;
-    }
-    ShowSafeTime();
-  } else if (block.startupWatchdog) {
-    m_StartupRead = Startup::None;
-    kiv::setItemText(this, regids::kWatchdog, QString::number(*block.startupWatchdog));
-  }
+  const std::optional<int32_t> time = m_Model.safeTime != SafeTime::Watchdog514 ? block.startupSafeTime
+                                     : block.startupWatchdog ? std::optional<int32_t>(*block.startupWatchdog)
+                                                             : std::nullopt;
+  if (time) m_StartupRead = Startup::None;
+  TakeSafeTime(kiv::ReadValue<int32_t>::FromOptional(time));
+  ShowSafeTime();
 }
 
 // Acquisition waits for the parameters; it is armed once they are read.
@@ -277,7 +288,7 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   // The model may give a failed reading no row (its values show not read all the same).
   if (r.failed && m_Model.skipFailedReading) return;
   ++m_nReadings;
-  if (m_pRecorder && m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && ValuesKnown(r));
+  if (m_pRecorder && m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow();
 }
 
 // A channel's status decides whether its value is a reading or "8888.8": a status not read this
@@ -290,13 +301,12 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
   const int n = m_nChannels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
-  if (r.alarmStates)
-    for (int k = 0; k < n; ++k) {
-      m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
-      m_pAIList->m_bAlarmRead[size_t(k)] = true;
-    }
+  for (int k = 0; k < n && m_Model.alarms.states && !m_bUploading; ++k) {  // a live reading: not read when it failed
+    if (r.alarmStates) m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
+    m_pAIList->m_AlarmStates[size_t(k)] = AlarmState(r.alarmStates, k);
+  }
   if (!ValuesKnown(r)) {  // no value, no sample
-    m_pAIList->m_bValuesRead.fill(false);
+    m_pAIList->m_Raw.fill({});
     return;
   }
   MarkValuesRead(r);
@@ -312,7 +322,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
       }
       rec.fValue = m_fValues[size_t(k)];
       // A code that converts to nothing (its range has no row) shows no value on the list either.
-      if (m_strValues[size_t(k)].isEmpty() && rec.byStatus != 1) m_pAIList->m_bValuesRead[size_t(k)] = false;
+      if (m_strValues[size_t(k)].isEmpty() && rec.byStatus != 1) m_pAIList->m_Raw[size_t(k)][kCurrent] = {};
     }
     if (m_Model.history) ApplyHistory(r);
     if (BroughtCurrentValues(r, n)) m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
@@ -333,20 +343,13 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
 }
 
-// A channel's values are read when this reading brought its current value (a failed read brought
-// none: the last reading's values are not shown as if read): a 32-bit value of a byte order the
-// module has no code for, or a data type it has not, brought none either.
+// A channel's values are those this reading brought, set by set (a failed read brought none: the
+// last reading's values are not shown as if read): a 32-bit value of a byte order the module has
+// no code for, or a data type it has not, brought none either.
 void CRegisterAIPage::MarkValuesRead(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
-  for (int k = 0; k < m_nChannels; ++k) {
-    bool& read = m_pAIList->m_bValuesRead[size_t(k)];
-    if (!r.converting) {
-      read = r.codes[kCurrent].has_value();
-      continue;
-    }
-    const auto& data = r.converted[kCurrent];
-    read = data && (size_t(k) < data->words.size() || (size_t(k) < data->raw32.size() && data->raw32[size_t(k)]));
-  }
+  for (int k = 0; k < m_nChannels; ++k)
+    for (int set = 0; set < kValueSets; ++set) m_pAIList->m_Raw[size_t(k)][size_t(set)] = RawValue(r, set, k);
 }
 
 // The history codes of the plain mode, formatted as the current ones.
@@ -391,7 +394,7 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   // A range the module has not given converts nothing: no value, an empty text (the code shows).
-  if (format.nFormat != 1 && !m_pAIList->m_bRangeRead[size_t(k)]) {
+  if (format.nFormat != 1 && !m_pAIList->Range(k)) {
     value = 0;
     text.clear();
     return;
@@ -438,7 +441,7 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   float min = 0, max = 0;
   QString unit;
-  const bool rangeKnown = m_pAIList && m_pAIList->m_bRangeRead[size_t(k)];  // no unit of a range never read
+  const bool rangeKnown = m_pAIList && m_pAIList->Range(k);  // no unit of a range never read
   if (rangeKnown) GetRangeLimits(rec.wRange, min, max, unit);
   if (format.nFormat == 2) unit = format.strUnit;
   const QString name = QStringLiteral("AI%1").arg(k);
@@ -465,24 +468,24 @@ QString CRegisterAIPage::CsvHeader() const {
   return header;
 }
 
-QString CRegisterAIPage::RowText(int k) const {
+kiv::ReadText CRegisterAIPage::RowText(int k) const {
   using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
-  if (m_Model.statusInputs && rec.byStatus != 0) return QStringLiteral("8888.8");
+  // A failed read, a 32-bit value of an unknown byte order or a range without a row brought none.
+  if (!m_pAIList->m_Raw[size_t(k)][kCurrent] || !rec.bEnabled) return {};
+  if (m_Model.statusInputs && rec.byStatus != 0) return kiv::ReadOf(QStringLiteral("8888.8"));
   if (Converting())
-    return reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals).value_or(m_strValues[size_t(k)]);
-  return m_strValues[size_t(k)];
+    return kiv::ReadText::FromOptional(reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals));
+  const QString& text = m_strValues[size_t(k)];
+  return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);
 }
 
-// The channels of the Start's header; a channel switched off since gets an empty field. A reading
-// whose current values failed gives no row.
-void CRegisterAIPage::OnPageSaveRow(bool read) {
+// The channels of the Start's header; a channel switched off since, or whose value the reading did
+// not bring, gets an empty field. A reading that brought no value gives no row.
+void CRegisterAIPage::OnPageSaveRow() {
   using namespace register_ai_acquire;
   const QDateTime now = QDateTime::currentDateTime();
   CRecordRow row(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
-  row.Columns(m_RecordColumns, [&](int k) -> std::optional<QString> {
-    if (!read || !m_ChannelParam[size_t(k)].bEnabled) return std::nullopt;
-    return RowText(k);
-  });
+  for (int k : m_RecordColumns.Channels()) row.Field(RowText(k));
   if (m_pRecorder) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kAI);
 }

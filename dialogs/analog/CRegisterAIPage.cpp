@@ -11,6 +11,7 @@
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CFrameParamView.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/CrtNumbers.h"
@@ -89,7 +90,7 @@ CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& 
     r.strName = QStringLiteral("AI%1").arg(k);
     m_ChannelFormat[size_t(k)].nChannel = k;
   }
-  m_wEnableMask = model.fixedMask;
+  if (model.fixedMask) m_EnableMask = kiv::ReadOf(uint32_t(model.fixedMask));  // an enable word the page fixes is known
   for (const SRegisterRange& r : model.ranges)
     m_Ranges.push_back({QString::fromUtf8(r.caption), r.code, r.min, r.max, 0.1f, QString::fromUtf8(r.unit)});
 }
@@ -180,8 +181,8 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
   new QVBoxLayout(recorderFrame);  // the recorder panel's, made once the port is found
   tab->clear();
   m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_nChannels, m_ChannelParam.data(),
-                          m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
-  if (m_Model.fixedMask) m_pAIList->m_bEnableRead.fill(true);  // an enable word the page fixes is known
+                          m_Ranges.data(), m_Model.listRanges, &m_EnableMask, m_ChannelFormat.data(), this);
+  m_pAIList->m_bConverts = m_Model.conversion;
   m_pAIList->Create(CAIList::IDD, tab);
   tab->addTab(m_pAIList, QStringLiteral("AI"));
   AddTabs(tab);
@@ -260,13 +261,33 @@ CRegisterAIPage::Startup CRegisterAIPage::StartupReadOf() const {
   return m_Model.startupWatchdogRead ? Startup::WatchdogWord : Startup::None;
 }
 
-void CRegisterAIPage::TakeSafeTime(int32_t time) {
-  m_dwSafeTime = time;
-  m_bSafeTimeRead = true;
-}
+void CRegisterAIPage::TakeSafeTime(const kiv::ReadValue<int32_t>& time) { m_SafeTime = m_SafeTime.Refreshed(time); }
 
 void CRegisterAIPage::ShowSafeTime() {
-  kiv::setItemText(this, SafeTimeEdit(), m_bSafeTimeRead ? QString::number(m_dwSafeTime) : QString());
+  kiv::ShowRead(this, SafeTimeEdit(), m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
+}
+
+// The edit's text checked (refused: its box, nothing written) and written. A write the module
+// refused, a row, leaves the edit on the time it holds: read again, or the one read before when
+// that read fails too (empty only when never read), never on the refused text.
+kiv::SafeTimeWrite CRegisterAIPage::WriteSafeTimeEdit() {
+  using namespace register_ai_page;
+  const kiv::SafeTimeRow row = SafeTimeRowOf(m_Model);
+  const QString text = kiv::itemText(this, row.editId);
+  const std::optional<int64_t> checked = kiv::CheckStoredValue(this, text, row.range);
+  if (!checked) return {};
+  kiv::SafeTimeWrite w{kiv::SafeTimeWrite::Failed, int32_t(*checked)};
+  if (kiv::WriteSafeTime(Handle(), m_nAddress, row, w.value)) {
+    w.outcome = kiv::SafeTimeWrite::Written;
+    TakeSafeTime(kiv::ReadOf(w.value));
+    return w;
+  }
+  Log(QString::fromUtf8(row.failure));
+  int32_t held = 0;
+  const bool read = kiv::ReadSafeTime(Handle(), m_nAddress, row, &held);
+  TakeSafeTime(kiv::FromCall(read, held));
+  ShowSafeTime();
+  return w;
 }
 
 // ---- handlers ----
@@ -311,10 +332,7 @@ void CRegisterAIPage::Rearm() {
 void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
   using namespace register_ai_page;
   // A time past the register (70000) is refused, not cut to its low 16 bits.
-  const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
-  if (w.outcome == kiv::SafeTimeWrite::Written) TakeSafeTime(w.value);
-  SafeTimeSet(w);
+  SafeTimeSet(WriteSafeTimeEdit());
 }
 
 void CRegisterAIPage::OnBnClickedParamConfig() {

@@ -12,6 +12,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 #include "core/DataUnit.h"
 #include "platform/Event.h"
@@ -127,7 +128,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   int Readings() const { return m_nReadings; }
   const SAnalogChannelParam& Record(int ch) const { return m_ChannelParam[size_t(ch)]; }
   const QString& ValueText(int ch) const { return m_strValues[size_t(ch)]; }
-  uint32_t EnableMask() const { return m_wEnableMask; }
+  uint32_t EnableMask() const { return m_EnableMask.ValueOr(0); }
   bool IsUploading() const { return m_bUploading != 0; }
   bool UploadReaderRunning() const;
   // The CSV header of the channels' current settings.
@@ -136,8 +137,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   // ---- data model ----
   uint32_t m_nDeviceType;
   int m_nChannels;  // the row's inputs, at most the row's limit and kMaxRegisterChannels
-  int32_t m_dwSafeTime = 0;
-  bool m_bSafeTimeRead = false;
+  kiv::ReadValue<int32_t> m_SafeTime;  // as read or accepted; a failed re-read keeps it
   int m_nInterval = 0;  // the read interval in force (ms)
   int m_bParamsRead = 0;
   bool m_bRangesMissing = false;  // the last pass got no input or output ranges: the next start asks again
@@ -160,7 +160,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   std::array<int32_t, kiv::register_ai::kMaxRegisterChannels> m_lRaw32{};
   std::array<float, kiv::register_ai::kMaxRegisterChannels> m_fRaw32{};
   std::array<uint8_t, kiv::register_ai::kMaxRegisterChannels> m_byStatus{};
-  uint32_t m_wEnableMask = 0;
+  kiv::ReadValue<uint32_t> m_EnableMask;  // read, or the one the model fixes
   std::array<SAnalogChannelParam, kiv::register_ai::kMaxRegisterChannels> m_ChannelParam{};
   std::array<SChannelFormat, kiv::register_ai::kMaxRegisterChannels> m_ChannelFormat{};
   std::vector<SRangeTableEntry> m_Ranges;  // the model's table, given to the list and the window
@@ -224,9 +224,12 @@ class CRegisterAIPage : public CBaseDlgClass {
   void ApplyHistory(const kiv::register_ai::SDataReading& reading);
   void MarkValuesRead(const kiv::register_ai::SDataReading& reading);
   void SetInterval(int ms);
-  // The safe time as read or accepted; its edit stays empty until then.
-  void TakeSafeTime(int32_t time);
+  // The safe time as a read gave it (one that failed keeps the time read before); its edit stays
+  // empty until one was read or accepted.
+  void TakeSafeTime(const kiv::ReadValue<int32_t>& time);
   void ShowSafeTime();
+  // The set button's write; a refused one puts the edit back on the time the module holds.
+  kiv::SafeTimeWrite WriteSafeTimeEdit();
   Startup StartupReadOf() const;
   void ArmAcquisition();
   // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
@@ -242,10 +245,11 @@ class CRegisterAIPage : public CBaseDlgClass {
   // The upload over: reader joined, library released, controls back (closing: no controls).
   void EndUpload(bool closing);
   void SetAcquiring(bool on);
-  void OnPageSaveRow(bool read);
+  void OnPageSaveRow();
   QString ChannelTitle(int k) const;
   bool InCsvHeader(int k) const;
-  QString RowText(int k) const;
+  // Channel k's field of a row: not read unless the last reading brought its value.
+  kiv::ReadText RowText(int k) const;
   void RestrictRangesToFamilies();
   int SafeTimeEdit() const;
 

@@ -72,7 +72,7 @@ struct SRegisterAIModel {
   bool readAllButton = false;    // 1761 "获取所有参数"
   bool lockFirstPass = false;    // start, window and 1761 wait for the first parameter pass
   bool unitInConvertedHeader = false;  // with the module converting, CSV titles carry the custom unit
-  bool unknownOrderAsLittle = false;   // a byte order above 3 reads as 1 (else the values stay)
+  bool unknownOrderAsLittle = false;   // a byte order above 3 reads as 1 (else it gives no value)
   int floatDecimals = 3;         // CSV text of float data
   int rangeDecimals = 3;         // RangeFixed text
   int customDecimals = 3;        // text of display format 2

@@ -19,7 +19,8 @@ constexpr SRegisterRange kInputs339D[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
 
 // By the start button; ranges at 200, the safe time at 576, alarms at 600/289/306 and discretes
 // from 400; conversion, eight-byte units and four limits per channel from the firmware gate on.
-// A byte order the table does not know keeps the previous values; a failed read gives no sample.
+// A byte order the table does not know gives no value (none shown or recorded); a failed read gives
+// no sample.
 constexpr SRegisterAIModel Inputs339D(const char* caption, uint16_t gate) {
   return {.caption = caption, .ranges = kInputs339D, .listRanges = 5,
           .records = {.fullScale = 4095, .unitBytes = 8},

@@ -9,6 +9,8 @@
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "dialogs/analog/CDlgConvert.h"
+#include "dialogs/analog/CDlgConvertUpDown.h"
+#include "dialogs/analog/CDlgConvertUpDownList.h"
 #include "pages/base/StoredValue.h"
 #include "platform/Profile.h"
 #include "protocol/CallMap.h"
@@ -347,6 +349,81 @@ TEST_F(AIListTest, ConversionStopsAtARefusedModeOrMultiplier) {
   CDlgConvert h(m_port, "QMR-3362H", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
   h.Create(CDlgConvert::IDD, nullptr);
   EXPECT_EQ(kiv::comboItem(&h, CDlgConvert::IDC_MODE)->count(), 2);
+}
+
+// A refused conversion write leaves its control on what the module holds (the value read before),
+// never on the refused choice; the refusal is a row and the other settings still go out.
+TEST_F(AIListTest, ARefusedConversionWriteShowsWhatTheModuleHolds) {
+  const struct {
+    int reg;
+    const char* failure;
+  } cases[] = {{CDlgConvert::kModeRegister, "设置量程换算使能失败"}, {CDlgConvert::kTypeRegister, "设置换算数据类型失败"},
+               {CDlgConvert::kOrderRegister, "设置字节顺序失败"}, {CDlgConvert::kMultiplierRegister, "设置倍率失败"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    ForEachRecord([](SAnalogChannelParam& p) {  // read: limits, float, little-endian, 2
+      p.bConvert = 1;
+      p.wConvertMode = 1;
+      p.wDataType = 4;
+      p.wByteOrder = 1;
+      p.fMultiplier = 2;
+    });
+    CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
+    dlg.Create(CDlgConvert::IDD, nullptr);
+    const bool mode = c.reg == CDlgConvert::kModeRegister;
+    if (mode) {
+      ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 0));  // off: nothing else goes out
+    } else {
+      ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_TYPE, 3));
+      ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_ORDER, 2));
+      ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "7"));
+    }
+    WithModule(k3518, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<FailWritesAt>(c.reg, 1, 1));  // this write once
+    });
+    ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.failure)});
+    const auto selected = [&](int id) { return kiv::comboSelection(kiv::comboItem(&dlg, id)); };
+    EXPECT_EQ(selected(CDlgConvert::IDC_MODE), 1);
+    if (!mode) {  // the refused one back on the module's, the others on what it took
+      EXPECT_EQ(selected(CDlgConvert::IDC_TYPE), c.reg == CDlgConvert::kTypeRegister ? 4 : 3);
+      EXPECT_EQ(selected(CDlgConvert::IDC_ORDER), c.reg == CDlgConvert::kOrderRegister ? 1 : 2);
+      EXPECT_EQ(kiv::itemText(&dlg, CDlgConvert::IDC_MULTIPLIER),
+                c.reg == CDlgConvert::kMultiplierRegister ? QStringLiteral("2.00") : QStringLiteral("7.00"));
+    }
+    ClearLog();
+  }
+}
+
+// A limit row bounds no code limit by a range the module never gave, and a refused write puts the
+// row back on the limits the module holds, with its row.
+TEST_F(AIListTest, ALimitRowKeepsNoRefusedWriteAndNoUnreadRangeBoundsIt) {
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.bConvert = 1;
+    p.wConvertMode = 1;
+    p.wRange = 13;  // 0..5 V, were it read
+  });
+  m_params[2].dwKnown &= ~kiv::known::kBit<&SAnalogChannelParam::wRange>;
+  auto* list = MakeBatch<CDlgConvertUpDownList>(Args());
+  CBatchRow* row = list->Row(2);
+  const auto typeLimits = [&](const char* du, const char* dl, const char* cu, const char* cl) {
+    return kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_UPPER, du) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_LOWER, dl) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_UPPER, cu) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_LOWER, cl);
+  };
+  ASSERT_TRUE(typeLimits("100", "0", "7", "6"));  // past 5 V: taken as typed, the range not known
+  ASSERT_TRUE(kiv::test::click(row, CDlgConvertUpDown::IDC_SET));
+  EXPECT_FLOAT_EQ(m_params[2].fCodeLower, 6.0f);
+  EXPECT_FLOAT_EQ(m_params[2].fCodeUpper, 7.0f);
+  WithModule(k3518, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<FailWritesAt>(CDlgConvertUpDownList::kBase + 16, 1, 1));
+  });
+  ASSERT_TRUE(typeLimits("50", "10", "3", "2"));
+  ASSERT_TRUE(kiv::test::click(row, CDlgConvertUpDown::IDC_SET));
+  EXPECT_EQ(LogTexts(), QStringList{"设置上下限值失败"});
+  EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_DATA_UPPER), QStringLiteral("100.00"));
+  EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_CODE_LOWER), QStringLiteral("6.00"));
 }
 
 // Conversion settings and ranges never read: the window selects and shows none of them and writes

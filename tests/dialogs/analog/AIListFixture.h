@@ -89,8 +89,14 @@ class AIListTest : public kiv::test::SimulatedPort {
                     bool read = true) {
     auto* list = new CAIList(0, m_port, model, address, channels, m_params.data(), Ranges().data(),
                              int(Ranges().size()) - 1, &m_mask, m_formats.data(), m_host.get());
-    for (auto* flags : {&list->m_bRangeRead, &list->m_bEnableRead, &list->m_bAlarmRead, &list->m_bValuesRead})
-      flags->fill(read);
+    for (int ch = 0; ch < kiv::analog::kListChannels; ++ch) {
+      SAnalogChannelParam& p = m_params[size_t(ch)];
+      if (read) kiv::known::Mark<&SAnalogChannelParam::wRange>(p);
+      else kiv::known::Forget<&SAnalogChannelParam::wRange>(p);
+      list->m_AlarmStates[size_t(ch)] = read ? kiv::ReadOf(p.byAlarmState != 0) : kiv::ReadValue<bool>();
+    }
+    for (auto& sets : list->m_Raw) sets.fill(read ? kiv::ReadOf(uint32_t(0)) : kiv::ReadValue<uint32_t>());
+    m_mask = read ? kiv::ReadOf(m_mask.ValueOr(0)) : kiv::ReadValue<uint32_t>();
     list->Create(CAIList::IDD, m_host.get());
     return list;
   }
@@ -183,7 +189,7 @@ class AIListTest : public kiv::test::SimulatedPort {
   std::unique_ptr<CBaseDlgClass> m_host;
   std::array<SAnalogChannelParam, kiv::analog::kListChannels> m_params{};
   std::array<SChannelFormat, kiv::analog::kListChannels> m_formats{};
-  uint32_t m_mask = 0;
+  kiv::ReadValue<uint32_t> m_mask = kiv::ReadOf(uint32_t(0));  // the enable word
   std::vector<std::unique_ptr<QWidget>> m_widgets;
 };
 

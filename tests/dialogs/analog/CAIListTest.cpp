@@ -143,7 +143,9 @@ TEST_F(AIListTest, WhatIsNotReadShowsNothing) {
   ASSERT_TRUE(kiv::test::click(list->m_pRows[1], CAIDlg::IDC_ENABLE));
   EXPECT_TRUE(Sent().empty());
 
-  list->m_bRangeRead[1] = list->m_bEnableRead[1] = list->m_bValuesRead[1] = true;
+  kiv::known::Mark<&SAnalogChannelParam::wRange>(m_params[1]);
+  m_mask = kiv::ReadOf(uint32_t(0));
+  list->m_Raw[1].fill(kiv::ReadOf(uint32_t(0)));
   kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
   EXPECT_EQ(Text(list, 1, CAIDlg::IDC_RANGE), "4~20mA");
   EXPECT_EQ(Text(list, 1, CAIDlg::IDC_VALUE), "1.500");
@@ -168,23 +170,23 @@ TEST_F(AIListTest, TheLampIsDrivenOnlyWhenTheAlarmFlagIsExactlyOne) {
 TEST_F(AIListTest, EnableBoxWritesTheEnableWordAndAFailurePutsTheBoxBack) {
   ForEachRecord([](SAnalogChannelParam& p) { p.bEnableToDevice = 1; p.bEnabled = 0; });
   m_params[0].bEnabled = m_params[2].bEnabled = 1;
-  m_mask = 0x0005;
+  m_mask = kiv::ReadOf(uint32_t(0x0005));
   CAIList* list = MakeList("QMR-3518", k3518, 20);
   Sent();
   ASSERT_TRUE(kiv::test::click(list->m_pRows[1], CAIDlg::IDC_ENABLE));
   EXPECT_EQ(Sent(), (std::vector<Call>{{true, 220}}));
   EXPECT_EQ(Holding(k3518, 220), 0x0007);
-  EXPECT_EQ(m_mask, 0x0007u);
+  EXPECT_EQ(m_mask.Value(), 0x0007u);
   EXPECT_EQ(m_params[1].bEnabled, 1);
 
   ASSERT_TRUE(kiv::test::click(list->m_pRows[17], CAIDlg::IDC_ENABLE));  // channels 16..31: register 221
   EXPECT_EQ(Sent(), (std::vector<Call>{{true, 221}}));
-  EXPECT_EQ(m_mask, 0x20007u);
+  EXPECT_EQ(m_mask.Value(), 0x20007u);
 
   FailWrites(k3518, 220, 2);
   ASSERT_TRUE(kiv::test::click(list->m_pRows[3], CAIDlg::IDC_ENABLE));
   EXPECT_EQ(LogCount("设置AI通道使能失败"), 1);
-  EXPECT_EQ(m_mask, 0x20007u);
+  EXPECT_EQ(m_mask.Value(), 0x20007u);
   EXPECT_EQ(m_params[3].bEnabled, 0);
   EXPECT_FALSE(kiv::isChecked(list->m_pRows[3], CAIDlg::IDC_ENABLE));
 }

@@ -146,11 +146,11 @@ TEST_F(RawRegisterAI, ConvertedRowsFollowEachModelsPrecisionAndByteOrder) {
   const struct {
     int address;
     uint16_t type, order;
-    const char* row;
+    const char* row;  // null: no value, no row
   } cases[] = {
       {addr::k3362P, 0, 0, "1000"},        {addr::k3362P, 1, 0, "-31768"},  {addr::k3362P, 2, 3, "1000"},
       {addr::k3362P, 3, 0, "-31768"},      {addr::k3362P, 4, 1, "1000.0000"}, {addr::k3362P, 2, 7, "3892510720"},
-      {addr::k3449S2, 4, 2, "1000.000"},   {addr::k3449S2, 2, 7, "0"},      {addr::k3449B, 4, 0, "1000.000"},
+      {addr::k3449S2, 4, 2, "1000.000"},   {addr::k3449S2, 2, 7, nullptr},  {addr::k3449B, 4, 0, "1000.000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.address << " type " << c.type << " order " << c.order);
@@ -159,6 +159,11 @@ TEST_F(RawRegisterAI, ConvertedRowsFollowEachModelsPrecisionAndByteOrder) {
     CRegisterAIPage* page = OpenAt(c.address);
     const QString path = Record(page);
     ASSERT_TRUE(Acquire(page, 1));
+    if (!c.row) {  // a byte order the module has no code for: nothing recorded, not the record's 0
+      EXPECT_EQ(kiv::test::RecordedLines(path).size(), 1) << "the header alone";
+      ClosePage(page);
+      continue;
+    }
     const QStringList row = FirstRow(path);
     const int first = PageOf(c.address).model->dateHeader ? 2 : 1;
     ASSERT_GT(row.size(), first);

@@ -106,3 +106,57 @@ TEST_F(SilentRegisterPages, AConversionModeNotReadShowsNoUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A safe time the module refused leaves its edit on the time the module holds: read again when
+// the module answers, the one read before when it is silent (never the typed text, nor empty),
+// with the refusal's row; a later read that fails ("获取所有参数") keeps it too. One case per
+// call the time goes through.
+TEST_F(SilentRegisterPages, ARefusedSafeTimeShowsTheTimeTheModuleHolds) {
+  namespace ids = regtest::ids;
+  const struct {
+    const regtest::Module& module;
+    int edit, button;
+    const char* failure;
+  } cases[] = {{regtest::kPages[0], ids::kWatchdog, ids::kSetWatchdog, "设置看门狗时间失败"},    // register 514
+               {regtest::kPages[3], ids::kSafeTime, ids::kSetSafeTime, "设置安全通信时间失败"},  // named calls
+               {regtest::kPages[5], ids::kSafeTime, ids::kSetSafeTime, "设置安全通信时间失败"}};  // watchdog calls
+  for (const auto& c : cases) {
+    const int address = c.module.address;
+    SCOPED_TRACE(c.module.model->caption);
+    SetScalar(address, qmrmap::sSafeTime, 50);
+    CRegisterAIPage* page = Open(c.module);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(kiv::itemText(page, c.edit), QStringLiteral("50"));
+    const auto refuseWrites = [&](bool on) {
+      WithModule(address, [on](sim::SimModule& s, sim::CallModule&) { return s.faults.refuseWrites = on; });
+    };
+    const auto setTyped = [&] {
+      kiv::setItemText(page, c.edit, QStringLiteral("60"));
+      kiv::test::click(page, c.button);
+    };
+    const QString failure = QString::fromUtf8(c.failure);
+    SetScalar(address, qmrmap::sSafeTime, 70);  // changed behind the page
+    refuseWrites(true);
+    setTyped();
+    EXPECT_EQ(kiv::itemText(page, c.edit), QStringLiteral("70"));
+    EXPECT_EQ(LogCount(failure), 1);
+    refuseWrites(false);
+    SetSilent(address, true);
+    setTyped();
+    EXPECT_EQ(kiv::itemText(page, c.edit), QStringLiteral("70"));
+    EXPECT_EQ(LogCount(failure), 2);
+    if (c.module.model->readAllButton) {
+      kiv::test::click(page, ids::kReadAll);
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+      EXPECT_EQ(kiv::itemText(page, c.edit), QStringLiteral("70"));
+    }
+    SetSilent(address, false);
+    EXPECT_EQ(Scalar(address, qmrmap::sSafeTime), 70u);  // nothing typed was written
+    ClosePage(page);
+    ClearLog();
+  }
+}
+
+}  // namespace

@@ -137,9 +137,9 @@ TEST_F(AnalogSwitch, ConvertedBytesFollowTheByteOrderOnBothPages) {
   const struct {
     uint16_t type, order;
     uint32_t raw;
-    const char* row;
+    const char* row;  // null: no value (an order without a code), no row
   } cases[] = {{2, 0, 0x12345678, "305419896"}, {2, 1, 0x78563412, "2018915346"}, {2, 2, 0x34127856, "873625686"},
-               {2, 3, 0x56781234, "1450709556"}, {2, 5, 0, "0"}};
+               {2, 3, 0x56781234, "1450709556"}, {2, 5, 0, nullptr}};
   for (int address : {kK, kA}) {
     HoldRaw(address, 0, double(0x12345678));
     WithModule(address, [](sim::SimModule&, sim::CallModule& c) { return c.unit(0) = "mV"; });
@@ -155,7 +155,11 @@ TEST_F(AnalogSwitch, ConvertedBytesFollowTheByteOrderOnBothPages) {
       ASSERT_TRUE(Acquire(page));
       EXPECT_EQ(page->Record(0).dwRaw, c.raw);
       EXPECT_EQ(Fields(kiv::test::RecordedLines(path).value(0)).value(1), QStringLiteral("AI0(mV)"));
-      EXPECT_EQ(FirstRow(path).value(1), QString::fromUtf8(c.row));
+      if (c.row) {
+        EXPECT_EQ(FirstRow(path).value(1), QString::fromUtf8(c.row));
+      } else {
+        EXPECT_EQ(kiv::test::RecordedLines(path).size(), 1) << "the header alone";
+      }
       ClosePage(page);
     }
   }
@@ -400,4 +404,34 @@ TEST_F(AnalogSwitch, TheInputsReadOnTheCycleAreNotReadWhileTheModuleIsSilent) {
   EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(tab, sw::kDIState[2]) == QStringLiteral("开"); }));
   ASSERT_TRUE(kiv::test::click(tab, sw::kReadDI));
   ClosePage(page);
+}
+
+// A live alarm lamp whose state read is refused goes to its unknown picture (not the state read
+// before) and shows the module's state again with the next answered read.
+TEST_F(AnalogSwitch, AnAlarmLampWhoseStateReadFailsIsUnknown) {
+  constexpr int kStates = 400;  // discrete inputs of the alarm states
+  for (const Page339& p : {kPages339[0], kPages339[1]}) {
+    SCOPED_TRACE(p.name);
+    CAnalogSwitchPage* page = Open(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    auto* lamp = kiv::itemAs<kiv::StatePicture>(page->AIList()->m_pRows[0], CAIDlg::IDC_LAMP);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(Acquire(page, 1));
+    const kiv::PictureState read = page->Record(0).byAlarmState ? kiv::PictureState::On : kiv::PictureState::Off;
+    EXPECT_EQ(lamp->state(), read);
+    const auto refuse = [&](int reg) {
+      WithModule(p.address, [reg](sim::SimModule& m, sim::CallModule&) {
+        m.faults.refuseFunction = reg ? 2 : 0;
+        return m.faults.refuseRegister = reg;
+      });
+    };
+    refuse(kStates);
+    ASSERT_TRUE(Acquire(page, 2));
+    EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
+    EXPECT_GE(LogCount(QStringLiteral("读取AI报警状态失败")), 1);
+    refuse(0);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return lamp->state() == read; }));
+    kiv::test::click(page, regids::kStart);  // off
+    ClosePage(page);
+  }
 }
