@@ -271,22 +271,9 @@ void CRegisterAIPage::ShowSafeTime() {
 // refused, a row, leaves the edit on the time it holds: read again, or the one read before when
 // that read fails too (empty only when never read), never on the refused text.
 kiv::SafeTimeWrite CRegisterAIPage::WriteSafeTimeEdit() {
-  using namespace register_ai_page;
-  const kiv::SafeTimeRow row = SafeTimeRowOf(m_Model);
-  const QString text = kiv::itemText(this, row.editId);
-  const std::optional<int64_t> checked = kiv::CheckStoredValue(this, text, row.range);
-  if (!checked) return {};
-  kiv::SafeTimeWrite w{kiv::SafeTimeWrite::Failed, int32_t(*checked)};
-  if (kiv::WriteSafeTime(Handle(), m_nAddress, row, w.value)) {
-    w.outcome = kiv::SafeTimeWrite::Written;
-    TakeSafeTime(kiv::ReadOf(w.value));
-    return w;
-  }
-  Log(QString::fromUtf8(row.failure));
-  int32_t held = 0;
-  const bool read = kiv::ReadSafeTime(Handle(), m_nAddress, row, &held);
-  TakeSafeTime(kiv::FromCall(read, held));
-  ShowSafeTime();
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, register_ai_page::SafeTimeRowOf(m_Model), [this](const QString& t) { Log(t); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) TakeSafeTime(w.held);
   return w;
 }
 

@@ -93,7 +93,7 @@ void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow&
                  const std::function<void(const QString&)>& log, int32_t& time, int32_t& mode) {
   const SafeTimeWrite w = SetSafeTime(page, hDevice, address, r.time, log);
   if (w.outcome == SafeTimeWrite::Refused) return;  // nothing written
-  if (w) time = w.value;
+  if (w.held) time = w.held.Value();  // written, or what the module holds after a refusal
   if (!r.modeUsed) return;
   const int32_t chosen = kiv::comboSelection(kiv::comboItem(page, r.modeId));
   if (chosen < 0) return;  // no mode written while none is shown

@@ -88,7 +88,7 @@ void ShowSafeTime(QWidget* page, const SafeTimeRow& r, int32_t time) {
 }
 
 SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const SafeTimeRow& r,
-                          const std::function<void(const QString&)>& log) {
+                          const std::function<void(const QString&)>& log, const ReadValue<int32_t>& before) {
   const QString text = kiv::itemText(page, r.editId);
   const std::optional<int64_t> checked =
       Has(r.refusal) ? ParseStoredValue(text, r.range) : CheckStoredValue(page, text, r.range);
@@ -96,16 +96,21 @@ SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const Saf
     if (Has(r.refusal)) kiv::messageBox(page, QString::fromUtf8(r.refusal), QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return {};
   }
-  SafeTimeWrite w{SafeTimeWrite::Failed, int32_t(*checked)};
+  SafeTimeWrite w;
+  w.outcome = SafeTimeWrite::Failed;
+  w.value = int32_t(*checked);
   if (!WriteSafeTime(hDevice, address, r, w.value)) {
     if (log && Has(r.failure)) log(QString::fromUtf8(r.failure));
     // The edit goes back to what the module holds, not the time it refused (empty: not read).
     int32_t held = 0;
-    if (ReadSafeTime(hDevice, address, r, &held)) ShowSafeTime(page, r, held);
+    const bool read = ReadSafeTime(hDevice, address, r, &held);
+    w.held = before.Refreshed(FromCall(read, held));
+    if (w.held) ShowSafeTime(page, r, w.held.Value());
     else kiv::setItemText(page, r.editId, QString());
     return w;
   }
   w.outcome = SafeTimeWrite::Written;
+  w.held = ReadOf(w.value);
   if (log && Has(r.success)) log(QString::fromUtf8(r.success));
   return w;
 }

@@ -3,6 +3,7 @@
 // time edit, unit, "设置" button, an optional note), the call that reads and writes it, and the set
 // handler, which refuses a text outside the range (StoredValue.h) and writes nothing then.
 // A page keeps one SafeTimeRow (in its model table or built from it) and uses these for all three.
+#include "pages/base/ReadValue.h"
 #include "pages/base/StoredValue.h"
 
 #include <cstdint>
@@ -70,14 +71,17 @@ struct SafeTimeWrite {
   enum Outcome { Refused, Failed, Written };
   Outcome outcome = Refused;
   int32_t value = 0;  // the checked time (Failed, Written)
+  // The time the module holds after it: written; after a failed write read again, else the time
+  // read before (not read when neither).
+  ReadValue<int32_t> held;
   explicit operator bool() const { return outcome == Written; }
 };
 
 // The set handler: checks the text of the row's edit on `page` (refused: the range box, nothing
 // written, nothing logged), writes it, and logs `failure`, or `success` when the row has one. A
-// write that failed puts the edit back on the time the module holds (read again; empty when that
-// read fails too).
+// write that failed puts the edit back on the time the module holds: read again, or `before` (the
+// time the page read before) when that read fails too; empty when neither.
 SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const SafeTimeRow& r,
-                          const std::function<void(const QString&)>& log);
+                          const std::function<void(const QString&)>& log, const ReadValue<int32_t>& before = {});
 
 }  // namespace kiv
