@@ -175,8 +175,8 @@ void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
 void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     if (WriteRange(ch, code)) {
-      if (code != m_nRange[size_t(ch)]) ForgetValue(ch);
-      m_nRange[size_t(ch)] = code;
+      if (kiv::ReadOf(code) != m_Ranges[size_t(ch)]) ForgetValue(ch);
+      m_Ranges[size_t(ch)] = kiv::ReadOf(code);
     } else {
       Log(QString::fromUtf8(m_Model.copyRangeFailure));
     }
@@ -185,16 +185,11 @@ void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
   OnFormatChanged(nullptr, ChannelCount());
 }
 
-void CEightChannelAIPage::ImportRangesByChannel(const Channels<int32_t>& codes, const Channels<uint8_t>& known,
-                                                QStringList& refused) {
+void CEightChannelAIPage::ImportRangesByChannel(const Channels<kiv::ReadValue<int32_t>>& codes, QStringList& refused) {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
-    if (!known[i]) continue;  // neither read nor in the file: nothing to write
-    if (WriteRange(ch, codes[i])) {
-      m_nRange[i] = codes[i];
-      m_bRangeRead[i] = 1;
-    } else {
-      refused << QStringLiteral("导入AI量程参数失败");
-    }
+    if (!codes[i]) continue;  // neither read nor in the file: nothing to write
+    if (WriteRange(ch, codes[i].Value())) m_Ranges[i] = kiv::ReadOf(codes[i].Value());
+    else refused << QStringLiteral("导入AI量程参数失败");
   }
 }

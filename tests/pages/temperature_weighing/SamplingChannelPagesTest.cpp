@@ -142,7 +142,7 @@ TEST_F(SamplingChannels, SilentPage3908HDReportsEachUnreadSetting) {
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
     EXPECT_EQ(kiv::isChecked(page, 1262 + ch), kiv::BST_INDETERMINATE) << "unread enables show no state";
-    EXPECT_EQ(page->m_bEnable[size_t(ch)], 1) << "and count as on";
+    EXPECT_EQ(page->Enabled(ch), 1) << "and count as on";
   }
   ClosePage(page);
 }
