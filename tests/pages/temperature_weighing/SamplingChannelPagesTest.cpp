@@ -306,6 +306,25 @@ TEST_F(SamplingChannels, Page3908HERangeFollowsAI0ChannelByChannel) {
   ClosePage(page);
 }
 
+// A channel whose range read was refused at opening takes the range "跟随AI0" wrote: the module
+// accepted it, so its box and unit show it.
+TEST_F(SamplingChannels, Page3908HEShowsTheRangeFollowingAI0WroteOverOneNeverRead) {
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bAiRange, 3), 2, 1));
+  });
+  auto* page = Open(kCode3908HE, kAddr3908HE);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取通道量程失败!")), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + 3)), -1);
+  EXPECT_EQ(Text(page, kFirstUnit + 3), QString());
+  kiv::setComboSelection(kiv::comboItem(page, 1334), 11);  // "4 ～ 20mA"
+  ASSERT_TRUE(kiv::test::click(page, 2288));
+  EXPECT_EQ(Value(kAddr3908HE, bAiRange, 3), 7u);
+  EXPECT_EQ(kiv::comboItem(page, 1334 + 3)->currentText(), QStringLiteral("4 ～ 20mA"));
+  EXPECT_EQ(Text(page, kFirstUnit + 3), QStringLiteral("mA"));
+  ClosePage(page);
+}
+
 namespace {
 
 class SamplingChannelsDemoBus : public Temperature {
