@@ -161,8 +161,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
   kiv::ReadValue<int> m_ConvertMode;  // kLinearMapping or kDirectTemperature
   kiv::ReadValue<float> m_Ambient;   // the environment temperature of the start-up read, degrees
-  int32_t m_nSafeMode = -1;  // the safe-communication mode the module keeps (-1: not known)
-  int m_nSampleRateItem = -1;  // the sample rate the module keeps, as its combo item (-1: not known)
+  kiv::ReadValue<int32_t> m_SafeMode;  // the safe-communication mode the module keeps
+  kiv::ReadValue<int> m_SampleRateItem;  // the sample rate the module keeps, as its combo item
   int ChannelCount() const { return m_nChannels; }  // the row's inputs, at most the template's rows
 
  protected:
@@ -226,6 +226,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // page whose units follow enables.
   kiv::ReadText UnitShown(int nChannel) const;
   void ShowSafeTimeRead();
+  void ShowAmbient();
   void ShowConvertMode();
   void ShowRangeBox(int nChannel);
   void ShowChannel(int nChannel);

@@ -462,8 +462,7 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
     ShowUnit(ch);
   }
   ShowConvertMode();
-  if (m_Model.ambient && m_Model.ambient->atStart)
-    kiv::ShowRead(this, m_Model.ambient->display, m_Ambient.Map([](float t) { return QString::asprintf("%4.1f", double(t)); }));
+  if (m_Model.ambient && m_Model.ambient->atStart) ShowAmbient();
   SyncEnableAll();
   UpdateWaveAxis(true);
   return 0;
