@@ -297,7 +297,7 @@ bool CAlarmAIPage::ReadAlarmSettingsForExport() {
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
-    return SConfigChannel{m_nEnables[i], m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
+    return SConfigChannel{Enabled(int(i)), m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
   });
   cfg.averageKeys = m_AlarmModel.average;  // a module that does not average gave no average's keys
   cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
@@ -320,7 +320,7 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
   if (path.isEmpty()) return;
   // The file holds the module's settings: one the module did not give is not written as if it had.
   const bool alarmsRead = ReadAlarmSettingsForExport();
-  if (!alarmsRead || !RangesRead() || !m_bEnablesRead || (m_AlarmModel.average && !m_bAvgEnablesRead)) {
+  if (!alarmsRead || !RangesRead() || !m_Enables || (m_AlarmModel.average && !m_bAvgEnablesRead)) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -335,9 +335,12 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   m_nAvgLoAlarmValue = cfg.nAvgDownAlarmVal;
   m_nAvgHiAlarmMode = cfg.nAvgUpAlarmMode;
   m_nAvgLoAlarmMode = cfg.nAvgDownAlarmMode;
+  // Taken as the module's here; the import puts back what the page held when the write is refused.
+  std::vector<int32_t> enables = EnablesOrNone();
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
+  m_Enables = kiv::ReadOf(std::move(enables));
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    m_nEnables[i] = cfg.byEnable[i] ? 1 : 0;
     m_nRanges[i] = cfg.nRange[i];
     m_nShowTypes[i] = cfg.nShowType[i];
     m_bAvgEnable[i] = cfg.nAvgEnable[i];
@@ -367,7 +370,7 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   };
   SImportTaken t;
   // The module's enables are the bits of one write: all or none taken.
-  t.enables = check(m.writeEnables(h, a, Channels(), m_nEnables.data()) == Channels(), m_AlarmModel.importEnablesFailure);
+  t.enables = check(m.writeEnables(h, a, Channels(), m_Enables.Value().data()) == Channels(), m_AlarmModel.importEnablesFailure);
   if (!t.enables && m_AlarmModel.importStopsAtEnables) {
     Report(failures);
     return {false, false, false, false, false, false, false, false, false, false, false};
@@ -375,7 +378,6 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
   t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
-  if (t.enables) m_bEnablesRead = true;
   const bool average = m_AlarmModel.average;
   if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   if (t.avgEnables) m_bAvgEnablesRead = true;
@@ -399,13 +401,13 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
 kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   using namespace alarm_ai_commands;
   SParamResult r;
-  r.safeTime = m_nSafeTime;
+  r.safeTime = m_SafeTime.ValueOr(0);
   // Only what the module gave or took counts as read.
-  r.safeTimeOk = m_bSafeTimeRead;
+  r.safeTimeOk = m_SafeTime.IsRead();
   r.rangesOk = RangesRead();
-  r.enablesOk = m_bEnablesRead;
+  r.enablesOk = m_Enables.IsRead();
   r.ranges = m_nRanges;
-  r.enables = m_nEnables;
+  r.enables = EnablesOrNone();
   r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = m_bHiStatesRead, .loStatesOk = m_bLoStatesRead,
        .avgHiStateOk = m_bAvgHiStateRead, .avgLoStateOk = m_bAvgLoStateRead,
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
@@ -430,11 +432,12 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
-  const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,
+  const std::vector<int32_t> heldRanges = m_nRanges, heldHiModes = m_nHiAlarmMode,
                              heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
                              heldLoValues = m_nLoAlarmValue, heldAvgEnables = m_bAvgEnable;
   const int32_t heldAvgHiMode = m_nAvgHiAlarmMode, heldAvgLoMode = m_nAvgLoAlarmMode,
                 heldAvgHiValue = m_nAvgHiAlarmValue, heldAvgLoValue = m_nAvgLoAlarmValue;
+  const kiv::ReadValue<std::vector<int32_t>> heldEnables = m_Enables;
   const std::vector<int> heldShowTypes = m_nShowTypes;
   const std::vector<QString> heldUnits = m_strUnits;
   const std::vector<float> heldMax = m_fMax, heldMin = m_fMin;
@@ -443,7 +446,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
     m_bAvgEnable = heldAvgEnables;
     m_nRanges = heldRanges;
-    m_nEnables = heldEnables;
+    m_Enables = heldEnables;
     m_nHiAlarmMode = heldHiModes;
     m_nLoAlarmMode = heldLoModes;
     m_nHiAlarmValue = heldHiValues;
@@ -463,7 +466,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
   if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
   if (!taken.loValues) m_nLoAlarmValue = heldLoValues;
-  if (!taken.enables) m_nEnables = heldEnables;
+  if (!taken.enables) m_Enables = heldEnables;
   if (!taken.ranges) {
     m_nRanges = heldRanges;
     for (int ch = 0; ch < Channels(); ++ch)

@@ -281,7 +281,7 @@ void CAlarmAIPage::ShowChannelLamps(bool bHi) {
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i],
-            modes[i] != 0 && m_nEnables[i] != 0 && (bHi ? m_bHiStatesRead : m_bLoStatesRead), states[i]);
+            modes[i] != 0 && Enabled(int(i)) != 0 && (bHi ? m_bHiStatesRead : m_bLoStatesRead), states[i]);
   }
 }
 
@@ -315,7 +315,7 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   ShowChannelLamps(false);
   if (!m_AlarmModel.average) return;
   const bool enabledAveraging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
-                                std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+                                m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
   kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
                    enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
   ShowAvgEnables();
@@ -444,7 +444,7 @@ void CAlarmAIPage::AfterRestoreDisplay() {
   using namespace alarm_ai_page;
   if (!m_AlarmModel.average) return;
   const bool averaging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
-                         std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+                         m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
   kiv::setItemText(this, aid::kAvgUnit, averaging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
 }
 
@@ -515,7 +515,7 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   // Refused: the boxes and the average's range stay with the module; the refusal is a row of its own.
   Log(QStringLiteral("设置通道AI平均使能状态失败"));
   // The module refuses averaging over a disabled channel: any channel, not only the last.
-  if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))
+  if (!m_Enables || !std::all_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; }))
     Log(QStringLiteral("请设置通道AI使能状态"));
   if (!ok) Log(QStringLiteral("请设置统一量程"));
 }
