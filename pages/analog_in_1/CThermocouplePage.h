@@ -216,7 +216,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<kiv::ReadText, kChannels> m_Text;  // the last reading's value texts (not read while it failed)
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
-  bool m_bEnablesRead = false;  // the AD-enable pages: the module gave its enables
+  // The AD-enable pages: the module's enables, read or taken by a write (m_bEnable follows the boxes).
+  kiv::ReadValue<std::array<uint8_t, kChannels>> m_AdEnables;
   bool m_bSecondaryCalKnown = false, m_bSecondaryCalOn = false;  // register 5100, read or written
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
