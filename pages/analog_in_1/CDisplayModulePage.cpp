@@ -322,9 +322,8 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
 // A failed read is logged by the run rule with the reading's; the lamp is unknown until read again.
 void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
   using namespace display_module_page;
-  if (ok) m_nAlarmState = state;
-  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, ids::kAlarmLamp))
-    ok ? lamp->setOn(state != 0) : lamp->setState(kiv::PictureState::Unknown);
+  m_AlarmState = kiv::FromCall(ok, state);
+  kiv::ShowRead(this, ids::kAlarmLamp, m_AlarmState.Map([](int32_t s) { return s != 0; }));
 }
 
 void CDisplayModulePage::AfterInputTypeChanged() {

@@ -92,7 +92,7 @@ class CDisplayModulePage : public CTimerAIPage {
   // A limit code as its text in the input type (empty while the type is not known).
   kiv::ReadText LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const;
   void ShowOutputLevel();
-  int32_t m_nAlarmState = 0;
+  kiv::ReadValue<int32_t> m_AlarmState;  // a live reading: not read while its read fails
   float m_fAmbient = 0;
   // The limits are read again a moment after an input-type change, without holding the window.
   std::unique_ptr<kiv::PageWorker<SLimitJob, SLimitReading>> m_pLimitReader;

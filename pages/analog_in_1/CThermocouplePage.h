@@ -218,7 +218,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<uint8_t, kChannels> m_bEnable{};
   // The AD-enable pages: the module's enables, read or taken by a write (m_bEnable follows the boxes).
   kiv::ReadValue<std::array<uint8_t, kChannels>> m_AdEnables;
-  bool m_bSecondaryCalKnown = false, m_bSecondaryCalOn = false;  // register 5100, read or written
+  kiv::ReadValue<bool> m_SecondaryCal;  // register 5100, read or written
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
   std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);
