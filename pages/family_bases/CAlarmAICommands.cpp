@@ -16,6 +16,9 @@
 
 namespace {
 namespace alarm_ai_commands {
+
+// A clear the module took: no alarm on a watched lamp, no state on one without alarm mode.
+kiv::ReadValue<bool> NoAlarmIfWatched(int32_t mode) { return mode != 0 ? kiv::ReadOf(false) : kiv::ReadValue<bool>(); }
 using namespace kiv::history_ai;
 namespace aid = kiv::history_ai::alarm_ids;
 
@@ -58,12 +61,12 @@ void CAlarmAIPage::AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) {
   m_bReadLoAlarm = flag(aid::kReadLoAlarm);
   if (!m_bReadAvg) {
     for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin}) kiv::setItemText(this, edit, QString());
-    SetLamp(aid::kAvgHiLamp, false, 0);
-    SetLamp(aid::kAvgLoLamp, false, 0);
+    SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
+    SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
   }
   for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
     if (!read)
-      for (int id : lamps) SetLamp(id, false, 0);
+      for (int id : lamps) SetLamp(id, kiv::ReadValue<bool>());
   s.average = m_AlarmModel.average;
   s.readAvg = m_AlarmModel.average && m_bReadAvg != 0;
   s.readHiAlarm = m_bReadHiAlarm != 0;
@@ -112,13 +115,11 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   for (bool bHi : {true, false}) {
     if (!(bHi ? m_bReadHiAlarm : m_bReadLoAlarm)) continue;
     const bool ok = bHi ? a.hiOk : a.loOk;
-    if (ok) (bHi ? m_nHiAlarmState : m_nLoAlarmState) = bHi ? a.hiStates : a.loStates;
-    (bHi ? m_bHiStatesRead : m_bLoStatesRead) = ok;
+    (bHi ? m_HiAlarmState : m_LoAlarmState) = kiv::FromCall(ok, bHi ? a.hiStates : a.loStates);
     ShowChannelLamps(bHi);
     if (!m_AlarmModel.average) continue;
     const bool avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-    if (avgOk) (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
-    (bHi ? m_bAvgHiStateRead : m_bAvgLoStateRead) = avgOk;
+    (bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState) = kiv::FromCall(avgOk, bHi ? a.avgHiState : a.avgLoState);
     if (m_bReadAvg) ShowAvgLamp(bHi);
   }
 }
@@ -183,7 +184,7 @@ bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
   }
   // The stored state stays until the next state read.
   const size_t i = size_t(nChannel);
-  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], (bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i] != 0, 0);
+  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], NoAlarmIfWatched((bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i]));
   return true;
 }
 
@@ -194,7 +195,7 @@ bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
     Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
-  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) != 0, 0);
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, NoAlarmIfWatched(bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode));
   return true;
 }
 
@@ -252,7 +253,7 @@ LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
   // An alarm switched off turns grey at once; the others take their colours at the next states.
   for (int ch = 0; ch < Channels() && size_t(ch) < modes.size(); ++ch) {
     mine[size_t(ch)] = modes[ch];
-    if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], false, 0);
+    if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], kiv::ReadValue<bool>());
   }
   return 1;
 }
@@ -260,7 +261,7 @@ LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
 LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
   using namespace alarm_ai_commands;
   (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
-  if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, false, 0);
+  if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, kiv::ReadValue<bool>());
   return 1;
 }
 
@@ -408,12 +409,13 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   r.enablesOk = m_Enables.IsRead();
   r.ranges = m_nRanges;
   r.enables = EnablesOrNone();
-  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = m_bHiStatesRead, .loStatesOk = m_bLoStatesRead,
-       .avgHiStateOk = m_bAvgHiStateRead, .avgLoStateOk = m_bAvgLoStateRead,
+  const std::vector<int32_t> none(size_t(Channels()), 0);
+  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
+       .avgHiStateOk = m_AvgHiAlarmState.IsRead(), .avgLoStateOk = m_AvgLoAlarmState.IsRead(),
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
-       .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
-       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,
-       .avgLoState = m_nAvgLoAlarmState, .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
+       .avgEnables = m_bAvgEnable, .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
+       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_AvgHiAlarmState.ValueOr(0),
+       .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
@@ -87,8 +88,7 @@ QPushButton* ArrowButton(int id, QWidget* parent) {
 CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {
   const size_t n = size_t(Channels());
-  for (auto* v : {&m_bAvgEnable, &m_nHiAlarmState, &m_nLoAlarmState, &m_nHiAlarmMode, &m_nLoAlarmMode,
-                  &m_nHiAlarmValue, &m_nLoAlarmValue})
+  for (auto* v : {&m_bAvgEnable, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
     v->assign(n, 0);
 }
 
@@ -255,41 +255,41 @@ void CAlarmAIPage::SetControlState(int nMode) {
 
 // ---- lamps ----
 
-void CAlarmAIPage::SetLamp(int id, bool bOn, int32_t state) {
+void CAlarmAIPage::SetLamp(int id, const kiv::ReadValue<bool>& alarm) {
   auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id);
   if (!lamp) return;
-  if (!bOn) {
-    lamp->setState(kiv::PictureState::Unknown);
-    return;
-  }
-  lamp->setEnabled(true);
-  lamp->setState(state ? kiv::PictureState::On : kiv::PictureState::Off);
+  if (alarm) lamp->setEnabled(true);
+  kiv::ShowRead(lamp, alarm);
 }
 
 void CAlarmAIPage::GreyLamps() {
   using namespace alarm_ai_page;
   const SAlarmIds& a = AlarmIds();
   for (auto span : {a.hiLamp, a.loLamp})
-    for (int id : span) SetLamp(id, false, 0);
-  SetLamp(aid::kAvgHiLamp, false, 0);
-  SetLamp(aid::kAvgLoLamp, false, 0);
+    for (int id : span) SetLamp(id, kiv::ReadValue<bool>());
+  SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
+  SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
 }
 
 void CAlarmAIPage::ShowChannelLamps(bool bHi) {
   const auto& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
-  const auto& states = bHi ? m_nHiAlarmState : m_nLoAlarmState;
+  const auto& states = bHi ? m_HiAlarmState : m_LoAlarmState;
+  // A lamp of a channel off or without alarm mode shows no state.
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
+    const bool watched = modes[i] != 0 && Enabled(ch) != 0;
     SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i],
-            modes[i] != 0 && Enabled(int(i)) != 0 && (bHi ? m_bHiStatesRead : m_bLoStatesRead), states[i]);
+            watched ? states.Map([i](const std::vector<int32_t>& s) { return i < s.size() && s[i] != 0; })
+                    : kiv::ReadValue<bool>());
   }
 }
 
 void CAlarmAIPage::ShowAvgLamp(bool bHi) {
   using namespace alarm_ai_page;
   const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
-  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging() && (bHi ? m_bAvgHiStateRead : m_bAvgLoStateRead),
-          bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState);
+  const kiv::ReadValue<int32_t>& state = bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState;
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp,
+          mode != 0 && AnyAveraging() ? state.Map([](int32_t s) { return s != 0; }) : kiv::ReadValue<bool>());
 }
 
 // ---- parameters ----
@@ -299,14 +299,10 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   const SAlarmParams& r = params.alarm;
   if (r.avgEnablesOk) m_bAvgEnable = r.avgEnables;
   m_bAvgEnablesRead = m_bAvgEnablesRead || r.avgEnablesOk;
-  if (r.hiStatesOk) m_nHiAlarmState = r.hiStates;
-  if (r.loStatesOk) m_nLoAlarmState = r.loStates;
-  if (r.avgHiStateOk) m_nAvgHiAlarmState = r.avgHiState;
-  if (r.avgLoStateOk) m_nAvgLoAlarmState = r.avgLoState;
-  m_bHiStatesRead = r.hiStatesOk;
-  m_bLoStatesRead = r.loStatesOk;
-  m_bAvgHiStateRead = r.avgHiStateOk;
-  m_bAvgLoStateRead = r.avgLoStateOk;
+  m_HiAlarmState = kiv::FromCall(r.hiStatesOk, r.hiStates);
+  m_LoAlarmState = kiv::FromCall(r.loStatesOk, r.loStates);
+  m_AvgHiAlarmState = kiv::FromCall(r.avgHiStateOk, r.avgHiState);
+  m_AvgLoAlarmState = kiv::FromCall(r.avgLoStateOk, r.avgLoState);
   if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
   if (r.loModesOk) m_nLoAlarmMode = r.loModes;
   if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;

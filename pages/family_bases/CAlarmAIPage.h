@@ -124,10 +124,11 @@ class CAlarmAIPage : public CHistoryAIPage {
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
   QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
-  std::vector<int32_t> m_nHiAlarmState, m_nLoAlarmState, m_nHiAlarmMode, m_nLoAlarmMode;
-  int32_t m_nAvgHiAlarmState = 0, m_nAvgLoAlarmState = 0, m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
+  std::vector<int32_t> m_nHiAlarmMode, m_nLoAlarmMode;
+  int32_t m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
   // The states of the last read (a refused or failed read: unknown again).
-  bool m_bHiStatesRead = false, m_bLoStatesRead = false, m_bAvgHiStateRead = false, m_bAvgLoStateRead = false;
+  kiv::ReadValue<std::vector<int32_t>> m_HiAlarmState, m_LoAlarmState;
+  kiv::ReadValue<int32_t> m_AvgHiAlarmState, m_AvgLoAlarmState;
   std::vector<int32_t> m_nHiAlarmValue, m_nLoAlarmValue;
   int32_t m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
   int m_bReadAvg = 0, m_bReadHiAlarm = 0, m_bReadLoAlarm = 0;
@@ -156,7 +157,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   bool AvgBoxChecked(int nChannel) const;
   void ConnectAlarmControls();
   // A lamp by the page's rule: red or green by the state when the alarm is on, else grey.
-  void SetLamp(int id, bool bOn, int32_t state);
+  // A lamp on the alarm state read (on or off), or in no state while it is not read or watched.
+  void SetLamp(int id, const kiv::ReadValue<bool>& alarm);
   void ShowChannelLamps(bool bHi);
   void ShowAvgLamp(bool bHi);
   void GreyLamps();
