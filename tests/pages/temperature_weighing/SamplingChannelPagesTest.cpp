@@ -262,6 +262,26 @@ TEST_F(SamplingChannels, Page3908HELogsARefusedSampleRateRead) {
   ClosePage(page);
 }
 
+// Start reads again what the opening could not (here the safe time): a rate read before keeps its
+// value when its read again is refused, with the row.
+TEST_F(SamplingChannels, Page3908HEKeepsARateReadBeforeWhenItsReadAgainFails) {
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSafeTime), 2));
+  });
+  auto* page = Open(kCode3908HE, kAddr3908HE);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(kiv::comboItem(page, kSampleRate)->currentText(), QStringLiteral("10Hz"));
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSampleRate), 1));
+  });
+  Acquire(page, 1);
+  ASSERT_TRUE(kiv::test::click(page, kStop));
+  EXPECT_EQ(LogCount(QStringLiteral("读取采样率失败")), 1);
+  EXPECT_EQ(kiv::comboItem(page, kSampleRate)->currentText(), QStringLiteral("10Hz"));
+  EXPECT_TRUE(kiv::isItemEnabled(page, kSampleRate));
+  ClosePage(page);
+}
+
 TEST_F(SamplingChannels, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
   auto* page = Open(kCode3908HE, kAddr3908HE);
   ASSERT_NE(page, nullptr);
