@@ -307,7 +307,7 @@ void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   cfg.nAvgDownAlarmVal = m_nAvgLoAlarmValue;
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    cfg.nAvgEnable[i] = m_bAvgEnable[i];
+    cfg.nAvgEnable[i] = AvgEnabled(int(i));
     cfg.nUpAlarmMode[i] = m_nHiAlarmMode[i];
     cfg.nDownAlarmMode[i] = m_nLoAlarmMode[i];
     cfg.nUpAlarmVal[i] = m_nHiAlarmValue[i];
@@ -321,7 +321,7 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
   if (path.isEmpty()) return;
   // The file holds the module's settings: one the module did not give is not written as if it had.
   const bool alarmsRead = ReadAlarmSettingsForExport();
-  if (!alarmsRead || !RangesRead() || !m_Enables || (m_AlarmModel.average && !m_bAvgEnablesRead)) {
+  if (!alarmsRead || !RangesRead() || !m_Enables || (m_AlarmModel.average && !m_AvgEnables)) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -340,11 +340,13 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   std::vector<int32_t> enables = EnablesOrNone();
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
   m_Enables = kiv::ReadOf(std::move(enables));
+  std::vector<int32_t> averaged = AvgEnablesOrNone();
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) averaged[size_t(ch)] = cfg.nAvgEnable[ch];
+  m_AvgEnables = kiv::ReadOf(std::move(averaged));
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
     m_nRanges[i] = cfg.nRange[i];
     m_nShowTypes[i] = cfg.nShowType[i];
-    m_bAvgEnable[i] = cfg.nAvgEnable[i];
     m_nHiAlarmMode[i] = cfg.nUpAlarmMode[i];
     m_nLoAlarmMode[i] = cfg.nDownAlarmMode[i];
     m_nHiAlarmValue[i] = cfg.nUpAlarmVal[i];
@@ -380,8 +382,8 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
   const bool average = m_AlarmModel.average;
-  if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
-  if (t.avgEnables) m_bAvgEnablesRead = true;
+  if (average)
+    t.avgEnables = check(m.average.setEnables(h, a, m_AvgEnables.Value().data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {
@@ -410,10 +412,10 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   r.ranges = m_nRanges;
   r.enables = EnablesOrNone();
   const std::vector<int32_t> none(size_t(Channels()), 0);
-  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
+  r.alarm = {.avgEnablesOk = m_AvgEnables.IsRead(), .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
        .avgHiStateOk = m_AvgHiAlarmState.IsRead(), .avgLoStateOk = m_AvgLoAlarmState.IsRead(),
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
-       .avgEnables = m_bAvgEnable, .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
+       .avgEnables = AvgEnablesOrNone(), .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
        .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_AvgHiAlarmState.ValueOr(0),
        .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
   return r;
@@ -436,7 +438,8 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   // lamps follow imported modes, only once the module took them.
   const std::vector<int32_t> heldRanges = m_nRanges, heldHiModes = m_nHiAlarmMode,
                              heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
-                             heldLoValues = m_nLoAlarmValue, heldAvgEnables = m_bAvgEnable;
+                             heldLoValues = m_nLoAlarmValue;
+  const kiv::ReadValue<std::vector<int32_t>> heldAvgEnables = m_AvgEnables;
   const int32_t heldAvgHiMode = m_nAvgHiAlarmMode, heldAvgLoMode = m_nAvgLoAlarmMode,
                 heldAvgHiValue = m_nAvgHiAlarmValue, heldAvgLoValue = m_nAvgLoAlarmValue;
   const kiv::ReadValue<std::vector<int32_t>> heldEnables = m_Enables;
@@ -446,7 +449,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   TakeConfig(cfg);
   const SImportTaken taken = WriteImportedSettings();
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
-    m_bAvgEnable = heldAvgEnables;
+    m_AvgEnables = heldAvgEnables;
     m_nRanges = heldRanges;
     m_Enables = heldEnables;
     m_nHiAlarmMode = heldHiModes;
@@ -459,7 +462,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     m_fMin = heldMin;
     return;
   }
-  if (!taken.avgEnables) m_bAvgEnable = heldAvgEnables;
+  if (!taken.avgEnables) m_AvgEnables = heldAvgEnables;
   if (!taken.avgHiMode) m_nAvgHiAlarmMode = heldAvgHiMode;
   if (!taken.avgLoMode) m_nAvgLoAlarmMode = heldAvgLoMode;
   if (!taken.avgHiValue) m_nAvgHiAlarmValue = heldAvgHiValue;

@@ -118,8 +118,11 @@ class CAlarmAIPage : public CHistoryAIPage {
   bool ShowTypesUniform() const;
 
   // ---- data model (besides the history page's) ----
-  std::vector<int32_t> m_bAvgEnable;
-  bool m_bAvgEnablesRead = false;  // the flags are the module's (read or taken)
+  kiv::ReadValue<std::vector<int32_t>> m_AvgEnables;  // the averaging flags the module gave or took
+  int32_t AvgEnabled(int nChannel) const {
+    return m_AvgEnables && size_t(nChannel) < m_AvgEnables.Value().size() ? m_AvgEnables.Value()[size_t(nChannel)] : 0;
+  }
+  std::vector<int32_t> AvgEnablesOrNone() const { return m_AvgEnables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
   int m_nAvgRefChannel = 0;
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
