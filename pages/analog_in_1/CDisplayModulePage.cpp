@@ -116,7 +116,7 @@ kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
     // Not read: no mode selected and the value controls off until the user chooses one.
     Log(QStringLiteral("读取LED显示模式失败"));
     if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
-    kiv::setComboSelection(kiv::comboItem(this, ids::kLedMode), -1);
+    kiv::ShowRead(this, ids::kLedMode, m_LedModeRow);
     EnableLedValue(false);
   };
 }
@@ -126,7 +126,7 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
   auto* combo = kiv::comboItem(this, ids::kLedMode);
   if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
   if (!Display().readLedMode) {  // a mode the page never reads is not shown as the module's
-    kiv::setComboSelection(combo, -1);
+    kiv::ShowRead(combo, m_LedModeRow);
     EnableLedValue(false);
     return;
   }

@@ -548,10 +548,6 @@ void CHistoryAIPage::ShowSafeTimeRead() {
   kiv::ShowRead(this, SafeTimeSetting().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
 }
 
-void CHistoryAIPage::ShowEnableUnread(int nChannel) {
-  kiv::setCheck(this, m_Model.ids->enable[size_t(nChannel)], kiv::BST_INDETERMINATE);
-}
-
 void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
   const size_t i = size_t(nChannel);
   if (!RangeRead(nChannel)) {

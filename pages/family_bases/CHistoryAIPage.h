@@ -250,7 +250,6 @@ class CHistoryAIPage : public CBaseDlgClass {
   bool ReadEnablesBeforeWrite();
   void TakeRangeLimitsOnEnable(int nChannel);
   // An enable box whose state was not read.
-  void ShowEnableUnread(int nChannel);
   void ShowEnable(int nChannel);
   void ShowSafeTimeRead();
   void OnShowWindow(bool bShow);

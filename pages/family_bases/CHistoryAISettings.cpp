@@ -80,7 +80,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
   // The write carries every channel's flag: the others must be the module's.
   if (!ReadEnablesBeforeWrite()) {
-    ShowEnableUnread(nChannel);
+    ShowEnable(nChannel);  // not read: no state
     return;
   }
   std::vector<int32_t> flags = EnablesOrNone();
