@@ -178,22 +178,19 @@ void CTcInputPage::PlaceInFrame(QWidget* panel, int frameId) {
 // that brings nothing new draws nothing.
 void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
   const bool again = m_bParamsShown;
-  const bool fresh = (r.safeTime && !m_bSafeTimeRead) || (r.enables && !m_bEnablesRead) ||
-                     (r.range && !m_bRangeRead) || (r.convertMode && !m_bConvertModeRead) ||
-                     (r.adcRate && !m_bAdcRateRead);
+  const auto fills = [](const auto& held, const auto& got) { return !held && got.has_value(); };
+  const bool fresh = fills(m_SafeTime, r.safeTime) || fills(m_Enables, r.enables) || fills(m_Range, r.range) ||
+                     fills(m_ConvertMode, r.convertMode) || fills(m_AdcRate, r.adcRate);
   if (again && !fresh) return;
-  if (r.safeTime && !m_bSafeTimeRead) m_nSafeTime = *r.safeTime;
-  m_bSafeTimeRead = m_bSafeTimeRead || r.safeTime;
   // Channels whose enables are not known are all shown and recorded: the reading has them all.
-  if (r.enables && !m_bEnablesRead) m_wEnable = *r.enables;
-  else if (!m_bEnablesRead) std::fill(m_wEnable.begin(), m_wEnable.begin() + Channels(), uint16_t(1));
-  m_bEnablesRead = m_bEnablesRead || r.enables;
-  if (r.range && !m_bRangeRead) m_nRange = *r.range;
-  m_bRangeRead = m_bRangeRead || r.range;
-  if (r.convertMode && !m_bConvertModeRead) m_nConvertMode = *r.convertMode;
-  m_bConvertModeRead = m_bConvertModeRead || r.convertMode;
-  if (r.adcRate && !m_bAdcRateRead) m_wAdcRate = *r.adcRate;
-  m_bAdcRateRead = m_bAdcRateRead || r.adcRate;
+  const auto take = [](auto& held, const auto& got) {
+    if (!held) held = std::decay_t<decltype(held)>::FromOptional(got);
+  };
+  take(m_SafeTime, r.safeTime);
+  take(m_Enables, r.enables);
+  take(m_Range, r.range);
+  take(m_ConvertMode, r.convertMode);
+  take(m_AdcRate, r.adcRate);
   OnParamsRead();
   m_bParamsShown = true;
   kiv::EndReading(this);
@@ -201,21 +198,20 @@ void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
 }
 
 bool CTcInputPage::ParamsComplete() const {
-  return m_bSafeTimeRead && m_bEnablesRead && m_bRangeRead && m_bConvertModeRead && (!m_Model.adcRate || m_bAdcRateRead);
+  return m_SafeTime && m_Enables && m_Range && m_ConvertMode && (!m_Model.adcRate || m_AdcRate);
 }
 
 LRESULT CTcInputPage::OnParamsRead() {
   using namespace tc_input_page;
-  kiv::setItemText(this, kSafeTime, m_bSafeTimeRead ? QString::asprintf("%d", int(m_nSafeTime)) : QString());
+  ShowSafeTimeRead();
   ShowEnables();
   for (int ch = 0; ch < Channels(); ++ch) {
-    const size_t i = size_t(ch);
-    if (m_wEnable[i]) RefreshRangeLimits(ch);
+    if (Enabled(ch)) RefreshRangeLimits(ch);
     ShowUnit(ch);
   }
   ShowRangeBox();
-  kiv::setComboSelection(kiv::comboItem(this, kConvertMode), m_bConvertModeRead ? m_nConvertMode : -1);
-  if (m_Model.adcRate) kiv::setComboSelection(kiv::comboItem(this, kAdcRate), m_bAdcRateRead ? m_wAdcRate : -1);
+  ShowSetting(kConvertMode, m_ConvertMode);
+  if (m_Model.adcRate) ShowSetting(kAdcRate, m_AdcRate);
   SetControlState(m_bAcquiring ? 2 : 1);
   UpdateWaveRange(true);
   return 0;
@@ -223,17 +219,22 @@ LRESULT CTcInputPage::OnParamsRead() {
 
 // A range not read has no unit.
 void CTcInputPage::RefreshRangeLimits(int nChannel) {
-  if (!m_bRangeRead) {
+  if (!m_Range) {
     m_strUnit[size_t(nChannel)].clear();
     return;
   }
-  GetRangeLimits(uint32_t(m_nRange), m_fRangeMin, m_fRangeMax, m_strUnit[size_t(nChannel)]);
+  GetRangeLimits(uint32_t(m_Range.Value()), m_fRangeMin, m_fRangeMax, m_strUnit[size_t(nChannel)]);
+}
+
+void CTcInputPage::ShowSafeTimeRead() {
+  using namespace tc_input_page;
+  kiv::ShowRead(this, kSafeTime, m_SafeTime.Map([](int32_t t) { return QString::asprintf("%d", int(t)); }));
 }
 
 // A code no row has, or a range not read, selects nothing.
 void CTcInputPage::ShowRangeBox() {
   using namespace tc_input_page;
-  kiv::setComboSelection(kiv::comboItem(this, kRange), m_bRangeRead ? TcRangeIndex(m_Model.ranges, m_nRange) : -1);
+  kiv::ShowRead(this, kRange, m_Range.Map([this](int32_t code) { return TcRangeIndex(m_Model.ranges, code); }));
 }
 
 // 0 start-up, 1 parameters read, 2 acquiring, 3 stopped.
@@ -244,9 +245,9 @@ void CTcInputPage::SetControlState(int nState) {
                  kRestoreDisplay})
     kiv::enableItem(this, id, idle);
   // Enables the page has not read are not changed (a box or copy would write the unread ones).
-  kiv::enableItem(this, kCopyEnableAll, idle && m_bEnablesRead);
-  if (CopiesHighHalf()) kiv::enableItem(this, kCopyEnableHigh, idle && m_bEnablesRead);
-  for (int id : kChecks) kiv::enableItem(this, id, idle && m_bEnablesRead);
+  kiv::enableItem(this, kCopyEnableAll, idle && m_Enables);
+  if (CopiesHighHalf()) kiv::enableItem(this, kCopyEnableHigh, idle && m_Enables);
+  for (int id : kChecks) kiv::enableItem(this, id, idle && m_Enables);
   kiv::enableItem(this, kStop, nState == 2);
   kiv::enableItem(this, kRange, idle && !m_Model.rangeLocked);
   if (m_Model.adcRate && nState >= 2) kiv::enableItem(this, kAdcRate, nState == 3);
@@ -298,7 +299,7 @@ void CTcInputPage::OnBnClickedStart() {
   m_Value.fill(kiv::ReadText());  // nothing of an earlier run
   ShowValues();
   SetControlState(2);
-  m_Columns.Fix(Channels(), [this](int ch) { return m_wEnable[size_t(ch)] != 0; });
+  m_Columns.Fix(Channels(), [this](int ch) { return Enabled(ch) != 0; });
   if (m_pSaveCsv) m_pSaveCsv->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_bAcquiring = true;
   m_bAsking = !ParamsComplete();
@@ -306,9 +307,9 @@ void CTcInputPage::OnBnClickedStart() {
   STcReadSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = Channels(),
                            .readBurnout = m_Model.burnoutOption ? &m_bReadBurnout : nullptr, .handOver = {},
                            .missing = {.handle = Handle(), .address = m_nAddress, .channels = Channels(),
-                                       .adcRate = m_Model.adcRate && !m_bAdcRateRead, .again = true,
-                                       .safeTime = !m_bSafeTimeRead, .enables = !m_bEnablesRead,
-                                       .range = !m_bRangeRead, .convertMode = !m_bConvertModeRead},
+                                       .adcRate = m_Model.adcRate && !m_AdcRate, .again = true,
+                                       .safeTime = !m_SafeTime, .enables = !m_Enables,
+                                       .range = !m_Range, .convertMode = !m_ConvertMode},
                            .asking = &m_bAsking};
   if (m_Model.rowsBeforeNextReading) snapshot.handOver = [this](const STcReading& r) { TakeReading(r); };
   m_pAcqThread->start(std::move(snapshot));
@@ -333,17 +334,17 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
   m_Value.fill(kiv::ReadText());  // a failed reading, or one the page cannot convert: not read
   if (!r.ok) return;
   ++m_nReadings;
-  if (!m_bRangeRead || !m_bConvertModeRead) return;  // no value without the range and the mode
+  if (!m_Range || !m_ConvertMode) return;  // no value without the range and the mode
   m_wCode = r.codes;
   m_byBurnout = r.burnout;
   FormatChannelValues(m_wCode, m_byBurnout, m_nShowType,
-                      {.channels = Channels(), .convertMode = m_nConvertMode, .range = m_nRange,
+                      {.channels = Channels(), .convertMode = m_ConvertMode.Value(), .range = m_Range.Value(),
                        .max = m_fRangeMax, .min = m_fRangeMin, .deviceType = DeviceType()},
                       m_fValue, m_strValue);
   for (size_t i = 0; i < size_t(Channels()); ++i) m_Value[i] = kiv::ReadText::Of(m_strValue[i], r.time);
   if (m_pSaveCsv && m_pSaveCsv->IsRecording()) OnSaveTcRow(r.time);
   if (!m_pWaveForm) return;
-  if (m_nConvertMode == kDirect) {
+  if (m_ConvertMode.Value() == kDirect) {
     // Direct mode's codes are signed tenths of a degree.
     TcArray<int16_t> tenths;
     for (size_t i = 0; i < tenths.size(); ++i) tenths[i] = int16_t(m_wCode[i]);
@@ -356,7 +357,7 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
 void CTcInputPage::OnSaveTcRow(const QDateTime& time) {
   using namespace tc_input_page;
   CRecordRow row(RowTime(time, m_Model.rowsBeforeNextReading));
-  for (int ch : m_Columns.Channels()) row.Field(m_wEnable[size_t(ch)] ? m_Value[size_t(ch)] : kiv::ReadText());
+  for (int ch : m_Columns.Channels()) row.Field(Enabled(ch) ? m_Value[size_t(ch)] : kiv::ReadText());
   if (const QString line = row.Line(); !line.isEmpty()) m_pSaveCsv->WriteLine(line, 1, CSaveFile::kSingle);
 }
 
@@ -372,12 +373,12 @@ LRESULT CTcInputPage::OnShowData() {
 void CTcInputPage::ShowValues() {
   using namespace tc_input_page;
   for (int ch = 0; ch < Channels(); ++ch)
-    kiv::ShowRead(this, kValues[ch], m_wEnable[size_t(ch)] ? m_Value[size_t(ch)] : kiv::ReadText());
+    kiv::ShowRead(this, kValues[ch], Enabled(ch) ? m_Value[size_t(ch)] : kiv::ReadText());
 }
 
 bool CTcInputPage::AnyChannelEnabled() {
   for (int ch = 0; ch < Channels(); ++ch)
-    if (m_wEnable[size_t(ch)]) {
+    if (Enabled(ch)) {
       m_nFirstEnabled = ch;
       return true;
     }
@@ -389,15 +390,15 @@ void CTcInputPage::UpdateWaveRange(bool bWithEnables) {
   if (!m_pWaveForm) return;
   if (bWithEnables)
     for (int ch = 0; ch < Channels(); ++ch) {
-      if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, m_wEnable[size_t(ch)] != 0);
+      if (m_Enables) m_pWaveForm->EnableChannel(ch, Enabled(ch) != 0);
       else m_pWaveForm->ShowChannelUnread(ch, true);
     }
-  const bool direct = m_nConvertMode == kDirect;
+  const bool direct = m_ConvertMode.ValueOr(kLinear) == kDirect;
   const bool sameType = std::all_of(m_nShowType.begin(), m_nShowType.begin() + Channels(),
                                     [&](int t) { return t == m_nShowType[0]; });
   if (sameType && AnyChannelEnabled()) {
     const int type = m_nShowType[size_t(m_nFirstEnabled)];
-    m_WaveRange = {.nMode = type, .nReserved1 = m_nRange, .nReserved2 = int32_t(DeviceType()),
+    m_WaveRange = {.nMode = type, .nReserved1 = m_Range.ValueOr(0), .nReserved2 = int32_t(DeviceType()),
                    .fMax = m_fRangeMax, .fMin = m_fRangeMin};
     if (direct && type == kShowRaw) {
       m_WaveRange.fMax = m_fRangeMax * 10 + 10;

@@ -10,6 +10,8 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadForm.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "dialogs/analog/TcInputModel.h"
@@ -154,25 +156,25 @@ class CTcInputPage : public CBaseDlgClass {
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
 
   // The page's data.
-  int m_nConvertMode = kiv::tc_input::kLinear;
+  // The module's settings the page holds (read, or accepted by the module): until then the page
+  // shows none of them, writes no enable mask built on them and converts no reading.
+  kiv::ReadValue<int> m_ConvertMode;
   bool m_bAcquiring = false;
-  int32_t m_nRange = 0;
+  kiv::ReadValue<int32_t> m_Range;
   float m_fRangeMax = 0, m_fRangeMin = 0;
   TcArray<uint16_t> m_wCode{};
   TcArray<uint8_t> m_byBurnout{};
   TcArray<float> m_fValue{};
   TcArray<QString> m_strValue;
   TcArray<kiv::ReadText> m_Value;  // the shown and recorded values: not read while a reading fails
-  TcArray<uint16_t> m_wEnable{};
+  kiv::ReadValue<TcArray<uint16_t>> m_Enables;
+  // The channel is shown and recorded: its enable, or every channel while the enables are not read.
+  uint16_t Enabled(int nChannel) const { return m_Enables ? m_Enables.Value()[size_t(nChannel)] : uint16_t(1); }
   TcArray<QString> m_strUnit;
   TcArray<int> m_nShowType{};
   int m_nFirstEnabled = 0;
-  int32_t m_nSafeTime = 0;
-  uint16_t m_wAdcRate = 0;
-  // Which of the module's settings the page holds (read or accepted): until then the page shows
-  // none of them, writes no enable mask built on them and converts no reading.
-  bool m_bSafeTimeRead = false, m_bEnablesRead = false, m_bRangeRead = false, m_bConvertModeRead = false,
-       m_bAdcRateRead = false;
+  kiv::ReadValue<int32_t> m_SafeTime;
+  kiv::ReadValue<uint16_t> m_AdcRate;
   std::atomic<int> m_bReadBurnout{1};
   int m_nReadInterval = kiv::tc_input::kIntervalStart;
 
@@ -207,6 +209,12 @@ class CTcInputPage : public CBaseDlgClass {
   void RefreshRangeLimits(int nChannel);
   void ShowUnit(int nChannel);
   void ShowRangeBox();
+  void ShowSafeTimeRead();
+  // A combo of a setting: its row, or none while not held.
+  template <class T>
+  void ShowSetting(int id, const kiv::ReadValue<T>& setting) {
+    kiv::ShowRead(this, id, setting.Map([](T v) { return int(v); }));
+  }
   // The enable word of the stored enables (or of these).
   uint16_t EnableMask(const TcArray<uint16_t>& enables) const;
   bool WriteEnableMask(uint16_t mask);

@@ -53,27 +53,25 @@ bool CTcInputPage::WriteEnableMask(uint16_t mask) {
 void CTcInputPage::ShowEnables() {
   using namespace tc_input_settings;
   for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setCheck(this, kChecks[ch], !m_bEnablesRead        ? kiv::BST_INDETERMINATE
-                                     : m_wEnable[size_t(ch)] ? kiv::BST_CHECKED
-                                                             : kiv::BST_UNCHECKED);
+    kiv::ShowRead(this, kChecks[ch], m_Enables.Map([ch](const TcArray<uint16_t>& e) { return e[size_t(ch)] != 0; }));
 }
 
 // A refused write puts the boxes back to the enables the module keeps.
 void CTcInputPage::OnBnClickedChannelEnable(int nChannel) {
   using namespace tc_input_settings;
-  if (!m_bEnablesRead) {  // the other channels' bits are not known: nothing to write
+  if (!m_Enables) {  // the other channels' bits are not known: nothing to write
     ShowEnables();
     return;
   }
   if (m_Model.enableWrite == EnableWrite::ClickedBox) {
-    TcArray<uint16_t> enables = m_wEnable;
+    TcArray<uint16_t> enables = m_Enables.Value();
     enables[size_t(nChannel)] = Checked(this, kChecks[nChannel]) ? 1 : 0;
     if (!WriteEnableMask(EnableMask(enables))) {
       Log(QStringLiteral("设置AI使能状态失败!"));
       ShowEnables();
       return;
     }
-    m_wEnable = enables;
+    m_Enables = kiv::ReadOf(enables);
     kiv::postMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
     return;
   }
@@ -84,19 +82,21 @@ void CTcInputPage::OnBnClickedChannelEnable(int nChannel) {
     ShowEnables();
     return;
   }
-  m_wEnable = boxes;
+  m_Enables = kiv::ReadOf(boxes);
   for (int ch = Channels() - 1; ch >= 0; --ch) kiv::postMessage(this, WM_FORMAT_CHANGED, 0, ch);
 }
 
 void CTcInputPage::OnBnClickedCopyEnableAll() {
   using namespace tc_input_settings;
-  if (!m_bEnablesRead) return;  // AI0's box shows no enable to copy
+  if (!m_Enables) return;  // AI0's box shows no enable to copy
   const uint16_t on = Checked(this, kChecks[0]) ? 1 : 0;
   if (!WriteEnableMask(on ? uint16_t((1u << Channels()) - 1) : 0)) {
     Log(QStringLiteral("设置通道AI使能状态失败!"));
     return;
   }
-  std::fill(m_wEnable.begin(), m_wEnable.begin() + Channels(), on);
+  TcArray<uint16_t> enables = m_Enables.Value();
+  std::fill(enables.begin(), enables.begin() + Channels(), on);
+  m_Enables = kiv::ReadOf(enables);
   ShowEnables();
   kiv::postMessage(this, WM_FORMAT_CHANGED, 0, Channels());
 }
@@ -104,14 +104,16 @@ void CTcInputPage::OnBnClickedCopyEnableAll() {
 void CTcInputPage::OnBnClickedCopyEnableHigh() {
   using namespace tc_input_settings;
   constexpr int kHigh = 8;
-  if (!m_bEnablesRead) return;
+  if (!m_Enables) return;
   const uint16_t on = Checked(this, kChecks[kHigh]) ? 1 : 0;
-  const uint16_t mask = uint16_t((EnableMask(m_wEnable) & 0x00FF) | (on ? 0xFF00 : 0));
+  const uint16_t mask = uint16_t((EnableMask(m_Enables.Value()) & 0x00FF) | (on ? 0xFF00 : 0));
   if (!WriteEnableMask(mask)) {
     Log(QStringLiteral("设置通道AI使能状态失败!"));
     return;
   }
-  std::fill(m_wEnable.begin() + kHigh, m_wEnable.end(), on);
+  TcArray<uint16_t> enables = m_Enables.Value();
+  std::fill(enables.begin() + kHigh, enables.end(), on);
+  m_Enables = kiv::ReadOf(enables);
   ShowEnables();
   kiv::postMessage(this, WM_FORMAT_CHANGED, 0, Channels());
 }
@@ -121,17 +123,15 @@ void CTcInputPage::OnBnClickedCopyEnableHigh() {
 void CTcInputPage::OnCbnSelchangeRange() {
   using namespace tc_input_settings;
   QComboBox* combo = kiv::comboItem(this, kRange);
-  const int noted = m_bRangeRead ? TcRangeIndex(m_Model.ranges, m_nRange) : -1;
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(sel)].code;
   if (!WriteRegister(kRangeReg, uint16_t(code))) {
-    kiv::setComboSelection(combo, noted);
+    ShowRangeBox();  // the range the module keeps
     Log(QStringLiteral("修改量程失败"));
     return;
   }
-  m_nRange = code;
-  m_bRangeRead = true;
+  m_Range = kiv::ReadOf(code);
   kiv::postMessage(this, WM_FORMAT_CHANGED, 0, Channels());
 }
 
@@ -140,12 +140,11 @@ void CTcInputPage::OnCbnSelchangeConvertMode() {
   QComboBox* combo = kiv::comboItem(this, kConvertMode);
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || !WriteRegister(kConvertReg, uint16_t(sel))) {
-    kiv::setComboSelection(combo, m_bConvertModeRead ? m_nConvertMode : -1);
+    ShowSetting(kConvertMode, m_ConvertMode);
     Log(QStringLiteral("设置数据转换方式失败"));
     return;
   }
-  m_nConvertMode = sel;
-  m_bConvertModeRead = true;
+  m_ConvertMode = kiv::ReadOf(sel);
   UpdateWaveRange(false);  // the raw axis of direct mode is in tenths
 }
 
@@ -154,12 +153,11 @@ void CTcInputPage::OnCbnSelchangeAdcRate() {
   QComboBox* combo = kiv::comboItem(this, kAdcRate);
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || !WriteRegister(kAdcRateReg, uint16_t(sel))) {
-    kiv::setComboSelection(combo, m_bAdcRateRead ? int(m_wAdcRate) : -1);
+    ShowSetting(kAdcRate, m_AdcRate);
     Log(QStringLiteral("修改ADC采集速率失败"));
     return;
   }
-  m_wAdcRate = uint16_t(sel);
-  m_bAdcRateRead = true;
+  m_AdcRate = kiv::ReadOf(uint16_t(sel));
 }
 
 // Read by the acquisition at its next sample; nothing is written.
@@ -176,14 +174,8 @@ void CTcInputPage::OnBnClickedSetSafeTime() {
   using namespace tc_input_settings;
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow,
                                                 [this](const QString& text) { Log(text); });
-  if (w.outcome == kiv::SafeTimeWrite::Written) {
-    m_nSafeTime = w.value;
-    m_bSafeTimeRead = true;
-  } else if (w.outcome == kiv::SafeTimeWrite::Failed && m_bSafeTimeRead) {
-    kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
-  } else if (w.outcome == kiv::SafeTimeWrite::Failed) {
-    kiv::setItemText(this, kSafeTimeRow.editId, QString());
-  }
+  if (w.outcome == kiv::SafeTimeWrite::Written) m_SafeTime = kiv::ReadOf(w.value);
+  else if (w.outcome == kiv::SafeTimeWrite::Failed) ShowSafeTimeRead();
 }
 
 // ---- display formats ----
@@ -194,7 +186,8 @@ void CTcInputPage::OnBnClickedDataFormat() { ::OnBnClickedDataFormat(this, Chann
 void CTcInputPage::ShowUnit(int nChannel) {
   using namespace tc_input_settings;
   const size_t i = size_t(nChannel);
-  kiv::setItemText(this, kFirstUnit + nChannel, m_bEnablesRead && m_wEnable[i] ? m_strUnit[i] : QString());
+  kiv::ShowRead(this, kFirstUnit + nChannel,
+                m_Enables.Map([this, i](const TcArray<uint16_t>& e) { return e[i] ? m_strUnit[i] : QString(); }));
 }
 
 LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
@@ -207,7 +200,7 @@ LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel
       m_nShowType[i] = format->nFormat;
       if (format->nFormat == kShowRaw) m_strUnit[i].clear();
       else RefreshRangeLimits(ch);
-    } else if (!m_wEnable[i] || m_nShowType[i] == kShowRaw) {  // raw codes have no unit
+    } else if (!Enabled(ch) || m_nShowType[i] == kShowRaw) {  // raw codes have no unit
       m_strUnit[i].clear();
     } else if (m_nShowType[i] != kShowCustom) {
       RefreshRangeLimits(ch);
@@ -235,8 +228,8 @@ void CTcInputPage::FillConfig(SAIModuleConfig& cfg) const {
   cfg.strModel = m_strModel;
   cfg.nChannelCount = Channels();
   for (size_t i = 0; i < size_t(Channels()); ++i) {
-    cfg.byEnable[i] = uint8_t(m_wEnable[i]);
-    cfg.nRange[i] = m_nRange;
+    cfg.byEnable[i] = uint8_t(Enabled(int(i)));
+    cfg.nRange[i] = m_Range.ValueOr(0);
     cfg.nShowType[i] = m_nShowType[i];
     if (m_nShowType[i] != kShowCustom) continue;
     cfg.strUnit[i] = m_strUnit[i];
@@ -248,7 +241,7 @@ void CTcInputPage::FillConfig(SAIModuleConfig& cfg) const {
 void CTcInputPage::OnBnClickedExportConfig() {
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
-  if (!m_bEnablesRead || !m_bRangeRead) {  // no file of enables or a range never read
+  if (!m_Enables || !m_Range) {  // no file of enables or a range never read
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -270,10 +263,9 @@ void CTcInputPage::OnBnClickedImportConfig() {
   if (!keysRefused.isEmpty()) Log(keysRefused);
   const int32_t fileRange = cfg.nRange[size_t(Channels() - 1)];
   bool accepted = true;  // every write the import made went through
-  if (!m_Model.rangeLocked && (!m_bRangeRead || fileRange != m_nRange) && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
+  if (!m_Model.rangeLocked && m_Range != kiv::ReadOf(fileRange) && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
     if (WriteRegister(kRangeReg, uint16_t(fileRange))) {
-      m_nRange = fileRange;
-      m_bRangeRead = true;
+      m_Range = kiv::ReadOf(fileRange);
     } else {
       accepted = false;
       Log(QStringLiteral("修改量程失败"));
@@ -281,10 +273,9 @@ void CTcInputPage::OnBnClickedImportConfig() {
   }
   TcArray<uint16_t> enables{};
   for (size_t i = 0; i < size_t(Channels()); ++i) enables[i] = cfg.byEnable[i] ? 1 : 0;
-  if (!m_bEnablesRead || enables != m_wEnable) {
+  if (m_Enables != kiv::ReadOf(enables)) {
     if (WriteEnableMask(EnableMask(enables))) {
-      m_wEnable = enables;
-      m_bEnablesRead = true;
+      m_Enables = kiv::ReadOf(enables);
     } else {
       accepted = false;
       Log(QStringLiteral("设置AI使能状态失败!"));
@@ -310,23 +301,19 @@ void CTcInputPage::OnBnClickedImportConfig() {
 void CTcInputPage::OnBnClickedReadEnvTemp() {
   using namespace tc_input_settings;
   uint16_t value = 0;
-  if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, kiv::tc::kEnvTempInput, 1, &value)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    kiv::setItemText(this, kEnvTempEdit, QString());
-    return;
-  }
-  const double temp = (int(value) - kiv::tc::kEnvTempOffset) / 10.0;
-  kiv::setItemText(this, kEnvTempEdit, QString::asprintf("%4.1f", temp));
+  const int32_t ok = QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, kiv::tc::kEnvTempInput, 1, &value);
+  if (!ok) Log(QStringLiteral("读取环境温度失败"));
+  // A failed read shows nothing, not the previous reading.
+  kiv::ShowRead(this, kEnvTempEdit,
+                kiv::FromCall(ok, QString::asprintf("%4.1f", (int(value) - kiv::tc::kEnvTempOffset) / 10.0)));
 }
 
 void CTcInputPage::OnBnClickedReadEnvTempFloat() {
   using namespace tc_input_settings;
   float value = 0;
-  if (!QMR8642K_ReadMultiRegsFloat32(Handle(), m_nAddress, kiv::tc::kEnvTempFloat, 1, &value)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    return;
-  }
-  kiv::setItemText(this, kEnvTempFloatEdit, QString::asprintf("%0.3f", double(value)));
+  const int32_t ok = QMR8642K_ReadMultiRegsFloat32(Handle(), m_nAddress, kiv::tc::kEnvTempFloat, 1, &value);
+  if (!ok) Log(QStringLiteral("读取环境温度失败"));
+  kiv::ShowRead(this, kEnvTempFloatEdit, kiv::FromCall(ok, QString::asprintf("%0.3f", double(value))));
 }
 
 // Tenths of a degree, truncated toward zero; a text that is no number writes nothing.

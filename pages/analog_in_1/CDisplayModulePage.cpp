@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
@@ -115,7 +116,7 @@ kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
     // Not read: no mode selected and the value controls off until the user chooses one.
     Log(QStringLiteral("读取LED显示模式失败"));
     if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
-    kiv::setComboSelection(kiv::comboItem(this, ids::kLedMode), -1);
+    kiv::ShowRead(this, ids::kLedMode, m_LedModeRow);
     EnableLedValue(false);
   };
 }
@@ -125,18 +126,17 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
   auto* combo = kiv::comboItem(this, ids::kLedMode);
   if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
   if (!Display().readLedMode) {  // a mode the page never reads is not shown as the module's
-    kiv::setComboSelection(combo, -1);
+    kiv::ShowRead(combo, m_LedModeRow);
     EnableLedValue(false);
     return;
   }
-  m_nLedMode = mode;
-  m_bLedModeRead = true;
+  m_LedMode = kiv::ReadOf(mode);
   int index = -1;
   for (size_t i = 0; i < Display().ledModes.size(); ++i)
     if (Display().ledModes[i].mode == mode) index = int(i);
   if (index < 0) index = Display().ledOtherIndex;
-  m_nLedModeIndex = index;
-  kiv::setComboSelection(combo, index);
+  m_LedModeRow = kiv::ReadOf(index);
+  kiv::ShowRead(combo, m_LedModeRow);
   EnableLedValue(index >= 0 && Display().ledModes[size_t(index)].hostControl);
 }
 
@@ -157,12 +157,11 @@ void CDisplayModulePage::OnCbnSelchangeLedMode() {
   if (!QMR8642K_SetDLedMode(Handle(), m_nAddress, m.mode)) {
     Log(QStringLiteral("设置LED显示模式失败"));
     // The combo goes back to the mode the module holds (none when it was never read).
-    kiv::setComboSelection(kiv::comboItem(this, ids::kLedMode), m_nLedModeIndex);
+    kiv::ShowRead(this, ids::kLedMode, m_LedModeRow);
     return;
   }
-  m_nLedMode = m.mode;
-  m_nLedModeIndex = sel;
-  m_bLedModeRead = true;
+  m_LedMode = kiv::ReadOf(m.mode);
+  m_LedModeRow = kiv::ReadOf(sel);
   const bool host = m.hostControl && Display().ledValue != LedValue::Never;
   EnableLedValue(host);
   kiv::setItemText(this, ids::kLedValue, host ? QString() : kLedValueHint);
@@ -218,42 +217,42 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r, QStringList* 
   using namespace display_module_page;
   if (r.skipped) return;
   const auto fail = [&](const QString& text) { failures ? void(*failures << text) : Log(text); };
-  if (r.lowOk) {
-    m_nLowCode = r.low;
-    m_bLowRead = true;
-  }
-  if (r.highOk) {
-    m_nHighCode = r.high;
-    m_bHighRead = true;
-  }
+  m_LowCode = m_LowCode.Refreshed(kiv::FromCall(r.lowOk, r.low));
+  m_HighCode = m_HighCode.Refreshed(kiv::FromCall(r.highOk, r.high));
   if ((r.asked.low && !r.lowOk) || (r.asked.high && !r.highOk)) fail(QStringLiteral("读取报警上下限值失败"));
   ShowLimitTexts();
-  if (r.levelOk) {
-    m_nAlarmLevel = r.level;
-    m_bLevelRead = true;
-    kiv::setItemText(this, ids::kOutputLevel, QString::number(uint32_t(r.level)));  // the module's level is unsigned
-  } else if (r.asked.level) {
-    fail(QStringLiteral("读取报警输出电平失败"));
-  }
+  m_AlarmLevel = m_AlarmLevel.Refreshed(kiv::FromCall(r.levelOk, r.level));
+  if (r.levelOk) ShowOutputLevel();
+  else if (r.asked.level) fail(QStringLiteral("读取报警输出电平失败"));
 }
 
+kiv::ReadText CDisplayModulePage::LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const {
+  return code.Map([this, &value](int32_t c) {
+    QString text;
+    if (RangeKnown(0)) value = LimitText(c, text);
+    return text;
+  });
+}
+
+// A limit never read keeps what its edit holds (a typed entry not yet written).
 void CDisplayModulePage::ShowLimitTexts() {
   using namespace display_module_page;
-  QString lowText, highText;
-  if (RangeKnown(0)) {
-    if (m_bLowRead) m_fLowLimit = LimitText(m_nLowCode, lowText);
-    if (m_bHighRead) m_fHighLimit = LimitText(m_nHighCode, highText);
-  }
-  if (m_bLowRead) kiv::setItemText(this, ids::kLowLimit, lowText);
-  if (m_bHighRead) kiv::setItemText(this, ids::kHighLimit, highText);
+  if (m_LowCode) kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode, m_fLowLimit));
+  if (m_HighCode) kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode, m_fHighLimit));
+}
+
+// The module's level is unsigned.
+void CDisplayModulePage::ShowOutputLevel() {
+  using namespace display_module_page;
+  kiv::ShowRead(this, ids::kOutputLevel, m_AlarmLevel.Map([](int32_t level) { return QString::number(uint32_t(level)); }));
 }
 
 // What the start-up could not read (limits, level, LED mode) is asked again at the next good read.
 CTimerAIPage::SideReread CDisplayModulePage::SideBlocksReread() {
   using namespace display_module_page;
-  const SLimitAsk ask{.low = !m_bLowRead, .high = !m_bHighRead, .level = !m_bLevelRead};
+  const SLimitAsk ask{.low = !m_LowCode, .high = !m_HighCode, .level = !m_AlarmLevel};
   const bool limits = Display().alarms && (ask.low || ask.high || ask.level);
-  const bool mode = Display().readLedMode && !m_bLedModeRead;
+  const bool mode = Display().readLedMode && !m_LedMode;
   if (!limits && !mode) return {};
   const int32_t h = Handle();
   const int address = m_nAddress;
@@ -286,13 +285,23 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
   if (!low) return;
   const std::optional<double> high = kiv::CheckStoredNumber(this, kiv::itemText(this, ids::kHighLimit), min, max);
   if (!high) return;
-  m_fLowLimit = float(*low);
-  m_fHighLimit = float(*high);
-  m_nLowCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), m_fLowLimit), 0, 65535);
-  m_nHighCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), m_fHighLimit), 0, 65535);
-  const bool done = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &m_nLowCode, 0, 0) &&
-                    QMR8642K_SetHighLimitVal(Handle(), m_nAddress, &m_nHighCode, 0, 0);
-  Log(done ? QStringLiteral("设置报警上下限值成功") : QStringLiteral("设置报警上下限值失败"));
+  int32_t lowCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), float(*low)), 0, 65535);
+  int32_t highCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), float(*high)), 0, 65535);
+  // Each limit the module took is the module's; a refused one goes back to what it holds.
+  const bool lowTaken = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &lowCode, 0, 0) != 0;
+  if (lowTaken) {
+    m_LowCode = kiv::ReadOf(lowCode);
+    m_fLowLimit = float(*low);
+  }
+  const bool highTaken = lowTaken && QMR8642K_SetHighLimitVal(Handle(), m_nAddress, &highCode, 0, 0) != 0;
+  if (highTaken) {
+    m_HighCode = kiv::ReadOf(highCode);
+    m_fHighLimit = float(*high);
+  }
+  Log(highTaken ? QStringLiteral("设置报警上下限值成功") : QStringLiteral("设置报警上下限值失败"));
+  if (highTaken) return;
+  kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode, m_fLowLimit));
+  kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode, m_fHighLimit));
 }
 
 void CDisplayModulePage::OnBnClickedSetOutputLevel() {
@@ -301,23 +310,20 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
   if (!level) return;
   const int32_t wanted = int32_t(uint32_t(*level));
   if (QMR8642K_SetAlarmPulse(Handle(), m_nAddress, wanted, 0)) {
-    m_nAlarmLevel = wanted;
-    m_bLevelRead = true;
+    m_AlarmLevel = kiv::ReadOf(wanted);
     Log(QStringLiteral("设置报警输出电平成功"));
     return;
   }
   Log(QStringLiteral("设置报警输出电平失败"));
   // Refused: the edit shows the module's level again (empty when never read).
-  kiv::setItemText(this, ids::kOutputLevel,
-                   m_bLevelRead ? QString::number(uint32_t(m_nAlarmLevel)) : QString());
+  ShowOutputLevel();
 }
 
 // A failed read is logged by the run rule with the reading's; the lamp is unknown until read again.
 void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
   using namespace display_module_page;
-  if (ok) m_nAlarmState = state;
-  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, ids::kAlarmLamp))
-    ok ? lamp->setOn(state != 0) : lamp->setState(kiv::PictureState::Unknown);
+  m_AlarmState = kiv::FromCall(ok, state);
+  kiv::ShowRead(this, ids::kAlarmLamp, m_AlarmState.Map([](int32_t s) { return s != 0; }));
 }
 
 void CDisplayModulePage::AfterInputTypeChanged() {

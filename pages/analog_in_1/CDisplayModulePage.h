@@ -6,6 +6,7 @@
 #include "pages/analog_in_1/TimerInputModels.h"
 #include "pages/family_bases/CTimerAIPage.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <memory>
 #include <optional>
@@ -30,12 +31,12 @@ class CDisplayModulePage : public CTimerAIPage {
   // The correction byte: the low 8 bits of the value in tenths, truncated toward zero.
 
   const kiv::analog_in_1::SDisplayBlock& Display() const { return *m_Model.display; }
-  int32_t LedMode() const { return m_nLedMode; }
-  int32_t LowLimitCode() const { return m_nLowCode; }
-  int32_t HighLimitCode() const { return m_nHighCode; }
+  int32_t LedMode() const { return m_LedMode.ValueOr(0); }
+  int32_t LowLimitCode() const { return m_LowCode.ValueOr(0); }
+  int32_t HighLimitCode() const { return m_HighCode.ValueOr(0); }
   float LowLimitValue() const { return m_fLowLimit; }
   float HighLimitValue() const { return m_fHighLimit; }
-  int32_t AlarmLevel() const { return m_nAlarmLevel; }
+  int32_t AlarmLevel() const { return m_AlarmLevel.ValueOr(0); }
   bool IsLimitRereadPending() const {
     return m_bRereadAgain || (m_pLimitReader && m_pLimitReader->isRequestPending());
   }
@@ -82,14 +83,16 @@ class CDisplayModulePage : public CTimerAIPage {
   // The limit codes read as texts of the input type; empty while the type is not known.
   void ShowLimitTexts();
 
-  int32_t m_nLedMode = 0;
-  int m_nLedModeIndex = -1;  // the combo row of the mode the module holds (-1: not read)
-  bool m_bLedModeRead = false;
-  int32_t m_nLowCode = 0, m_nHighCode = 0;
-  bool m_bLowRead = false, m_bHighRead = false, m_bLevelRead = false;
+  // What the module holds, read or taken by a write: until then its field shows nothing.
+  kiv::ReadValue<int32_t> m_LedMode;
+  kiv::ReadValue<int> m_LedModeRow;  // the combo row of that mode
+  kiv::ReadValue<int32_t> m_LowCode, m_HighCode;
   float m_fLowLimit = 0, m_fHighLimit = 0;
-  int32_t m_nAlarmLevel = 0;
-  int32_t m_nAlarmState = 0;
+  kiv::ReadValue<int32_t> m_AlarmLevel;
+  // A limit code as its text in the input type (empty while the type is not known).
+  kiv::ReadText LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const;
+  void ShowOutputLevel();
+  kiv::ReadValue<int32_t> m_AlarmState;  // a live reading: not read while its read fails
   float m_fAmbient = 0;
   // The limits are read again a moment after an input-type change, without holding the window.
   std::unique_ptr<kiv::PageWorker<SLimitJob, SLimitReading>> m_pLimitReader;

@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
@@ -82,17 +83,22 @@ kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::anal
 }
 
 void CQMR3289::ShowGrounding(bool read, int32_t ground) {
-  m_bGroundRead = read;
-  m_nGroundMode = read ? ground : 0;
-  if (read) m_nGroundHeld = ground;
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !read ? -1 : m_nGroundMode ? 1 : 0);
-  kiv::enableItem(this, m_Model.ids.setGrounding, read);
+  m_GroundHeld = kiv::FromCall(read, ground);
+  ShowHeldGrounding();
+}
+
+// The page on the mode the module holds; while it is not known the combo shows none, the ranges
+// are the differential ones and nothing can be set until a mode is chosen.
+void CQMR3289::ShowHeldGrounding() {
+  m_nGroundMode = m_GroundHeld.ValueOr(0);
+  kiv::ShowRead(this, m_Model.ids.grounding, m_GroundHeld.Map([](int32_t mode) { return mode ? 1 : 0; }));
+  kiv::enableItem(this, m_Model.ids.setGrounding, m_GroundHeld.IsRead());
   FillRangeCombos();
 }
 
 // A grounding mode the opening could not read is asked again at the next good read.
 CTimerAIPage::SideReread CQMR3289::SideBlocksReread() {
-  if (m_bGroundRead) return {};
+  if (m_GroundHeld) return {};
   const int32_t h = Handle();
   const int address = m_nAddress;
   return [this, h, address]() -> std::function<void(QStringList&)> {
@@ -199,14 +205,14 @@ void CQMR3289::OnCbnSelchangeGrounding() {
 
 void CQMR3289::OnBnClickedSetGrounding() {
   if (QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) {
-    m_nGroundHeld = m_nGroundMode;
+    m_GroundHeld = kiv::ReadOf(m_nGroundMode);
     return;
   }
   Log(QStringLiteral("修改接地方式失败"));
-  if (m_nGroundHeld < 0) return;  // never read: the choice stays until one is taken
-  // Refused: the page goes back to the mode the module holds.
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundHeld ? 1 : 0);
-  OnCbnSelchangeGrounding();
+  // Refused: the page goes back to the mode the module holds (none when never read).
+  ShowHeldGrounding();
+  ShowUnits();
+  WaveRangeStep();
 }
 
 // The page takes channel 0's range at once; the writes run on the follow worker, 50 ms apart.

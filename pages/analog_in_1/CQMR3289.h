@@ -4,6 +4,7 @@
 // combos that write at once, "跟随通道0量程", unit labels, its own conversion (the BH variant over
 // 4096 steps) and channel boxes that switch waveform channels and give the recorder a new header.
 #include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/ReadValue.h"
 #include "pages/family_bases/CTimerAIPage.h"
 #include "pages/base/CDialogWaveForm.h"
 
@@ -61,6 +62,7 @@ class CQMR3289 : public CTimerAIPage {
   void FillRangeCombos();
   // The grounding mode read (or not) from the module, and the combos laid out by it.
   void ShowGrounding(bool read, int32_t ground);
+  void ShowHeldGrounding();
   void ShowUnits();
   void StoreSelectedRanges();
   void WaveRangeStep();
@@ -68,8 +70,7 @@ class CQMR3289 : public CTimerAIPage {
   using Follower = kiv::PageWorker<kiv::analog_in_1::SFollowJob, kiv::analog_in_1::SFollowResult>;
   std::unique_ptr<Follower> m_pFollower;
   int32_t m_nGroundMode = 0;  // 0 differential, 1 single-ended
-  bool m_bGroundRead = false;
-  int32_t m_nGroundHeld = -1;  // the mode the module holds (-1: not known)
+  kiv::ReadValue<int32_t> m_GroundHeld;  // the mode the module holds, read or taken by a write
   SWaveRange m_WaveRange;     // posted to the waveform panel by address
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

@@ -188,30 +188,29 @@ void CQMR3333::TakeParams(const qmr3333::SParamResult& r) {
 }
 
 LRESULT CQMR3333::OnPageParamsRead() {
-  SelectInputType(m_nInputType);
+  ShowInputType();
   UpdateWaveRange();
   m_bParamsRead = true;
   return 0;
 }
 
 void CQMR3333::TakeInputType(int32_t code) {
-  m_nInputType = code;
+  m_InputType = kiv::ReadOf(code);
   m_pInputTypeUnknown->store(false);
 }
 
-// A type not read selects no row.
-void CQMR3333::SelectInputType(int32_t code) {
+void CQMR3333::ShowInputType() {
   using namespace qmr3333;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kInputType), InputTypeKnown() ? InputTypeRow(code) : -1);
+  kiv::ShowRead(this, ids::kInputType, m_InputType.Map(InputTypeRow));
 }
 
 void CQMR3333::UpdateWaveRange() {
   m_WaveRange = {};
   m_WaveRange.nMode = m_nDisplayType;
-  m_WaveRange.nReserved1 = m_nInputType;
+  m_WaveRange.nReserved1 = m_InputType.ValueOr(0);
   QString unit;
   if (m_nDisplayType == 0 && InputTypeKnown())
-    GetRangeLimits(uint32_t(m_nInputType), m_WaveRange.fMin, m_WaveRange.fMax, unit);
+    GetRangeLimits(uint32_t(m_InputType.Value()), m_WaveRange.fMin, m_WaveRange.fMax, unit);
   if (m_pWaveForm) kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 
@@ -225,7 +224,7 @@ void CQMR3333::OnCbnSelchangeInputType() {
   if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, 0)) {
     Log(QStringLiteral("修改输入类型失败"));
     // The module keeps its type: so do the conversion and the combo.
-    SelectInputType(m_nInputType);
+    ShowInputType();
     return;
   }
   TakeInputType(code);
@@ -283,7 +282,7 @@ void CQMR3333::TakeReading(const qmr3333::SAcquireResult& r) {
   if (!m_bRunning) return;
   if (r.inputTypeOk && !InputTypeKnown()) {  // the type a silent start-up lacked
     TakeInputType(r.inputType);
-    SelectInputType(m_nInputType);
+    ShowInputType();
     UpdateWaveRange();
   }
   if (!r.ok) {  // no value while the module gives none: nothing shown, drawn or recorded
@@ -301,7 +300,7 @@ void CQMR3333::TakeReading(const qmr3333::SAcquireResult& r) {
     if (m_nDisplayType != 0)
       text = QString::number(m_nCodes[i]);
     else if (InputTypeKnown())  // nothing converts with a type never read
-      m_fValues[i] = FormatRangeValue(uint32_t(m_nInputType), unsigned(m_nCodes[i]), text);
+      m_fValues[i] = FormatRangeValue(uint32_t(m_InputType.Value()), unsigned(m_nCodes[i]), text);
     if (!text.isEmpty()) m_Values[i] = kiv::ReadText::Of(text, at);
   }
   // No engineering sample of a type never read.

@@ -87,8 +87,8 @@ class CQMR3333 : public CBaseDlgClass {
   Channels<float> m_fValues{};
   Channels<kiv::ReadText> m_Values;  // not read while the reading failed or the input type is not known
   int m_bRunning = 0;
-  int32_t m_nInputType = 0;
-  bool InputTypeKnown() const { return !m_pInputTypeUnknown->load(); }
+  kiv::ReadValue<int32_t> m_InputType;  // the module's, read or written
+  bool InputTypeKnown() const { return m_InputType.IsRead(); }
   SWaveRange m_WaveRange;
   int m_nInterval = 0;
 
@@ -106,7 +106,8 @@ class CQMR3333 : public CBaseDlgClass {
   void TakeParams(const kiv::analog_in_1::qmr3333::SParamResult& r);
   void TakeReading(const kiv::analog_in_1::qmr3333::SAcquireResult& r);
   void UpdateWaveRange();
-  void SelectInputType(int32_t code);
+  // The combo on the type the module holds; no row while it is not known.
+  void ShowInputType();
   void SetAcquiring(bool bAcquiring);
 
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
@@ -115,10 +116,10 @@ class CQMR3333 : public CBaseDlgClass {
   std::unique_ptr<Acquirer> m_pAcquireThread;
   Channels<bool> m_bTicked{};  // the channel boxes as Start found them
   CRecordColumns m_RecordColumns;
-  // The module's input type was neither read nor written: engineering values are not known.
+  // Set while the input type is not known: the acquisition asks for it again at each reading.
   std::shared_ptr<std::atomic<bool>> m_pInputTypeUnknown = std::make_shared<std::atomic<bool>>(true);
   void TakeInputType(int32_t code);
-  bool m_bParamsRead = false;
+  bool m_bParamsRead = false;  // the start-up read has been shown
   int m_nReadings = 0;
   int m_nShown = 0;
 };

@@ -6,6 +6,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/base/SafeTimeSetting.h"
@@ -238,31 +239,21 @@ void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
 
 void CQMR3457::TakeSettings(const kiv::analog_in_1::SNtcParams& p) {
   using namespace qmr3457;
-  if (p.safeTimeOk) {  // a time not read leaves the edit empty
-    m_nSafeTime = p.safeTime;
-    m_bSafeTimeRead = true;
-    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
-  }
-  if (p.bValueOk) {
-    m_wBValue = p.bValue;
-    m_bBValueRead = true;
-    kiv::setItemText(this, IDC_B, QString::number(m_wBValue));
-  }
-  if (p.rntcOk) {
-    m_fRntc = p.rntc;
-    m_bRntcRead = true;
-    kiv::setItemText(this, IDC_RNTC, QString::asprintf("%f", double(m_fRntc)));
-  }
-  if (p.modeOk) m_nConvertMode = p.mode;
-  m_bConvertModeRead = m_bConvertModeRead || p.modeOk;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), m_bConvertModeRead ? m_nConvertMode : -1);
+  // What was read before stays; a setting not read leaves its field empty.
+  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
+  if (p.safeTimeOk) kiv::ShowSafeTime(this, kSafeTime, m_SafeTime.Value());
+  m_BValue = m_BValue.Refreshed(kiv::FromCall(p.bValueOk, p.bValue));
+  if (p.bValueOk) ShowBValue();
+  m_Rntc = m_Rntc.Refreshed(kiv::FromCall(p.rntcOk, p.rntc));
+  if (p.rntcOk) ShowRntc();
+  m_ConvertMode = m_ConvertMode.Refreshed(kiv::FromCall(p.modeOk, int(p.mode)));
+  kiv::ShowRead(this, IDC_CONVERSION, m_ConvertMode);
   FollowConversionMode();
 }
 
 void CQMR3457::ReadSettingsAgain() {
   using namespace qmr3457;
-  const SNtcWanted want{.safeTime = !m_bSafeTimeRead, .bValue = !m_bBValueRead, .rntc = !m_bRntcRead,
-                        .mode = !m_bConvertModeRead};
+  const SNtcWanted want{.safeTime = !m_SafeTime, .bValue = !m_BValue, .rntc = !m_Rntc, .mode = !m_ConvertMode};
   if (!want.safeTime && !want.bValue && !want.rntc && !want.mode) return;
   SNtcParams p;
   ReadSettings(Handle(), m_nAddress, want, p, [this](const QString& text) { Log(text); });
@@ -272,7 +263,7 @@ void CQMR3457::ReadSettingsAgain() {
 // The channel controls are usable in linear mode while not acquiring (the run's header holds).
 void CQMR3457::FollowConversionMode() {
   using namespace qmr3457;
-  if (m_pDialogAI) m_pDialogAI->EnableChannelControls(kNtcChannels, m_nConvertMode == 0 && !m_bRunning);
+  if (m_pDialogAI) m_pDialogAI->EnableChannelControls(kNtcChannels, m_ConvertMode.ValueOr(0) == 0 && !m_bRunning);
 }
 
 // ---- acquisition ----
@@ -324,7 +315,7 @@ void CQMR3457::OnBnClickedStop() {
 void CQMR3457::TakeReading(const kiv::analog_in_1::SNtcReading& r) {
   ++m_nReadings;
   if (!m_bRunning || !m_pWaveForm) return;
-  if (!r.ok || !m_bConvertModeRead) {  // no value the module gave: nothing shown, drawn or recorded
+  if (!r.ok || !m_ConvertMode) {  // no value the module gave: nothing shown, drawn or recorded
     for (QString& text : m_strTexts) text.clear();
     return;
   }
@@ -337,7 +328,7 @@ void CQMR3457::TakeReading(const kiv::analog_in_1::SNtcReading& r) {
 
 void CQMR3457::FormatChannelTexts() {
   using namespace qmr3457;
-  const bool direct = m_nConvertMode == 1;
+  const bool direct = m_ConvertMode.ValueOr(0) == 1;
   for (int ch = 0; ch < kNtcChannels; ++ch) {
     const size_t i = size_t(ch);
     if (!m_pDialogAI->ConvertsChannel(ch)) {  // no range to convert by
@@ -371,7 +362,7 @@ void CQMR3457::OnBnClickedSetSafeTime() {
   using namespace qmr3457;
   if (const kiv::SafeTimeWrite w =
           kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
-    m_nSafeTime = w.value;
+    m_SafeTime = kiv::ReadOf(w.value);
 }
 
 void CQMR3457::OnBnClickedSetBValue() {
@@ -381,13 +372,21 @@ void CQMR3457::OnBnClickedSetBValue() {
   const uint16_t value = uint16_t(*b);
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kBValue, 1, bytes)) {
-    m_wBValue = value;
-    m_bBValueRead = true;
+    m_BValue = kiv::ReadOf(value);
     return;
   }
   Log(QStringLiteral("设置B值失败"));
-  // Refused: the module's B value again (empty when never read).
-  kiv::setItemText(this, IDC_B, m_bBValueRead ? QString::number(m_wBValue) : QString());
+  ShowBValue();  // refused: the module's B value again (empty when never read)
+}
+
+void CQMR3457::ShowBValue() {
+  using namespace qmr3457;
+  kiv::ShowRead(this, IDC_B, m_BValue.Map([](uint16_t b) { return QString::number(b); }));
+}
+
+void CQMR3457::ShowRntc() {
+  using namespace qmr3457;
+  kiv::ShowRead(this, IDC_RNTC, m_Rntc.Map([](float r) { return QString::asprintf("%f", double(r)); }));
 }
 
 void CQMR3457::OnBnClickedSetRntc() {
@@ -402,13 +401,11 @@ void CQMR3457::OnBnClickedSetRntc() {
   uint8_t bytes[4];
   FloatToLsbFirst(value, bytes);
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kRntc, 2, bytes)) {
-    m_fRntc = value;
-    m_bRntcRead = true;
+    m_Rntc = kiv::ReadOf(value);
     return;
   }
   Log(QStringLiteral("设置Rntc失败"));
-  // Refused: the module's Rntc again (empty when never read).
-  kiv::setItemText(this, IDC_RNTC, m_bRntcRead ? QString::asprintf("%f", double(m_fRntc)) : QString());
+  ShowRntc();  // refused: the module's Rntc again (empty when never read)
 }
 
 void CQMR3457::OnCbnSelchangeConversion() {
@@ -416,10 +413,9 @@ void CQMR3457::OnCbnSelchangeConversion() {
   QComboBox* combo = kiv::comboItem(this, IDC_CONVERSION);
   const uint16_t mode = uint16_t(std::max(0, kiv::comboSelection(combo)));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, ntc_regs::kConvertMode, 1, &mode)) {
-    m_nConvertMode = mode;
-    m_bConvertModeRead = true;
+    m_ConvertMode = kiv::ReadOf(int(mode));
   } else {
-    kiv::setComboSelection(combo, m_bConvertModeRead ? m_nConvertMode : -1);
+    kiv::ShowRead(combo, m_ConvertMode);
     SendOperationLog(QStringLiteral("设置数据转换方式失败"));
   }
   FollowConversionMode();

@@ -6,6 +6,7 @@
 #include "dialogs/analog/CAIPanel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 
 #include <array>
@@ -95,12 +96,14 @@ class CQMR3457 : public CBaseDlgClass {
   int ReadingsShown() const { return m_nShown; }
 
   int m_nReadInterval = kFirstIntervalMs;
-  int32_t m_nSafeTime = 0;
-  uint16_t m_wBValue = 0;
-  float m_fRntc = 0;
-  int m_nConvertMode = 0;
-  bool m_bConvertModeRead = false;  // until then no reading is converted
-  bool m_bSafeTimeRead = false, m_bBValueRead = false, m_bRntcRead = false;
+  // The module's settings, read or taken by a write: until then their fields show nothing, and no
+  // reading is converted without the mode.
+  kiv::ReadValue<int32_t> m_SafeTime;
+  kiv::ReadValue<uint16_t> m_BValue;
+  kiv::ReadValue<float> m_Rntc;
+  kiv::ReadValue<int> m_ConvertMode;
+  void ShowBValue();
+  void ShowRntc();
   std::array<uint16_t, kiv::analog_in_1::kNtcChannels> m_wCodes{};
   std::array<uint8_t, kiv::analog_in_1::kNtcChannels> m_byStatus{};
   std::array<float, kiv::analog_in_1::kNtcChannels> m_fValues{};

@@ -668,8 +668,7 @@ void CThermocouplePage::OnBnClickedAdjustColdJunction() {
 
 void CThermocouplePage::ShowSecondaryCalibration(bool on) {
   using namespace thermocouple_page;
-  m_bSecondaryCalKnown = true;
-  m_bSecondaryCalOn = on;
+  m_SecondaryCal = kiv::ReadOf(on);
   kiv::setItemText(this, tc::kSecondaryCal, Utf8(on ? tc::kSecondaryOff : tc::kSecondaryOn));
 }
 
@@ -677,7 +676,7 @@ void CThermocouplePage::ShowSecondaryCalibration(bool on) {
 // shows it, and writes nothing.
 void CThermocouplePage::OnBnClickedSecondaryCalibration() {
   using namespace thermocouple_page;
-  if (!m_bSecondaryCalKnown) {
+  if (!m_SecondaryCal) {
     uint16_t value = 0;
     if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &value)) {
       Log(QStringLiteral("读取二次校准使能失败"));
@@ -686,7 +685,7 @@ void CThermocouplePage::OnBnClickedSecondaryCalibration() {
     ShowSecondaryCalibration(value != 0);
     return;
   }
-  const bool off = !m_bSecondaryCalOn;
+  const bool off = !m_SecondaryCal.Value();
   const uint16_t word = off ? tc::kSecondaryCalOn : 0;
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
     Log(off ? QStringLiteral("二次校准使能失败") : QStringLiteral("关闭二次校准使能失败"));

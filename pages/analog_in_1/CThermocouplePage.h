@@ -216,8 +216,9 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<kiv::ReadText, kChannels> m_Text;  // the last reading's value texts (not read while it failed)
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
-  bool m_bEnablesRead = false;  // the AD-enable pages: the module gave its enables
-  bool m_bSecondaryCalKnown = false, m_bSecondaryCalOn = false;  // register 5100, read or written
+  // The AD-enable pages: the module's enables, read or taken by a write (m_bEnable follows the boxes).
+  kiv::ReadValue<std::array<uint8_t, kChannels>> m_AdEnables;
+  kiv::ReadValue<bool> m_SecondaryCal;  // register 5100, read or written
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
   std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);

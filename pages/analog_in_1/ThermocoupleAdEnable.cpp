@@ -4,6 +4,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -24,6 +25,14 @@ using namespace kiv::analog_in_1;
 
 constexpr int kEditW = 40;        // dialog units
 constexpr double kRawTop = 65536;  // the waveform's top in raw display
+
+// The enables a read gave, one flag per channel.
+template <class Flags>
+std::array<uint8_t, kTcChannels> EnableFlags(const Flags& read, int channels) {
+  std::array<uint8_t, kTcChannels> on{};
+  for (int c = 0; c < channels; ++c) on[size_t(c)] = read[size_t(c)] ? 1 : 0;
+  return on;
+}
 
 // The named calls; the group box is the caption, the model's note under the edit.
 kiv::SafeTimeRow SafeTimeRowOf(const char* note) {
@@ -52,29 +61,25 @@ void CThermocouplePage::ConnectAdEnableControls() {
 // read and shown.
 void CThermocouplePage::TakeAdEnables(const Init& r) {
   using namespace thermocouple_ad_enable;
-  if (r.enablesOk) {
-    for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = r.enables[size_t(c)] ? 1 : 0;
-    m_bEnablesRead = true;
-  } else {
-    Log(QStringLiteral("获取AI通道使能状态失败"));
-  }
+  if (r.enablesOk) m_AdEnables = kiv::ReadOf(EnableFlags(r.enables, Channels()));
+  else Log(QStringLiteral("获取AI通道使能状态失败"));
   ShowAdEnables();
   StoreEnables();
-  kiv::setItemText(this, tc::kSafeTime, r.safeTimeOk ? QString::number(r.safeTime) : QString());
+  kiv::ShowRead(this, tc::kSafeTime, kiv::FromCall(r.safeTimeOk, QString::number(r.safeTime)));
   if (!r.safeTimeOk) Log(QStringLiteral("读取安全通信时间失败"));
   m_pUnknownSettings->store((r.enablesOk ? 0u : kTcEnablesUnknown) | (r.safeTimeOk ? 0u : kTcSafeTimeUnknown));
 }
 
 void CThermocouplePage::TakeAdSettings(const Tick& r) {
   using namespace thermocouple_ad_enable;
-  if (r.enablesOk && !m_bEnablesRead) {
-    for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = r.enables[size_t(c)] ? 1 : 0;
-    m_bEnablesRead = true;
+  if (r.enablesOk && !m_AdEnables) {
+    m_AdEnables = kiv::ReadOf(EnableFlags(r.enables, Channels()));
     ShowAdEnables();
+    StoreEnables();
     m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
   }
   if (r.safeTimeOk) {
-    kiv::setItemText(this, tc::kSafeTime, QString::number(r.safeTime));
+    kiv::ShowRead(this, tc::kSafeTime, kiv::ReadOf(QString::number(r.safeTime)));
     m_pUnknownSettings->fetch_and(~kTcSafeTimeUnknown);
   }
 }
@@ -98,26 +103,20 @@ void CThermocouplePage::UpdateAdWaveRange() {
 
 void CThermocouplePage::ShowAdEnables() {
   using namespace thermocouple_ad_enable;
-  for (int c = 0; c < Channels(); ++c) {
-    if (!m_bEnablesRead) {
-      kiv::setCheck(this, tc::kChecks[c], kiv::BST_INDETERMINATE);
-      continue;
-    }
-    if (auto* box = kiv::itemAs<QCheckBox>(this, tc::kChecks[c])) box->setTristate(false);
-    kiv::setCheck(this, tc::kChecks[c], m_bEnable[size_t(c)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  }
+  for (int c = 0; c < Channels(); ++c)
+    kiv::ShowRead(this, tc::kChecks[c], m_AdEnables.Map([c](const std::array<uint8_t, kTcChannels>& e) { return e[size_t(c)] != 0; }));
 }
 
 bool CThermocouplePage::ReadAdEnablesBeforeWrite() {
   using namespace thermocouple_ad_enable;
-  if (m_bEnablesRead) return true;
+  if (m_AdEnables) return true;
   std::array<uint8_t, kChannels> enables{};
   if (!QMR8642K_GetDeviceADStatus(Handle(), m_nAddress, Channels(), enables.data())) {
     Log(QStringLiteral("获取AI通道使能状态失败"));
     return false;
   }
-  for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = enables[size_t(c)] ? 1 : 0;
-  m_bEnablesRead = true;
+  m_AdEnables = kiv::ReadOf(EnableFlags(enables, Channels()));
+  m_bEnable = m_AdEnables.Value();
   m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
   return true;
 }
@@ -131,33 +130,36 @@ void CThermocouplePage::OnBnClickedAdEnable(int nChannel) {
     ShowAdEnables();
     return;
   }
-  std::array<uint8_t, kChannels> enables = m_bEnable;
+  std::array<uint8_t, kChannels> enables = m_AdEnables.Value();
   enables[size_t(nChannel)] = tick;
   if (QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables.data(), 0, Channels() - 1))
-    m_bEnable = enables;
+    m_AdEnables = kiv::ReadOf(enables);
   else
     Log(QStringLiteral("使能AD失败"));
+  m_bEnable = m_AdEnables.Value();
   ShowAdEnables();
   if (m_pWaveForm) m_pWaveForm->EnableChannel(nChannel, m_bEnable[size_t(nChannel)] != 0);
   UpdateWaveChannels(false);
 }
 
 // Every channel takes channel 0's entry; one write per channel, no pause, the waveform unchanged.
+// A channel whose write is refused keeps the range the module holds (none when never read).
 void CThermocouplePage::OnBnClickedFollowChannel0() {
   using namespace thermocouple_ad_enable;
   const int index = kiv::comboSelection(kiv::comboItem(this, tc::kRanges[0]));
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
   for (int c = 0; c < Channels(); ++c) {
-    m_nRange[size_t(c)] = code;
-    m_Params[size_t(c)].wRange = uint16_t(code);
-    kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), index);
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
-      Log(QStringLiteral("修改输入量程失败"));
-    } else {
+    const size_t i = size_t(c);
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
+      m_nRange[i] = code;
+      m_Params[i].wRange = uint16_t(code);
       MarkRangeKnown(c);
       RefreshLimits(c, code);
+    } else {
+      Log(QStringLiteral("修改输入量程失败"));
     }
+    kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), RangeKnown(c) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
   }
 }
 

@@ -16,6 +16,9 @@
 
 namespace {
 namespace alarm_ai_commands {
+
+// A clear the module took: no alarm on a watched lamp, no state on one without alarm mode.
+kiv::ReadValue<bool> NoAlarmIfWatched(int32_t mode) { return mode != 0 ? kiv::ReadOf(false) : kiv::ReadValue<bool>(); }
 using namespace kiv::history_ai;
 namespace aid = kiv::history_ai::alarm_ids;
 
@@ -58,12 +61,12 @@ void CAlarmAIPage::AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) {
   m_bReadLoAlarm = flag(aid::kReadLoAlarm);
   if (!m_bReadAvg) {
     for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin}) kiv::setItemText(this, edit, QString());
-    SetLamp(aid::kAvgHiLamp, false, 0);
-    SetLamp(aid::kAvgLoLamp, false, 0);
+    SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
+    SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
   }
   for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
     if (!read)
-      for (int id : lamps) SetLamp(id, false, 0);
+      for (int id : lamps) SetLamp(id, kiv::ReadValue<bool>());
   s.average = m_AlarmModel.average;
   s.readAvg = m_AlarmModel.average && m_bReadAvg != 0;
   s.readHiAlarm = m_bReadHiAlarm != 0;
@@ -112,13 +115,11 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   for (bool bHi : {true, false}) {
     if (!(bHi ? m_bReadHiAlarm : m_bReadLoAlarm)) continue;
     const bool ok = bHi ? a.hiOk : a.loOk;
-    if (ok) (bHi ? m_nHiAlarmState : m_nLoAlarmState) = bHi ? a.hiStates : a.loStates;
-    (bHi ? m_bHiStatesRead : m_bLoStatesRead) = ok;
+    (bHi ? m_HiAlarmState : m_LoAlarmState) = kiv::FromCall(ok, bHi ? a.hiStates : a.loStates);
     ShowChannelLamps(bHi);
     if (!m_AlarmModel.average) continue;
     const bool avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-    if (avgOk) (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
-    (bHi ? m_bAvgHiStateRead : m_bAvgLoStateRead) = avgOk;
+    (bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState) = kiv::FromCall(avgOk, bHi ? a.avgHiState : a.avgLoState);
     if (m_bReadAvg) ShowAvgLamp(bHi);
   }
 }
@@ -183,7 +184,7 @@ bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
   }
   // The stored state stays until the next state read.
   const size_t i = size_t(nChannel);
-  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], (bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i] != 0, 0);
+  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], NoAlarmIfWatched((bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i]));
   return true;
 }
 
@@ -194,7 +195,7 @@ bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
     Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
-  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) != 0, 0);
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, NoAlarmIfWatched(bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode));
   return true;
 }
 
@@ -252,7 +253,7 @@ LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
   // An alarm switched off turns grey at once; the others take their colours at the next states.
   for (int ch = 0; ch < Channels() && size_t(ch) < modes.size(); ++ch) {
     mine[size_t(ch)] = modes[ch];
-    if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], false, 0);
+    if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], kiv::ReadValue<bool>());
   }
   return 1;
 }
@@ -260,7 +261,7 @@ LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
 LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
   using namespace alarm_ai_commands;
   (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
-  if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, false, 0);
+  if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, kiv::ReadValue<bool>());
   return 1;
 }
 
@@ -297,7 +298,7 @@ bool CAlarmAIPage::ReadAlarmSettingsForExport() {
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
-    return SConfigChannel{m_nEnables[i], m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
+    return SConfigChannel{Enabled(int(i)), m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
   });
   cfg.averageKeys = m_AlarmModel.average;  // a module that does not average gave no average's keys
   cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
@@ -306,7 +307,7 @@ void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   cfg.nAvgDownAlarmVal = m_nAvgLoAlarmValue;
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    cfg.nAvgEnable[i] = m_bAvgEnable[i];
+    cfg.nAvgEnable[i] = AvgEnabled(int(i));
     cfg.nUpAlarmMode[i] = m_nHiAlarmMode[i];
     cfg.nDownAlarmMode[i] = m_nLoAlarmMode[i];
     cfg.nUpAlarmVal[i] = m_nHiAlarmValue[i];
@@ -320,7 +321,7 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
   if (path.isEmpty()) return;
   // The file holds the module's settings: one the module did not give is not written as if it had.
   const bool alarmsRead = ReadAlarmSettingsForExport();
-  if (!alarmsRead || !RangesRead() || !m_bEnablesRead || (m_AlarmModel.average && !m_bAvgEnablesRead)) {
+  if (!alarmsRead || !RangesRead() || !m_Enables || (m_AlarmModel.average && !m_AvgEnables)) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -335,12 +336,17 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   m_nAvgLoAlarmValue = cfg.nAvgDownAlarmVal;
   m_nAvgHiAlarmMode = cfg.nAvgUpAlarmMode;
   m_nAvgLoAlarmMode = cfg.nAvgDownAlarmMode;
+  // Taken as the module's here; the import puts back what the page held when the write is refused.
+  std::vector<int32_t> enables = EnablesOrNone();
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
+  m_Enables = kiv::ReadOf(std::move(enables));
+  std::vector<int32_t> averaged = AvgEnablesOrNone();
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) averaged[size_t(ch)] = cfg.nAvgEnable[ch];
+  m_AvgEnables = kiv::ReadOf(std::move(averaged));
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    m_nEnables[i] = cfg.byEnable[i] ? 1 : 0;
     m_nRanges[i] = cfg.nRange[i];
     m_nShowTypes[i] = cfg.nShowType[i];
-    m_bAvgEnable[i] = cfg.nAvgEnable[i];
     m_nHiAlarmMode[i] = cfg.nUpAlarmMode[i];
     m_nLoAlarmMode[i] = cfg.nDownAlarmMode[i];
     m_nHiAlarmValue[i] = cfg.nUpAlarmVal[i];
@@ -367,7 +373,7 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   };
   SImportTaken t;
   // The module's enables are the bits of one write: all or none taken.
-  t.enables = check(m.writeEnables(h, a, Channels(), m_nEnables.data()) == Channels(), m_AlarmModel.importEnablesFailure);
+  t.enables = check(m.writeEnables(h, a, Channels(), m_Enables.Value().data()) == Channels(), m_AlarmModel.importEnablesFailure);
   if (!t.enables && m_AlarmModel.importStopsAtEnables) {
     Report(failures);
     return {false, false, false, false, false, false, false, false, false, false, false};
@@ -375,10 +381,9 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
   t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
-  if (t.enables) m_bEnablesRead = true;
   const bool average = m_AlarmModel.average;
-  if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
-  if (t.avgEnables) m_bAvgEnablesRead = true;
+  if (average)
+    t.avgEnables = check(m.average.setEnables(h, a, m_AvgEnables.Value().data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {
@@ -399,19 +404,20 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
 kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   using namespace alarm_ai_commands;
   SParamResult r;
-  r.safeTime = m_nSafeTime;
+  r.safeTime = m_SafeTime.ValueOr(0);
   // Only what the module gave or took counts as read.
-  r.safeTimeOk = m_bSafeTimeRead;
+  r.safeTimeOk = m_SafeTime.IsRead();
   r.rangesOk = RangesRead();
-  r.enablesOk = m_bEnablesRead;
+  r.enablesOk = m_Enables.IsRead();
   r.ranges = m_nRanges;
-  r.enables = m_nEnables;
-  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = m_bHiStatesRead, .loStatesOk = m_bLoStatesRead,
-       .avgHiStateOk = m_bAvgHiStateRead, .avgLoStateOk = m_bAvgLoStateRead,
+  r.enables = EnablesOrNone();
+  const std::vector<int32_t> none(size_t(Channels()), 0);
+  r.alarm = {.avgEnablesOk = m_AvgEnables.IsRead(), .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
+       .avgHiStateOk = m_AvgHiAlarmState.IsRead(), .avgLoStateOk = m_AvgLoAlarmState.IsRead(),
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
-       .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
-       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,
-       .avgLoState = m_nAvgLoAlarmState, .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
+       .avgEnables = AvgEnablesOrNone(), .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
+       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_AvgHiAlarmState.ValueOr(0),
+       .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
   return r;
 }
 
@@ -430,20 +436,22 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
-  const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,
+  const std::vector<int32_t> heldRanges = m_nRanges, heldHiModes = m_nHiAlarmMode,
                              heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
-                             heldLoValues = m_nLoAlarmValue, heldAvgEnables = m_bAvgEnable;
+                             heldLoValues = m_nLoAlarmValue;
+  const kiv::ReadValue<std::vector<int32_t>> heldAvgEnables = m_AvgEnables;
   const int32_t heldAvgHiMode = m_nAvgHiAlarmMode, heldAvgLoMode = m_nAvgLoAlarmMode,
                 heldAvgHiValue = m_nAvgHiAlarmValue, heldAvgLoValue = m_nAvgLoAlarmValue;
+  const kiv::ReadValue<std::vector<int32_t>> heldEnables = m_Enables;
   const std::vector<int> heldShowTypes = m_nShowTypes;
   const std::vector<QString> heldUnits = m_strUnits;
   const std::vector<float> heldMax = m_fMax, heldMin = m_fMin;
   TakeConfig(cfg);
   const SImportTaken taken = WriteImportedSettings();
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
-    m_bAvgEnable = heldAvgEnables;
+    m_AvgEnables = heldAvgEnables;
     m_nRanges = heldRanges;
-    m_nEnables = heldEnables;
+    m_Enables = heldEnables;
     m_nHiAlarmMode = heldHiModes;
     m_nLoAlarmMode = heldLoModes;
     m_nHiAlarmValue = heldHiValues;
@@ -454,7 +462,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     m_fMin = heldMin;
     return;
   }
-  if (!taken.avgEnables) m_bAvgEnable = heldAvgEnables;
+  if (!taken.avgEnables) m_AvgEnables = heldAvgEnables;
   if (!taken.avgHiMode) m_nAvgHiAlarmMode = heldAvgHiMode;
   if (!taken.avgLoMode) m_nAvgLoAlarmMode = heldAvgLoMode;
   if (!taken.avgHiValue) m_nAvgHiAlarmValue = heldAvgHiValue;
@@ -463,7 +471,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
   if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
   if (!taken.loValues) m_nLoAlarmValue = heldLoValues;
-  if (!taken.enables) m_nEnables = heldEnables;
+  if (!taken.enables) m_Enables = heldEnables;
   if (!taken.ranges) {
     m_nRanges = heldRanges;
     for (int ch = 0; ch < Channels(); ++ch)

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
@@ -87,8 +88,7 @@ QPushButton* ArrowButton(int id, QWidget* parent) {
 CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {
   const size_t n = size_t(Channels());
-  for (auto* v : {&m_bAvgEnable, &m_nHiAlarmState, &m_nLoAlarmState, &m_nHiAlarmMode, &m_nLoAlarmMode,
-                  &m_nHiAlarmValue, &m_nLoAlarmValue})
+  for (auto* v : {&m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
     v->assign(n, 0);
 }
 
@@ -255,41 +255,41 @@ void CAlarmAIPage::SetControlState(int nMode) {
 
 // ---- lamps ----
 
-void CAlarmAIPage::SetLamp(int id, bool bOn, int32_t state) {
+void CAlarmAIPage::SetLamp(int id, const kiv::ReadValue<bool>& alarm) {
   auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id);
   if (!lamp) return;
-  if (!bOn) {
-    lamp->setState(kiv::PictureState::Unknown);
-    return;
-  }
-  lamp->setEnabled(true);
-  lamp->setState(state ? kiv::PictureState::On : kiv::PictureState::Off);
+  if (alarm) lamp->setEnabled(true);
+  kiv::ShowRead(lamp, alarm);
 }
 
 void CAlarmAIPage::GreyLamps() {
   using namespace alarm_ai_page;
   const SAlarmIds& a = AlarmIds();
   for (auto span : {a.hiLamp, a.loLamp})
-    for (int id : span) SetLamp(id, false, 0);
-  SetLamp(aid::kAvgHiLamp, false, 0);
-  SetLamp(aid::kAvgLoLamp, false, 0);
+    for (int id : span) SetLamp(id, kiv::ReadValue<bool>());
+  SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
+  SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
 }
 
 void CAlarmAIPage::ShowChannelLamps(bool bHi) {
   const auto& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
-  const auto& states = bHi ? m_nHiAlarmState : m_nLoAlarmState;
+  const auto& states = bHi ? m_HiAlarmState : m_LoAlarmState;
+  // A lamp of a channel off or without alarm mode shows no state.
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
+    const bool watched = modes[i] != 0 && Enabled(ch) != 0;
     SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i],
-            modes[i] != 0 && m_nEnables[i] != 0 && (bHi ? m_bHiStatesRead : m_bLoStatesRead), states[i]);
+            watched ? states.Map([i](const std::vector<int32_t>& s) { return i < s.size() && s[i] != 0; })
+                    : kiv::ReadValue<bool>());
   }
 }
 
 void CAlarmAIPage::ShowAvgLamp(bool bHi) {
   using namespace alarm_ai_page;
   const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
-  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging() && (bHi ? m_bAvgHiStateRead : m_bAvgLoStateRead),
-          bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState);
+  const kiv::ReadValue<int32_t>& state = bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState;
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp,
+          mode != 0 && AnyAveraging() ? state.Map([](int32_t s) { return s != 0; }) : kiv::ReadValue<bool>());
 }
 
 // ---- parameters ----
@@ -297,16 +297,11 @@ void CAlarmAIPage::ShowAvgLamp(bool bHi) {
 void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   using namespace alarm_ai_page;
   const SAlarmParams& r = params.alarm;
-  if (r.avgEnablesOk) m_bAvgEnable = r.avgEnables;
-  m_bAvgEnablesRead = m_bAvgEnablesRead || r.avgEnablesOk;
-  if (r.hiStatesOk) m_nHiAlarmState = r.hiStates;
-  if (r.loStatesOk) m_nLoAlarmState = r.loStates;
-  if (r.avgHiStateOk) m_nAvgHiAlarmState = r.avgHiState;
-  if (r.avgLoStateOk) m_nAvgLoAlarmState = r.avgLoState;
-  m_bHiStatesRead = r.hiStatesOk;
-  m_bLoStatesRead = r.loStatesOk;
-  m_bAvgHiStateRead = r.avgHiStateOk;
-  m_bAvgLoStateRead = r.avgLoStateOk;
+  m_AvgEnables = m_AvgEnables.Refreshed(kiv::FromCall(r.avgEnablesOk, r.avgEnables));
+  m_HiAlarmState = kiv::FromCall(r.hiStatesOk, r.hiStates);
+  m_LoAlarmState = kiv::FromCall(r.loStatesOk, r.loStates);
+  m_AvgHiAlarmState = kiv::FromCall(r.avgHiStateOk, r.avgHiState);
+  m_AvgLoAlarmState = kiv::FromCall(r.avgLoStateOk, r.avgLoState);
   if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
   if (r.loModesOk) m_nLoAlarmMode = r.loModes;
   if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
@@ -314,8 +309,8 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   ShowChannelLamps(true);
   ShowChannelLamps(false);
   if (!m_AlarmModel.average) return;
-  const bool enabledAveraging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
-                                std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+  const bool enabledAveraging = AnyAveraging() &&
+                                m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
   kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
                    enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
   ShowAvgEnables();
@@ -333,7 +328,7 @@ bool CAlarmAIPage::AvgBoxChecked(int nChannel) const {
 }
 
 bool CAlarmAIPage::AnyAveraging() const {
-  return std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; });
+  return m_AvgEnables && std::any_of(m_AvgEnables.Value().begin(), m_AvgEnables.Value().end(), [](int32_t f) { return f != 0; });
 }
 
 bool CAlarmAIPage::AvgChannelsSameRange() {
@@ -385,39 +380,28 @@ void CAlarmAIPage::RefreshAvgEnables() {
   if (!m_AlarmModel.average) return;
   // The module may drop channels from averaging after a range or enable change.
   std::vector<int32_t> flags(size_t(Channels()), 0);
-  if (Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
-    m_bAvgEnable = flags;
-    m_bAvgEnablesRead = true;
-  } else {
-    // What the module now averages is not known.
-    Log(QStringLiteral("读取通道AI平均使能状态失败"));
-    m_bAvgEnablesRead = false;
-  }
+  const bool ok = Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1) != 0;
+  // What the module now averages is not known when the read fails.
+  if (!ok) Log(QStringLiteral("读取通道AI平均使能状态失败"));
+  m_AvgEnables = kiv::FromCall(ok, flags);
   ShowAvgEnables();
 }
 
 void CAlarmAIPage::ShowAvgEnables() {
-  for (int ch = 0; ch < Channels(); ++ch) {
-    const int id = AlarmIds().avgEnable[size_t(ch)];
-    if (!m_bAvgEnablesRead) {
-      kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
-      continue;
-    }
-    if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
-    kiv::setCheck(this, id, m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  }
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::ShowRead(this, AlarmIds().avgEnable[size_t(ch)],
+                  m_AvgEnables.Map([this, ch](const std::vector<int32_t>&) { return AvgEnabled(ch) != 0; }));
 }
 
 // The named write carries every channel's averaging flag: the others must be the module's.
 bool CAlarmAIPage::ReadAvgEnablesBeforeWrite() {
-  if (m_bAvgEnablesRead) return true;
+  if (m_AvgEnables) return true;
   std::vector<int32_t> flags(size_t(Channels()), 0);
   if (!Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
     Log(QStringLiteral("读取通道AI平均使能状态失败"));
     return false;
   }
-  m_bAvgEnable = flags;
-  m_bAvgEnablesRead = true;
+  m_AvgEnables = kiv::ReadOf(flags);
   return true;
 }
 
@@ -443,8 +427,8 @@ void CAlarmAIPage::AfterEnableChange(bool bOk) {
 void CAlarmAIPage::AfterRestoreDisplay() {
   using namespace alarm_ai_page;
   if (!m_AlarmModel.average) return;
-  const bool averaging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
-                         std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+  const bool averaging = AnyAveraging() &&
+                         m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
   kiv::setItemText(this, aid::kAvgUnit, averaging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
 }
 
@@ -467,30 +451,32 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   }
   ShowAvgEnables();
   kiv::setCheck(this, AlarmIds().avgEnable[i], wanted ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  const int32_t held = m_bAvgEnable[i], heldRange = m_nAvgRange;
+  std::vector<int32_t> flags = m_AvgEnables.Value();
+  const int32_t held = flags[i], heldRange = m_nAvgRange;
   const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
   const bool ok = AvgChannelsSameRange();
   if (AvgBoxChecked(nChannel)) {
     const bool enabled = ChannelChecked(nChannel);
     if (enabled && ok) {
-      m_bAvgEnable[i] = 1;
+      flags[i] = 1;
       ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
       if (m_nShowTypes[i] == kShowByRange) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
     } else {
       kiv::setCheck(this, AlarmIds().avgEnable[i], kiv::BST_UNCHECKED);
-      m_bAvgEnable[i] = 0;
+      flags[i] = 0;
       kiv::setItemText(this, aid::kAvgRange, QString());
       if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
       if (!ok) Log(QStringLiteral("请设置统一量程"));
     }
   } else {
-    m_bAvgEnable[i] = 0;
+    flags[i] = 0;
     kiv::setItemText(this, aid::kAvgUnit, QString());
   }
-  if (!Access().average.setEnableOf(Handle(), m_nAddress, m_bAvgEnable.data(), Channels(), nChannel)) {
+  if (Access().average.setEnableOf(Handle(), m_nAddress, flags.data(), Channels(), nChannel)) {
+    m_AvgEnables = kiv::ReadOf(std::move(flags));
+  } else {
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
     // Refused: flag, box and the average's range and unit stay with the module.
-    m_bAvgEnable[i] = held;
     kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
     m_nAvgRange = heldRange;
     kiv::setItemText(this, aid::kAvgRange, heldRangeText);
@@ -506,8 +492,7 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   const int32_t s = AvgBoxChecked(0) ? 1 : 0;
   const std::vector<int32_t> flags(size_t(Channels()), s);
   if (Access().average.setEnables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
-    m_bAvgEnable = flags;
-    m_bAvgEnablesRead = true;
+    m_AvgEnables = kiv::ReadOf(flags);
     ShowAvgEnables();
     if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
     return;
@@ -515,7 +500,7 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   // Refused: the boxes and the average's range stay with the module; the refusal is a row of its own.
   Log(QStringLiteral("设置通道AI平均使能状态失败"));
   // The module refuses averaging over a disabled channel: any channel, not only the last.
-  if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))
+  if (!m_Enables || !std::all_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; }))
     Log(QStringLiteral("请设置通道AI使能状态"));
   if (!ok) Log(QStringLiteral("请设置统一量程"));
 }

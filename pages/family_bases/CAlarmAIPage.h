@@ -118,16 +118,20 @@ class CAlarmAIPage : public CHistoryAIPage {
   bool ShowTypesUniform() const;
 
   // ---- data model (besides the history page's) ----
-  std::vector<int32_t> m_bAvgEnable;
-  bool m_bAvgEnablesRead = false;  // the flags are the module's (read or taken)
+  kiv::ReadValue<std::vector<int32_t>> m_AvgEnables;  // the averaging flags the module gave or took
+  int32_t AvgEnabled(int nChannel) const {
+    return m_AvgEnables && size_t(nChannel) < m_AvgEnables.Value().size() ? m_AvgEnables.Value()[size_t(nChannel)] : 0;
+  }
+  std::vector<int32_t> AvgEnablesOrNone() const { return m_AvgEnables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
   int m_nAvgRefChannel = 0;
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
   QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
-  std::vector<int32_t> m_nHiAlarmState, m_nLoAlarmState, m_nHiAlarmMode, m_nLoAlarmMode;
-  int32_t m_nAvgHiAlarmState = 0, m_nAvgLoAlarmState = 0, m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
+  std::vector<int32_t> m_nHiAlarmMode, m_nLoAlarmMode;
+  int32_t m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
   // The states of the last read (a refused or failed read: unknown again).
-  bool m_bHiStatesRead = false, m_bLoStatesRead = false, m_bAvgHiStateRead = false, m_bAvgLoStateRead = false;
+  kiv::ReadValue<std::vector<int32_t>> m_HiAlarmState, m_LoAlarmState;
+  kiv::ReadValue<int32_t> m_AvgHiAlarmState, m_AvgLoAlarmState;
   std::vector<int32_t> m_nHiAlarmValue, m_nLoAlarmValue;
   int32_t m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
   int m_bReadAvg = 0, m_bReadHiAlarm = 0, m_bReadLoAlarm = 0;
@@ -156,7 +160,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   bool AvgBoxChecked(int nChannel) const;
   void ConnectAlarmControls();
   // A lamp by the page's rule: red or green by the state when the alarm is on, else grey.
-  void SetLamp(int id, bool bOn, int32_t state);
+  // A lamp on the alarm state read (on or off), or in no state while it is not read or watched.
+  void SetLamp(int id, const kiv::ReadValue<bool>& alarm);
   void ShowChannelLamps(bool bHi);
   void ShowAvgLamp(bool bHi);
   void GreyLamps();

@@ -1,6 +1,7 @@
 #include "pages/family_bases/CAlarmSettingsDlg.h"
 
 #include "pages/family_bases/AIModuleAccess.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
@@ -103,8 +104,7 @@ CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const kiv::history_ai::
   setWindowTitle(QString::fromUtf8(model.caption));
   kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   const size_t n = size_t(Channels());
-  for (auto* v : {&m_nRanges, &m_nShowTypes, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
-    v->assign(n, 0);
+  for (auto* v : {&m_nRanges, &m_nShowTypes}) v->assign(n, 0);
   m_fMax.assign(n, 0.0f);
   m_fMin.assign(n, 0.0f);
   Build();
@@ -243,27 +243,23 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReadi
       kiv::LogWindowFailure(this, failed.back());  // one row each
     }
   if (!failed.isEmpty()) kiv::messageBox(this, failed.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
-  const auto take = [](bool ok, auto& into, const auto& read, bool& known) {
-    if (!ok) return;
-    into = read;
-    known = true;
-  };
-  take(r.hiModesOk, m_nHiAlarmMode, r.hiModes, m_bHiModesRead);
-  take(r.loModesOk, m_nLoAlarmMode, r.loModes, m_bLoModesRead);
-  take(r.hiValuesOk, m_nHiAlarmValue, r.hiValues, m_bHiValuesRead);
-  take(r.loValuesOk, m_nLoAlarmValue, r.loValues, m_bLoValuesRead);
-  take(r.avgHiModeOk, m_nAvgHiAlarmMode, r.avgHiMode, m_bAvgHiModeRead);
-  take(r.avgLoModeOk, m_nAvgLoAlarmMode, r.avgLoMode, m_bAvgLoModeRead);
-  take(r.avgHiValueOk, m_nAvgHiAlarmValue, r.avgHiValue, m_bAvgHiValueRead);
-  take(r.avgLoValueOk, m_nAvgLoAlarmValue, r.avgLoValue, m_bAvgLoValueRead);
+  const auto take = [](auto& into, bool ok, const auto& read) { into = into.Refreshed(kiv::FromCall(ok, read)); };
+  take(m_HiAlarmMode, r.hiModesOk, r.hiModes);
+  take(m_LoAlarmMode, r.loModesOk, r.loModes);
+  take(m_HiAlarmValue, r.hiValuesOk, r.hiValues);
+  take(m_LoAlarmValue, r.loValuesOk, r.loValues);
+  take(m_AvgHiAlarmMode, r.avgHiModeOk, r.avgHiMode);
+  take(m_AvgLoAlarmMode, r.avgLoModeOk, r.avgLoMode);
+  take(m_AvgHiAlarmValue, r.avgHiValueOk, r.avgHiValue);
+  take(m_AvgLoAlarmValue, r.avgLoValueOk, r.avgLoValue);
   for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch);
   // The page's lamps follow modes read, never ones it was not given.
-  if (m_bHiModesRead) TellPage(true);
-  if (m_bLoModesRead) TellPage(false);
+  TellPage(true);
+  TellPage(false);
   if (avg) {
     ShowAverage();
-    if (m_bAvgHiModeRead) TellPageAvg(true);
-    if (m_bAvgLoModeRead) TellPageAvg(false);
+    TellPageAvg(true);
+    TellPageAvg(false);
   }
   ++m_nReadsShown;
   return 0;
@@ -271,32 +267,41 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReadi
 
 void CAlarmSettingsDlg::ShowChannel(int nChannel) {
   const size_t i = size_t(nChannel);
-  kiv::setComboSelection(kiv::comboItem(this, Ids().hiMode[i]), m_bHiModesRead ? m_nHiAlarmMode[i] : -1);
-  kiv::setComboSelection(kiv::comboItem(this, Ids().loMode[i]), m_bLoModesRead ? m_nLoAlarmMode[i] : -1);
-  QString text;
-  if (m_bHiValuesRead) RawToText(nChannel, m_nHiAlarmValue[i], text);
-  kiv::setItemText(this, Ids().hiValue[i], text);
-  text.clear();
-  if (m_bLoValuesRead) RawToText(nChannel, m_nLoAlarmValue[i], text);
-  kiv::setItemText(this, Ids().loValue[i], text);
+  kiv::ShowRead(this, Ids().hiMode[i], ModeOf(m_HiAlarmMode, nChannel));
+  kiv::ShowRead(this, Ids().loMode[i], ModeOf(m_LoAlarmMode, nChannel));
+  const auto text = [this, nChannel, i](const std::vector<int32_t>& codes) {
+    QString t;
+    if (i < codes.size()) RawToText(nChannel, codes[i], t);
+    return t;
+  };
+  kiv::ShowRead(this, Ids().hiValue[i], m_HiAlarmValue.Map(text));
+  kiv::ShowRead(this, Ids().loValue[i], m_LoAlarmValue.Map(text));
+}
+
+kiv::ReadValue<int> CAlarmSettingsDlg::ModeOf(const kiv::ReadValue<std::vector<int32_t>>& modes, int nChannel) {
+  return modes.Map([nChannel](const std::vector<int32_t>& m) { return size_t(nChannel) < m.size() ? int(m[size_t(nChannel)]) : -1; });
 }
 
 void CAlarmSettingsDlg::ShowAverage() {
   using namespace alarm_settings_dlg;
   const SAlarmAvgDialogIds& a = *AvgIds();
-  kiv::setComboSelection(kiv::comboItem(this, a.hiMode), m_bAvgHiModeRead ? m_nAvgHiAlarmMode : -1);
-  kiv::setComboSelection(kiv::comboItem(this, a.loMode), m_bAvgLoModeRead ? m_nAvgLoAlarmMode : -1);
-  QString text;
-  if (m_bAvgHiValueRead) AvgRawToText(m_nAvgHiAlarmValue, text);
-  kiv::setItemText(this, a.hiValue, text);
-  text.clear();
-  if (m_bAvgLoValueRead) AvgRawToText(m_nAvgLoAlarmValue, text);
-  kiv::setItemText(this, a.loValue, text);
+  const auto mode = [](int32_t m) { return int(m); };
+  kiv::ShowRead(this, a.hiMode, m_AvgHiAlarmMode.Map(mode));
+  kiv::ShowRead(this, a.loMode, m_AvgLoAlarmMode.Map(mode));
+  const auto text = [this](int32_t code) {
+    QString t;
+    AvgRawToText(code, t);
+    return t;
+  };
+  kiv::ShowRead(this, a.hiValue, m_AvgHiAlarmValue.Map(text));
+  kiv::ShowRead(this, a.loValue, m_AvgLoAlarmValue.Map(text));
 }
 
-void CAlarmSettingsDlg::TellPage(bool bHi) { m_pPage->OnAlarmEnables(bHi, bHi ? m_nHiAlarmMode : m_nLoAlarmMode); }
+void CAlarmSettingsDlg::TellPage(bool bHi) {
+  if (const auto& modes = bHi ? m_HiAlarmMode : m_LoAlarmMode) m_pPage->OnAlarmEnables(bHi, modes.Value());
+}
 void CAlarmSettingsDlg::TellPageAvg(bool bHi) {
-  m_pPage->OnAvgAlarmEnable(bHi, bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode);
+  if (const auto& mode = bHi ? m_AvgHiAlarmMode : m_AvgLoAlarmMode) m_pPage->OnAvgAlarmEnable(bHi, mode.Value());
 }
 
 // ---- conversion ----
@@ -365,14 +370,19 @@ void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
   const int32_t mode = kiv::comboSelection(combo);
   if (mode < 0) return;
   const SAIModuleAccess::Write write = bHi ? Access().setHiModes : Access().setLoModes;
-  std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  kiv::ReadValue<std::vector<int32_t>>& modes = bHi ? m_HiAlarmMode : m_LoAlarmMode;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, nChannel, nChannel)) {
     Failed(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
-    kiv::setComboSelection(combo, (bHi ? m_bHiModesRead : m_bLoModesRead) ? modes[i] : -1);  // what the module keeps
+    kiv::ShowRead(combo, ModeOf(modes, nChannel));  // what the module keeps
     return;
   }
-  modes[i] = mode;
-  if ((bHi ? m_bHiModesRead : m_bLoModesRead)) TellPage(bHi);
+  // The other channels' modes stay what they were: known only once read.
+  if (modes && i < modes.Value().size()) {
+    std::vector<int32_t> taken = modes.Value();
+    taken[i] = mode;
+    modes = kiv::ReadOf(std::move(taken));
+  }
+  TellPage(bHi);
 }
 
 bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes, int first, int last) {
@@ -382,9 +392,13 @@ bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes,
     Failed(bHi ? "设置上限报警值失败！" : "设置下限报警值失败！");
     return false;
   }
-  std::vector<int32_t>& values = bHi ? m_nHiAlarmValue : m_nLoAlarmValue;
-  for (int ch = first; ch <= last; ++ch) values[size_t(ch)] = codes[size_t(ch - first)];
-  if (first == 0 && last == Channels() - 1) (bHi ? m_bHiValuesRead : m_bLoValuesRead) = true;
+  kiv::ReadValue<std::vector<int32_t>>& values = bHi ? m_HiAlarmValue : m_LoAlarmValue;
+  // Every channel's, or one of values read before: the others are then known too.
+  if (values || (first == 0 && last == Channels() - 1)) {
+    std::vector<int32_t> taken = values.ValueOr(std::vector<int32_t>(size_t(Channels()), 0));
+    for (int ch = first; ch <= last && size_t(ch) < taken.size(); ++ch) taken[size_t(ch)] = codes[size_t(ch - first)];
+    values = kiv::ReadOf(std::move(taken));
+  }
   return true;
 }
 
@@ -409,15 +423,14 @@ void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
   QComboBox* combo = kiv::comboItem(this, bHi ? AvgIds()->hiMode : AvgIds()->loMode);
   const int32_t mode = kiv::comboSelection(combo);
   if (mode < 0) return;
-  int32_t& stored = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
+  kiv::ReadValue<int32_t>& stored = bHi ? m_AvgHiAlarmMode : m_AvgLoAlarmMode;
   const SAvgAccess::Set write = bHi ? Access().average.setHiMode : Access().average.setLoMode;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
     Failed(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
-    kiv::setComboSelection(combo, (bHi ? m_bAvgHiModeRead : m_bAvgLoModeRead) ? stored : -1);
+    kiv::ShowRead(combo, stored.Map([](int32_t held) { return int(held); }));
     return;
   }
-  stored = mode;
-  (bHi ? m_bAvgHiModeRead : m_bAvgLoModeRead) = true;
+  stored = kiv::ReadOf(mode);
   TellPageAvg(bHi);
 }
 
@@ -428,8 +441,7 @@ bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
     Failed(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
     return false;
   }
-  (bHi ? m_nAvgHiAlarmValue : m_nAvgLoAlarmValue) = code;
-  (bHi ? m_bAvgHiValueRead : m_bAvgLoValueRead) = true;
+  (bHi ? m_AvgHiAlarmValue : m_AvgLoAlarmValue) = kiv::ReadOf(code);
   return true;
 }
 
@@ -456,8 +468,7 @@ void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std
       Failed(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
       continue;
     }
-    (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
-    (bHi ? m_bAvgHiModeRead : m_bAvgLoModeRead) = true;
+    (bHi ? m_AvgHiAlarmMode : m_AvgLoAlarmMode) = kiv::ReadOf(mode);
     kiv::setComboSelection(kiv::comboItem(this, bHi ? a.hiMode : a.loMode), mode);
     TellPageAvg(bHi);
   }
@@ -494,8 +505,7 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
       Failed(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
       continue;
     }
-    (bHi ? m_nHiAlarmMode : m_nLoAlarmMode) = modes;
-    (bHi ? m_bHiModesRead : m_bLoModesRead) = true;
+    (bHi ? m_HiAlarmMode : m_LoAlarmMode) = kiv::ReadOf(modes);
     for (int ch = 1; ch < n; ++ch) kiv::setComboSelection(kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[size_t(ch)]), mode);
     TellPage(bHi);
   }

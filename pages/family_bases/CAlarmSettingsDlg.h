@@ -7,6 +7,7 @@
 // SAlarmDialogModel row.
 #include "pages/family_bases/CAlarmAIPage.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <QDialog>
 
@@ -74,6 +75,8 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
 
   // Value and text of a raw alarm code over the channel's scale (no scale: 0 and no text).
   float RawToText(int nChannel, int32_t raw, QString& text) const;
+  // A channel's combo row of modes read (none of modes never read).
+  static kiv::ReadValue<int> ModeOf(const kiv::ReadValue<std::vector<int32_t>>& modes, int nChannel);
   // The code of an entry over the channel's scale; an entry outside it, or any entry on an empty
   // scale, is refused with a box naming the scale; without a scale, with the box that says the
   // range is unknown.
@@ -97,12 +100,10 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
 
   std::vector<int32_t> m_nRanges, m_nShowTypes;
   std::vector<float> m_fMax, m_fMin;
-  std::vector<int32_t> m_nHiAlarmMode, m_nLoAlarmMode, m_nHiAlarmValue, m_nLoAlarmValue;
+  // What a read gave (or a write of every channel the module took): until then a field shows nothing.
+  kiv::ReadValue<std::vector<int32_t>> m_HiAlarmMode, m_LoAlarmMode, m_HiAlarmValue, m_LoAlarmValue;
   int32_t m_nAvgRange = 0;
-  int32_t m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0, m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
-  // What a read gave (or a write the module took): until then a field shows nothing.
-  bool m_bHiModesRead = false, m_bLoModesRead = false, m_bHiValuesRead = false, m_bLoValuesRead = false;
-  bool m_bAvgHiModeRead = false, m_bAvgLoModeRead = false, m_bAvgHiValueRead = false, m_bAvgLoValueRead = false;
+  kiv::ReadValue<int32_t> m_AvgHiAlarmMode, m_AvgLoAlarmMode, m_AvgHiAlarmValue, m_AvgLoAlarmValue;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -220,8 +220,12 @@ bool CEightChannelAIPage::OnInitDialog() {
   }
   SetControlState(0);
   kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
-  // The page's own enables start on; the module's show no state until read, every channel counted.
-  if (m_Model.enableOwner != EnableOwner::Module) m_bEnable.fill(1);
+  // The page's own enables start on; the module's show no state until read.
+  if (m_Model.enableOwner == EnableOwner::Page) {
+    Channels<uint8_t> on{};
+    on.fill(1);
+    m_Enables = kiv::ReadOf(on);
+  }
   for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);
   if (m_Model.tooltips) {
     if (!m_Model.watchdogTooltips) m_ToolTip.Create(this);  // else the base's, with its watchdog tool
@@ -242,24 +246,20 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
   // The variant first, so that the log rows, files and panels carry its model text.
   if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
   for (const QString& text : r.logs) Log(text);
-  if (r.safeTimeOk) m_nSafeTime = r.safeTime;
-  m_bSafeTimeRead = m_bSafeTimeRead || r.safeTimeOk;
+  // What was read before keeps its value where the pass could not read it again.
+  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(r.safeTimeOk, r.safeTime));
   if (r.enablesOk) {
-    m_bEnablesRead = true;
-    for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
+    Channels<uint8_t> enables{};
+    for (int ch = 0; ch < ChannelCount(); ++ch) enables[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
+    m_Enables = kiv::ReadOf(enables);
   }
   // Each channel whose code was read takes it; the others keep what they had (or stay unread).
-  for (int ch = 0; ch < kEightChannels; ++ch) {
-    if (!r.rangeRead[size_t(ch)]) continue;
-    m_nRange[size_t(ch)] = r.ranges[size_t(ch)];
-    m_bRangeRead[size_t(ch)] = 1;
-  }
+  for (int ch = 0; ch < kEightChannels; ++ch)
+    m_Ranges[size_t(ch)] = m_Ranges[size_t(ch)].Refreshed(kiv::FromCall(r.rangeRead[size_t(ch)], r.ranges[size_t(ch)]));
   for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (r.rangeRead[size_t(ch)] || !m_bRangeRead[size_t(ch)]) SetRangeLimits(ch);
-  if (r.convertModeOk) m_nConvertMode = r.convertMode;
-  if (r.ambientOk) m_fAmbient = r.ambient;
-  m_bConvertModeRead = m_bConvertModeRead || r.convertModeOk;
-  m_bAmbientRead = m_bAmbientRead || r.ambientOk;
+    if (r.rangeRead[size_t(ch)] || !m_Ranges[size_t(ch)]) SetRangeLimits(ch);
+  m_ConvertMode = m_ConvertMode.Refreshed(kiv::FromCall(r.convertModeOk, r.convertMode));
+  m_Ambient = m_Ambient.Refreshed(kiv::FromCall(r.ambientOk, r.ambient));
   CreatePanels();
   const bool starting = m_bStartAfterParams;
   const bool rereading = std::exchange(m_bRereading, false);
@@ -267,19 +267,17 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
     OnPageParamsRead();
     if (!starting && !rereading) Log(QStringLiteral("结束界面初始化......"));
   } else {
-    kiv::setItemText(this, eight_ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
+    ShowSafeTimeRead();
     // Enables the module does not report: every channel counts as enabled and stays so.
-    m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !m_bEnablesRead;
+    m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !m_Enables;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);
       ShowUnit(ch);
       if (m_Model.enableOwner != EnableOwner::ReadAtOpen) continue;
       ShowEnable(ch);
-      if (m_bEnablesRead) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
+      if (m_Enables) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
-    if (m_Model.convertModeRegister >= 0)
-      kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode),
-                             !m_bConvertModeRead ? -1 : m_nConvertMode ? kDirectTemperature : kLinearMapping);
+    ShowConvertMode();
     SyncEnableAll();
     if (m_Model.axisAtStart) UpdateWaveAxis(true);
   }
@@ -297,11 +295,11 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
 
 bool CEightChannelAIPage::ParamsComplete() const {
   using namespace eight_channel_ai_page;
-  if (m_Model.safeTime != SafeTime::None && !m_bSafeTimeRead) return false;
-  if (m_Model.enableOwner == EnableOwner::Module && !m_bEnablesRead) return false;
-  if (m_Model.convertModeRegister >= 0 && !m_bConvertModeRead) return false;
+  if (m_Model.safeTime != SafeTime::None && !m_SafeTime) return false;
+  if (m_Model.enableOwner == EnableOwner::Module && !m_Enables) return false;
+  if (m_Model.convertModeRegister >= 0 && !m_ConvertMode) return false;
   for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (!m_bRangeRead[size_t(ch)]) return false;
+    if (!m_Ranges[size_t(ch)]) return false;
   return true;
 }
 
@@ -313,25 +311,35 @@ bool CEightChannelAIPage::ReadEnablesBeforeWrite() {
     Log(m_Model.registers ? QString::fromUtf8(m_Model.registers->enablesFailure) : QStringLiteral("获取AI通道使能状态失败"));
     return false;
   }
-  for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
-  m_bEnablesRead = true;
+  for (uint8_t& f : flags) f = f ? 1 : 0;
+  m_Enables = kiv::ReadOf(flags);
   return true;
 }
 
-bool CEightChannelAIPage::EnablesUnread() const {
-  return m_Model.enableOwner != kiv::eight_channel::EnableOwner::Page && !m_bEnablesRead;
+bool CEightChannelAIPage::EnablesUnread() const { return !m_Enables; }
+
+uint8_t CEightChannelAIPage::Enabled(int nChannel) const {
+  using namespace eight_channel_ai_page;
+  if (m_Enables) return m_Enables.Value()[size_t(nChannel)];
+  return m_Model.enableOwner == EnableOwner::Module ? 0 : 1;
+}
+
+void CEightChannelAIPage::TakeEnable(int nChannel, uint8_t on) {
+  Channels<uint8_t> enables{};
+  for (int ch = 0; ch < ChannelCount(); ++ch) enables[size_t(ch)] = Enabled(ch);
+  enables[size_t(nChannel)] = on;
+  m_Enables = kiv::ReadOf(enables);
+}
+
+bool CEightChannelAIPage::DirectMode() const {
+  return m_ConvertMode.ValueOr(kiv::eight_channel::kLinearMapping) != kiv::eight_channel::kLinearMapping;
 }
 
 // A module-owned box shows the module's state, or none while it was not read.
 void CEightChannelAIPage::ShowEnable(int nChannel) {
   using namespace eight_channel_ai_page;
-  const int id = eight_ids::kFirstEnable + nChannel;
-  if (EnablesUnread()) {
-    kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
-    return;
-  }
-  if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
-  kiv::setCheck(this, id, m_bEnable[size_t(nChannel)]);
+  kiv::ShowRead(this, eight_ids::kFirstEnable + nChannel,
+                m_Enables.Map([nChannel](const Channels<uint8_t>& e) { return e[size_t(nChannel)] != 0; }));
 }
 
 void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
@@ -410,7 +418,8 @@ void CEightChannelAIPage::SetControlState(int nState) {
 // recording gives a new header of the same columns. Raw codes have no unit.
 QString CEightChannelAIPage::CsvHeader() const {
   using namespace eight_channel_ai_page;
-  Channels<uint8_t> columns = m_bEnable;
+  Channels<uint8_t> columns{};
+  for (int ch = 0; ch < ChannelCount(); ++ch) columns[size_t(ch)] = Enabled(ch);
   if (m_bRunning && m_RecordColumns.IsFixed())
     for (int ch = 0; ch < ChannelCount(); ++ch) columns[size_t(ch)] = m_RecordColumns.Has(ch) ? 1 : 0;
   Channels<QString> units = m_strUnit;
@@ -419,7 +428,7 @@ QString CEightChannelAIPage::CsvHeader() const {
   if (m_Model.rangeTextHeader) {
     Channels<QString> ranges;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-      const int i = RangeNameIndex(m_Model.ranges, m_nRange[size_t(ch)]);
+      const int i = m_Ranges[size_t(ch)] ? RangeNameIndex(m_Model.ranges, m_Ranges[size_t(ch)].Value()) : -1;
       if (i >= 0) ranges[size_t(ch)] = Utf8(m_Model.ranges[size_t(i)].caption);
     }
     QString header;
@@ -462,7 +471,7 @@ void CEightChannelAIPage::StartAcquisition() {
   m_bRunning = true;
   m_bRereadAsked = false;
   SetControlState(2);
-  m_RecordColumns.Fix(ChannelCount(), [this](int ch) { return m_bEnable[size_t(ch)] != 0; });
+  m_RecordColumns.Fix(ChannelCount(), [this](int ch) { return Enabled(ch) != 0; });
   m_strRunHeader = CsvHeader();
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
@@ -511,7 +520,7 @@ void CEightChannelAIPage::TakeReading(const kiv::eight_channel::SAcquireResult& 
     if (m_Model.conversion == Conversion::Temperature) {
       // Direct mode: signed tenths of a degree; linear: the code as it came.
       Channels<int32_t> samples = m_nCodes;
-      if (m_nConvertMode == kDirectTemperature)
+      if (m_ConvertMode.ValueOr(kLinearMapping) == kDirectTemperature)
         for (int32_t& v : samples) v = int16_t(uint16_t(v));
       m_pWaveForm->AddSamplesI32(m_fValues.data(), samples.data());
     } else if (m_Model.readWords)
@@ -535,15 +544,15 @@ void CEightChannelAIPage::ConvertChannel(int nChannel, const QDateTime& at) {
 
 kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
   const size_t i = size_t(nChannel);
-  return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
-          .convertMode = m_nConvertMode, .open = m_bBreak[i] != 0,
-          .known = m_bRangeRead[i] != 0 && (m_Model.convertModeRegister < 0 || m_bConvertModeRead)};
+  return {.range = m_Ranges[i].ValueOr(0), .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
+          .convertMode = m_ConvertMode.ValueOr(kiv::eight_channel::kLinearMapping), .open = m_bBreak[i] != 0,
+          .known = m_Ranges[i].IsRead() && (m_Model.convertModeRegister < 0 || m_ConvertMode.IsRead())};
 }
 
 LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
   CRecordRow row(QDateTime::currentDateTime());
   row.Columns(m_RecordColumns, [this](int ch) -> std::optional<QString> {
-    if (!m_bEnable[size_t(ch)]) return std::nullopt;
+    if (!Enabled(ch)) return std::nullopt;
     return m_Values[size_t(ch)].Optional();
   });
   if (m_pSaveDlg) m_pSaveDlg->WriteLine(row.Line(), 1, CSaveFile::kSingle);
@@ -553,7 +562,7 @@ LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
 LRESULT CEightChannelAIPage::OnPageShowData() {
   ++m_nShown;
   for (int ch = 0; ch < ChannelCount(); ++ch)
-    kiv::ShowRead(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_Values[size_t(ch)] : kiv::ReadText());
+    kiv::ShowRead(this, m_Model.ids.valueIds[size_t(ch)], Enabled(ch) ? m_Values[size_t(ch)] : kiv::ReadText());
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
 }

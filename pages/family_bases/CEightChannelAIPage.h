@@ -133,34 +133,36 @@ class CEightChannelAIPage : public CBaseDlgClass {
   CSaveDataDlg_csv* Recorder() const { return m_pSaveDlg; }
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
 
-  // The page's data, per channel.
-  Channels<int32_t> m_nRange{};
+  // The page's data, per channel. The range codes the module gave (or took).
+  Channels<kiv::ReadValue<int32_t>> m_Ranges;
   Channels<uint16_t> m_wCodes{};
   Channels<int32_t> m_nCodes{};
   Channels<float> m_fValues{};
   // Each channel's reading as shown and recorded: not read while its reading failed.
   Channels<kiv::ReadText> m_Values;
-  Channels<uint8_t> m_bEnable{};
-  Channels<QString> m_strUnit;
+  // The enables the module gave or took; the page's own are read from the start.
+  kiv::ReadValue<Channels<uint8_t>> m_Enables;
+  // Whether the channel counts as enabled: its enable, or while unread the owner's rule (the page
+  // and a module that does not report them count every channel, a module-owned box none).
+  uint8_t Enabled(int nChannel) const;
+  Channels<QString> m_strUnit;  // the display format's unit (the range's, or the custom one)
   Channels<int> m_nShowType{};
   Channels<float> m_fMax{}, m_fMin{};
   int m_nFirstEnabled = 0;
   bool m_bRunning = false;
   int m_nReadInterval = 0;  // the interval in force: at first the one shown at opening
-  int32_t m_nSafeTime = 0;
   // What the module gave: until then the fields stay empty and nothing converts or is written with them.
-  bool m_bSafeTimeRead = false, m_bEnablesRead = false, m_bConvertModeRead = false, m_bAmbientRead = false;
-  Channels<uint8_t> m_bRangeRead{};
+  kiv::ReadValue<int32_t> m_SafeTime;
   bool ParamsComplete() const;
   bool m_bEnablesLocked = false;  // the module did not report its enables
   bool m_bImporting = false;      // an import waits between its enable and range writes
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
   int m_fFullScale = 65535;
   Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
-  int m_nConvertMode = kiv::eight_channel::kLinearMapping;
-  float m_fAmbient = 0;  // the environment temperature of the start-up read, degrees
-  int32_t m_nSafeMode = -1;  // the safe-communication mode the module keeps (-1: not known)
-  int m_nSampleRateItem = -1;  // the sample rate the module keeps, as its combo item (-1: not known)
+  kiv::ReadValue<int> m_ConvertMode;  // kLinearMapping or kDirectTemperature
+  kiv::ReadValue<float> m_Ambient;   // the environment temperature of the start-up read, degrees
+  kiv::ReadValue<int32_t> m_SafeMode;  // the safe-communication mode the module keeps
+  kiv::ReadValue<int> m_SampleRateItem;  // the sample rate the module keeps, as its combo item
   int ChannelCount() const { return m_nChannels; }  // the row's inputs, at most the template's rows
 
  protected:
@@ -185,7 +187,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void TakeSampling(const kiv::eight_channel::SSamplingParams& p);
   // Ranges written one channel at a time: a refused channel keeps its code and is reported.
   void CopyRangeByChannel(int32_t code);
-  void ImportRangesByChannel(const Channels<int32_t>& codes, const Channels<uint8_t>& known, QStringList& refused);
+  void ImportRangesByChannel(const Channels<kiv::ReadValue<int32_t>>& codes, QStringList& refused);
 
   // Start-up and acquisition.
   void TakeParams(const kiv::eight_channel::SParamResult& r);
@@ -197,6 +199,10 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // The module's enables are not known: their boxes show no state.
   bool EnablesUnread() const;
   void ShowEnable(int nChannel);
+  // The enables with one channel's changed (the others as counted): taken after a write the module accepted.
+  void TakeEnable(int nChannel, uint8_t on);
+  // Direct temperature mode, read or taken.
+  bool DirectMode() const;
   void ApplyVariant(uint16_t suffix);
   void CreatePanels();
   void TakeReading(const kiv::eight_channel::SAcquireResult& r);
@@ -216,6 +222,12 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void ForgetValue(int nChannel);
   void ShowValueAgain(int nChannel);
   void ShowUnit(int nChannel);
+  // The unit shown: none of a range never read, of raw codes, nor of a switched-off channel on a
+  // page whose units follow enables.
+  kiv::ReadText UnitShown(int nChannel) const;
+  void ShowSafeTimeRead();
+  void ShowAmbient();
+  void ShowConvertMode();
   void ShowRangeBox(int nChannel);
   void ShowChannel(int nChannel);
   void UpdateWaveAxis(bool bApplyEnables);
@@ -225,8 +237,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   bool ImportEnables(const uint8_t* enables);
   bool ImportRanges(const int32_t* codes);
   // The import after its enable write: ranges, display settings, controls and the log.
-  void FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
-                    const Channels<uint8_t>& known, QStringList refused);
+  void FinishImport(const SAIModuleConfig& cfg, int count, const Channels<kiv::ReadValue<int32_t>>& ranges,
+                    QStringList refused);
   bool CheckEnabledChannelsSameType() const;
   void SyncEnableAll();
   // While acquiring, a changed set of enabled channels or units gives the recorder a new header.

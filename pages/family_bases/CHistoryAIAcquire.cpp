@@ -181,7 +181,7 @@ QString CHistoryAIPage::BuildCsvHeader() {
   using namespace history_ai_acquire;
   const SHistoryIds& id = *m_Model.ids;
   QString header = PadCsvField(QStringLiteral("Time"));
-  m_RecordColumns.Fix(Channels(), [this](int ch) { return m_nEnables[size_t(ch)] != 0; });
+  m_RecordColumns.Fix(Channels(), [this](int ch) { return Enabled(ch) != 0; });
   m_RowResult = {};
   struct Column {
     int box;
@@ -199,7 +199,7 @@ QString CHistoryAIPage::BuildCsvHeader() {
     for (int ch = 0; ch < Channels(); ++ch) {
       if (!*c.flag)
         kiv::setItemText(this, c.edits[size_t(ch)], QString());
-      else if (m_nEnables[size_t(ch)])
+      else if (Enabled(ch))
         header += PadCsvField(c.field(ch));
     }
   }
@@ -229,7 +229,7 @@ void CHistoryAIPage::OnBnClickedStart() {
   m_nReadInterval = TakeInterval(ids::kInterval, kiv::IntervalInForce(m_Model.interval, kDefaultIntervalMs), m_nReadInterval);
   // What the parameter pass could not read is read again first: nothing converts or records with
   // a range, or by enables, the module did not give.
-  if (!m_bSafeTimeRead || !m_bEnablesRead || !RangesRead()) {
+  if (!m_SafeTime || !m_Enables || !RangesRead()) {
     m_bStartAfterParams = true;
     kiv::enableItem(this, ids::kStart, false);
     StartParamRead(true);
@@ -311,7 +311,7 @@ void CHistoryAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
 LRESULT CHistoryAIPage::OnPageShowData() {
   m_bValuesShown = 1;
   for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setItemText(this, m_Model.ids->value[size_t(ch)], m_nEnables[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
+    kiv::setItemText(this, m_Model.ids->value[size_t(ch)], Enabled(ch) ? m_strValues[size_t(ch)] : QString());
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
 }
@@ -361,7 +361,7 @@ LRESULT CHistoryAIPage::OnPageSaveRow() {
   for (const auto& part : parts)
     if (part.flag)
       row.Columns(m_RecordColumns, [&](int ch) -> std::optional<QString> {
-        if (!part.ok || !m_nEnables[size_t(ch)] || size_t(ch) >= part.texts->size()) return std::nullopt;
+        if (!part.ok || !Enabled(ch) || size_t(ch) >= part.texts->size()) return std::nullopt;
         return (*part.texts)[size_t(ch)];
       });
   if (m_pSaveData) m_pSaveData->WriteLine(row.Line(), 1, CSaveFile::kSingle);

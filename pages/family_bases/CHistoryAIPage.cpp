@@ -8,6 +8,7 @@
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
@@ -85,7 +86,7 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   using namespace history_ai_page;
   m_nDeviceType = row.code;
   const size_t n = size_t(m_nChannels);
-  for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
+  for (auto* v : {&m_nRanges, &m_nCodes, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
   for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
   m_bRangeRead.assign(n, 0);
@@ -377,21 +378,18 @@ int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, con
 LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& params) {
   using namespace history_ai_page;
   // A failed read leaves its member as it was; what was never read shows empty.
-  if (params.safeTimeOk) m_nSafeTime = params.safeTime;
+  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(params.safeTimeOk, params.safeTime));
   if (params.rangesOk) m_nRanges = params.ranges;
-  if (params.enablesOk) m_nEnables = params.enables;
-  m_bSafeTimeRead = m_bSafeTimeRead || params.safeTimeOk;
+  m_Enables = m_Enables.Refreshed(kiv::FromCall(params.enablesOk, params.enables));
   if (params.rangesOk) m_bRangeRead.assign(m_bRangeRead.size(), 1);
-  m_bEnablesRead = m_bEnablesRead || params.enablesOk;
   const SHistoryIds& id = *m_Model.ids;
-  if (m_bSafeTimeRead) kiv::ShowSafeTime(this, SafeTimeSetting(), m_nSafeTime);
-  else kiv::setItemText(this, SafeTimeSetting().editId, QString());
+  ShowSafeTimeRead();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     // A module without a range on a channel leaves the page unusable (it stays as it opened).
     if (m_Model.zeroRangeStops && RangeRead(ch) && m_nRanges[i] == 0) return 0;
     ShowEnable(ch);
-    if (m_nEnables[i] && RangeRead(ch)) {
+    if (Enabled(ch) && RangeRead(ch)) {
       RangeLimits(ch);
       kiv::setItemText(this, id.unit[i], m_strUnits[i]);
     } else {
@@ -476,7 +474,7 @@ void CHistoryAIPage::UpdateWaveRange() {
   using namespace history_ai_page;
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < Channels(); ++ch) {
-    if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, (m_nEnables[size_t(ch)] & 0xFF) != 0);
+    if (m_Enables) m_pWaveForm->EnableChannel(ch, (Enabled(ch) & 0xFF) != 0);
     else m_pWaveForm->ShowChannelUnread(ch, false);
   }
   const bool same = CheckEnabledChannelsSameRange();
@@ -541,17 +539,13 @@ void CHistoryAIPage::FillRangeList(int nChannel) {
 }
 
 void CHistoryAIPage::ShowEnable(int nChannel) {
-  if (!m_bEnablesRead) {
-    ShowEnableUnread(nChannel);
-    return;
-  }
-  auto* box = kiv::itemAs<QCheckBox>(this, m_Model.ids->enable[size_t(nChannel)]);
-  if (box) box->setTristate(false);
-  kiv::setCheck(this, m_Model.ids->enable[size_t(nChannel)], m_nEnables[size_t(nChannel)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::ShowRead(this, m_Model.ids->enable[size_t(nChannel)], m_Enables.Map([this, nChannel](const std::vector<int32_t>&) {
+    return Enabled(nChannel) != 0;
+  }));
 }
 
-void CHistoryAIPage::ShowEnableUnread(int nChannel) {
-  kiv::setCheck(this, m_Model.ids->enable[size_t(nChannel)], kiv::BST_INDETERMINATE);
+void CHistoryAIPage::ShowSafeTimeRead() {
+  kiv::ShowRead(this, SafeTimeSetting().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
 }
 
 void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
@@ -560,7 +554,7 @@ void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
     kiv::setItemText(this, m_Model.ids->unit[i], QString());
     return;
   }
-  const bool shown = !bEnabledOnly || m_nEnables[i];
+  const bool shown = !bEnabledOnly || Enabled(nChannel);
   kiv::setItemText(this, m_Model.ids->unit[i], shown ? m_strUnits[i] : QString());
 }
 

@@ -7,6 +7,7 @@
 // the row's.
 #include "pages/family_bases/HistoryAIModel.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/RecordedRow.h"
@@ -151,9 +152,17 @@ class CHistoryAIPage : public CBaseDlgClass {
   int m_bVisible = 0;
   uint32_t m_nDeviceType = 0;
   int m_bRunning = 0;
-  std::vector<int32_t> m_nRanges, m_nCodes, m_nEnables;
-  // What the module gave: until then the fields stay empty and nothing converts or is written with them.
-  bool m_bSafeTimeRead = false, m_bEnablesRead = false;
+  std::vector<int32_t> m_nRanges, m_nCodes;
+  // What the module gave (or took): until then the fields stay empty and nothing converts or is
+  // written with them.
+  kiv::ReadValue<std::vector<int32_t>> m_Enables;
+  kiv::ReadValue<int32_t> m_SafeTime;
+  // The channel's enable; none counts while they were not read.
+  int32_t Enabled(int nChannel) const {
+    return m_Enables && size_t(nChannel) < m_Enables.Value().size() ? m_Enables.Value()[size_t(nChannel)] : 0;
+  }
+  // The enables as counted (every channel's, 0 while not read).
+  std::vector<int32_t> EnablesOrNone() const { return m_Enables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
   std::vector<uint8_t> m_bRangeRead;  // per channel: read, or written and taken
   static constexpr int32_t kNoRangeCode = -1;  // stands for a channel's unread code where a code is asked
   bool RangeRead(int nChannel) const { return m_bRangeRead[size_t(nChannel)] != 0; }
@@ -163,7 +172,6 @@ class CHistoryAIPage : public CBaseDlgClass {
   std::vector<int> m_nShowTypes;
   std::vector<float> m_fValues, m_fMax, m_fMin;
   std::vector<QString> m_strUnits, m_strValues;
-  int32_t m_nSafeTime = 0;
   int m_nFirstEnabled = 0;
   std::vector<int32_t> m_nHistMaxCodes, m_nHistMinCodes;
   std::vector<float> m_fHistMax, m_fHistMin;
@@ -242,8 +250,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   bool ReadEnablesBeforeWrite();
   void TakeRangeLimitsOnEnable(int nChannel);
   // An enable box whose state was not read.
-  void ShowEnableUnread(int nChannel);
   void ShowEnable(int nChannel);
+  void ShowSafeTimeRead();
   void OnShowWindow(bool bShow);
   QString BuildCsvHeader();
   QString ValueColumn(int nChannel) const;

@@ -58,15 +58,14 @@ void CHistoryAIPage::OnBnClickedRangeCopyDown() {
 }
 
 bool CHistoryAIPage::ReadEnablesBeforeWrite() {
-  if (m_bEnablesRead) return true;
+  if (m_Enables) return true;
   std::vector<int32_t> flags(size_t(Channels()), 0);
   const int failed = Access().readEnables(Handle(), m_nAddress, Channels(), flags.data());
   if (failed) {
     Log(QString::fromUtf8(m_Model.texts.enablesReadFailure));
     return false;
   }
-  m_nEnables = flags;
-  m_bEnablesRead = true;
+  m_Enables = kiv::ReadOf(flags);
   return true;
 }
 
@@ -81,10 +80,10 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
   // The write carries every channel's flag: the others must be the module's.
   if (!ReadEnablesBeforeWrite()) {
-    ShowEnableUnread(nChannel);
+    ShowEnable(nChannel);  // not read: no state
     return;
   }
-  std::vector<int32_t> flags = m_nEnables;
+  std::vector<int32_t> flags = EnablesOrNone();
   flags[i] = state;
   const int written = Access().writeEnables(Handle(), m_nAddress, Channels(), flags.data());
   if (written < Channels()) {
@@ -96,7 +95,9 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
       return;
     }
   }
-  m_nEnables[i] = state;
+  std::vector<int32_t> taken = EnablesOrNone();
+  taken[i] = state;
+  m_Enables = kiv::ReadOf(std::move(taken));
   for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);
   if (state) TakeRangeLimitsOnEnable(nChannel);
   if (state)
@@ -141,8 +142,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
       return;
     }
   }
-  m_nEnables = flags;
-  m_bEnablesRead = true;
+  m_Enables = kiv::ReadOf(flags);
   for (int ch = 0; ch < n; ++ch) {
     ShowEnable(ch);
     if (state) TakeRangeLimitsOnEnable(ch);
@@ -159,7 +159,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
 void CHistoryAIPage::OnBnClickedSetSafeTime() {
   if (const kiv::SafeTimeWrite w =
           kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); }))
-    m_nSafeTime = w.value;
+    m_SafeTime = kiv::ReadOf(w.value);
 }
 
 // ---- display formats ----

@@ -2,6 +2,7 @@
 #include "pages/family_bases/CEightChannelAIPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -28,23 +29,22 @@ int32_t Tenths(double degrees) { return int32_t(std::trunc(degrees * 10 + (degre
 void CEightChannelAIPage::OnBnClickedReadEnvTemp() {
   using namespace eight_channel_ambient;
   const SAmbientRow& a = *m_Model.ambient;
+  // A failed read shows nothing, not the previous reading.
   if (a.calls == AmbientCalls::Named) {
     float reading = 0;
-    if (QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &reading) == 0) {
-      Log(QStringLiteral("读取环境温度失败"));
-      kiv::setItemText(this, a.display, QString());  // not the previous reading
-      return;
-    }
-    kiv::setItemText(this, a.display, QString::asprintf("%4.1f", double(reading - kNamedAmbientOffset)));
-    return;
+    const int32_t ok = QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &reading);
+    m_Ambient = kiv::FromCall(ok, float(reading - kNamedAmbientOffset));
+  } else {
+    uint16_t word = 0;
+    const int32_t ok = QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, a.inputRegister, 1, &word);
+    m_Ambient = kiv::FromCall(ok, float(int16_t(word) / 10.0));
   }
-  uint16_t word = 0;
-  if (QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, a.inputRegister, 1, &word) == 0) {
-    Log(QStringLiteral("读取环境温度失败"));
-    kiv::setItemText(this, a.display, QString());
-    return;
-  }
-  kiv::setItemText(this, a.display, QString::asprintf("%4.1f", int16_t(word) / 10.0));
+  if (!m_Ambient) Log(QStringLiteral("读取环境温度失败"));
+  ShowAmbient();
+}
+
+void CEightChannelAIPage::ShowAmbient() {
+  kiv::ShowRead(this, m_Model.ambient->display, m_Ambient.Map([](float t) { return QString::asprintf("%4.1f", double(t)); }));
 }
 
 void CEightChannelAIPage::OnBnClickedCalibrateTemp() {

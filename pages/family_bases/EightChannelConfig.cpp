@@ -16,7 +16,7 @@ using namespace kiv::eight_channel;
 
 void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, ChannelCount(), [this](size_t i) {
-    return SConfigChannel{m_bEnable[i], m_nRange[i], m_nShowType[i], m_strUnit[i], m_fMax[i], m_fMin[i]};
+    return SConfigChannel{Enabled(int(i)), m_Ranges[i].ValueOr(0), m_nShowType[i], m_strUnit[i], m_fMax[i], m_fMin[i]};
   });
   cfg.alarmKeys = cfg.averageKeys = false;  // these modules neither raise alarms nor average
 }
@@ -26,10 +26,9 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
   // The file holds the module's settings: one the module did not give is not written as if it had.
-  const bool enablesKnown = m_Model.enableOwner == EnableOwner::Page || m_bEnablesRead;
-  bool rangesKnown = true;
-  for (int ch = 0; ch < ChannelCount(); ++ch) rangesKnown = rangesKnown && m_bRangeRead[size_t(ch)];
-  if (!enablesKnown || !rangesKnown) {
+  const bool rangesKnown =
+      std::all_of(m_Ranges.begin(), m_Ranges.begin() + ChannelCount(), [](const auto& r) { return r.IsRead(); });
+  if (!m_Enables || !rangesKnown) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -70,59 +69,55 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   const int count = std::min(cfg.nChannelCount, ChannelCount());
   // The channels the file does not give keep the module's enables: read them first if they were not.
   const bool othersKnown = count >= ChannelCount() || !m_Model.importWrites || ReadEnablesBeforeWrite();
-  Channels<uint8_t> enables = m_bEnable;
-  Channels<int32_t> ranges = m_nRange;
-  Channels<uint8_t> known = m_bRangeRead;  // a code the module gave or the file gives
+  Channels<uint8_t> enables{};
+  for (int ch = 0; ch < ChannelCount(); ++ch) enables[size_t(ch)] = Enabled(ch);
+  Channels<kiv::ReadValue<int32_t>> ranges = m_Ranges;  // a code the module gave or the file gives
   for (int ch = 0; ch < count; ++ch) {
     enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
-    ranges[size_t(ch)] = cfg.nRange[ch];
-    if (cfg.nRange[ch] != held.nRange[ch]) known[size_t(ch)] = 1;
+    if (cfg.nRange[ch] != held.nRange[ch]) ranges[size_t(ch)] = kiv::ReadOf(cfg.nRange[ch]);
   }
   // A model whose import sets the page only: the module keeps its settings.
   const bool enablesOk = !m_Model.importWrites || (othersKnown && ImportEnables(enables.data()));
   QStringList refused;  // rows already boxed: the file's refused keys, then a refused enable write
   if (!keysRefused.isEmpty()) refused << keysRefused;
-  if (enablesOk && m_Model.importWrites) m_bEnablesRead = true;
   // A refused write leaves the enables the page had (also the page's own), with its row.
-  if (enablesOk) m_bEnable = enables;
+  if (enablesOk) m_Enables = kiv::ReadOf(enables);
   else {
     refused << QStringLiteral("导入AI使能参数失败");
     kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows
   }
   if (m_Model.importPauseMs <= 0) {
-    FinishImport(cfg, count, ranges, known, refused);
+    FinishImport(cfg, count, ranges, refused);
     return;
   }
   // The module takes a moment between the writes; the window stays responsive meanwhile.
   m_bImporting = true;
-  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, known, refused] {
+  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, refused] {
     m_bImporting = false;
-    FinishImport(cfg, count, ranges, known, refused);
+    FinishImport(cfg, count, ranges, refused);
   });
 }
 
-void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
-                                       const Channels<uint8_t>& known, QStringList refused) {
+void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count,
+                                       const Channels<kiv::ReadValue<int32_t>>& ranges, QStringList refused) {
   using namespace eight_channel_config;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
   const qsizetype boxed = refused.size();  // the enable write's refusal had its box when it came
-  const Channels<int32_t> before = m_nRange;
+  const Channels<kiv::ReadValue<int32_t>> before = m_Ranges;
   // A block write would carry the code of a channel neither read nor in the file: it is not sent.
-  bool allKnown = true;
-  for (int ch = 0; ch < ChannelCount(); ++ch) allKnown = allKnown && known[size_t(ch)];
+  const bool allKnown =
+      std::all_of(ranges.begin(), ranges.begin() + ChannelCount(), [](const auto& r) { return r.IsRead(); });
+  Channels<int32_t> codes{};
+  for (int ch = 0; ch < ChannelCount(); ++ch) codes[size_t(ch)] = ranges[size_t(ch)].ValueOr(0);
   if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) {
-    ImportRangesByChannel(ranges, known, refused);
-  } else if (!m_Model.importWrites) {
-    m_nRange = ranges;
-    m_bRangeRead = known;
-  } else if (allKnown && ImportRanges(ranges.data())) {
-    m_nRange = ranges;
-    m_bRangeRead.fill(1);
+    ImportRangesByChannel(ranges, refused);
+  } else if (!m_Model.importWrites || (allKnown && ImportRanges(codes.data()))) {
+    m_Ranges = ranges;
   } else {
     refused << QStringLiteral("导入AI量程参数失败");
   }
   for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (m_nRange[size_t(ch)] != before[size_t(ch)]) ForgetValue(ch);
+    if (m_Ranges[size_t(ch)] != before[size_t(ch)]) ForgetValue(ch);
   for (qsizetype r = boxed; r < refused.size(); ++r) kiv::messageBox(this, refused[r], QStringLiteral("Kiv"));
   // A channel past the file's count has no display format in it: it goes back to its range's.
   for (int ch = 0; ch < ChannelCount(); ++ch) {

@@ -4,6 +4,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/CEightChannelAIPage.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -131,18 +132,16 @@ void CEightChannelAIPage::TakeSampling(const kiv::eight_channel::SSamplingParams
   using namespace kiv::eight_channel::eight_channel_sampling;
   const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
   if (s.safeModeCombo) {
-    if (p.safeModeOk) m_nSafeMode = p.safeMode;
-    QComboBox* combo = kiv::comboItem(this, s.safeModeCombo);
-    kiv::setComboSelection(combo, m_nSafeMode);
-    combo->setEnabled(true);
+    m_SafeMode = m_SafeMode.Refreshed(kiv::FromCall(p.safeModeOk, p.safeMode));
+    kiv::ShowRead(this, s.safeModeCombo, m_SafeMode.Map([](int32_t mode) { return int(mode); }));
+    kiv::enableItem(this, s.safeModeCombo, true);
   }
   if (s.sampleRateCombo) {
-    // A module without the rate keeps the combo disabled.
-    const int item = p.sampleRate - kFirstRateCode;
-    QComboBox* combo = kiv::comboItem(this, s.sampleRateCombo);
-    if (p.sampleRateOk) m_nSampleRateItem = item >= 0 && item < kRateItems ? item : -1;
-    kiv::setComboSelection(combo, p.sampleRateOk ? m_nSampleRateItem : -1);
-    combo->setEnabled(p.sampleRateOk);
+    // A module without the rate keeps the combo disabled; a rate read before stays.
+    const int item = p.sampleRate - kFirstRateCode;  // a code the combo has no row for selects none
+    m_SampleRateItem = m_SampleRateItem.Refreshed(kiv::FromCall(p.sampleRateOk, item >= 0 && item < kRateItems ? item : -1));
+    kiv::ShowRead(this, s.sampleRateCombo, m_SampleRateItem);
+    kiv::enableItem(this, s.sampleRateCombo, m_SampleRateItem.IsRead());
   }
 }
 
@@ -153,10 +152,10 @@ void CEightChannelAIPage::OnCbnSelchangeSafeMode() {
   if (mode < 0) {
     log(QStringLiteral("设置安全通信模式失败!"));
   } else if (kiv::WriteSafeMode(Handle(), m_nAddress, mode, log, "设置安全通信模式失败!")) {
-    m_nSafeMode = mode;
+    m_SafeMode = kiv::ReadOf(mode);
     return;
   }
-  kiv::setComboSelection(combo, m_nSafeMode);  // back to the mode the module keeps
+  kiv::ShowRead(combo, m_SafeMode.Map([](int32_t held) { return int(held); }));  // back to the mode the module keeps
 }
 
 void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
@@ -165,18 +164,18 @@ void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
   const int item = kiv::comboSelection(combo);
   if (item < 0) return;
   if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kFirstRateCode) != 0) {
-    m_nSampleRateItem = item;
+    m_SampleRateItem = kiv::ReadOf(item);
     return;
   }
   Log(QStringLiteral("不支持设置采样率"));
-  kiv::setComboSelection(combo, m_nSampleRateItem);  // back to the rate the module keeps
+  kiv::ShowRead(combo, m_SampleRateItem);  // back to the rate the module keeps
 }
 
 void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     if (WriteRange(ch, code)) {
-      if (code != m_nRange[size_t(ch)]) ForgetValue(ch);
-      m_nRange[size_t(ch)] = code;
+      if (kiv::ReadOf(code) != m_Ranges[size_t(ch)]) ForgetValue(ch);
+      m_Ranges[size_t(ch)] = kiv::ReadOf(code);
     } else {
       Log(QString::fromUtf8(m_Model.copyRangeFailure));
     }
@@ -185,16 +184,11 @@ void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
   OnFormatChanged(nullptr, ChannelCount());
 }
 
-void CEightChannelAIPage::ImportRangesByChannel(const Channels<int32_t>& codes, const Channels<uint8_t>& known,
-                                                QStringList& refused) {
+void CEightChannelAIPage::ImportRangesByChannel(const Channels<kiv::ReadValue<int32_t>>& codes, QStringList& refused) {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
-    if (!known[i]) continue;  // neither read nor in the file: nothing to write
-    if (WriteRange(ch, codes[i])) {
-      m_nRange[i] = codes[i];
-      m_bRangeRead[i] = 1;
-    } else {
-      refused << QStringLiteral("导入AI量程参数失败");
-    }
+    if (!codes[i]) continue;  // neither read nor in the file: nothing to write
+    if (WriteRange(ch, codes[i].Value())) m_Ranges[i] = kiv::ReadOf(codes[i].Value());
+    else refused << QStringLiteral("导入AI量程参数失败");
   }
 }

@@ -109,33 +109,36 @@ void CEightChannelAIPage::ShowValueAgain(int nChannel) {
   const size_t i = size_t(nChannel);
   if (!m_Values[i]) return;  // no reading, or one the range change took away
   ConvertChannel(nChannel, m_Values[i].Time());
-  if (m_bEnable[i]) kiv::ShowRead(this, m_Model.ids.valueIds[i], m_Values[i]);
+  if (Enabled(nChannel)) kiv::ShowRead(this, m_Model.ids.valueIds[i], m_Values[i]);
 }
 
 void CEightChannelAIPage::SetRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);
-  if (!m_bRangeRead[i]) {  // no unit or limits of a range the module was not asked for
+  if (!m_Ranges[i]) {  // no unit or limits of a range the module was not asked for
     m_strUnit[i].clear();
     m_fMin[i] = m_fMax[i] = 0;
     return;
   }
   const auto limits = m_Model.sampling && m_Model.sampling->altRanges ? GetRangeLimitsAlt : GetRangeLimits;
-  limits(uint32_t(m_nRange[i]), m_fMin[i], m_fMax[i], m_strUnit[i]);
+  limits(uint32_t(m_Ranges[i].Value()), m_fMin[i], m_fMax[i], m_strUnit[i]);
+}
+
+kiv::ReadText CEightChannelAIPage::UnitShown(int nChannel) const {
+  using namespace eight_channel_settings;
+  const size_t i = size_t(nChannel);
+  if (m_nShowType[i] == kShowRaw || (m_Model.enabledUnits && !Enabled(nChannel))) return kiv::ReadText();
+  return m_Ranges[i].Map([this, i](int32_t) { return m_strUnit[i]; });
 }
 
 void CEightChannelAIPage::ShowUnit(int nChannel) {
-  using namespace eight_channel_settings;
-  const size_t i = size_t(nChannel);
-  // No unit of a range never read, nor of a channel switched off on a page whose units follow enables.
-  const bool none = m_nShowType[i] == kShowRaw || !m_bRangeRead[i] || (m_Model.enabledUnits && !m_bEnable[i]);
-  kiv::setItemText(this, m_Model.ids.unitIds[i], none ? QString() : m_strUnit[i]);
+  kiv::ShowRead(this, m_Model.ids.unitIds[size_t(nChannel)], UnitShown(nChannel));
 }
 
 // The box shows the module's code; a code outside the table selects nothing.
 void CEightChannelAIPage::ShowRangeBox(int nChannel) {
   using namespace eight_channel_settings;
-  kiv::setComboSelection(kiv::comboItem(this, eight_ids::kFirstRange + nChannel),
-                         m_bRangeRead[size_t(nChannel)] ? RangeNameIndex(m_Model.ranges, m_nRange[size_t(nChannel)]) : -1);
+  kiv::ShowRead(this, eight_ids::kFirstRange + nChannel,
+                m_Ranges[size_t(nChannel)].Map([this](int32_t code) { return RangeNameIndex(m_Model.ranges, code); }));
 }
 
 void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
@@ -144,9 +147,8 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(sel)].code;
   if (WriteRange(nChannel, code)) {
-    if (code != m_nRange[size_t(nChannel)]) ForgetValue(nChannel);
-    m_nRange[size_t(nChannel)] = code;
-    m_bRangeRead[size_t(nChannel)] = 1;
+    if (kiv::ReadOf(code) != m_Ranges[size_t(nChannel)]) ForgetValue(nChannel);
+    m_Ranges[size_t(nChannel)] = kiv::ReadOf(code);
     OnFormatChanged(nullptr, nChannel);
   } else {
     Log(QString::fromUtf8(m_Model.setRangeFailure));
@@ -170,10 +172,10 @@ void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
     Log(QString::fromUtf8(m_Model.copyRangeFailure));
     return;
   }
-  for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (codes[size_t(ch)] != m_nRange[size_t(ch)]) ForgetValue(ch);
-  m_nRange = codes;
-  m_bRangeRead.fill(1);
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (kiv::ReadOf(codes[size_t(ch)]) != m_Ranges[size_t(ch)]) ForgetValue(ch);
+    m_Ranges[size_t(ch)] = kiv::ReadOf(codes[size_t(ch)]);
+  }
   for (int ch = 0; ch < ChannelCount(); ++ch) ShowRangeBox(ch);
   OnFormatChanged(nullptr, ChannelCount());
 }
@@ -190,7 +192,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
       ShowEnable(nChannel);
       return;
     }
-    Channels<uint8_t> enables = m_bEnable;
+    Channels<uint8_t> enables = m_Enables.Value();
     enables[i] = tick;
     const bool all = m_Model.enableWritesAll;
     if (!WriteEnables(enables.data(), all ? 0 : nChannel, all ? ChannelCount() - 1 : nChannel)) {
@@ -199,12 +201,12 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
       for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);  // back to the module's state
       return;
     }
-    m_bEnable[i] = tick;
+    TakeEnable(nChannel, tick);
     for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);
     SyncEnableAll();
     if (m_Model.enabledUnits) OnFormatChanged(nullptr, nChannel);
   } else {
-    m_bEnable[i] = tick;
+    TakeEnable(nChannel, tick);
   }
   if (!tick && m_Model.enableOwner != EnableOwner::Module)
     kiv::setItemText(this, m_Model.ids.valueIds[i], QStringLiteral(" "));
@@ -228,9 +230,10 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
     }
     if (m_Model.sampling && m_Model.sampling->copyEnableDone) Log(QString::fromUtf8(m_Model.sampling->copyEnableDone));
   }
-  if (m_Model.enableOwner != EnableOwner::Page) m_bEnablesRead = true;
+  Channels<uint8_t> enables{};
+  std::fill_n(enables.begin(), ChannelCount(), tick);
+  m_Enables = kiv::ReadOf(enables);
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    m_bEnable[size_t(ch)] = tick;
     ShowEnable(ch);
     if (!tick) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
   }
@@ -249,8 +252,7 @@ void CEightChannelAIPage::OnBnClickedEnableAll() {
     SyncEnableAll();  // the box shows what the module keeps
     return;
   }
-  m_bEnable = enables;
-  m_bEnablesRead = true;
+  m_Enables = kiv::ReadOf(enables);
   for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);
   UpdateWaveAxis(true);
   RefreshRunHeader();
@@ -259,15 +261,10 @@ void CEightChannelAIPage::OnBnClickedEnableAll() {
 void CEightChannelAIPage::SyncEnableAll() {
   using namespace eight_channel_settings;
   if (!m_Model.ids.enableAll) return;
-  if (EnablesUnread()) {
-    kiv::setCheck(this, m_Model.ids.enableAll, kiv::BST_INDETERMINATE);
-    return;
-  }
-  if (auto* box = kiv::itemAs<QCheckBox>(this, m_Model.ids.enableAll)) box->setTristate(false);
-  int sum = 0;
-  for (int ch = 0; ch < ChannelCount(); ++ch) sum += m_bEnable[size_t(ch)];
-  const bool all = sum == ChannelCount();
-  kiv::setCheck(this, m_Model.ids.enableAll, all ? kiv::BST_CHECKED : 0);
+  const int channels = ChannelCount();
+  kiv::ShowRead(this, m_Model.ids.enableAll, m_Enables.Map([channels](const Channels<uint8_t>& e) {
+    return std::all_of(e.begin(), e.begin() + channels, [](uint8_t on) { return on != 0; });
+  }));
 }
 
 // ---- display formats ----
@@ -297,7 +294,7 @@ LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int n
         SetRangeLimits(ch);
       }
     }
-    const bool hidden = m_Model.enabledUnits && target == ChannelCount() && !m_bEnable[i];
+    const bool hidden = m_Model.enabledUnits && target == ChannelCount() && !Enabled(ch);
     kiv::setItemText(this, m_Model.ids.unitIds[i], hidden ? QString() : m_strUnit[i]);
     if (format) ShowValueAgain(ch);
   }
@@ -331,11 +328,11 @@ void CEightChannelAIPage::RefreshRunHeader() {
 bool CEightChannelAIPage::CheckEnabledChannelsSameRange() {
   int first = -1;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    if (!m_bEnable[size_t(ch)]) continue;
+    if (!Enabled(ch)) continue;
     if (first < 0) {
       first = ch;
       m_nFirstEnabled = ch;
-    } else if (m_nRange[size_t(ch)] != m_nRange[size_t(first)]) {
+    } else if (m_Ranges[size_t(ch)] != m_Ranges[size_t(first)]) {
       return false;
     }
   }
@@ -347,7 +344,7 @@ bool CEightChannelAIPage::CheckEnabledChannelsSameType() const {
   const bool all = m_Model.axisRule == AxisRule::AllTypes;
   const int reference = m_nShowType[size_t(all ? 0 : m_nFirstEnabled)];
   for (int ch = all ? 0 : 1; ch < ChannelCount(); ++ch)
-    if ((all || m_bEnable[size_t(ch)]) && m_nShowType[size_t(ch)] != reference) return false;
+    if ((all || Enabled(ch)) && m_nShowType[size_t(ch)] != reference) return false;
   return true;
 }
 
@@ -355,10 +352,10 @@ SWaveRange CEightChannelAIPage::WaveAxisRecord() {
   using namespace eight_channel_settings;
   SWaveRange r = m_WaveRange;
   const bool uniform = CheckEnabledChannelsSameRange() && CheckEnabledChannelsSameType();
-  if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) return DirectAxisRecord(uniform);
+  if (m_Model.convertModeRegister >= 0 && DirectMode()) return DirectAxisRecord(uniform);
   if (uniform) {
     const size_t f = size_t(m_nFirstEnabled);
-    r = {.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
+    r = {.nMode = m_nShowType[f], .nReserved1 = m_Ranges[f].ValueOr(0), .nReserved2 = int32_t(m_Model.waveDeviceType),
          .fMax = m_fMax[f], .fMin = m_fMin[f]};
   } else {
     r.nMode = kShowRaw;
@@ -371,7 +368,7 @@ SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
   using namespace eight_channel_settings;
   if (!uniform) return {.nMode = kShowRaw, .nReserved1 = 0, .nReserved2 = 0, .fMax = kDirectAxisMax, .fMin = kDirectAxisMin};
   const size_t f = size_t(m_nFirstEnabled);
-  SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
+  SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_Ranges[f].ValueOr(0), .nReserved2 = int32_t(m_Model.waveDeviceType),
                .fMax = m_fMax[f], .fMin = m_fMin[f]};
   const bool wide = m_Model.directAxis == DirectAxis::ModeChangeWide;
   if (r.nMode == kShowRaw) {
@@ -388,11 +385,11 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
   if (!m_pWaveForm) return;
   if (bApplyEnables)
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-      if (EnablesUnread()) m_pWaveForm->ShowChannelUnread(ch, m_bEnable[size_t(ch)] != 0);
-      else m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
+      if (EnablesUnread()) m_pWaveForm->ShowChannelUnread(ch, Enabled(ch) != 0);
+      else m_pWaveForm->EnableChannel(ch, Enabled(ch) != 0);
     }
   m_WaveRange = WaveAxisRecord();
-  if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
+  if (m_Model.convertModeRegister >= 0 && DirectMode()) {
     // Set directly, nothing posted; the curves take what the axis is scaled for.
     if (m_Model.directAxis == DirectAxis::YRange) {
       m_pWaveForm->SetDisplayMode(m_WaveRange.nMode);
@@ -413,13 +410,12 @@ void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
   const int index = kiv::comboSelection(combo);
   const uint8_t bytes[2] = {uint8_t(index / 256), uint8_t(index % 256)};
   if (index >= 0 && QMR8642K_WriteMultiRegs(Handle(), m_nAddress, m_Model.convertModeRegister, 1, bytes) != 0) {
-    if (index != m_nConvertMode)
+    if (kiv::ReadOf(index) != m_ConvertMode)
       for (int ch = 0; ch < ChannelCount(); ++ch) ForgetValue(ch);
-    m_nConvertMode = index;
-    m_bConvertModeRead = true;
+    m_ConvertMode = kiv::ReadOf(index);
   } else {
     Log(QStringLiteral("设置数据转换方式失败"));
-    kiv::setComboSelection(combo, !m_bConvertModeRead ? -1 : m_nConvertMode ? kDirectTemperature : kLinearMapping);
+    ShowConvertMode();  // the mode the module keeps, or none while never read
   }
   UpdateWaveAxis(false);
 }
@@ -437,33 +433,36 @@ void CEightChannelAIPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeRow& row = SafeTimeRowOf(m_Model);
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, row, [this](const QString& text) { Log(text); });
   if (w) {
-    m_nSafeTime = w.value;
-    m_bSafeTimeRead = true;
+    m_SafeTime = kiv::ReadOf(w.value);
     return;
   }
-  if (w.outcome != kiv::SafeTimeWrite::Failed) return;
   // Refused: the edit shows the time the module holds, or none while it was never read.
-  if (m_bSafeTimeRead) kiv::ShowSafeTime(this, row, m_nSafeTime);
-  else kiv::setItemText(this, row.editId, QString());
+  if (w.outcome == kiv::SafeTimeWrite::Failed) ShowSafeTimeRead();
+}
+
+void CEightChannelAIPage::ShowSafeTimeRead() {
+  kiv::ShowRead(this, SafeTimeRowOf(m_Model).editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
+}
+
+void CEightChannelAIPage::ShowConvertMode() {
+  using namespace eight_channel_settings;
+  if (m_Model.convertModeRegister < 0) return;
+  kiv::ShowRead(this, eight_ids::kConvertMode, m_ConvertMode.Map([](int mode) { return mode ? kDirectTemperature : kLinearMapping; }));
 }
 
 // ---- module parameters shown ----
 
 LRESULT CEightChannelAIPage::OnPageParamsRead() {
   using namespace eight_channel_settings;
-  kiv::setItemText(this, eight_ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
+  ShowSafeTimeRead();
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     ShowEnable(ch);
     ShowRangeBox(ch);
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
-    if (m_Model.enabledUnits && !m_bEnable[size_t(ch)]) kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
-    else ShowUnit(ch);
+    ShowUnit(ch);
   }
-  if (m_Model.convertModeRegister >= 0)
-    kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode),
-                           !m_bConvertModeRead ? -1 : m_nConvertMode ? kDirectTemperature : kLinearMapping);
-  if (m_Model.ambient && m_Model.ambient->atStart)
-    kiv::setItemText(this, m_Model.ambient->display, m_bAmbientRead ? QString::asprintf("%4.1f", double(m_fAmbient)) : QString());
+  ShowConvertMode();
+  if (m_Model.ambient && m_Model.ambient->atStart) ShowAmbient();
   SyncEnableAll();
   UpdateWaveAxis(true);
   return 0;

@@ -215,7 +215,7 @@ class AlarmAIPages : public SimulatedPort {
     for (size_t ch = 0; ch < std::size(channels); ++ch) {
       ASSERT_TRUE(click(page, ids.clearHi[ch]));
       expectLamp(ids.hiLamp[ch], channels[ch].hiMode ? Green : Grey);
-      EXPECT_EQ(page->m_nHiAlarmState[ch], int32_t(channels[ch].hiState)) << ch;
+      EXPECT_EQ(page->m_HiAlarmState.ValueOr(std::vector<int32_t>(std::size(channels), -1))[ch], int32_t(channels[ch].hiState)) << ch;
     }
   }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }

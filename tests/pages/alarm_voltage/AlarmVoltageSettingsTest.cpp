@@ -226,7 +226,7 @@ TEST_F(AlarmVoltage, AnAveragingBoxWritesItsOwnCoilAndADisabledChannelIsRefused)
     ASSERT_TRUE(kiv::test::click(p, AlarmIds().avgEnable[size_t(c.ch)]));
     EXPECT_EQ(Requests(), (std::vector<Request>{{kForceCoils, 1049 + c.ch, 1}}));
     EXPECT_EQ(Checked(p, AlarmIds().avgEnable[size_t(c.ch)]), c.checked);
-    EXPECT_EQ(p->m_bAvgEnable[size_t(c.ch)], c.checked ? 1 : 0);
+    EXPECT_EQ(p->AvgEnabled(c.ch), c.checked ? 1 : 0);
     EXPECT_EQ(Value(kV2.address, bAiAvgEnable, c.ch), c.coil);
     EXPECT_EQ(LogTexts(), c.log ? QStringList{QString::fromUtf8(c.log)} : QStringList{});
   }
@@ -250,7 +250,7 @@ TEST_F(AlarmVoltage, ARefusedAveragingWritePutsTheBoxTheFlagAndTheAveragesRangeB
     EXPECT_EQ(LogTexts(), QStringList{"设置通道AI平均使能状态失败"});
     for (size_t ch = 0; ch < before.size(); ++ch) {
       EXPECT_EQ(Checked(p, AlarmIds().avgEnable[ch]), before[ch]) << ch;
-      EXPECT_EQ(p->m_bAvgEnable[ch], before[ch] ? 1 : 0) << ch;
+      EXPECT_EQ(p->AvgEnabled(int(ch)), before[ch] ? 1 : 0) << ch;
     }
     EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
     EXPECT_EQ(Text(p, aid::kAvgUnit), "V");
@@ -390,7 +390,7 @@ TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {
   EXPECT_EQ(LogTexts(), QStringList{"设置通道AI使能状态失败"});
   for (const Request& r : Requests()) EXPECT_EQ(r, (Request{kWriteSingle, 220, 0x3F}));
   EXPECT_EQ(p->m_nRanges, std::vector<int32_t>(8, 101));
-  EXPECT_EQ(p->m_nEnables, std::vector<int32_t>(8, 1));
+  EXPECT_EQ(p->m_Enables.ValueOr({}), std::vector<int32_t>(8, 1));
   EXPECT_EQ(p->m_nShowTypes[1], 0);
   EXPECT_TRUE(Checked(p, Ids().enable[7]));
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[0])), 0);

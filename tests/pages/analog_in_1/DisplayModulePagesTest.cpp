@@ -7,6 +7,7 @@
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 using namespace aitest;
 using namespace qmrmap;
@@ -177,6 +178,39 @@ TEST_F(DisplayModules, RefusedLedModeGoesBackToTheModulesMode) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kLedMode)), 0);
   EXPECT_FALSE(kiv::isItemEnabled(page, ids::kLedValue));
   EXPECT_EQ(LogCount(QStringLiteral("设置LED显示模式失败")), 1);
+}
+
+// Refused limits leave the edits on the limits the module holds; with the low one taken and the
+// high one refused, the low one shows what was written.
+TEST_F(DisplayModules, RefusedLimitsGoBackToTheModulesLimits) {
+  SetValue(addr::k3636, bAiAlmValLow, 0, 0);
+  SetValue(addr::k3636, bAiAlmValHi, 0, 65535);
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);  // K type, 0..1300
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(Text(page, ids::kHighLimit), QStringLiteral("1300.00 ℃"));
+  struct Case {
+    const char* name;
+    bool lowTaken;
+    const char* low;  // the low edit after the refusal
+  };
+  for (const Case& c : {Case{"both refused", false, "0.00 ℃"}, Case{"the high one refused", true, "100.00 ℃"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(kiv::test::type(page, ids::kLowLimit, QStringLiteral("100")));
+    ASSERT_TRUE(kiv::test::type(page, ids::kHighLimit, QStringLiteral("1000.5")));
+    ClearLog();
+    WithModule(addr::k3636, [&](sim::SimModule& m, sim::CallModule&) {
+      if (c.lowTaken) m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bAiAlmValHi, 0), 2, 1));
+      else m.faults.refuseWrites = true;
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetLimits));
+    WithModule(addr::k3636, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警上下限值失败")});
+    EXPECT_EQ(Text(page, ids::kLowLimit), QString::fromUtf8(c.low));
+    EXPECT_EQ(Text(page, ids::kHighLimit), QStringLiteral("1300.00 ℃"));
+    EXPECT_EQ(Value(addr::k3636, bAiAlmValHi, 0), 65535u);
+  }
+  ClosePage(page);
 }
 
 TEST_F(DisplayModules, LimitsShowInTheRangeAndAreWrittenAsCodes) {

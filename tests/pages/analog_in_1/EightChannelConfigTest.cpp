@@ -35,7 +35,7 @@ class EightChannelConfig : public EightChannel {
     EXPECT_EQ(page->m_strUnit[3], QStringLiteral("kPa"));
     EXPECT_EQ(page->m_fMax[3], 100);
     EXPECT_EQ(Text(page, 1593), QStringLiteral("kPa"));
-    EXPECT_EQ(page->m_bEnable[5], 0);
+    EXPECT_EQ(page->Enabled(5), 0);
     EXPECT_FALSE(Checked(page, eight_ids::kFirstEnable + 5));
     EXPECT_EQ(page->m_nShowType[2], 0);
   }
@@ -55,7 +55,7 @@ TEST_F(EightChannelConfig, ExportThenImportRestoresTypesUnitsEnablesAndRanges) {
   ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 2));  // 143 again
   Import(page, path);
   ExpectImported(page);
-  EXPECT_EQ(page->m_nRange[1], 141);
+  EXPECT_EQ(page->m_Ranges[1].ValueOr(-1), 141);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 1)), 0);
   EXPECT_EQ(Value(addr::kPA, qmrmap::bAiRange, 1), 141u);
   EXPECT_EQ(Value(addr::kPA, qmrmap::bAiEnable, 5), 0u);
@@ -84,9 +84,9 @@ TEST_F(EightChannelConfig, RefusedWritesKeepTheEnablesAndRangesAndStillApplyTheF
   EXPECT_EQ(m_boxes.messages(), refused);
   EXPECT_EQ(page->m_nShowType[3], 2);
   EXPECT_EQ(page->m_strUnit[3], QStringLiteral("kPa"));
-  EXPECT_EQ(page->m_bEnable[5], 1) << "the file's enable was refused";
+  EXPECT_EQ(page->Enabled(5), 1) << "the file's enable was refused";
   EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + 5));
-  EXPECT_EQ(page->m_nRange[1], 143);
+  EXPECT_EQ(page->m_Ranges[1].ValueOr(-1), 143);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 1)), 2);
   // Each refusal is a log row, and the import is not told as done.
   EXPECT_EQ(LogTexts().mid(LogTexts().size() - 2), refused);
@@ -100,7 +100,7 @@ TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
   Refuse(addr::kS2, true);
   Import(page, path);
   EXPECT_EQ(m_boxes.messages(), (QStringList{QStringLiteral("导入AI使能参数失败"), QStringLiteral("导入AI量程参数失败")}));
-  EXPECT_EQ(page->m_bEnable[5], 1);
+  EXPECT_EQ(page->Enabled(5), 1);
   EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + 5));
   EXPECT_EQ(page->m_nShowType[3], 2);
   EXPECT_EQ(Text(page, 2212), QStringLiteral("kPa"));

@@ -234,9 +234,12 @@ TEST_F(EightChannel, WaveAxisTakesTheFirstEnabledChannelWhenTheRuleHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (auto [page, mode] : {std::pair{pa, c.modePA}, {pl, c.modePL}}) {
+      CEightChannelAIPage::Channels<uint8_t> enables{};
+      for (int ch = 0; ch < kEightChannels; ++ch)
+        enables[size_t(ch)] = std::find(c.disabled.begin(), c.disabled.end(), ch) == c.disabled.end();
+      page->m_Enables = kiv::ReadOf(enables);
       for (int ch = 0; ch < kEightChannels; ++ch) {
-        page->m_bEnable[size_t(ch)] = std::find(c.disabled.begin(), c.disabled.end(), ch) == c.disabled.end();
-        page->m_nRange[size_t(ch)] = ch == 6 ? c.otherRange : 9;
+        page->m_Ranges[size_t(ch)] = kiv::ReadOf(int32_t(ch == 6 ? c.otherRange : 9));
         page->m_nShowType[size_t(ch)] = ch == 6 ? c.otherType : 0;
         page->m_fMax[size_t(ch)] = 10;
         page->m_fMin[size_t(ch)] = -10;
@@ -250,10 +253,12 @@ TEST_F(EightChannel, WaveAxisTakesTheFirstEnabledChannelWhenTheRuleHolds) {
     }
   }
   // Custom limits of the first enabled channel set the axis.
+  CEightChannelAIPage::Channels<uint8_t> enables{};
+  for (int ch = 0; ch < kEightChannels; ++ch) enables[size_t(ch)] = ch >= 3;
+  pa->m_Enables = kiv::ReadOf(enables);
   for (int ch = 0; ch < kEightChannels; ++ch) {
-    pa->m_bEnable[size_t(ch)] = ch >= 3;
     pa->m_nShowType[size_t(ch)] = 2;
-    pa->m_nRange[size_t(ch)] = 143;
+    pa->m_Ranges[size_t(ch)] = kiv::ReadOf(int32_t(143));
     pa->m_fMax[size_t(ch)] = ch == 3 ? 250 : 1;
   }
   const SWaveRange r = pa->WaveAxisRecord();
@@ -304,11 +309,11 @@ TEST_F(EightChannel, RangeBoxWritesTheModuleAndARefusalPutsItBack) {
     Refuse(c.address, true);
     ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 2, c.row));
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 2)), moduleRow);
-    EXPECT_EQ(page->m_nRange[2], c.module);
+    EXPECT_EQ(page->m_Ranges[2].ValueOr(-1), c.module);
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.failure)});
     Refuse(c.address, false);
     ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 2, c.row));
-    EXPECT_EQ(page->m_nRange[2], c.chosen);
+    EXPECT_EQ(page->m_Ranges[2].ValueOr(-1), c.chosen);
     EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 2), uint32_t(c.chosen));
     EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 3), uint32_t(c.module));
   }
@@ -362,7 +367,7 @@ TEST_F(EightChannel, ModuleOwnedEnablesWriteTheClickedChannelAlone) {
   Refuse(addr::kS2, true);
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kFirstEnable + 1));
   EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + 1));
-  EXPECT_EQ(page->m_bEnable[1], 1);
+  EXPECT_EQ(page->Enabled(1), 1);
   ASSERT_TRUE(kiv::test::click(page, 1398));
   EXPECT_TRUE(Checked(page, 1398));
   EXPECT_EQ(LogTexts().mid(LogTexts().size() - 2),

@@ -125,7 +125,7 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));
   EXPECT_EQ(Holding(3021), 0x0000);
   EXPECT_EQ(Holding(3022), 0x2041);
-  EXPECT_EQ(page->m_fRntc, 10.0f);
+  EXPECT_EQ(page->m_Rntc.ValueOr(-1), 10.0f);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
   kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("abc"));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));  // refused: the module keeps 10
@@ -143,7 +143,7 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   // Refused: both edits show what the module holds again.
   EXPECT_EQ(kiv::itemText(page, CQMR3457::IDC_B), QStringLiteral("3435"));
   EXPECT_EQ(kiv::itemText(page, CQMR3457::IDC_RNTC), QStringLiteral("10.000000"));
-  EXPECT_EQ(page->m_fRntc, 10.0f);
+  EXPECT_EQ(page->m_Rntc.ValueOr(-1), 10.0f);
 }
 
 // A conversion mode not read shows no mode, and no reading is converted with one until the user
@@ -226,7 +226,7 @@ TEST_F(NtcPage, ConversionModeChangeWhileAcquiringKeepsTheChannelBoxesLocked) {
       });
     // Written: direct to linear; then refused: linear stays.
     ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, refused ? 1 : 0));
-    EXPECT_EQ(page->m_nConvertMode, 0);
+    EXPECT_EQ(page->m_ConvertMode.ValueOr(-1), 0);
     EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));
     EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE));
   }

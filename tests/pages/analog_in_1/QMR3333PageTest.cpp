@@ -203,7 +203,7 @@ TEST_F(QMR3333Page, RefusedInputTypeKeepsTheOldCodeForTheConversionAndTheCombo) 
   Refuse(kF, false);
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入类型失败")});
   EXPECT_EQ(InputTypeRow(p), 1);
-  EXPECT_EQ(p->m_nInputType, 9);
+  EXPECT_EQ(p->m_InputType.ValueOr(-1), 9);
   EXPECT_EQ(Value(kF, bAiRange, 0), 9u);
   p->show();
   Start(p, "20");

@@ -50,7 +50,7 @@ TEST_F(Rtd8Pages, RangeListsOfferPt1000OnlyOnTheNPages) {
     QComboBox* box = kiv::comboItem(page, eight_ids::kFirstRange + 7);
     EXPECT_EQ(box->count(), c.entries);
     EXPECT_EQ(kiv::comboSelection(box), c.selected);
-    EXPECT_EQ(page->m_nRange[7], 49);
+    EXPECT_EQ(page->m_Ranges[7].ValueOr(-1), 49);
     // Entry 6 is Cu50 on M (Cu100 there) and Cu50 on N: the code follows the page's own list.
     ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 7, 6));
     EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 7), c.entries == 10 ? 65u : 64u);

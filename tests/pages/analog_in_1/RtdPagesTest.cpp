@@ -254,7 +254,7 @@ TEST_F(RtdPages, RangeListsAndWritesOfTheRegisterPages) {
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(kiv::comboItem(n, eight_ids::kFirstRange)->count(), 10);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(n, eight_ids::kFirstRange + 2)), -1);
-  EXPECT_EQ(n->m_nRange[2], 49);
+  EXPECT_EQ(n->m_Ranges[2].ValueOr(-1), 49);
   ASSERT_TRUE(kiv::test::choose(n, eight_ids::kFirstRange + 4, 1));
   EXPECT_EQ(Value(rtd::kN, qmrmap::bAiRange, 4), 33u);
   EXPECT_EQ(Value(rtd::kN, qmrmap::bAiRange, 3), 32u);
@@ -271,7 +271,7 @@ TEST_F(RtdPages, ConversionModeIsWrittenOrPutBack) {
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::choose(page, eight_ids::kConvertMode, 1));
   EXPECT_EQ(Scalar(rtd::kN, qmrmap::sAiTransformMode), 1u);
-  EXPECT_EQ(page->m_nConvertMode, 1);
+  EXPECT_EQ(page->m_ConvertMode.ValueOr(-1), 1);
   EXPECT_EQ(page->WaveForm()->AxisY()->max(), 600);  // direct, engineering: degrees
   WithModule(rtd::kN, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(135, 1));
@@ -387,7 +387,7 @@ TEST_F(RtdConfig, ImportedChannelCountIsClampedToThePage) {
     const QString path = m_dir.filePath(QStringLiteral("count%1.ini").arg(count));
     ASSERT_EQ(WriteAIModuleConfigIni(path, cfg), 1);
     for (int ch = 0; ch < kChannels; ++ch) SetValue(rtd::kN, qmrmap::bAiRange, ch, 32);
-    for (int ch = 0; ch < kChannels; ++ch) page->m_nRange[size_t(ch)] = 32;
+    for (int ch = 0; ch < kChannels; ++ch) page->m_Ranges[size_t(ch)] = kiv::ReadOf(int32_t(32));
     Import(page, path);
     // A count past the page's is a refused key: its row, and no success told.
     if (count <= kChannels) EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件成功"));

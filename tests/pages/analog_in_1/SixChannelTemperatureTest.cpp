@@ -177,7 +177,14 @@ TEST_F(SixChannel, ChannelZerosRangeIsFollowedByAllAndTheSafeTimeIsSet) {
   EXPECT_EQ(Scalar(kSixC, qmrmap::sSafeTime), 120u);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
   SetSilent(kSixC, true);
+  // Channel 0's entry changed but not written: the refused writes leave every channel on the range
+  // the module holds.
+  kiv::setComboSelection(kiv::comboItem(page, tc::kRanges[0]), RangeIndex(kModel3374C.ranges, 32));
   ASSERT_TRUE(kiv::test::click(page, tc::kFollowChannel0));
+  for (int c = 0; c < kSix; ++c) {
+    EXPECT_EQ(page->RangeCode(c), 64) << c;
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tc::kRanges[c])), RangeIndex(kModel3374C.ranges, 64)) << c;
+  }
   ASSERT_TRUE(kiv::test::click(page, tc::kSetSafeTime));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), kSix);
   EXPECT_EQ(LogCount(QStringLiteral("设置安全通信时间失败")), 1);

@@ -489,6 +489,34 @@ TEST_F(Variants, AGroundingModeNotReadAtOpeningIsReadAgainOnceStarted) {
   EXPECT_EQ(LogCount(QStringLiteral("读取接地方式失败")), 1) << "no more failure once read";
 }
 
+// A mode chosen while the module's was never read, its write refused: the combo goes back to no
+// mode (the module's is not known), not the refused one; a refused write over a mode read goes
+// back to that mode.
+TEST_F(Variants, ARefusedGroundingGoesBackToTheModulesMode) {
+  const int combo = 1010;
+  struct Case {
+    const char* name;
+    bool readAtOpening;
+    int shown;  // the combo after the refusal
+  };
+  for (const Case& c : {Case{"never read", false, -1}, Case{"read", true, 1}}) {
+    SCOPED_TRACE(c.name);
+    SetScalar(addr::k3289, sGrounding, 1);
+    SetSilent(addr::k3289, !c.readAtOpening);
+    auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
+    ASSERT_NE(page, nullptr);
+    SetSilent(addr::k3289, true);
+    ASSERT_TRUE(kiv::test::choose(page, combo, 0));
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.setGrounding));
+    SetSilent(addr::k3289, false);
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改接地方式失败")});
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, combo)), c.shown);
+    EXPECT_EQ(Scalar(addr::k3289, sGrounding), 1u);
+    ClosePage(page);
+  }
+}
+
 TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
   SetScalar(addr::k3289, sGrounding, 1);
   for (int ch = 0; ch < 8; ++ch) SetValue(addr::k3289, bAiRange, ch, 14);

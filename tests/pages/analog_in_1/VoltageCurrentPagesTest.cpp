@@ -110,7 +110,7 @@ TEST_F(VoltageCurrentPages, UnreadableEnablesLeaveEveryChannelOnAndLocked) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(m_boxes.count(), 0);  // the ranges were read
   for (int ch = 0; ch < 4; ++ch) {
-    EXPECT_EQ(page->m_bEnable[size_t(ch)], 1) << ch;
+    EXPECT_EQ(page->Enabled(ch), 1) << ch;
     EXPECT_EQ(kiv::isChecked(page, eight_ids::kFirstEnable + ch), kiv::BST_INDETERMINATE) << ch;
     EXPECT_FALSE(Enabled(page, eight_ids::kFirstEnable + ch)) << ch;
   }
@@ -131,7 +131,7 @@ TEST_F(VoltageCurrentPages, TheEightChannelPageKeepsEnablesToItself) {
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kFirstEnable));
   ASSERT_TRUE(kiv::test::click(page, 2289));  // AI0 (off) to all
   for (int ch = 0; ch < kEightChannels; ++ch) {
-    EXPECT_EQ(page->m_bEnable[size_t(ch)], 0) << ch;
+    EXPECT_EQ(page->Enabled(ch), 0) << ch;
     EXPECT_EQ(Value(vc::kP, qmrmap::bAiEnable, ch), ch == 4 ? 0u : 1u) << ch;
   }
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("使能")).isEmpty());

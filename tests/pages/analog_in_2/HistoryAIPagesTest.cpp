@@ -239,7 +239,7 @@ TEST_F(HistoryPages, RefusedRangeAndEnableWritesPutTheControlsBack) {
   EXPECT_EQ(p->m_nRanges[2], 12);
   ASSERT_TRUE(kiv::test::click(p, id.enable[3]));
   EXPECT_EQ(kiv::isChecked(p, id.enable[3]), kiv::BST_CHECKED);
-  EXPECT_EQ(p->m_nEnables[3], 1);
+  EXPECT_EQ(p->Enabled(3), 1);
   EXPECT_EQ(LogTexts(), (QStringList{"修改量程失败", "设置通道AI使能状态失败"}));
   Refuse(kAC.address, false);
   ASSERT_TRUE(kiv::test::click(p, id.enable[3]));

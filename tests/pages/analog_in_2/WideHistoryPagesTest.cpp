@@ -128,7 +128,7 @@ TEST_F(WideHistory, RefusedEnableCopyDownChangesNothingOnEitherPage) {
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.text)});
     for (int ch = 1; ch < p->Channels(); ++ch) {
       EXPECT_TRUE(Checked(p, ch)) << ch;
-      EXPECT_EQ(p->m_nEnables[size_t(ch)], 1) << ch;
+      EXPECT_EQ(p->Enabled(ch), 1) << ch;
     }
     // Taken: every flag and box follows channel 0, on the module too.
     ASSERT_TRUE(kiv::test::click(p, ids::kEnableCopy));

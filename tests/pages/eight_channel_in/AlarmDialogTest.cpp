@@ -244,8 +244,8 @@ TEST_F(AlarmDialog, RefusedOneChannelWritesPutTheBoxAndTheFlagBack) {
     EXPECT_EQ(Checked(p, c.box), before);
     EXPECT_EQ(LogCount(QString::fromUtf8(c.log)), 1) << LogTexts().join('|').toStdString();
   }
-  EXPECT_EQ(p->m_bAvgEnable[0], 0);
-  EXPECT_EQ(p->m_nEnables[1], 1);
+  EXPECT_EQ(p->AvgEnabled(0), 0);
+  EXPECT_EQ(p->Enabled(1), 1);
   Refuse(kA5.address, false);
   // A history reset before the first display empties its edit rather than reading again.
   const int edit = kiv::history_ai::kEightChannelIds.histMax[2];

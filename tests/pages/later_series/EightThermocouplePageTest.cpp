@@ -177,7 +177,7 @@ TEST_F(EightThermocouple, RefusedSettingsWriteNothingOrPutTheControlBack) {
   FailWrites(tc::kRangeReg);
   ASSERT_TRUE(kiv::test::choose(page, tc::kRange, 2));  // R
   EXPECT_EQ(kiv::comboItem(page, tc::kRange)->currentIndex(), 0);
-  EXPECT_EQ(page->m_nRange, tc::kRangeK);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), tc::kRangeK);
   EXPECT_EQ(Value(kAddress, bAiRange, 0), uint32_t(tc::kRangeK));
   EXPECT_EQ(LogCount(QStringLiteral("修改量程失败")), 1);
 }
@@ -207,7 +207,7 @@ TEST_F(EightThermocouple, TheConfigurationFileRoundTripsThroughTheModule) {
   kiv::test::processEvents();
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   EXPECT_EQ(page->m_nShowType, types);
-  EXPECT_EQ(page->m_nRange, 20);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), 20);
   EXPECT_EQ(Value(kAddress, bAiRange, 0), 20u);
   EXPECT_EQ(ModuleEnables(), 0x00F0);
   EXPECT_EQ(kiv::comboItem(page, tc::kRange)->currentText(), QStringLiteral("R型(0～1700℃)"));
@@ -223,7 +223,7 @@ TEST_F(EightThermocouple, TheConfigurationFileRoundTripsThroughTheModule) {
   ASSERT_TRUE(kiv::test::click(page, tc::kImport));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   EXPECT_TRUE(SentFrames().empty());
-  EXPECT_EQ(page->m_nRange, 20);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), 20);
 }
 
 // The file holds what peers read: the alarm and average fields 0 and the units of the channels

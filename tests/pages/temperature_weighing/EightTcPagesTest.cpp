@@ -308,7 +308,7 @@ TEST_F(Temperature, ThermocouplePagesPutRefusedWritesBack) {
     Refuse(m.address, true);
     ASSERT_TRUE(kiv::test::click(page, 1263));
     EXPECT_EQ(Checked(page, 1263), wasOn);
-    EXPECT_EQ(page->m_bEnable[1], wasOn ? 1 : 0);
+    EXPECT_EQ(page->Enabled(1), wasOn ? 1 : 0);
     ASSERT_TRUE(kiv::test::choose(page, 1334, row == 2 ? 3 : 2));
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), row);
     Refuse(m.address, false);
@@ -384,7 +384,7 @@ TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, 2628));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
-  EXPECT_EQ(page->m_nRange[0], 17);
+  EXPECT_EQ(page->m_Ranges[0].ValueOr(-1), 17);
   EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("K型(0～1300℃)"));
   EXPECT_TRUE(Checked(page, 1265));
   EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 17u) << "the module takes the file's range";
@@ -400,7 +400,7 @@ TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   EXPECT_EQ(m_boxes.messages(), (QStringList{"导入AI使能参数失败", "导入AI量程参数失败"}));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 0);
   EXPECT_EQ(LogCount(QStringLiteral("导入AI量程参数失败")), 1);
-  EXPECT_EQ(page->m_nRange[0], 17) << "the page keeps what the module last took";
+  EXPECT_EQ(page->m_Ranges[0].ValueOr(-1), 17) << "the page keeps what the module last took";
   ClosePage(page);
 }
 

@@ -112,7 +112,7 @@ TEST_F(FixedRange, EnablesAreWrittenAndRefusalsPutBack) {
   ASSERT_TRUE(kiv::test::click(page, kEnable + 2));
   EXPECT_EQ(LogTexts().last(), QStringLiteral("使能AD失败"));
   EXPECT_TRUE(Checked(page, kEnable + 2));
-  EXPECT_EQ(page->m_bEnable[2], 1);
+  EXPECT_EQ(page->Enabled(2), 1);
   Refuse(kC4.address, false);
   ClosePage(page);
 }

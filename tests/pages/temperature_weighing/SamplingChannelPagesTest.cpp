@@ -142,7 +142,7 @@ TEST_F(SamplingChannels, SilentPage3908HDReportsEachUnreadSetting) {
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
     EXPECT_EQ(kiv::isChecked(page, 1262 + ch), kiv::BST_INDETERMINATE) << "unread enables show no state";
-    EXPECT_EQ(page->m_bEnable[size_t(ch)], 1) << "and count as on";
+    EXPECT_EQ(page->Enabled(ch), 1) << "and count as on";
   }
   ClosePage(page);
 }
@@ -262,6 +262,26 @@ TEST_F(SamplingChannels, Page3908HELogsARefusedSampleRateRead) {
   ClosePage(page);
 }
 
+// Start reads again what the opening could not (here the safe time): a rate read before keeps its
+// value when its read again is refused, with the row.
+TEST_F(SamplingChannels, Page3908HEKeepsARateReadBeforeWhenItsReadAgainFails) {
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSafeTime), 2));
+  });
+  auto* page = Open(kCode3908HE, kAddr3908HE);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(kiv::comboItem(page, kSampleRate)->currentText(), QStringLiteral("10Hz"));
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSampleRate), 1));
+  });
+  Acquire(page, 1);
+  ASSERT_TRUE(kiv::test::click(page, kStop));
+  EXPECT_EQ(LogCount(QStringLiteral("读取采样率失败")), 1);
+  EXPECT_EQ(kiv::comboItem(page, kSampleRate)->currentText(), QStringLiteral("10Hz"));
+  EXPECT_TRUE(kiv::isItemEnabled(page, kSampleRate));
+  ClosePage(page);
+}
+
 TEST_F(SamplingChannels, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
   auto* page = Open(kCode3908HE, kAddr3908HE);
   ASSERT_NE(page, nullptr);
@@ -303,6 +323,25 @@ TEST_F(SamplingChannels, Page3908HERangeFollowsAI0ChannelByChannel) {
     EXPECT_EQ(Text(page, kFirstUnit + ch), QStringLiteral("mA"));
   }
   EXPECT_EQ(Text(page, kFirstUnit), QStringLiteral("V"));
+  ClosePage(page);
+}
+
+// A channel whose range read was refused at opening takes the range "跟随AI0" wrote: the module
+// accepted it, so its box and unit show it.
+TEST_F(SamplingChannels, Page3908HEShowsTheRangeFollowingAI0WroteOverOneNeverRead) {
+  WithModule(kAddr3908HE, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bAiRange, 3), 2, 1));
+  });
+  auto* page = Open(kCode3908HE, kAddr3908HE);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取通道量程失败!")), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + 3)), -1);
+  EXPECT_EQ(Text(page, kFirstUnit + 3), QString());
+  kiv::setComboSelection(kiv::comboItem(page, 1334), 11);  // "4 ～ 20mA"
+  ASSERT_TRUE(kiv::test::click(page, 2288));
+  EXPECT_EQ(Value(kAddr3908HE, bAiRange, 3), 7u);
+  EXPECT_EQ(kiv::comboItem(page, 1334 + 3)->currentText(), QStringLiteral("4 ～ 20mA"));
+  EXPECT_EQ(Text(page, kFirstUnit + 3), QStringLiteral("mA"));
   ClosePage(page);
 }
 

@@ -126,7 +126,7 @@ TEST_F(Files, TheConfigurationFileRoundTripsAndItsRangeAndEnablesGoToTheModule) 
   EXPECT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 2);
   EXPECT_EQ(m_boxes.requests().value(0).file.fileName, QStringLiteral("QMR-3976.ini"));
 
-  const auto enables = page->m_wEnable;
+  const auto enables = page->m_Enables.ValueOr({});
   const auto types = page->m_nShowType;
   ClosePage(page);
   SetModuleEnables(m.address, 0xFFFF);
@@ -138,9 +138,9 @@ TEST_F(Files, TheConfigurationFileRoundTripsAndItsRangeAndEnablesGoToTheModule) 
   ASSERT_TRUE(kiv::test::click(page, tc16::kImport));
   kiv::test::processEvents();
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
-  EXPECT_EQ(page->m_wEnable, enables);
+  EXPECT_EQ(page->m_Enables.ValueOr({}), enables);
   EXPECT_EQ(page->m_nShowType, types);
-  EXPECT_EQ(page->m_nRange, 20);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), 20);
   EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentText(), QStringLiteral("R型(0～1700℃)"));
   EXPECT_FALSE(Checked(page, tc16::kChecks[0]));
   // Read on the module's own range: the file's range and enables were written as the controls write them.
@@ -157,7 +157,7 @@ TEST_F(Files, TheConfigurationFileRoundTripsAndItsRangeAndEnablesGoToTheModule) 
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, tc16::kImport));
   kiv::test::processEvents();
-  EXPECT_EQ(page->m_nRange, kRangeK);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), kRangeK);
   EXPECT_TRUE(Checked(page, tc16::kChecks[0]));
   EXPECT_EQ(page->m_nShowType, types);
   EXPECT_EQ(LogCount(QStringLiteral("修改量程失败")), 1);
@@ -179,7 +179,7 @@ TEST_F(Files, AnEightChannelFileLeavesTheRestDisabledAndThePagesRange) {
   ASSERT_TRUE(kiv::test::click(page, tc16::kImport));
   kiv::test::processEvents();
   for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Checked(page, tc16::kChecks[ch]), ch < 8) << ch;
-  EXPECT_EQ(page->m_nRange, kRangeK);  // channel 15's code 0 is no row of this model
+  EXPECT_EQ(page->m_Range.ValueOr(-1), kRangeK);  // channel 15's code 0 is no row of this model
   EXPECT_FLOAT_EQ(page->m_fRangeMax, 1300);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));
   EXPECT_EQ(Text(page, tc16::kFirstUnit + 8), QString());
@@ -209,8 +209,9 @@ TEST_F(Files, TheColdJunctionIsReadInTwoResolutions) {
   SetSilent(m.address, true);
   ASSERT_TRUE(kiv::test::click(page, tc16::kReadEnvTemp));
   ASSERT_TRUE(kiv::test::click(page, tc16::kReadEnvTempFloat));
+  // Neither keeps the reading before the failed one.
   EXPECT_EQ(Text(page, CTcInputPage::kEnvTempEdit), QString());
-  EXPECT_EQ(Text(page, CTcInputPage::kEnvTempFloatEdit), QStringLiteral("21.250"));
+  EXPECT_EQ(Text(page, CTcInputPage::kEnvTempFloatEdit), QString());
   EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 2);
 }
 

@@ -30,7 +30,7 @@ TEST_F(Temperature, StartUpShowsTheModulesSettings) {
       EXPECT_EQ(Checked(page, tc16::kChecks[ch]), on) << ch;
       EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), on ? QStringLiteral("℃") : QString()) << ch;
     }
-    EXPECT_EQ(page->m_nRange, 18);
+    EXPECT_EQ(page->m_Range.ValueOr(-1), 18);
     EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentText(), QStringLiteral("T型(-200～400℃)"));
     EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->count(), int(m.row->ranges.size()));
     EXPECT_EQ(kiv::comboItem(page, tc16::kConvertMode)->currentIndex(), 1);
@@ -87,7 +87,7 @@ TEST_F(Temperature, ARangeNoRowHasSelectsNoRowButTheUnitsFollowTheCode) {
   SetValue(f.address, bAiRange, 0, 113);  // B: not among the 3622F's rows
   CTcInputPage* page = Open(f);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->m_nRange, 113);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), 113);
   EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), -1);
   EXPECT_FLOAT_EQ(page->m_fRangeMin, 250);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));

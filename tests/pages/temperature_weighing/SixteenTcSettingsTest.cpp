@@ -62,7 +62,7 @@ TEST_F(Settings, CopyingAI0sEnableSetsEveryChannel) {
   Tick(page, tc16::kChecks[0], true);
   ASSERT_TRUE(kiv::test::click(page, tc16::kCopyEnableAll));
   EXPECT_EQ(LogCount(QStringLiteral("设置通道AI使能状态失败!")), 1);
-  EXPECT_EQ(page->m_wEnable[1], 0);
+  EXPECT_EQ(page->Enabled(1), 0);
 }
 
 // The 3622s write every box's state; the 3976 the clicked box's over the page's enables. A refused
@@ -77,15 +77,15 @@ TEST_F(Settings, AChannelBoxWritesTheEnableWordAndARefusalPutsItBack) {
     Tick(page, tc16::kChecks[5], false);  // changed without a click
     ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[2]));
     EXPECT_EQ(ModuleEnables(m.address), clickedOnly ? 0xFFFB : 0xFFDB);
-    EXPECT_EQ(page->m_wEnable[2], 0);
+    EXPECT_EQ(page->Enabled(2), 0);
     kiv::test::processEvents();
     EXPECT_EQ(Text(page, tc16::kFirstUnit + 2), QString());
 
     FailWrites(m.address, tc16::kEnableReg);
-    const auto before = page->m_wEnable;
+    const auto before = page->m_Enables.ValueOr({});
     ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[7]));
     EXPECT_EQ(LogCount(QStringLiteral("设置AI使能状态失败!")), 1);
-    EXPECT_EQ(page->m_wEnable, before);
+    EXPECT_EQ(page->m_Enables.ValueOr({}), before);
     for (int ch = 0; ch < kTc16Channels; ++ch)
       EXPECT_EQ(Checked(page, tc16::kChecks[ch]), before[size_t(ch)] != 0) << ch;
     ClearLog();
@@ -98,7 +98,7 @@ TEST_F(Settings, RangeModeAndRateWritesAndTheirRefusals) {
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::choose(page, tc16::kRange, 4));  // T
   EXPECT_EQ(Value(m.address, bAiRange, 0), 18u);
-  EXPECT_EQ(page->m_nRange, 18);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), 18);
   kiv::test::processEvents();
   EXPECT_FLOAT_EQ(page->m_fRangeMin, -200);
   SentFrames();
@@ -117,7 +117,7 @@ TEST_F(Settings, RangeModeAndRateWritesAndTheirRefusals) {
   EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), 4);
   EXPECT_EQ(kiv::comboItem(page, tc16::kConvertMode)->currentIndex(), 1);
   EXPECT_EQ(kiv::comboItem(page, tc16::kAdcRate)->currentIndex(), 9);
-  EXPECT_EQ(page->m_nRange, 18);
+  EXPECT_EQ(page->m_Range.ValueOr(-1), 18);
   EXPECT_EQ(LogTexts().mid(LogTexts().size() - 3),
             (QStringList{QStringLiteral("修改量程失败"), QStringLiteral("设置数据转换方式失败"),
                          QStringLiteral("修改ADC采集速率失败")}));
@@ -150,7 +150,7 @@ TEST_F(Settings, TheSafeTimeIsWrittenWhenItFitsTheRegisterAndRefusedOtherwise) {
       EXPECT_TRUE(SentFrames().empty());
     }
   }
-  EXPECT_EQ(page->m_nSafeTime, 65535);
+  EXPECT_EQ(page->m_SafeTime.ValueOr(-1), 65535);
   FailWrites(m.address, tc16::kSafeTimeReg);
   kiv::setItemText(page, tc16::kSafeTime, QStringLiteral("20"));
   ASSERT_TRUE(kiv::test::click(page, tc16::kSetSafeTime));
@@ -169,11 +169,11 @@ TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
   EXPECT_EQ(page->WaveRange().nMode, tc16::kShowRaw);
   // An enable click keeps the raw channels without a unit (also AI1, switched on).
   ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));
-  ASSERT_EQ(page->m_wEnable[1], 1);
+  ASSERT_EQ(page->Enabled(1), 1);
   kiv::test::processEvents();
   for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), QString()) << ch;
   ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));  // off again
-  ASSERT_EQ(page->m_wEnable[1], 0);
+  ASSERT_EQ(page->Enabled(1), 0);
   SChannelFormat custom{.nFormat = tc16::kShowCustom, .nChannel = 0, .strUnit = QStringLiteral("x"), .dMax = 5, .dMin = 1};
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));  // the range's unit, not the dialog's
