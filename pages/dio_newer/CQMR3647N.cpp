@@ -86,7 +86,7 @@ void CQMR3647N::SetHeaders() {
   {
     SDOChannels& out = DOSide()->Shared();
     std::lock_guard lock(out.lock);
-    std::copy_n(out.modes.begin(), kChannels, doModes.begin());
+    for (int ch = 0; ch < kChannels; ++ch) doModes[size_t(ch)] = out.modes[size_t(ch)].ValueOr(-1);
   }
   m_pRecorder->SetHeader(DOHeader(doModes.data(), kChannels), 1, kDOKind);
   m_pRecorder->SetHeader(DIHeader(diModes.data(), kChannels), 1, kDIKind);
@@ -99,7 +99,7 @@ void CQMR3647N::SaveDORow() {
   CRecordRow row(QDateTime::currentDateTime());
   SDOChannels& out = DOSide()->Shared();
   std::lock_guard lock(out.lock);
-  for (int ch = 0; ch < kChannels; ++ch) row.Field(QString::number(out.states[size_t(ch)]));
+  for (int ch = 0; ch < kChannels; ++ch) row.Field(out.states[size_t(ch)], [](int32_t s) { return QString::number(s); });
   m_pRecorder->WriteLine(row.Line(), 1, kDOKind);
 }
 

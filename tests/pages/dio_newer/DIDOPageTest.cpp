@@ -272,7 +272,7 @@ TEST_F(DIDOPage, ADIApplyToAllReadsTheOutputsAgainAndRefillsTheirTabs) {
   ASSERT_TRUE(kiv::test::choose(p->DISide()->ChannelPage(0), di::kMode, 0));
   ASSERT_TRUE(kiv::test::click(p->DISide()->ChannelPage(0), di::kApplyToAll));
   EXPECT_TRUE(kiv::test::waitUntil([&] {
-    return p->DOSide()->Shared().modes[0] == 1 && kiv::comboSelection(kiv::comboItem(out, subids::kMode)) == 1 &&
+    return p->DOSide()->Shared().modes[0].ValueOr(-1) == 1 && kiv::comboSelection(kiv::comboItem(out, subids::kMode)) == 1 &&
            kiv::itemText(out, subids::kDelay) == "45";
   }));
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
