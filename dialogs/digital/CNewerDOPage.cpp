@@ -284,13 +284,13 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
   if (!ExpandMask(this, typed, values, m_nChannels)) return std::nullopt;
   kiv::ReadValue<ChannelValues>& held = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
   if (!write(Handle(), m_nAddress, values.data(), 0, m_nChannels - 1)) {
-    // The edit goes back to the mask the module holds, read again (the one read before when it
-    // cannot be read, none when none was).
+    // The edit goes back to the mask the module holds, read again (not read, with its row, when
+    // it cannot be read).
     const auto read = editId == ids::kSafeMask ? &QMR8642K_DOGetSafeStat : &QMR8642K_DOGetPowerOnStat;
     ChannelValues now{};
     const auto fresh = kiv::FromCall(read(Handle(), m_nAddress, now.data(), 0, m_nChannels - 1), now);
     if (!fresh) Log(editId == ids::kSafeMask ? QStringLiteral("读取安全值失败") : QStringLiteral("读取上电值失败"));
-    held = held.Refreshed(fresh);
+    held = fresh;
     kiv::ShowRead(this, editId, MaskText(held));
     return false;
   }

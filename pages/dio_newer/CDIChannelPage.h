@@ -24,6 +24,9 @@ constexpr uint32_t kNoMode = ~0u;
 inline kiv::ReadValue<bool> LampState(const kiv::ReadValue<uint32_t>& value) {
   return value.Map([](uint32_t v) { return v <= 1 ? kiv::ReadValue<bool>::Of(v == 1) : kiv::ReadValue<bool>(); });
 }
+inline kiv::ReadValue<bool> LampState(const kiv::ReadValue<int32_t>& value) {
+  return LampState(value.Map([](int32_t v) { return uint32_t(v); }));
+}
 }  // namespace kiv::dio_newer
 
 class CDIChannelPage : public CBaseDlgClass {

@@ -286,10 +286,9 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
     ClosePage(p);
   }
   // A refused write puts the edit back on the mask the module holds; one that cannot be read back
-  // either on the mask read before, with the read's row.
+  // either leaves it empty, with the read's row.
   SetBlock(k3806C.address, bDoSafe, {{0, 1}, {1, 0}, {2, 1}});
   CNewerDOPage* p = Open(k3806C);
-  const QString powerOn = Text(p, ids::kPowerOnMask);
   WithModule(k3806C.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = true; });
   ClearLog();
   ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QStringLiteral("ab")));
@@ -306,8 +305,8 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
   EXPECT_EQ(LogCount(QStringLiteral("设置上电值失败")), 1);
   EXPECT_EQ(LogCount(QStringLiteral("读取安全值失败")), 1);
   EXPECT_EQ(LogCount(QStringLiteral("读取上电值失败")), 1);
-  EXPECT_EQ(Text(p, ids::kSafeMask).right(1), "5") << Text(p, ids::kSafeMask).toStdString();
-  EXPECT_EQ(Text(p, ids::kPowerOnMask), powerOn);
+  EXPECT_EQ(Text(p, ids::kSafeMask), "");
+  EXPECT_EQ(Text(p, ids::kPowerOnMask), "");
 }
 
 TEST_F(DOPages, ALampClickWritesTheOppositeOfWhatItShowsAndCountsOnlyADoneWrite) {
