@@ -189,7 +189,9 @@ TEST_F(DIDOPage, PulseWidthsGiveFrequencyAndDuty) {
     const char *low, *high, *frequency, *duty;
   };
   const Case cases[] = {{"1", "1", "500.000", "50.000"}, {"0", "0", "", ""}, {"750", "250", "1.000", "25.000"},
-                        {"0.5", "1.5", "500.000", "75.000"}};
+                        {"0.5", "1.5", "500.000", "75.000"},
+                        // A width not read (nor typed): nothing is computed from the other.
+                        {"", "7", "", ""}, {"3", "", "", ""}};
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DOSide());
   CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
