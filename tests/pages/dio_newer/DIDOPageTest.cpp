@@ -370,3 +370,25 @@ TEST_F(DIDOPage, RecordingWritesDOAndDIFilesWithHeadersOfTheModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An input mode whose read was refused gives its column no mode: the DI file's header is written
+// once the outputs' modes are read, and claims no mode the module never gave.
+TEST_F(DIDOPage, AnInputModeNotReadGivesItsColumnNoMode) {
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiMode, 0), kBlockStride));
+  });
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->Recorder());
+  QTemporaryDir dir;
+  m_boxes.answerPath(dir.filePath(QStringLiteral("rows.csv")));
+  kiv::itemAs<QPushButton>(p->Recorder(), IDC_SAVE_BROWSE)->click();
+  const QString diFile = p->Recorder()->GetPath(4);
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !Lines(diFile).isEmpty(); }));
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+  EXPECT_EQ(Lines(diFile)[0], Fields({"Time", "DI0", "DI1", "DI2", "DI3", "DI4", "DI5", "DI6", "DI7"}));
+}
+
+}  // namespace
