@@ -2,6 +2,7 @@
 
 #include "core/StatePictures.h"
 #include "dialogs/digital/LampRow.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -47,7 +48,9 @@ struct ParamLine {
   const char* hint = "";
 };
 
-QString ValueText(std::optional<uint32_t> v) { return v ? QString::number(*v) : QString(); }
+kiv::ReadText ValueText(const kiv::ReadValue<uint32_t>& v) {
+  return v.Map([](uint32_t n) { return QString::number(n); });
+}
 
 QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
   return kiv::makeControl<QLabel>(id, QString::fromUtf8(text), parent);
@@ -247,10 +250,8 @@ void CDOChannelPage::ShowModeControls(int32_t mode) {
   for (Group g : {kWidthGroup, kPulseGroup, kFrequencyGroup, kDutyGroup}) ShowGroup(g, pulse);
 }
 
-void CDOChannelPage::SetOutputIcon(int32_t state) {
-  if (m_bDestroying) return;
-  if (state == 0 || state == 1) m_pIcon->setOn(state == 1);
-  else m_pIcon->setState(kiv::PictureState::Unknown);  // not read
+void CDOChannelPage::SetOutputIcon(const kiv::ReadValue<int32_t>& state) {
+  if (!m_bDestroying) kiv::ShowRead(m_pIcon, kiv::digital::OutputState(state));
 }
 
 void CDOChannelPage::ShowMode(int32_t mode) {
@@ -261,36 +262,41 @@ void CDOChannelPage::ShowMode(int32_t mode) {
   ShowModeControls(mode);
 }
 
+void CDOChannelPage::ShowMode(const kiv::ReadValue<int32_t>& mode) {
+  if (mode) ShowMode(mode.Value());
+  else if (!m_bDestroying) kiv::ShowRead(m_pMode, kiv::ReadValue<int>());
+}
+
 void CDOChannelPage::ShowOutputState(int32_t state) {
   if (m_bDestroying || (state != 0 && state != 1)) return;
   m_pIcon->setOn(state == 1);
 }
 
-void CDOChannelPage::ShowDelay(std::optional<uint32_t> delay) {
+void CDOChannelPage::ShowDelay(const kiv::ReadValue<uint32_t>& delay) {
   using namespace do_channel_page;
-  if (!m_bDestroying) kiv::setItemText(this, ids::kDelay, ValueText(delay));
+  if (!m_bDestroying) kiv::ShowRead(this, ids::kDelay, ValueText(delay));
 }
 
-void CDOChannelPage::ShowPulseValues(std::optional<uint32_t> low, std::optional<uint32_t> high,
-                                     std::optional<uint32_t> count, std::optional<uint32_t> append) {
+void CDOChannelPage::ShowPulseValues(const kiv::ReadValue<uint32_t>& low, const kiv::ReadValue<uint32_t>& high,
+                                     const kiv::ReadValue<uint32_t>& count, const kiv::ReadValue<uint32_t>& append) {
   using namespace do_channel_page;
   if (m_bDestroying) return;
-  kiv::setItemText(this, ids::kLowWidth, ValueText(low));
-  kiv::setItemText(this, ids::kHighWidth, ValueText(high));
-  kiv::setItemText(this, ids::kPulseCount, ValueText(count));
-  kiv::setItemText(this, ids::kAppendCount, ValueText(append));
+  kiv::ShowRead(this, ids::kLowWidth, ValueText(low));
+  kiv::ShowRead(this, ids::kHighWidth, ValueText(high));
+  kiv::ShowRead(this, ids::kPulseCount, ValueText(count));
+  kiv::ShowRead(this, ids::kAppendCount, ValueText(append));
 }
 
-void CDOChannelPage::ShowPulseCount(std::optional<uint32_t> count) {
+void CDOChannelPage::ShowPulseCount(const kiv::ReadValue<uint32_t>& count) {
   using namespace do_channel_page;
   QWidget* edit = kiv::item(this, ids::kPulseCount);
-  if (!m_bDestroying && edit && !edit->hasFocus()) kiv::setItemText(this, ids::kPulseCount, ValueText(count));
+  if (!m_bDestroying && edit && !edit->hasFocus()) kiv::ShowRead(this, ids::kPulseCount, ValueText(count));
 }
 
-void CDOChannelPage::ShowAppendCount(std::optional<uint32_t> append) {
+void CDOChannelPage::ShowAppendCount(const kiv::ReadValue<uint32_t>& append) {
   using namespace do_channel_page;
   QWidget* edit = kiv::item(this, ids::kAppendCount);
-  if (!m_bDestroying && edit && !edit->hasFocus()) kiv::setItemText(this, ids::kAppendCount, ValueText(append));
+  if (!m_bDestroying && edit && !edit->hasFocus()) kiv::ShowRead(this, ids::kAppendCount, ValueText(append));
 }
 
 LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
@@ -298,7 +304,7 @@ LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_CHANNEL_VALUE) return CBaseDlgClass::onMessage(msg, wParam, lParam);
   const auto* v = reinterpret_cast<const int32_t*>(wParam);
   if (!v || m_bDestroying) return 0;
-  const auto u = [v](int i) { return uint32_t(v[i]); };
+  const auto u = [v](int i) { return kiv::ReadOf(uint32_t(v[i])); };
   const auto& kinds = m_Model.kinds;
   const auto found = std::find(kinds.begin(), kinds.end(), int(lParam));
   if (found == kinds.end()) return 0;  // a kind this form does not number
@@ -328,31 +334,28 @@ std::optional<uint32_t> CDOChannelPage::EditValue(int id) {
   return uint32_t(*v);
 }
 
+kiv::ReadValue<float> CDOChannelPage::Width(int id) {
+  const QString text = kiv::itemText(this, id);
+  if (text.trimmed().isEmpty()) return {};
+  return kiv::ReadOf(m_Model.decimalWidths ? float(kiv::crt::atof(text)) : float(kiv::crt::atoi(text)));
+}
+
+// Frequency and duty from the two widths: not read while either is (nor for a zero period).
 void CDOChannelPage::OnEnChangePulseWidth() {
   using namespace do_channel_page;
   const bool decimal = m_Model.decimalWidths;
-  const auto width = [this, decimal](int id) {
-    const QString text = kiv::itemText(this, id);
-    return decimal ? float(kiv::crt::atof(text)) : float(kiv::crt::atoi(text));
-  };
-  const float high = width(ids::kHighWidth);
-  const float low = width(ids::kLowWidth);
-  const float sum = low + high;
-  const int frequencyId = m_Model.ids->frequency, dutyId = m_Model.ids->duty;
-  // A width not read (nor typed) leaves both not read: nothing is computed from it.
-  const bool widths = !kiv::itemText(this, ids::kHighWidth).trimmed().isEmpty() &&
-                      !kiv::itemText(this, ids::kLowWidth).trimmed().isEmpty();
-  if (!widths || sum == 0) {
-    kiv::setItemText(this, frequencyId, QString());
-    kiv::setItemText(this, dutyId, QString());
-    return;
-  }
-  // Widths in milliseconds: hertz.
-  const float frequency = decimal ? 1000 / sum : float(1 / sum) * 1000;
-  const float duty = decimal ? 100 * high / sum : float(high / sum) * 100;
   const char* format = decimal ? "%.3f" : "%6.3f";
-  kiv::setItemText(this, frequencyId, QString::asprintf(format, double(frequency)));
-  kiv::setItemText(this, dutyId, QString::asprintf(format, double(duty)));
+  const auto computed = [format](float value) { return kiv::ReadText::Of(QString::asprintf(format, double(value))); };
+  const kiv::ReadValue<float> low = Width(ids::kLowWidth), high = Width(ids::kHighWidth);
+  // Widths in milliseconds: hertz.
+  const kiv::ReadText frequency = kiv::Combine(
+      [&](float l, float h) { return l + h == 0 ? kiv::ReadText() : computed(decimal ? 1000 / (l + h) : float(1 / (l + h)) * 1000); },
+      low, high);
+  const kiv::ReadText duty = kiv::Combine(
+      [&](float l, float h) { return l + h == 0 ? kiv::ReadText() : computed(decimal ? 100 * h / (l + h) : float(h / (l + h)) * 100); },
+      low, high);
+  kiv::ShowRead(this, m_Model.ids->frequency, frequency);
+  kiv::ShowRead(this, m_Model.ids->duty, duty);
 }
 
 void CDOChannelPage::OnStnClickedOutputIcon() {

@@ -10,6 +10,7 @@
 // (this channel only) or kAllChannels.
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,13 @@ class QGridLayout;
 namespace kiv {
 class StatePicture;
 }
+
+namespace kiv::digital {
+// An output's picture: on for 1, off for 0; another value (or none read) is not read.
+inline kiv::ReadValue<bool> OutputState(const kiv::ReadValue<int32_t>& state) {
+  return state.Map([](int32_t v) { return v == 0 || v == 1 ? kiv::ReadValue<bool>::Of(v == 1) : kiv::ReadValue<bool>(); });
+}
+}  // namespace kiv::digital
 
 class CDOChannelPage : public CBaseDlgClass {
   Q_OBJECT
@@ -35,19 +43,22 @@ class CDOChannelPage : public CBaseDlgClass {
 
   // Shows the control groups of a page mode value (0..3, or 1..4 on the 3469 sub-pages).
   void ShowModeControls(int32_t mode);
-  // Icon red for state 1, else green.
-  void SetOutputIcon(int32_t state);
+  // The icon: red for state 1, green for 0, the unknown picture for another or none read.
+  void SetOutputIcon(const kiv::ReadValue<int32_t>& state);
+  void SetOutputIcon(int32_t state) { SetOutputIcon(kiv::ReadOf(state)); }
 
   // What the page reports (the values of WM_CHANNEL_VALUE):
   void ShowMode(int32_t mode);            // selects the mode's row, then ShowModeControls
+  // A mode read: as ShowMode; not read: no row selected (the controls stay as they are).
+  void ShowMode(const kiv::ReadValue<int32_t>& mode);
   void ShowOutputState(int32_t state);    // 0 green, 1 red, anything else leaves the icon
-  // Delay edit; the pulse edits. Nothing: a value not read, an empty edit.
-  void ShowDelay(std::optional<uint32_t> delay);
-  void ShowPulseValues(std::optional<uint32_t> low, std::optional<uint32_t> high, std::optional<uint32_t> count,
-                       std::optional<uint32_t> append);
+  // Delay edit; the pulse edits: the value read, or an empty edit.
+  void ShowDelay(const kiv::ReadValue<uint32_t>& delay);
+  void ShowPulseValues(const kiv::ReadValue<uint32_t>& low, const kiv::ReadValue<uint32_t>& high,
+                       const kiv::ReadValue<uint32_t>& count, const kiv::ReadValue<uint32_t>& append);
   // A polled count: the module's, or not read (empty); an edit the user is typing in keeps the text.
-  void ShowPulseCount(std::optional<uint32_t> count);
-  void ShowAppendCount(std::optional<uint32_t> append);
+  void ShowPulseCount(const kiv::ReadValue<uint32_t>& count);
+  void ShowAppendCount(const kiv::ReadValue<uint32_t>& append);
 
   // WM_CHANNEL_VALUE: lParam the kind, numbered by the row (DOValue). Modes, output states and
   // delays come as per-channel arrays (this channel's element is shown); the pulse record as low
@@ -100,6 +111,8 @@ class CDOChannelPage : public CBaseDlgClass {
   void OnBnClickedApplyToAll();
   void OnCbnSelchangeMode();
   std::optional<uint32_t> EditValue(int id);
+  // A width edit's number (typed or read); an empty edit is not read.
+  kiv::ReadValue<float> Width(int id);
   void ShowGroup(Group g, bool show);
 
   const kiv::digital::SDOChannelPageModel& m_Model;

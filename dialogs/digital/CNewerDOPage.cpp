@@ -6,6 +6,7 @@
 #include "dialogs/digital/CDOChannelPage.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
@@ -74,7 +75,6 @@ CNewerDOPage::CNewerDOPage(const kiv::digital::SNewerDOModel& model, const kiv::
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
   using namespace newer_do_page;
-  m_ArraysUnread.fill(true);  // until a pass reads them
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -188,7 +188,7 @@ void CNewerDOPage::CreateChannelTabs() {
     sub->Create(subTemplate, m_pTabs);
     m_SubPages.push_back(sub);
     m_pTabs->InsertItem(ch, QStringLiteral("DO%1").arg(ch), -1, sub);
-    connect(sub, &Page::stateRequested, this, [this](int c, int32_t) { OnSetState(c); });
+    connect(sub, &Page::stateRequested, this, [this](int c, int32_t state) { OnSetState(c, state); });
     connect(sub, &Page::modeRequested, this, [this](int32_t mode, int c) { OnSetMode(mode, c); });
     connect(sub, &Page::applyModeRequested, this, [this](int32_t mode) { OnApplyMode(mode); });
     connect(sub, &Page::delayRequested, this, [this](uint32_t v, int32_t scope, int) { OnSetDelays(v, scope); });
@@ -232,30 +232,25 @@ CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::Worke
 
 void CNewerDOPage::ShowSettings(const Settings& r) {
   using namespace newer_do_page;
-  // A failed read is logged and leaves its field empty (no mask "00", no time 0, no mode).
-  const auto showMask = [&](const std::optional<ChannelValues>& read, ChannelValues& values, int editId,
-                            const char* failure) {
-    if (read) {
-      values = *read;
-      kiv::setItemText(this, editId, MaskText(values, m_nChannels, m_Model.maskUpperCase));
-    } else {
-      kiv::setItemText(this, editId, QString());
-      Log(QString::fromUtf8(failure));
-    }
+  // A setting is asked while not read: a failed read is logged and leaves its field not read (no
+  // mask "00", no time 0, no mode).
+  const auto mask = [&](const std::optional<ChannelValues>& read, kiv::ReadValue<ChannelValues>& held, int editId,
+                        const char* failure) {
+    held = kiv::ReadValue<ChannelValues>::FromOptional(read);
+    kiv::ShowRead(this, editId, MaskText(held));
+    if (!held) Log(QString::fromUtf8(failure));
   };
-  if (r.asked.powerOn) showMask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
-  if (r.asked.safe) showMask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
-  if (r.safeTime) {
-    m_nSafeTime = *r.safeTime;
-    kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
-  } else if (r.asked.safeTime) {
-    kiv::setItemText(this, ids::kSafeTime, QString());
+  if (r.asked.powerOn) mask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
+  if (r.asked.safe) mask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
+  if (r.asked.safeTime) {
+    m_SafeTime = kiv::ReadValue<int32_t>::FromOptional(r.safeTime);
+    if (m_SafeTime) kiv::ShowSafeTime(this, SafeTime(), m_SafeTime.Value());
+    else kiv::setItemText(this, ids::kSafeTime, QString());
   }
   if (!r.asked.safeMode) return;
-  if (r.safeMode) m_nSafeMode = *r.safeMode;
-  // A mode without a row, or none read, leaves the combo without a selection.
-  const bool known = r.safeMode && m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
-  kiv::setComboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode), known ? m_nSafeMode : -1);
+  m_SafeMode = kiv::ReadValue<int32_t>::FromOptional(r.safeMode);
+  // A mode without a row selects none.
+  kiv::ShowRead(this, ids::kSafeMode, m_SafeMode.Map([](int32_t m) { return int(m); }));
 }
 
 // ---- masks ----
@@ -265,6 +260,10 @@ QString CNewerDOPage::MaskText(const kiv::digital::ChannelValues& values, int ch
   for (int ch = 0; ch < channels; ++ch) mask |= unsigned(values[size_t(ch)] & 1) << ch;
   const QString text = QString::asprintf("%02x", mask);
   return upperCase ? text.toUpper() : text;
+}
+
+kiv::ReadText CNewerDOPage::MaskText(const kiv::ReadValue<kiv::digital::ChannelValues>& values) const {
+  return values.Map([this](const kiv::digital::ChannelValues& v) { return MaskText(v, m_nChannels, m_Model.maskUpperCase); });
 }
 
 // A text that is no hexadecimal number is refused with the range box: nothing is written. Bits
@@ -283,17 +282,19 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
   const QString typed = kiv::itemText(this, editId);
   ChannelValues values{};
   if (!ExpandMask(this, typed, values, m_nChannels)) return std::nullopt;
-  ChannelValues& held = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
+  kiv::ReadValue<ChannelValues>& held = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
   if (!write(Handle(), m_nAddress, values.data(), 0, m_nChannels - 1)) {
-    // The edit goes back to the mask the module holds, read again (empty when it cannot be read).
+    // The edit goes back to the mask the module holds, read again (not read, with its row, when
+    // it cannot be read).
     const auto read = editId == ids::kSafeMask ? &QMR8642K_DOGetSafeStat : &QMR8642K_DOGetPowerOnStat;
     ChannelValues now{};
-    const bool ok = read(Handle(), m_nAddress, now.data(), 0, m_nChannels - 1) != 0;
-    if (ok) held = now;
-    kiv::setItemText(this, editId, ok ? MaskText(held, m_nChannels, m_Model.maskUpperCase) : QString());
+    const auto fresh = kiv::FromCall(read(Handle(), m_nAddress, now.data(), 0, m_nChannels - 1), now);
+    if (!fresh) Log(editId == ids::kSafeMask ? QStringLiteral("读取安全值失败") : QStringLiteral("读取上电值失败"));
+    held = fresh;
+    kiv::ShowRead(this, editId, MaskText(held));
     return false;
   }
-  held = values;
+  held = kiv::ReadOf(values);
   if (m_Model.maskUpperCase) kiv::setItemText(this, editId, typed.toUpper());
   return true;
 }
@@ -316,7 +317,7 @@ void CNewerDOPage::OnBnClickedSetSafeComm() {
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTime(), [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;
-  m_nSafeTime = w.value;
+  if (w) m_SafeTime = kiv::ReadOf(w.value);
   // No selection (the module reported a mode without a row): the mode is not written.
   const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
   if (mode < 0) return;
@@ -334,47 +335,41 @@ void CNewerDOPage::OnBnClickedSetSafeComm() {
         Log(QStringLiteral("读取安全通信模式失败"));
         return std::nullopt;
       });
-  if (held) m_nSafeMode = *held;
+  if (held) m_SafeMode = kiv::ReadOf(*held);
 }
 
 // ---- lamps and tabs ----
 
-// A state other than 0 and 1 (one not read) shows the unknown picture.
-void CNewerDOPage::ShowLamp(int ch, int32_t state) {
-  if (state == 0 || state == 1) Lamp(ch)->setOn(state == 1);
-  else Lamp(ch)->setState(kiv::PictureState::Unknown);
+void CNewerDOPage::ShowOutput(int ch) {
+  using namespace newer_do_page;
+  const kiv::ReadValue<int32_t>& state = m_pShared->states[size_t(ch)];
+  kiv::ShowRead(Lamp(ch), OutputState(state));
+  ChannelPage(ch)->SetOutputIcon(state);
 }
 
 void CNewerDOPage::OnLampClicked(int ch) {
   // A lamp not read yet counts as on: the click switches the output off.
-  const int32_t state = Lamp(ch)->state() == kiv::PictureState::Off ? 1 : 0;
-  {
-    std::lock_guard lock(m_pShared->lock);
-    m_pShared->states[size_t(ch)] = state;
-  }
-  SwitchOutput(ch, false);
+  SwitchOutput(ch, Lamp(ch)->state() == kiv::PictureState::Off ? 1 : 0, false);
 }
 
-void CNewerDOPage::OnSetState(int ch) {
-  if (m_pPort) SwitchOutput(ch, m_Model.anyNonzeroSwitches);
+void CNewerDOPage::OnSetState(int ch, int32_t state) {
+  if (m_pPort) SwitchOutput(ch, state, m_Model.anyNonzeroSwitches);
 }
 
-void CNewerDOPage::SwitchOutput(int ch, bool anyNonzero) {
+void CNewerDOPage::SwitchOutput(int ch, int32_t state, bool anyNonzero) {
   if (!m_pPort) return;
-  const int32_t state = m_pShared->states[size_t(ch)];
   const int32_t result = Calls().writeState(Handle(), m_nAddress, ch, &state);
+  // Refused: the module keeps its state, and the page the one it holds of it.
   if (anyNonzero ? result == 0 : result != 1) {
-    // The module keeps its state: the stored one goes back to what the lamp shows of it.
     Log(QStringLiteral("设置DO输出状态失败!"));
-    const kiv::PictureState shown = Lamp(ch)->state();
-    std::lock_guard lock(m_pShared->lock);
-    if (shown == kiv::PictureState::On || shown == kiv::PictureState::Off)
-      m_pShared->states[size_t(ch)] = shown == kiv::PictureState::On ? 1 : 0;
+    ShowOutput(ch);
     return;
   }
-  m_pShared->known[kiv::digital::kStatesArray][size_t(ch)] = true;
-  Lamp(ch)->setOn(state == 1);
-  ChannelPage(ch)->SetOutputIcon(state);
+  {
+    std::lock_guard lock(m_pShared->lock);
+    m_pShared->states[size_t(ch)] = kiv::ReadOf(state);
+  }
+  ShowOutput(ch);
 }
 
 void CNewerDOPage::OnTabSelChange(int index) {

@@ -10,6 +10,7 @@
 // high-to-low delay, pulse).
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "dialogs/digital/NewerDOPageModel.h"
 
@@ -32,18 +33,22 @@ class QGridLayout;
 namespace kiv::digital {
 
 using ChannelValues = std::array<int32_t, kMaxOutputs>;
+// Per channel, the value the module gave or took, else not read.
+using ChannelReads = std::array<kiv::ReadValue<int32_t>, kMaxOutputs>;
 // The channel arrays, in the parameter reader's order.
 enum DOArray { kStatesArray, kModesArray, kLowToHighArray, kHighToLowArray, kLowWidthArray, kHighWidthArray,
                kPulseCountArray, kAppendCountArray, kDOArrays };
 
-// The channel arrays (under the lock: the state poller reads the shown channel's mode) and the
-// flags the page and its workers share.
+// The channel arrays (under the lock: the state poller reads the shown channel's mode) and what
+// the page and its workers share without it.
 struct SDOChannels {
   std::mutex lock;
-  ChannelValues modes{}, states{}, highToLowDelays{}, lowToHighDelays{}, lowWidths{}, highWidths{},
+  ChannelReads modes{}, states{}, highToLowDelays{}, lowToHighDelays{}, lowWidths{}, highWidths{},
       pulseCounts{}, appendCounts{};
-  // Per array, the channels whose value the module gave or took; the others show nothing.
-  std::array<std::array<bool, kMaxOutputs>, kDOArrays> known{};
+  // Channels 0..channels-1 as one read gave them.
+  static void StoreRead(ChannelReads& into, const ChannelValues& read, int channels) {
+    for (int ch = 0; ch < channels; ++ch) into[size_t(ch)] = kiv::ReadOf(read[size_t(ch)]);
+  }
   std::array<std::atomic<int>, kMaxOutputs> pulsePending{}, appendPending{};
   std::atomic<int> current{0};           // channel of the selected tab
   std::atomic<bool> paramsRead{false};   // the parameter reader's first pass has ended
@@ -80,8 +85,8 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnSetAppendCount(uint32_t value, int32_t scope);
   void OnStopPulse(int ch);
   void OnClearAppendCount(int ch);
-  // The requested state is in states[ch] already.
-  void OnSetState(int ch);
+  // A sub-page's switch of ch to `state`.
+  void OnSetState(int ch, int32_t state);
   // Waits (serving events) for a parameter pass under way to end by itself.
   void FinishParamReader() { m_ParamReader.finish(); }
   // A full pass again (after the DI side of a DI/DO page applied a mode to every input).
@@ -103,6 +108,8 @@ class CNewerDOPage : public CBaseDlgClass {
 
   // A mask: bit i = channel i, "%02x", upper-cased unless told otherwise.
   static QString MaskText(const kiv::digital::ChannelValues& values, int channels, bool upperCase = true);
+  // The mask of a read, as the row shows it.
+  kiv::ReadText MaskText(const kiv::ReadValue<kiv::digital::ChannelValues>& values) const;
   // A typed mask, read as the C run-time reads base 16; bits above the channel count are ignored, a
   // text that is no number is refused with the range box.
   static bool ExpandMask(QWidget* parent, const QString& text, kiv::digital::ChannelValues& values, int channels);
@@ -181,8 +188,8 @@ class CNewerDOPage : public CBaseDlgClass {
   // A pass of what the passes so far could not read (nothing to ask: none); true when one started.
   bool AskAgain();
   void StartPass(bool firstPass, SettingsAsked settings, ArraysAsked arrays, bool again = false);
-  // After a pass: what it asked for and could not read stays to be asked again.
-  void NoteUnread(const ParamPass& pass);
+  // After a pass: whether the module was lost (it read nothing, or a read failed once more).
+  void NoteLost(const ParamPass& pass);
   void StartPoller();
 
   QGridLayout* BuildSafeComm(QWidget* parent);
@@ -193,12 +200,13 @@ class CNewerDOPage : public CBaseDlgClass {
   void ShowSettings(const Settings& settings);
   std::optional<bool> WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t));
   // A per-channel write of one value: scope kThisChannel the current channel, else every channel.
-  bool WriteScoped(kiv::digital::DOParam param, uint32_t value, int32_t scope, kiv::digital::ChannelValues& stored);
+  bool WriteScoped(kiv::digital::DOParam param, uint32_t value, int32_t scope, kiv::digital::ChannelReads& stored);
   kiv::StatePicture* Lamp(int ch) const;
   kiv::SafeTimeRow SafeTime() const;
-  void ShowLamp(int ch, int32_t state);
-  // Writes states[ch]; done is a result of 1, or any nonzero one when anyNonzero.
-  void SwitchOutput(int ch, bool anyNonzero);
+  // The lamp and the channel's icon as the page keeps the output's state.
+  void ShowOutput(int ch);
+  // Writes `state` to output ch; done is a result of 1, or any nonzero one when anyNonzero.
+  void SwitchOutput(int ch, int32_t state, bool anyNonzero);
   bool Closing() const { return m_bClosing; }
 
   const kiv::digital::SNewerDOModel& m_Model;
@@ -207,14 +215,14 @@ class CNewerDOPage : public CBaseDlgClass {
   std::shared_ptr<kiv::digital::SDOChannels> m_pShared;
   std::vector<CDOChannelPage*> m_SubPages;
   CEnTabCtrl* m_pTabs = nullptr;
-  kiv::digital::ChannelValues m_PowerOnValues{}, m_SafeValues{};
-  int32_t m_nSafeTime = 0;
-  int32_t m_nSafeMode = 0;
+  kiv::ReadValue<kiv::digital::ChannelValues> m_PowerOnValues, m_SafeValues;
+  kiv::ReadValue<int32_t> m_SafeTime, m_SafeMode;
+  kiv::digital::ChannelValues m_RequestedStates{};  // a sub-page's icon click, before its write
   bool m_bClosing = false;
-  // What no pass has read yet (asked again once the module answers after it was lost: a poll's
-  // states not read, or a pass that read nothing), and whether a pass is under way.
-  SettingsAsked m_SettingsUnread{true, true, true, true};
-  ArraysAsked m_ArraysUnread{};
+  // What no pass has read yet is asked again once the module answers after it was lost (a poll's
+  // states not read, or a pass that read nothing); whether a pass is under way.
+  SettingsAsked SettingsUnread() const;
+  ArraysAsked ArraysUnread() const;
   bool m_bModuleLost = false;
   bool m_bPassOpen = false;
   kiv::PageWorker<ReadJob, ParamPass> m_ParamReader;

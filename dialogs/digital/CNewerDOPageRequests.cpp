@@ -3,6 +3,7 @@
 #include "dialogs/digital/CNewerDOPage.h"
 
 #include "dialogs/digital/CDOChannelPage.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 
 namespace {
@@ -13,27 +14,15 @@ namespace ids = kiv::digital::dopageids;
 using kiv::digital::kThisChannel;
 namespace subids = kiv::digital::doids;
 
-DOArray ArrayOf(DOParam p) {
-  switch (p) {
-    case DOParam::LowToHighDelay: return kLowToHighArray;
-    case DOParam::HighToLowDelay: return kHighToLowArray;
-    case DOParam::LowWidth: return kLowWidthArray;
-    case DOParam::HighWidth: return kHighWidthArray;
-    case DOParam::PulseCount: return kPulseCountArray;
-    case DOParam::AppendCount: break;
-  }
-  return kAppendCountArray;
-}
-
 // A kept value as its edit shows it: unsigned, or empty when the module never gave it.
-QString KeptText(const SDOChannels& s, DOArray array, const ChannelValues& values, int ch) {
-  return s.known[array][size_t(ch)] ? QString::number(uint32_t(values[size_t(ch)])) : QString();
+kiv::ReadText KeptText(const kiv::ReadValue<int32_t>& value) {
+  return value.Map([](int32_t v) { return QString::number(uint32_t(v)); });
 }
 
 }  // namespace newer_do_page_requests
 }  // namespace
 
-bool CNewerDOPage::WriteScoped(kiv::digital::DOParam param, uint32_t value, int32_t scope, kiv::digital::ChannelValues& stored) {
+bool CNewerDOPage::WriteScoped(kiv::digital::DOParam param, uint32_t value, int32_t scope, kiv::digital::ChannelReads& stored) {
   using namespace newer_do_page_requests;
   const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
@@ -43,11 +32,7 @@ bool CNewerDOPage::WriteScoped(kiv::digital::DOParam param, uint32_t value, int3
   copies.fill(int32_t(value));
   if (!Calls().writeParam(param, Handle(), m_nAddress, copies.data(), first, last)) return false;
   std::lock_guard lock(m_pShared->lock);
-  const DOArray array = ArrayOf(param);
-  for (int ch = first; ch <= last; ++ch) {
-    stored[size_t(ch)] = int32_t(value);
-    m_pShared->known[array][size_t(ch)] = true;
-  }
+  std::fill(stored.begin() + first, stored.begin() + last + 1, kiv::ReadOf(int32_t(value)));
   return true;
 }
 
@@ -63,15 +48,15 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
   }
   {
     std::lock_guard lock(s.lock);
-    s.modes[size_t(ch)] = mode;
-    s.known[kModesArray][size_t(ch)] = true;
+    s.modes[size_t(ch)] = kiv::ReadOf(mode);
   }
   CDOChannelPage* sub = ChannelPage(ch);
+  const size_t c = size_t(ch);
   sub->ShowModeControls(mode);
-  kiv::setItemText(sub, subids::kHighWidth, KeptText(s, kHighWidthArray, s.highWidths, ch));
-  kiv::setItemText(sub, subids::kLowWidth, KeptText(s, kLowWidthArray, s.lowWidths, ch));
-  if (mode == LowToHighMode()) kiv::setItemText(sub, subids::kDelay, KeptText(s, kLowToHighArray, s.lowToHighDelays, ch));
-  if (mode == HighToLowMode()) kiv::setItemText(sub, subids::kDelay, KeptText(s, kHighToLowArray, s.highToLowDelays, ch));
+  kiv::ShowRead(sub, subids::kHighWidth, KeptText(s.highWidths[c]));
+  kiv::ShowRead(sub, subids::kLowWidth, KeptText(s.lowWidths[c]));
+  if (mode == LowToHighMode()) kiv::ShowRead(sub, subids::kDelay, KeptText(s.lowToHighDelays[c]));
+  if (mode == HighToLowMode()) kiv::ShowRead(sub, subids::kDelay, KeptText(s.highToLowDelays[c]));
   if (mode == PulseMode()) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
   emit modesChanged();
 }
@@ -80,15 +65,7 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
 // never read (its rows stay as they were).
 void CNewerDOPage::RestoreMode(int ch) {
   using namespace newer_do_page_requests;
-  SDOChannels& s = *m_pShared;
-  std::optional<int32_t> kept;
-  {
-    std::lock_guard lock(s.lock);
-    if (s.known[kModesArray][size_t(ch)]) kept = s.modes[size_t(ch)];
-  }
-  CDOChannelPage* sub = ChannelPage(ch);
-  if (kept) sub->ShowMode(*kept);
-  else kiv::setComboSelection(kiv::comboItem(sub, subids::kMode), -1);
+  ChannelPage(ch)->ShowMode(m_pShared->modes[size_t(ch)]);
 }
 
 void CNewerDOPage::OnApplyMode(int32_t mode) {
@@ -105,8 +82,7 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
   SDOChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);
-    std::fill_n(s.modes.begin(), n, mode);
-    s.known[kModesArray].fill(true);
+    std::fill_n(s.modes.begin(), n, kiv::ReadOf(mode));
   }
   emit modesChanged();
   if (mode == PulseMode())
@@ -118,7 +94,7 @@ void CNewerDOPage::OnSetDelays(uint32_t value, int32_t scope) {
   using namespace newer_do_page_requests;
   SDOChannels& s = *m_pShared;
   // Only the delayed modes have a delay: any other mode makes no call.
-  const int32_t mode = s.modes[size_t(s.current.load())];
+  const int32_t mode = s.modes[size_t(s.current.load())].ValueOr(-1);
   if (mode == LowToHighMode()) {
     if (!WriteScoped(DOParam::LowToHighDelay, value, scope, s.lowToHighDelays))
       Log(QStringLiteral("设置DO低到高延时时间失败!"));
@@ -164,32 +140,32 @@ void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
 void CNewerDOPage::OnStopPulse(int ch) {
   using namespace newer_do_page_requests;
   SDOChannels& s = *m_pShared;
-  constexpr int32_t kLastPulse = 1;  // the train ends after its current pulse
-  {
-    std::lock_guard lock(s.lock);
-    s.pulseCounts[size_t(ch)] = kLastPulse;
-  }
+  ChannelValues one{};
+  one[size_t(ch)] = 1;  // the train ends after its current pulse
   // A refused stop leaves the train running: its remaining count is still polled.
-  if (!Calls().writeParam(DOParam::PulseCount, Handle(), m_nAddress, s.pulseCounts.data(), ch, ch)) {
+  if (!Calls().writeParam(DOParam::PulseCount, Handle(), m_nAddress, one.data(), ch, ch)) {
     Log(QStringLiteral("停止DO脉冲输出失败!"));
     return;
   }
-  s.known[kPulseCountArray][size_t(ch)] = true;
+  {
+    std::lock_guard lock(s.lock);
+    s.pulseCounts[size_t(ch)] = kiv::ReadOf(one[size_t(ch)]);
+  }
   s.pulsePending[size_t(ch)] = 0;
 }
 
 void CNewerDOPage::OnClearAppendCount(int ch) {
   using namespace newer_do_page_requests;
   SDOChannels& s = *m_pShared;
-  {
-    std::lock_guard lock(s.lock);
-    s.appendCounts[size_t(ch)] = 0;
-  }
-  if (!Calls().writeParam(DOParam::AppendCount, Handle(), m_nAddress, s.appendCounts.data(), ch, ch)) {
+  const ChannelValues none{};
+  if (!Calls().writeParam(DOParam::AppendCount, Handle(), m_nAddress, none.data(), ch, ch)) {
     Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
     return;
   }
-  kiv::setItemText(ChannelPage(ch), subids::kAppendCount, QStringLiteral("0"));
-  s.known[kAppendCountArray][size_t(ch)] = true;
+  {
+    std::lock_guard lock(s.lock);
+    s.appendCounts[size_t(ch)] = kiv::ReadOf(0);
+  }
+  ChannelPage(ch)->ShowAppendCount(kiv::ReadOf(0u));
   s.appendPending[size_t(ch)] = 0;
 }

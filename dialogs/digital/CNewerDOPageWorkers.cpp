@@ -3,6 +3,7 @@
 #include "dialogs/digital/CNewerDOPage.h"
 
 #include "dialogs/digital/CDOChannelPage.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -19,7 +20,7 @@ using kiv::digital::DOValue;
 // the range parameters.
 struct ParamRead {
   std::optional<DOParam> param;
-  ChannelValues SDOChannels::*array;
+  ChannelReads SDOChannels::*array;
   const char* failure;
 };
 const ParamRead kParamReads[] = {
@@ -42,9 +43,8 @@ int32_t Read(const SDOCalls& calls, size_t i, int32_t h, int32_t a, int32_t* val
 constexpr size_t kModesRead = 1;
 static_assert(std::size(kParamReads) == 8);
 
-// values: the per-channel array, or the one value or record; the sub-page's row numbers the kind.
-void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
-  kiv::sendMessage(sub, WM_CHANNEL_VALUE, WPARAM(values), LPARAM(sub->Model().kinds[size_t(v)]));
+kiv::ReadValue<uint32_t> Unsigned(const kiv::ReadValue<int32_t>& v) {
+  return v.Map([](int32_t n) { return uint32_t(n); });
 }
 
 }  // namespace newer_do_page_workers
@@ -61,10 +61,26 @@ void CNewerDOPage::StartParamReader(bool reread) {
 
 bool CNewerDOPage::AskAgain() {
   if (!m_pPort || Closing() || m_bPassOpen) return false;
-  const bool arrays = std::find(m_ArraysUnread.begin(), m_ArraysUnread.end(), true) != m_ArraysUnread.end();
-  if (!arrays && !m_SettingsUnread.Any()) return false;
-  StartPass(false, m_SettingsUnread, m_ArraysUnread, true);
+  const ArraysAsked unread = ArraysUnread();
+  const bool arrays = std::find(unread.begin(), unread.end(), true) != unread.end();
+  if (!arrays && !SettingsUnread().Any()) return false;
+  StartPass(false, SettingsUnread(), unread, true);
   return true;
+}
+
+CNewerDOPage::SettingsAsked CNewerDOPage::SettingsUnread() const {
+  return {!m_PowerOnValues.IsRead(), !m_SafeValues.IsRead(), !m_SafeTime.IsRead(), !m_SafeMode.IsRead()};
+}
+
+// An array with a channel not read (a read failed, or never ran).
+CNewerDOPage::ArraysAsked CNewerDOPage::ArraysUnread() const {
+  using namespace newer_do_page_workers;
+  ArraysAsked unread{};
+  for (size_t i = 0; i < std::size(kParamReads); ++i) {
+    const ChannelReads& values = (*m_pShared).*(kParamReads[i].array);
+    unread[i] = std::any_of(values.begin(), values.begin() + m_nChannels, [](const auto& v) { return !v.IsRead(); });
+  }
+  return unread;
 }
 
 void CNewerDOPage::StartPass(bool firstPass, SettingsAsked settings, ArraysAsked arrays, bool again) {
@@ -117,10 +133,9 @@ void CNewerDOPage::OnModesRead(const kiv::digital::ChannelValues& modes) {
   if (Closing()) return;
   {
     std::lock_guard lock(m_pShared->lock);
-    m_pShared->modes = modes;
-    m_pShared->known[kModesArray].fill(true);
+    SDOChannels::StoreRead(m_pShared->modes, modes, m_nChannels);
   }
-  SendValue(ChannelPage(0), m_pShared->modes.data(), DOValue::Mode);
+  ChannelPage(0)->ShowMode(m_pShared->modes[0]);
   emit modesChanged();
 }
 
@@ -134,41 +149,34 @@ void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
     emit paramPassEnded(true);
     return;
   }
-  NoteUnread(pass);
+  NoteLost(pass);
   {
     std::lock_guard lock(m_pShared->lock);
-    for (size_t i = 0; i < std::size(kParamReads); ++i) {  // a failed read keeps the array
-      if (!pass.arrays[i]) continue;
-      (*m_pShared).*(kParamReads[i].array) = *pass.arrays[i];
-      m_pShared->known[i].fill(true);
-    }
+    for (size_t i = 0; i < std::size(kParamReads); ++i)  // a failed read keeps the array
+      if (pass.arrays[i]) SDOChannels::StoreRead((*m_pShared).*(kParamReads[i].array), *pass.arrays[i], m_nChannels);
   }
   for (int ch = 0; ch < m_nChannels; ++ch) SendChannelValues(ch, pass.firstPass);
   m_pShared->paramsRead = true;
   emit paramPassEnded(false);
 }
 
-void CNewerDOPage::NoteUnread(const ParamPass& pass) {
+void CNewerDOPage::NoteLost(const ParamPass& pass) {
   bool asked = false, read = false, failed = false;
   for (size_t i = 0; i < pass.asked.size(); ++i) {
     if (!pass.asked[i]) continue;
     asked = true;
     read = read || pass.arrays[i].has_value();
     failed = failed || !pass.arrays[i];
-    m_ArraysUnread[i] = !pass.arrays[i];
   }
   if (const Settings* s = pass.settings ? &*pass.settings : nullptr) {
     const std::pair<bool, bool> settings[] = {{s->asked.powerOn, s->powerOn.has_value()}, {s->asked.safe, s->safe.has_value()},
                                               {s->asked.safeTime, s->safeTime.has_value()},
                                               {s->asked.safeMode, s->safeMode.has_value()}};
-    bool* unread[] = {&m_SettingsUnread.powerOn, &m_SettingsUnread.safe, &m_SettingsUnread.safeTime,
-                      &m_SettingsUnread.safeMode};
-    for (size_t i = 0; i < std::size(settings); ++i) {
-      if (!settings[i].first) continue;
+    for (auto [wasAsked, wasRead] : settings) {
+      if (!wasAsked) continue;
       asked = true;
-      read = read || settings[i].second;
-      failed = failed || !settings[i].second;
-      *unread[i] = !settings[i].second;
+      read = read || wasRead;
+      failed = failed || !wasRead;
     }
   }
   // Lost: silent through the pass, or a read of a pass not asking again failed (once more, then
@@ -180,34 +188,18 @@ void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
   using namespace newer_do_page_workers;
   CDOChannelPage* sub = ChannelPage(ch);
   SDOChannels& s = *m_pShared;
-  if (firstPass) {
-    sub->m_pModes = s.modes.data();
-    sub->m_pOutputStates = s.states.data();
-    sub->m_pHighToLowDelays = s.highToLowDelays.data();
-    sub->m_pLowToHighDelays = s.lowToHighDelays.data();
-    sub->m_pLowWidths = s.lowWidths.data();
-    sub->m_pHighWidths = s.highWidths.data();
-    sub->m_pPulseCounts = s.pulseCounts.data();
-    sub->m_pAppendCounts = s.appendCounts.data();
-  }
-  // A value the module has not given (its read failed) is not shown: the sub-page keeps its field empty.
+  if (firstPass) sub->m_pOutputStates = m_RequestedStates.data();
+  // A value the module has not given (its read failed) is not shown: the sub-page keeps its field
+  // empty (a mode or state not read leaves the combo and icon as they are).
   const size_t c = size_t(ch);
-  const auto known = [&](DOArray a) { return s.known[a][c]; };
-  if (known(kModesArray)) SendValue(sub, s.modes.data(), DOValue::Mode);
-  if (known(kStatesArray)) SendValue(sub, s.states.data(), DOValue::State);
-  if (known(kModesArray)) {
-    const auto delay = [&](DOArray a, const ChannelValues& values) {
-      return known(a) ? std::optional<uint32_t>(uint32_t(values[c])) : std::nullopt;
-    };
-    if (s.modes[c] == LowToHighMode()) sub->ShowDelay(delay(kLowToHighArray, s.lowToHighDelays));
-    if (s.modes[c] == HighToLowMode()) sub->ShowDelay(delay(kHighToLowArray, s.highToLowDelays));
+  if (s.modes[c]) sub->ShowMode(s.modes[c]);
+  if (s.states[c]) sub->SetOutputIcon(s.states[c]);
+  if (const kiv::ReadValue<int32_t>& mode = s.modes[c]) {
+    if (mode.Value() == LowToHighMode()) sub->ShowDelay(Unsigned(s.lowToHighDelays[c]));
+    if (mode.Value() == HighToLowMode()) sub->ShowDelay(Unsigned(s.highToLowDelays[c]));
   }
-  std::array<std::optional<uint32_t>, 4> record;
-  const DOArray arrays[] = {kLowWidthArray, kHighWidthArray, kPulseCountArray, kAppendCountArray};
-  const ChannelValues* values[] = {&s.lowWidths, &s.highWidths, &s.pulseCounts, &s.appendCounts};
-  for (size_t i = 0; i < record.size(); ++i)
-    if (known(arrays[i])) record[i] = uint32_t((*values[i])[c]);
-  sub->ShowPulseValues(record[0], record[1], record[2], record[3]);
+  sub->ShowPulseValues(Unsigned(s.lowWidths[c]), Unsigned(s.highWidths[c]), Unsigned(s.pulseCounts[c]),
+                       Unsigned(s.appendCounts[c]));
 }
 
 // ---- state poller ----
@@ -230,7 +222,7 @@ CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::Worke
   const int ch = poll.channel = s.current;
   {
     std::lock_guard lock(s.lock);
-    if (s.modes[size_t(ch)] != job.pulseMode) return poll;
+    if (s.modes[size_t(ch)].ValueOr(~job.pulseMode) != job.pulseMode) return poll;
   }
   if (s.pulsePending[size_t(ch)]) {
     poll.pulsePolled = true;
@@ -269,34 +261,19 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
     m_bModuleLost = false;
     AskAgain();
   }
-  if (poll.states) {
-    {
-      std::lock_guard lock(s.lock);
-      std::copy_n(poll.states->begin(), m_nChannels, s.states.begin());
-      s.known[kStatesArray].fill(true);
-    }
-    for (int ch = 0; ch < m_nChannels; ++ch) ShowLamp(ch, s.states[size_t(ch)]);
-    const int cur = s.current;
-    ChannelPage(cur)->SetOutputIcon(s.states[size_t(cur)]);
-  } else {  // not read until a poll reads them again
-    {
-      std::lock_guard lock(s.lock);
-      s.known[kStatesArray].fill(false);
-    }
-    for (int ch = 0; ch < m_nChannels; ++ch) ShowLamp(ch, -1);
-    ChannelPage(s.current)->SetOutputIcon(-1);
-  }
+  // Not read until a poll reads them again.
   const size_t c = size_t(poll.channel);
   {
     std::lock_guard lock(s.lock);
-    if (poll.pulseCount) s.pulseCounts[c] = *poll.pulseCount;
-    if (poll.appendCount) s.appendCounts[c] = *poll.appendCount;
-    if (poll.pulsePolled) s.known[kPulseCountArray][c] = poll.pulseCount.has_value();
-    if (poll.appendPolled) s.known[kAppendCountArray][c] = poll.appendCount.has_value();
+    if (poll.states) SDOChannels::StoreRead(s.states, *poll.states, m_nChannels);
+    else std::fill_n(s.states.begin(), m_nChannels, kiv::ReadValue<int32_t>());
+    if (poll.pulsePolled) s.pulseCounts[c] = kiv::ReadValue<int32_t>::FromOptional(poll.pulseCount);
+    if (poll.appendPolled) s.appendCounts[c] = kiv::ReadValue<int32_t>::FromOptional(poll.appendCount);
   }
+  for (int ch = 0; ch < m_nChannels; ++ch) kiv::ShowRead(Lamp(ch), OutputState(s.states[size_t(ch)]));
+  ChannelPage(s.current)->SetOutputIcon(s.states[size_t(s.current.load())]);
   // A failed read leaves the count not read (an edit the user is typing in keeps the text).
-  const auto count = [](const std::optional<int32_t>& v) { return v ? std::optional(uint32_t(*v)) : std::nullopt; };
-  if (poll.pulsePolled) ChannelPage(poll.channel)->ShowPulseCount(count(poll.pulseCount));
-  if (poll.appendPolled) ChannelPage(poll.channel)->ShowAppendCount(count(poll.appendCount));
+  if (poll.pulsePolled) ChannelPage(poll.channel)->ShowPulseCount(Unsigned(s.pulseCounts[c]));
+  if (poll.appendPolled) ChannelPage(poll.channel)->ShowAppendCount(Unsigned(s.appendCounts[c]));
   emit statesPolled(poll.states.has_value());
 }

@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "dialogs/digital/LampRow.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -122,11 +123,11 @@ void CDIChannelPage::Connect() {
                  [this] { SendEdit(diids::kCountInit, DIValue::CountInit, &CDIChannelPage::countInitRequested); });
   kiv::onClicked(this, diids::kClearLatch, [this] { OnBnClickedClearLatch(); });
   kiv::onClicked(this, diids::kReverse,
-                 [this] { emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), kThisChannel); });
+                 [this] { emit reverseRequested(TakeCheck(diids::kReverse), kThisChannel); });
   kiv::onClicked(this, diids::kApplyToAll, [this] { OnBnClickedApplyToAll(); });
   if (!m_Model.hasFilter) return;
   kiv::onClicked(this, diids::kFilter,
-                 [this] { emit filterRequested(TakeCheck(diids::kFilter, DIValue::Filter), kThisChannel); });
+                 [this] { emit filterRequested(TakeCheck(diids::kFilter), kThisChannel); });
   kiv::onClicked(this, diids::kSetLow,
                  [this] { SendEdit(diids::kLowWidth, DIValue::LowWidth, &CDIChannelPage::lowWidthRequested); });
   kiv::onClicked(this, diids::kSetHigh,
@@ -143,12 +144,8 @@ bool CDIChannelPage::OnInitDialog() {
   QComboBox* mode = kiv::comboItem(this, diids::kMode);
   mode->clear();
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
-  kiv::setComboSelection(mode, -1);  // no mode until the page shows the one read
   kiv::StatePictures& p = Pictures();
-  for (kiv::StatePicture* l : {m_pStateLamp, m_pLatchLamp}) {
-    l->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
-    l->setState(kiv::PictureState::Unknown);
-  }
+  for (kiv::StatePicture* l : {m_pStateLamp, m_pLatchLamp}) l->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
   if (m_Model.hasLegend) {
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendHigh)->setPictures(p.m_hbmDIOn, nullptr, nullptr);
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendHigh)->setState(kiv::PictureState::On);
@@ -156,7 +153,8 @@ bool CDIChannelPage::OnInitDialog() {
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendLow)->setState(kiv::PictureState::Off);
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendUnknown)->setPictures(nullptr, nullptr, p.m_hbmDIUnknown);
   }
-  ShowModeControls(-1);
+  // Nothing read until the page shows what the module holds.
+  for (int kind : m_Model.kinds) ShowValue(kind, {});
   return true;
 }
 
@@ -169,65 +167,41 @@ void CDIChannelPage::ShowModeControls(int32_t mode) {
     for (QWidget* w : m_groups[size_t(g)]) w->setVisible((shown >> g) & 1);
 }
 
-void CDIChannelPage::ShowNotRead(int kind) {
-  using namespace di_channel_page;
-  if (m_bClosing || kind < 0) return;
-  const auto* found = std::find(std::begin(m_Model.kinds), std::end(m_Model.kinds), kind);
-  if (found == std::end(m_Model.kinds)) return;
-  const int edits[kDIValues] = {0, 0, 0, 0, diids::kLowWidth, diids::kHighWidth, diids::kCountInit, diids::kCount,
-                                diids::kOverflow, 0, diids::kFrequency};
-  switch (const auto v = DIValue(found - std::begin(m_Model.kinds))) {
-    case DIValue::Mode:
-      kiv::setComboSelection(kiv::comboItem(this, diids::kMode), -1);
-      ShowModeControls(-1);
-      break;
-    case DIValue::State: m_pStateLamp->setState(kiv::PictureState::Unknown); break;
-    case DIValue::Latch: m_pLatchLamp->setState(kiv::PictureState::Unknown); break;
-    case DIValue::Reverse: kiv::setCheck(this, diids::kReverse, kiv::BST_INDETERMINATE); break;
-    case DIValue::Filter: kiv::setCheck(this, diids::kFilter, kiv::BST_INDETERMINATE); break;
-    default: kiv::setItemText(this, edits[size_t(v)], QString());
-  }
-}
-
-void CDIChannelPage::ShowLamp(kiv::StatePicture* lamp, uint32_t value) {
-  if (value == 0 || value == 1) lamp->setOn(value == 1);
-}
-
-void CDIChannelPage::ShowState(int32_t state) {
-  using namespace di_channel_page;
-  m_Values[size_t(DIValue::State)] = uint32_t(state);
-  if (!m_bClosing) m_pStateLamp->setOn(state == 1);
-}
-
-void CDIChannelPage::ShowValue(int kind, uint32_t value) {
+void CDIChannelPage::ShowValue(int kind, const kiv::ReadValue<uint32_t>& value) {
   using namespace di_channel_page;
   if (m_bClosing || kind < 0) return;
   const auto* found = std::find(std::begin(m_Model.kinds), std::end(m_Model.kinds), kind);
   if (found == std::end(m_Model.kinds)) return;
   const auto v = DIValue(found - std::begin(m_Model.kinds));
   m_Values[size_t(v)] = value;
-  const auto text = [this](int id, const QString& t) { kiv::setItemText(this, id, t); };
+  const auto number = [&value, this](int id) { kiv::ShowRead(this, id, value.Map([](uint32_t n) { return QString::number(n); })); };
+  const auto box = [&value, this](int id) { kiv::ShowRead(this, id, value.Map([](uint32_t n) { return n == 1; })); };
   switch (v) {
     case DIValue::Mode:
-      kiv::setComboSelection(kiv::comboItem(this, diids::kMode), value < kDIModeCount ? int(value) : -1);
-      ShowModeControls(int32_t(value));
+      // A mode without a row selects none and shows no mode's controls.
+      kiv::ShowRead(this, diids::kMode, value.Map([](uint32_t m) { return m < kDIModeCount ? int(m) : -1; }));
+      ShowModeControls(value ? int32_t(value.Value()) : -1);
       break;
-    case DIValue::State: ShowLamp(m_pStateLamp, value); break;
-    case DIValue::Latch: ShowLamp(m_pLatchLamp, value); break;
-    case DIValue::Reverse: kiv::setCheck(this, diids::kReverse, value == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED); break;
-    case DIValue::Filter: kiv::setCheck(this, diids::kFilter, value == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED); break;
-    case DIValue::LowWidth: text(diids::kLowWidth, QString::number(value)); break;
-    case DIValue::HighWidth: text(diids::kHighWidth, QString::number(value)); break;
-    case DIValue::CountInit: text(diids::kCountInit, QString::number(value)); break;
-    case DIValue::Count: text(diids::kCount, QString::number(value)); break;
-    case DIValue::Overflow: text(diids::kOverflow, QString::number(int32_t(value))); break;
-    case DIValue::Frequency: text(diids::kFrequency, QString::asprintf("%0.1f", value / 10.0)); break;
+    case DIValue::State: kiv::ShowRead(m_pStateLamp, LampState(value)); break;
+    case DIValue::Latch: kiv::ShowRead(m_pLatchLamp, LampState(value)); break;
+    case DIValue::Reverse: box(diids::kReverse); break;
+    case DIValue::Filter: box(diids::kFilter); break;
+    case DIValue::LowWidth: number(diids::kLowWidth); break;
+    case DIValue::HighWidth: number(diids::kHighWidth); break;
+    case DIValue::CountInit: number(diids::kCountInit); break;
+    case DIValue::Count: number(diids::kCount); break;
+    case DIValue::Overflow:
+      kiv::ShowRead(this, diids::kOverflow, value.Map([](uint32_t n) { return QString::number(int32_t(n)); }));
+      break;
+    case DIValue::Frequency:
+      kiv::ShowRead(this, diids::kFrequency, value.Map([](uint32_t n) { return QString::asprintf("%0.1f", n / 10.0); }));
+      break;
   }
 }
 
 LRESULT CDIChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_CHANNEL_VALUE) return CBaseDlgClass::onMessage(msg, wParam, lParam);
-  ShowValue(int(lParam), uint32_t(wParam));
+  ShowValue(int(lParam), kiv::ReadOf(uint32_t(wParam)));
   return 0;
 }
 
@@ -240,15 +214,10 @@ std::optional<uint32_t> CDIChannelPage::CheckEdit(int id) {
 
 void CDIChannelPage::SendEdit(int id, kiv::dio_newer::DIValue v, void (CDIChannelPage::*request)(uint32_t, int32_t)) {
   using namespace di_channel_page;
-  const std::optional<uint32_t> typed = CheckEdit(id);
-  if (!typed) return;
-  m_Values[size_t(v)] = *typed;
-  (this->*request)(*typed, kThisChannel);
+  if (const std::optional<uint32_t> typed = CheckEdit(id)) (this->*request)(*typed, kThisChannel);
 }
 
-uint32_t CDIChannelPage::TakeCheck(int id, kiv::dio_newer::DIValue v) {
-  return m_Values[size_t(v)] = kiv::isChecked(this, id) == kiv::BST_CHECKED ? 1 : 0;
-}
+uint32_t CDIChannelPage::TakeCheck(int id) { return kiv::isChecked(this, id) == kiv::BST_CHECKED ? 1 : 0; }
 
 void CDIChannelPage::OnCbnSelchangeMode() {
   using namespace di_channel_page;
@@ -280,16 +249,17 @@ bool CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
   std::optional<uint32_t> low, high, initial;
   if (widths && (!(low = CheckEdit(diids::kLowWidth)) || !(high = CheckEdit(diids::kHighWidth)))) return false;
   if (init && !(initial = CheckEdit(diids::kCountInit))) return false;
-  // A box never read nor clicked sends nothing for its setting.
-  const auto box = [this](int id) { return kiv::isChecked(this, id) != kiv::BST_INDETERMINATE; };
-  if (box(diids::kReverse)) emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), scope);
+  // A box sends the setting the module holds (a click is written at once, a refused one put back);
+  // one never read sends nothing.
+  const auto held = [this](DIValue v) { return m_Values[size_t(v)].Map([](uint32_t n) { return n == 1 ? 1u : 0u; }); };
+  if (const kiv::ReadValue<uint32_t> reverse = held(DIValue::Reverse)) emit reverseRequested(reverse.Value(), scope);
   if (mode == 2 || mode == 3) return true;
   if (widths) {
-    if (box(diids::kFilter)) emit filterRequested(TakeCheck(diids::kFilter, DIValue::Filter), scope);
-    emit lowWidthRequested(m_Values[size_t(DIValue::LowWidth)] = *low, scope);
-    emit highWidthRequested(m_Values[size_t(DIValue::HighWidth)] = *high, scope);
+    if (const kiv::ReadValue<uint32_t> filter = held(DIValue::Filter)) emit filterRequested(filter.Value(), scope);
+    emit lowWidthRequested(*low, scope);
+    emit highWidthRequested(*high, scope);
   }
-  if (init) emit countInitRequested(m_Values[size_t(DIValue::CountInit)] = *initial, scope);
+  if (init) emit countInitRequested(*initial, scope);
   return true;
 }
 

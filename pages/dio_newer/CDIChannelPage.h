@@ -5,6 +5,7 @@
 // writes the module and shows results through WM_CHANNEL_VALUE (wParam the value, lParam the
 // kind, numbered by the row). One class over the rows of NewerDIModels.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/NewerDIModels.h"
 
 #include <array>
@@ -15,6 +16,18 @@
 namespace kiv {
 class StatePicture;
 }
+
+namespace kiv::dio_newer {
+// The mode a worker takes for one not read: none of the five.
+constexpr uint32_t kNoMode = ~0u;
+// A lamp's value: on for 1, off for 0; another value (or none read) is not read.
+inline kiv::ReadValue<bool> LampState(const kiv::ReadValue<uint32_t>& value) {
+  return value.Map([](uint32_t v) { return v <= 1 ? kiv::ReadValue<bool>::Of(v == 1) : kiv::ReadValue<bool>(); });
+}
+inline kiv::ReadValue<bool> LampState(const kiv::ReadValue<int32_t>& value) {
+  return LampState(value.Map([](int32_t v) { return uint32_t(v); }));
+}
+}  // namespace kiv::dio_newer
 
 class CDIChannelPage : public CBaseDlgClass {
   Q_OBJECT
@@ -28,12 +41,9 @@ class CDIChannelPage : public CBaseDlgClass {
   // Shows the controls of an input mode 0..4 and hides the others; another mode (one not read,
   // or none of the five) shows no mode's controls.
   void ShowModeControls(int32_t mode);
-  // Stores and shows one value; kinds the row does not number are ignored.
-  void ShowValue(int kind, uint32_t value);
-  // A value the module has not given: no mode, an empty edit, the unknown picture.
-  void ShowNotRead(int kind);
-  // The DI state lamp: red for 1, green otherwise.
-  void ShowState(int32_t state);
+  // Keeps and shows one value as the page holds it (not read: no mode, an empty edit, a box
+  // neither ticked nor clear, the unknown picture); kinds the row does not number are ignored.
+  void ShowValue(int kind, const kiv::ReadValue<uint32_t>& value);
   // The counter button as the module counts (a refused enable puts it back).
   void ShowCounting(bool counting);
 
@@ -42,8 +52,8 @@ class CDIChannelPage : public CBaseDlgClass {
   const kiv::dio_newer::SDIChannelModel& Model() const { return m_Model; }
   int Channel() const { return m_nChannel; }
   bool Closing() const { return m_bClosing; }
-  // The value last stored for a quantity.
-  uint32_t Value(kiv::dio_newer::DIValue v) const { return m_Values[size_t(v)]; }
+  // The value last shown for a quantity.
+  const kiv::ReadValue<uint32_t>& Value(kiv::dio_newer::DIValue v) const { return m_Values[size_t(v)]; }
 
   void OnCbnSelchangeMode();
   void OnBnClickedCountRun();
@@ -73,16 +83,15 @@ class CDIChannelPage : public CBaseDlgClass {
   void Connect();
   // The edit's value through the stored-value check (after its box, nothing when refused).
   std::optional<uint32_t> CheckEdit(int id);
-  // The edit checked, stored as v and requested for this channel.
+  // The edit checked and requested for this channel.
   void SendEdit(int id, kiv::dio_newer::DIValue v, void (CDIChannelPage::*request)(uint32_t, int32_t));
-  uint32_t TakeCheck(int id, kiv::dio_newer::DIValue v);
+  uint32_t TakeCheck(int id);
   // False when an edit was refused (nothing was requested).
   bool SendScopedValues(int32_t mode, int32_t scope);
-  void ShowLamp(kiv::StatePicture* lamp, uint32_t value);
 
   const kiv::dio_newer::SDIChannelModel& m_Model;
   int m_nChannel = 0;
-  std::array<uint32_t, kiv::dio_newer::kDIValues> m_Values{};
+  std::array<kiv::ReadValue<uint32_t>, kiv::dio_newer::kDIValues> m_Values{};
   bool m_bCounting = false;
   bool m_bClosing = false;
   std::array<std::vector<QWidget*>, kGroups> m_groups;

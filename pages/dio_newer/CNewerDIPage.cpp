@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDIChannelPage.h"
 #include "dialogs/digital/LampRow.h"
@@ -115,8 +116,8 @@ bool CNewerDIPage::OnInitDialog() {
   m_pTabs->SetBkgndColor(Pictures().m_crButtonFace);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
-  for (int ch = 0; ch < m_nChannels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
   CreateChannelTabs();
+  ShowLamps();
   if (m_Model.ownSettings) {
     ReadSafeTimeFirst();
   } else {
@@ -135,12 +136,11 @@ void CNewerDIPage::ReadSafeTimeFirst() {
     int32_t time = 0;
     const bool read = kiv::ReadSafeTime(h, address, kSafeTime, &time);
     return [=, this] {
-      m_bSafeTimeUnread = !read;
       if (!read) {
         Log(QStringLiteral("读取安全通信时间失败"));
       } else {
-        m_nSafeTime = time;
-        kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+        m_SafeTime = kiv::ReadOf(time);
+        kiv::ShowSafeTime(this, kSafeTime, time);
       }
       StartParamReader();
       StartPoller();
@@ -177,7 +177,7 @@ void CNewerDIPage::OnBnClickedSetSafeTime() {
   using namespace newer_di_page;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
-  if (w.outcome != kiv::SafeTimeWrite::Refused) m_nSafeTime = w.value;
+  if (w) m_SafeTime = kiv::ReadOf(w.value);
 }
 
 void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, newer_di_page::pageids::kAutoRead) == kiv::BST_CHECKED); }
@@ -197,28 +197,17 @@ void CNewerDIPage::OnTabSelChange(int index) {
 void CNewerDIPage::ShowLamps() {
   using namespace newer_di_page;
   SDIChannels& s = *m_pShared;
-  for (int ch = 0; ch < m_nChannels; ++ch) {
-    const uint32_t state = s[DIValue::State][size_t(ch)];
-    if (!s.Known(DIValue::State, ch)) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
-    else if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
-  }
+  for (int ch = 0; ch < m_nChannels; ++ch) kiv::ShowRead(Lamp(this, ch), LampState(s.At(DIValue::State, ch)));
   const int cur = s.current;
-  if (!s.Known(DIValue::Mode, cur) || s[DIValue::Mode][size_t(cur)] != 0) return;
-  if (s.Known(DIValue::State, cur)) ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
-  else Push(cur, DIValue::State);
+  if (s.At(DIValue::Mode, cur).ValueOr(kNoMode) == 0) Push(cur, DIValue::State);
 }
 
 void CNewerDIPage::ShowStored(kiv::dio_newer::DIValue v, int first, int last) {
   for (int ch = first; ch <= last; ++ch) Push(ch, v);
 }
 
-// A value the module never gave is shown as not read.
 void CNewerDIPage::Push(int ch, kiv::dio_newer::DIValue v) {
-  const int kind = m_Model.channelPage->kinds[int(v)];
-  if (m_pShared->Known(v, ch))
-    ChannelPage(ch)->ShowValue(kind, m_pShared->values[size_t(v)][size_t(ch)]);
-  else
-    ChannelPage(ch)->ShowNotRead(kind);
+  ChannelPage(ch)->ShowValue(m_Model.channelPage->kinds[int(v)], m_pShared->At(v, ch));
 }
 
 bool CNewerDIPage::DestroyWindow() {

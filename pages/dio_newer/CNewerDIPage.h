@@ -7,6 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/NewerDIModels.h"
 
 #include <algorithm>
@@ -28,21 +29,24 @@ class QVBoxLayout;
 namespace kiv::dio_newer {
 
 using InputValues = std::array<uint32_t, kMaxInputs>;
+using InputReads = std::array<kiv::ReadValue<uint32_t>, kMaxInputs>;
 
-// Channel values per DIValue (under the lock: the workers read the shown channel's mode), and
-// what the page and its workers share without it.
+// Channel values per DIValue as the module gave or took them, else not read (under the lock: the
+// workers read the shown channel's mode), and what the page and its workers share without it.
 struct SDIChannels {
   std::mutex lock;
-  std::array<InputValues, kDIValues> values{};
-  // Per value, the channels whose value the module gave or took; the others show nothing.
-  std::array<std::array<bool, kMaxInputs>, kDIValues> known{};
+  std::array<InputReads, kDIValues> values{};
   std::array<std::atomic<int>, kMaxInputs> counterEnables{};  // never read from the module
   std::atomic<int> current{0};
-  InputValues& operator[](DIValue v) { return values[size_t(v)]; }
-  bool Known(DIValue v, int ch) const { return known[size_t(v)][size_t(ch)]; }
-  // Channels first..last of v hold what the module gave or took.
-  void MarkKnown(DIValue v, int first, int last, bool read = true) {
-    std::fill(known[size_t(v)].begin() + first, known[size_t(v)].begin() + last + 1, read);
+  InputReads& operator[](DIValue v) { return values[size_t(v)]; }
+  const kiv::ReadValue<uint32_t>& At(DIValue v, int ch) const { return values[size_t(v)][size_t(ch)]; }
+  // Channels first..last of v hold `value` (a read or a write taken), or are not read.
+  void Store(DIValue v, int first, int last, const kiv::ReadValue<uint32_t>& value) {
+    std::fill(values[size_t(v)].begin() + first, values[size_t(v)].begin() + last + 1, value);
+  }
+  // Channels 0..channels-1 of v as one read gave them.
+  void StoreRead(DIValue v, const InputValues& read, int channels) {
+    for (int ch = 0; ch < channels; ++ch) values[size_t(v)][size_t(ch)] = kiv::ReadOf(read[size_t(ch)]);
   }
 };
 
@@ -137,9 +141,10 @@ class CNewerDIPage : public CBaseDlgClass {
   void ReadSafeTimeFirst();
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void CreateChannelTabs();
-  // The sub-page of ch shows the page's stored value (or its not-read state).
+  // The sub-page of ch shows the page's stored value.
   void Push(int ch, kiv::dio_newer::DIValue v);
   // After a write, taken or refused: channels first..last show v as the module holds it.
+  bool SafeTimeUnread() const { return m_Model.ownSettings && !m_SafeTime.IsRead(); }
   void ShowStored(kiv::dio_newer::DIValue v, int first, int last);
   void ShowLamps();
 
@@ -148,7 +153,7 @@ class CNewerDIPage : public CBaseDlgClass {
   std::shared_ptr<kiv::dio_newer::SDIChannels> m_pShared;
   std::vector<CDIChannelPage*> m_SubPages;
   CEnTabCtrl* m_pTabs = nullptr;
-  int32_t m_nSafeTime = 0;
+  kiv::ReadValue<int32_t> m_SafeTime;  // asked again while the page's form has it and it is not read
   int m_nParamPasses = 0;
   bool m_bPolledStates = false;  // the last poll: its states' read succeeded,
   int m_nPolledChannel = -1;     // the channel of its live reads, and those that succeeded
@@ -157,7 +162,6 @@ class CNewerDIPage : public CBaseDlgClass {
   // What no pass has read yet (the page asks again for it once its module answers), and whether
   // the module was lost since (a poll's states not read, or a pass that read nothing).
   ValueSet m_Unread{};
-  bool m_bSafeTimeUnread = false;
   bool m_bModuleLost = false;
   bool m_bPassOpen = false;  // a parameter pass started and not shown yet
   kiv::FirstReads m_FirstReads;

@@ -92,12 +92,12 @@ void CNewerDIPage::StartParamReader() {
 bool CNewerDIPage::AskAgain() {
   if (!m_pPort || m_bClosing || m_bPassOpen) return false;
   const bool any = std::find(m_Unread.begin(), m_Unread.end(), true) != m_Unread.end();
-  if (!any && !m_bSafeTimeUnread) return false;
+  if (!any && !SafeTimeUnread()) return false;
   emit paramPassStarted();
   m_bPassOpen = true;
   Job job{Handle(), m_nAddress, &m_Model, m_nChannels, m_pShared};
   job.asked = m_Unread;
-  job.safeTime = m_bSafeTimeUnread;
+  job.safeTime = SafeTimeUnread();
   job.again = true;
   m_ParamReader.start(job);
   return true;
@@ -148,22 +148,19 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
   // only while the module answers nothing).
   if (anyAsked && !pass.stopped && (!anyRead || (anyFailed && !pass.again))) m_bModuleLost = true;
   if (pass.safeTime) {
-    m_bSafeTimeUnread = false;
-    m_nSafeTime = *pass.safeTime;
-    kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
+    m_SafeTime = kiv::ReadOf(*pass.safeTime);
+    kiv::ShowSafeTime(this, SafeTime(), *pass.safeTime);
   }
   {
     std::lock_guard lock(s.lock);
-    for (int v = 0; v < kDIValues; ++v) {  // a failed read keeps the stored values
-      if (!pass.read[size_t(v)]) continue;
-      s.values[size_t(v)] = *pass.read[size_t(v)];
-      s.MarkKnown(DIValue(v), 0, m_nChannels - 1);
-    }
+    for (int v = 0; v < kDIValues; ++v)  // a failed read keeps the stored values
+      if (pass.read[size_t(v)]) s.StoreRead(DIValue(v), *pass.read[size_t(v)], m_nChannels);
   }
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Push(ch, DIValue::Mode);
-    if (!s.Known(DIValue::Mode, ch)) continue;  // no mode read: no mode's rows
-    for (DIValue v : ShownAfterRead(s[DIValue::Mode][size_t(ch)], m_Model.channelPage->hasFilter)) Push(ch, v);
+    const kiv::ReadValue<uint32_t>& mode = s.At(DIValue::Mode, ch);
+    if (!mode) continue;  // no mode read: no mode's rows
+    for (DIValue v : ShownAfterRead(mode.Value(), m_Model.channelPage->hasFilter)) Push(ch, v);
   }
   ++m_nParamPasses;
   if (pass.read[size_t(DIValue::Mode)]) emit modesChanged();
@@ -191,7 +188,7 @@ CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCyc
   uint32_t mode;
   {
     std::lock_guard lock(s.lock);
-    mode = s[DIValue::Mode][size_t(c)];
+    mode = s.At(DIValue::Mode, c).ValueOr(kNoMode);
   }
   const auto readOne = [&](calls::Get get, DIValue v, const char* failure) {
     uint32_t value = 0;
@@ -221,13 +218,10 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
   // A live value whose read failed is not read again until a read gives it.
   {
     std::lock_guard lock(s.lock);
-    if (poll.states) std::copy_n(poll.states->begin(), m_nChannels, s[DIValue::State].begin());
-    s.MarkKnown(DIValue::State, 0, m_nChannels - 1, poll.states.has_value());
-    for (auto [v, value] : poll.shown) {
-      s[v][size_t(poll.channel)] = value;
-      s.MarkKnown(v, poll.channel, poll.channel);
-    }
-    for (DIValue v : poll.failed) s.MarkKnown(v, poll.channel, poll.channel, false);
+    if (poll.states) s.StoreRead(DIValue::State, *poll.states, m_nChannels);
+    else s.Store(DIValue::State, 0, m_nChannels - 1, {});
+    for (auto [v, value] : poll.shown) s[v][size_t(poll.channel)] = kiv::ReadOf(value);
+    for (DIValue v : poll.failed) s[v][size_t(poll.channel)] = {};
   }
   m_bPolledStates = poll.states.has_value();
   // The module answers again after it was lost: what no pass could read is asked for again.
@@ -264,8 +258,7 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
   SDIChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);
-    s[DIValue::Mode][size_t(ch)] = uint32_t(mode);
-    s.MarkKnown(DIValue::Mode, ch, ch);
+    s[DIValue::Mode][size_t(ch)] = kiv::ReadOf(uint32_t(mode));
   }
   CDIChannelPage* sub = ChannelPage(ch);
   sub->ShowModeControls(mode);
@@ -291,8 +284,7 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
   }
   {
     std::lock_guard lock(m_pShared->lock);
-    std::fill_n((*m_pShared)[DIValue::Mode].begin(), m_nChannels, uint32_t(mode));
-    m_pShared->MarkKnown(DIValue::Mode, 0, m_nChannels - 1);
+    m_pShared->Store(DIValue::Mode, 0, m_nChannels - 1, kiv::ReadOf(uint32_t(mode)));
   }
   emit modesChanged();
   m_ParamReader.stop();
@@ -314,8 +306,7 @@ void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_
   }
   {
     std::lock_guard lock(m_pShared->lock);
-    for (int ch = first; ch <= last; ++ch) (*m_pShared)[v][size_t(ch)] = value;
-    m_pShared->MarkKnown(v, first, last);
+    m_pShared->Store(v, first, last, kiv::ReadOf(value));
   }
   ShowStored(v, first, last);
 }
@@ -336,19 +327,16 @@ void CNewerDIPage::OnClearCount(int ch) {
     Log(QString::fromUtf8(m_Model.clearCountFailure));
     return;
   }
-  if (!m_Model.readsClearedCount) {
-    kiv::setItemText(ChannelPage(ch), diids::kCount, QString());
-    return;
-  }
-  uint32_t count = 0;
-  if (!calls::kGetCount(Handle(), m_nAddress, &count, ch, ch)) {
-    Log(QStringLiteral("获取计数值失败!"));
-    return;
+  // The count runs on from 0: not read until a read gives it (the row's read back, or a poll).
+  kiv::ReadValue<uint32_t> count;
+  if (m_Model.readsClearedCount) {
+    uint32_t value = 0;
+    if (calls::kGetCount(Handle(), m_nAddress, &value, ch, ch)) count = kiv::ReadOf(value);
+    else Log(QStringLiteral("获取计数值失败!"));
   }
   {
     std::lock_guard lock(m_pShared->lock);
     (*m_pShared)[DIValue::Count][size_t(ch)] = count;
-    m_pShared->MarkKnown(DIValue::Count, ch, ch);
   }
   Push(ch, DIValue::Count);
 }
@@ -359,5 +347,9 @@ void CNewerDIPage::OnClearOverflow(int ch) {
     Log(QStringLiteral("清除计数器溢出标志失败!"));
     return;
   }
-  kiv::setItemText(ChannelPage(ch), diids::kOverflow, QStringLiteral("0"));
+  {
+    std::lock_guard lock(m_pShared->lock);
+    (*m_pShared)[DIValue::Overflow][size_t(ch)] = kiv::ReadOf(0u);
+  }
+  Push(ch, DIValue::Overflow);
 }

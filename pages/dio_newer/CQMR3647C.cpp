@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
@@ -220,13 +221,13 @@ void CQMR3647C::OnBnClickedSetSafe() {
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;
-  m_nWatchdogTime = w.value;
+  if (w) m_WatchdogTime = kiv::ReadOf(w.value);
   // No selection (the module's mode has no row, or was never read): no mode is written.
   const int mode = kiv::comboSelection(kiv::comboItem(this, pageids::kSafeMode));
   if (mode < 0) return;
   const std::optional<int32_t> held =
       kiv::WriteSafeModeShown(this, pageids::kSafeMode, Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
-  if (held) m_nWatchdogMode = *held;
+  if (held) m_WatchdogMode = kiv::ReadOf(*held);
 }
 
 void CQMR3647C::OnBnClickedGetSafe() {
@@ -246,15 +247,13 @@ void CQMR3647C::ReadSafeComm() {
 void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode) {
   using namespace qmr3647c;
   NoteUnread(m_bWatchdogUnread, true, time || mode, !time || !mode);
-  if (time) {
-    m_nWatchdogTime = *time;
-    kiv::ShowSafeTime(this, kSafeTime, *time);
-  }
-  if (mode) {
-    m_nWatchdogMode = *mode;
-    const bool known = *mode >= 0 && *mode < int(std::size(kSafeModeTexts));
-    kiv::setComboSelection(kiv::comboItem(this, pageids::kSafeMode), known ? *mode : -1);
-  }
+  // A setting read before keeps its value (and its field) when a re-read fails.
+  const auto freshTime = kiv::ReadValue<int32_t>::FromOptional(time), freshMode = kiv::ReadValue<int32_t>::FromOptional(mode);
+  m_WatchdogTime = m_WatchdogTime.Refreshed(freshTime);
+  m_WatchdogMode = m_WatchdogMode.Refreshed(freshMode);
+  if (freshTime) kiv::ShowSafeTime(this, kSafeTime, freshTime.Value());
+  // A mode without a row selects none.
+  if (freshMode) kiv::ShowRead(this, pageids::kSafeMode, freshMode.Map([](int32_t m) { return int(m); }));
 }
 
 // ---- auto read ----

@@ -7,6 +7,7 @@
 // safe communication, the DI side, the DO side) and the state poller, idle while a read-back runs.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/DIDOTabModels.h"
 
 #include <array>
@@ -147,11 +148,11 @@ class CQMR3647C : public CBaseDlgClass {
   kiv::dio_newer::TabValues m_SafeStates{}, m_PowerOnStates{};
   // Per channel, the SDIModeValues/SDOModeValues Known bits of the values ever read or set.
   std::array<uint32_t, kiv::dio_newer::kTabChannels> m_DIKnown{}, m_DOKnown{};
-  int32_t m_nWatchdogTime = 0;
-  int32_t m_nWatchdogMode = 0;
+  kiv::ReadValue<int32_t> m_WatchdogTime, m_WatchdogMode;
 
   // Parts with a read never made (asked again once the module answers after it was lost: a poll's
   // states not read, or a read-back that read nothing), and whether the read-back under way asks again.
+  // (A setting read before whose re-read failed keeps its value and is asked again too.)
   bool m_bWatchdogUnread = true, m_bDIUnread = true, m_bDOUnread = true;
   bool m_bModuleLost = false;
   bool m_bReadBackAgain = false;

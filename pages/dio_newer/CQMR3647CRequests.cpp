@@ -143,7 +143,7 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
       // The icon follows at the tab's next refresh.
       if (!Done(this, QMR8642K_DOSetStat(h, a, &v, ch, ch), "设置DO输出状态失败!")) return;
       took(m_DOStates, SDOModeValues::kState);
-      m_pDOTab->m_States[i] = v;
+      m_pDOTab->m_States[i] = kiv::ReadOf(v);
       return;
     case WM_DO_SET_MODE:
       if (!Done(this, QMR8642K_DOSetMode(h, a, &v, ch, ch, 2), "设置DO输出模式失败!")) return;
@@ -203,13 +203,11 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
   // tab's edit with the values stored before (empty if none), not zeros.
   const auto store = [this](const int32_t* from, TabValues& page, bool safe) {
     std::copy_n(from, kTabChannels, page.begin());
-    if (!m_pDOTab) return;
-    std::copy_n(from, kTabChannels, (safe ? m_pDOTab->m_SafeStates : m_pDOTab->m_PowerOnStates).begin());
-    (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = true;
+    if (m_pDOTab) (safe ? m_pDOTab->m_SafeStates : m_pDOTab->m_PowerOnStates) = kiv::ReadOf(page);
   };
   if (values) {
-    // A refused mask: its edit goes back to the one the module holds, read again (empty when it
-    // cannot be read).
+    // A refused mask: its edit goes back to the one the module holds, read again (not read when
+    // it cannot be read).
     const auto set = [&](const int32_t* typed, bool safe) {
       const auto write = safe ? &QMR8642K_DOSetSafeStat : &QMR8642K_DOSetPowerOnStat;
       const auto read = safe ? &QMR8642K_DOGetSafeStat : &QMR8642K_DOGetPowerOnStat;
@@ -221,7 +219,7 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
         if (Done(this, read(h, m_nAddress, held.data(), 0, kLast), safe ? "读取安全值失败" : "读取上电值失败"))
           store(held.data(), page, safe);
         else if (m_pDOTab)
-          (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = false;
+          (safe ? m_pDOTab->m_SafeStates : m_pDOTab->m_PowerOnStates) = {};
       }
       if (m_pDOTab) m_pDOTab->ShowStoredMask(safe);  // as the module took it, or holds it
     };

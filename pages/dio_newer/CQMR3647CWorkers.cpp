@@ -192,9 +192,10 @@ void CQMR3647C::StoreDOPart(const DOPart& part) {
   const auto given = [](const auto& a) { return a.has_value(); };
   NoteUnread(m_bDOUnread, true, std::any_of(r.begin(), r.end(), given), !std::all_of(r.begin(), r.end(), given));
   Take(r[kDOPowerOn], m_PowerOnStates);
-  Take(r[kDOPowerOn], m_pDOTab->m_PowerOnStates);
   Take(r[kDOSafe], m_SafeStates);
-  Take(r[kDOSafe], m_pDOTab->m_SafeStates);
+  // The tab's copies: a failed read keeps what was read before.
+  m_pDOTab->m_PowerOnStates = m_pDOTab->m_PowerOnStates.Refreshed(kiv::ReadValue<TabValues>::FromOptional(r[kDOPowerOn]));
+  m_pDOTab->m_SafeStates = m_pDOTab->m_SafeStates.Refreshed(kiv::ReadValue<TabValues>::FromOptional(r[kDOSafe]));
   if (r[kDOMode]) {
     for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->doModes[i] = (*r[kDOMode])[i];
     SetDOHeader();
@@ -206,8 +207,6 @@ void CQMR3647C::StoreDOPart(const DOPart& part) {
   Take(r[kDOHigh], m_PulseHighs);
   Take(r[kDOPulses], m_PulseCounts);
   Take(r[kDOAppends], m_AppendCounts);
-  if (r[kDOSafe]) m_pDOTab->m_bSafeRead = true;
-  if (r[kDOPowerOn]) m_pDOTab->m_bPowerOnRead = true;
   // A value whose read failed and was never read shows empty; one read before stays.
   using K = SDOModeValues;
   const std::pair<int, uint32_t> bits[] = {{kDOMode, K::kMode}, {kDOState, K::kState}, {kDOLH, K::kLowToHigh},
@@ -316,14 +315,14 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   // A live value whose read failed is not read until a read gives it again.
   if (r.doStates) {
     m_DOStates = *r.doStates;
-    m_pDOTab->m_States = *r.doStates;
     for (int ch = 0; ch < kTabChannels; ++ch) {
+      m_pDOTab->m_States[size_t(ch)] = kiv::ReadOf(m_DOStates[size_t(ch)]);
       m_pDOTab->ChannelDialog(ch)->Values().state = m_DOStates[size_t(ch)];
       m_DOKnown[size_t(ch)] |= SDOModeValues::kState;
       m_pDOTab->ChannelDialog(ch)->Values().known |= SDOModeValues::kState;
     }
   } else if (r.doAsked) {
-    m_pDOTab->m_States.fill(-1);
+    m_pDOTab->m_States.fill({});
     for (int ch = 0; ch < kTabChannels; ++ch) {
       m_pDOTab->ChannelDialog(ch)->Values().state = -1;
       m_DOKnown[size_t(ch)] &= ~uint32_t(SDOModeValues::kState);
@@ -355,14 +354,14 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
 
   if (r.diStates) {
     m_DIStates = *r.diStates;
-    m_pDITab->m_States = *r.diStates;
+    for (int ch = 0; ch < kTabChannels; ++ch) m_pDITab->m_States[size_t(ch)] = kiv::ReadOf(m_DIStates[size_t(ch)]);
   } else if (r.diAsked) {
-    m_pDITab->m_States.fill(-1);
+    m_pDITab->m_States.fill({});
   }
   if (r.diStates || r.diAsked) {
     for (int ch = 0; ch < kTabChannels; ++ch) {
       SDIModeValues& v = m_pDITab->ChannelDialog(ch)->Values();
-      v.state = m_pDITab->m_States[size_t(ch)];
+      v.state = m_pDITab->m_States[size_t(ch)].ValueOr(-1);
       const uint32_t bit = SDIModeValues::kState;
       m_DIKnown[size_t(ch)] = r.diStates ? m_DIKnown[size_t(ch)] | bit : m_DIKnown[size_t(ch)] & ~bit;
       v.known = r.diStates ? v.known | bit : v.known & ~bit;

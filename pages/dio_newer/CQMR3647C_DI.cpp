@@ -1,6 +1,8 @@
 #include "pages/dio_newer/CQMR3647C_DI.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/ReadForm.h"
+#include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/CQMR3647C_DIMode.h"
 #include "dialogs/digital/LampRow.h"
 #include "platform/DialogBuilder.h"
@@ -23,7 +25,6 @@ using kiv::digital::LampRow;
 CQMR3647C_DI::CQMR3647C_DI(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, const kiv::pages::PageRow& row,
                            int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {
-  m_States.fill(-1);
 }
 
 void CQMR3647C_DI::CreateControls(unsigned) {
@@ -70,9 +71,7 @@ LRESULT CQMR3647C_DI::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 void CQMR3647C_DI::ShowLamps() {
   using namespace qmr3647c_di;
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    auto* lamp = kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDILamp + ch);
-    const int32_t s = m_States[size_t(ch)];
-    lamp->setState(s == 1 ? kiv::PictureState::On : s == 0 ? kiv::PictureState::Off : kiv::PictureState::Unknown);
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDILamp + ch), LampState(m_States[size_t(ch)]));
   }
 }
 

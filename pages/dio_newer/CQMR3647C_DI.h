@@ -2,6 +2,7 @@
 // DI tab of a DI/DO tab page: the eight input lamps and one tab per input with its mode dialog.
 // The page stores the input states and the dialogs' values, then asks the tab to redraw.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/DIDOTabModels.h"
 
 #include <array>
@@ -27,8 +28,8 @@ class CQMR3647C_DI : public CBaseDlgClass {
   CQMR3647C_DIMode* ChannelDialog(int ch) const { return m_Dialogs[size_t(ch)]; }
   QTabWidget* ChannelTabs() const { return m_pTabs; }
   int ShownChannel() const { return m_nShown; }
-  // Written by the page's poller; -1 until the first poll (grey lamp).
-  std::array<int32_t, kiv::dio_newer::kTabChannels> m_States;
+  // Written by the page's poller; not read until a poll gives them (grey lamp).
+  std::array<kiv::ReadValue<int32_t>, kiv::dio_newer::kTabChannels> m_States;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -281,14 +281,12 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
   using namespace qmr3647c_di_mode;
   SDIApplyRecord record;
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
-  // A box not read (nor clicked) sends nothing for its setting.
-  const auto box = [this](int id) {
-    const int state = kiv::isChecked(this, id);
-    return state == kiv::BST_INDETERMINATE ? -1 : state == kiv::BST_CHECKED ? 1 : 0;
-  };
+  // A box sends the setting the module holds (a click is written at once, a refused one put
+  // back); one not read sends nothing.
+  const auto box = [this](uint32_t bit, int32_t value) { return Ticked(m_Values, bit, value).Map([](bool on) { return on ? 1 : 0; }).ValueOr(-1); };
   if (record.mode == 0 || record.mode == 1) {
-    record.reverse = box(mids::kReverse);
-    record.filter = box(mids::kFilter);
+    record.reverse = box(SDIModeValues::kReverse, m_Values.reverse);
+    record.filter = box(SDIModeValues::kFilter, m_Values.filter);
     // A refused value sends nothing.
     const std::optional<uint32_t> low = Decimal(mids::kLowWidth);
     if (!low) return;
@@ -302,7 +300,7 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
       record.countInit = *init;
     }
   } else if (record.mode == 2 || record.mode == 3) {
-    record.reverse = box(mids::kReverse);
+    record.reverse = box(SDIModeValues::kReverse, m_Values.reverse);
   }
   // The record lives on this stack for the duration of the send.
   kiv::sendMessage(m_pPageWindow, WM_DI_APPLY_MODE, WPARAM(m_nChannel), reinterpret_cast<LPARAM>(&record));

@@ -1,7 +1,9 @@
 #include "pages/dio_newer/CQMR3647C_DO.h"
 
 #include "core/StatePictures.h"
+#include "dialogs/digital/CDOChannelPage.h"
 #include "dialogs/digital/CNewerDOPage.h"
+#include "pages/base/ReadForm.h"
 #include "pages/dio_newer/NewerDOModels.h"
 #include "pages/dio_newer/CQMR3647C_DOMode.h"
 #include "dialogs/digital/LampRow.h"
@@ -39,9 +41,7 @@ QString Mask(const int32_t* values) {
 
 CQMR3647C_DO::CQMR3647C_DO(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, const kiv::pages::PageRow& row,
                            int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {
-  m_States.fill(-1);
-}
+    : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {}
 
 void CQMR3647C_DO::CreateControls(unsigned) {
   using namespace qmr3647c_do;
@@ -115,9 +115,8 @@ LRESULT CQMR3647C_DO::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 void CQMR3647C_DO::ShowIcons() {
   using namespace qmr3647c_do;
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    auto* icon = kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDOIcon + ch);
-    const int32_t s = m_States[size_t(ch)];
-    icon->setState(s == 1 ? kiv::PictureState::On : s == 0 ? kiv::PictureState::Off : kiv::PictureState::Unknown);
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDOIcon + ch),
+                  kiv::digital::OutputState(m_States[size_t(ch)]));
   }
 }
 
@@ -134,8 +133,8 @@ void CQMR3647C_DO::ShowStoredMasks() {
 
 void CQMR3647C_DO::ShowStoredMask(bool safe) {
   using namespace qmr3647c_do;
-  if (safe) kiv::setItemText(this, tabids::kSafeMask, m_bSafeRead ? Mask(m_SafeStates.data()) : QString());
-  else kiv::setItemText(this, tabids::kPowerOnMask, m_bPowerOnRead ? Mask(m_PowerOnStates.data()) : QString());
+  const auto text = [](const std::array<int32_t, kTabChannels>& v) { return Mask(v.data()); };
+  kiv::ShowRead(this, safe ? tabids::kSafeMask : tabids::kPowerOnMask, (safe ? m_SafeStates : m_PowerOnStates).Map(text));
 }
 
 void CQMR3647C_DO::OnTabRefresh() {

@@ -2,6 +2,7 @@
 // DO tab of a DI/DO tab page: eight output icons (a click switches the output), the safe and
 // power-on bytes, and one tab per output with its mode dialog. Requests go to the page.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/DIDOTabModels.h"
 
 #include <array>
@@ -25,7 +26,7 @@ class CQMR3647C_DO : public CBaseDlgClass {
   void OnPageRefresh(bool force);
   // WM_PARAM_REFRESH with 8 safe then 8 power-on values: shown, not stored.
   void ShowMasks(const int32_t* values);
-  // The two edits from m_SafeStates and m_PowerOnStates; empty for values never read.
+  // The two edits from m_SafeStates and m_PowerOnStates; empty for values not read.
   void ShowStoredMasks();
   // One of them (safe: the safe values' edit).
   void ShowStoredMask(bool safe);
@@ -37,10 +38,10 @@ class CQMR3647C_DO : public CBaseDlgClass {
   QTabWidget* ChannelTabs() const { return m_pTabs; }
   int ShownChannel() const { return m_nShown; }
 
-  // Written by the page: output states (-1 until the first poll: grey), safe and power-on copies.
-  std::array<int32_t, kiv::dio_newer::kTabChannels> m_States, m_SafeStates{}, m_PowerOnStates{};
-  // Whether the safe and power-on values were ever read or set: an edit of values never read is empty.
-  bool m_bSafeRead = false, m_bPowerOnRead = false;
+  // Written by the page: output states (not read until a poll gives them: grey), the safe and
+  // power-on values as the module gave or took them.
+  std::array<kiv::ReadValue<int32_t>, kiv::dio_newer::kTabChannels> m_States;
+  kiv::ReadValue<std::array<int32_t, kiv::dio_newer::kTabChannels>> m_SafeStates, m_PowerOnStates;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

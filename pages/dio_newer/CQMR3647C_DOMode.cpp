@@ -1,6 +1,9 @@
 #include "pages/dio_newer/CQMR3647C_DOMode.h"
 
 #include "core/StatePictures.h"
+#include "dialogs/digital/CDOChannelPage.h"
+#include "pages/base/ReadForm.h"
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/NewerDOModels.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -61,8 +64,20 @@ constexpr EditRequest kEditRequests[] = {
 };
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
-// A value never read shows empty.
-QString Shown(const SDOModeValues& v, uint32_t bit, uint32_t value) { return v.known & bit ? Unsigned(value) : QString(); }
+// A stored value as a read: not read while its bit is not known (never read, nor written).
+template <class T>
+kiv::ReadValue<T> Stored(const SDOModeValues& v, uint32_t bit, T value) {
+  return v.known & bit ? kiv::ReadValue<T>::Of(value, QDateTime()) : kiv::ReadValue<T>();
+}
+kiv::ReadText Shown(const SDOModeValues& v, uint32_t bit, uint32_t value) { return Stored(v, bit, value).Map(Unsigned); }
+// A mode's row: a mode without one selects none.
+kiv::ReadValue<int> StoredMode(const SDOModeValues& v) { return Stored(v, SDOModeValues::kMode, int(v.mode)); }
+// A width edit's number (typed or read); an empty edit is not read.
+kiv::ReadValue<float> Width(QWidget* dialog, int id) {
+  const QString text = kiv::itemText(dialog, id);
+  if (text.trimmed().isEmpty()) return {};
+  return kiv::ReadOf(float(kiv::crt::strtol(text, 10)));
+}
 
 }  // namespace qmr3647c_do_mode
 }  // namespace
@@ -96,27 +111,26 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
 }
 
 bool CQMR3647C_DOMode::OnInitDialog() {
-  m_pIcon->setState(kiv::PictureState::Unknown);
+  kiv::ShowRead(m_pIcon, kiv::ReadValue<bool>());
   ShowModeControls(kiv::dio_newer::kModeNotRead);
   return true;
 }
 
 void CQMR3647C_DOMode::ShowIcon() {
-  const int32_t s = m_Values.state;
-  m_pIcon->setState(s == 1 ? kiv::PictureState::On : s == 0 ? kiv::PictureState::Off : kiv::PictureState::Unknown);
+  using namespace qmr3647c_do_mode;
+  kiv::ShowRead(m_pIcon, kiv::digital::OutputState(Stored(m_Values, SDOModeValues::kState, m_Values.state)));
 }
 
 void CQMR3647C_DOMode::OnTabRefresh() {
   using namespace qmr3647c_do_mode;
-  const bool known = m_Values.mode >= 0 && m_Values.mode < kDOModes;
-  kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
+  kiv::ShowRead(this, mids::kMode, StoredMode(m_Values));
   ShowIcon();
-  kiv::setItemText(this, mids::kLHDelay, Shown(m_Values, SDOModeValues::kLowToHigh, m_Values.delayLowToHigh));
-  kiv::setItemText(this, mids::kHLDelay, Shown(m_Values, SDOModeValues::kHighToLow, m_Values.delayHighToLow));
-  kiv::setItemText(this, mids::kLowWidth, Shown(m_Values, SDOModeValues::kLow, m_Values.lowWidth));
-  kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDOModeValues::kHigh, m_Values.highWidth));
-  kiv::setItemText(this, mids::kPulseCount, Shown(m_Values, SDOModeValues::kPulses, m_Values.pulseCount));
-  kiv::setItemText(this, mids::kAppendCount, Shown(m_Values, SDOModeValues::kAppends, m_Values.appendCount));
+  kiv::ShowRead(this, mids::kLHDelay, Shown(m_Values, SDOModeValues::kLowToHigh, m_Values.delayLowToHigh));
+  kiv::ShowRead(this, mids::kHLDelay, Shown(m_Values, SDOModeValues::kHighToLow, m_Values.delayHighToLow));
+  kiv::ShowRead(this, mids::kLowWidth, Shown(m_Values, SDOModeValues::kLow, m_Values.lowWidth));
+  kiv::ShowRead(this, mids::kHighWidth, Shown(m_Values, SDOModeValues::kHigh, m_Values.highWidth));
+  kiv::ShowRead(this, mids::kPulseCount, Shown(m_Values, SDOModeValues::kPulses, m_Values.pulseCount));
+  kiv::ShowRead(this, mids::kAppendCount, Shown(m_Values, SDOModeValues::kAppends, m_Values.appendCount));
   ShowModeControls(m_Values.known & SDOModeValues::kMode ? m_Values.mode : kiv::dio_newer::kModeNotRead);
 }
 
@@ -135,13 +149,13 @@ void CQMR3647C_DOMode::ShowStored(unsigned msg) {
                 {WM_DO_SET_PULSE_COUNT, mids::kPulseCount, K::kPulses, &K::pulseCount},
                 {WM_DO_SET_APPEND_COUNT, mids::kAppendCount, K::kAppends, &K::appendCount}};
   if (msg == WM_DO_SET_MODE) {
-    const bool known = (m_Values.known & K::kMode) && m_Values.mode >= 0 && m_Values.mode < kDOModes;
-    kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
-    ShowModeControls(known ? m_Values.mode : -1);
+    const kiv::ReadValue<int> mode = StoredMode(m_Values);
+    kiv::ShowRead(this, mids::kMode, mode);
+    ShowModeControls(mode.IsRead() && mode.Value() >= 0 && mode.Value() < kDOModes ? mode.Value() : -1);
     return;
   }
   for (const auto& f : fields)
-    if (f.msg == msg) kiv::setItemText(this, f.id, Shown(m_Values, f.bit, m_Values.*f.value));
+    if (f.msg == msg) kiv::ShowRead(this, f.id, Shown(m_Values, f.bit, m_Values.*f.value));
 }
 
 // A count equal to the last shown is not written again, so a number being typed stays until the
@@ -156,12 +170,13 @@ void CQMR3647C_DOMode::OnLiveRefresh(bool) {
   if (mode != kPulseMode) return;
   // A count whose poll failed is shown not read (once, so that typing after it stays).
   const auto live = [this](uint32_t bit, int id, uint32_t count, uint32_t& shown, bool& blank) {
-    if (!(m_Values.known & bit)) {
-      if (!std::exchange(blank, true)) kiv::setItemText(this, id, QString());
+    const kiv::ReadText text = Shown(m_Values, bit, count);
+    if (!text) {
+      if (!std::exchange(blank, true)) kiv::ShowRead(this, id, text);
       return;
     }
     if (count == shown && !blank) return;
-    kiv::setItemText(this, id, Unsigned(count));
+    kiv::ShowRead(this, id, text);
     shown = count;
     blank = false;
   };
@@ -174,7 +189,7 @@ void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
   if (code != refresh::kDOMode) return;
   m_Values.mode = value;
   m_Values.known |= SDOModeValues::kMode;
-  kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDOModes ? value : -1);
+  kiv::ShowRead(this, mids::kMode, StoredMode(m_Values));
   ShowModeControls(value);
 }
 
@@ -187,19 +202,13 @@ void CQMR3647C_DOMode::ShowModeControls(int32_t mode) {
 
 void CQMR3647C_DOMode::ShowFrequencyAndDuty() {
   using namespace qmr3647c_do_mode;
-  const float low = float(kiv::crt::strtol(kiv::itemText(this, mids::kLowWidth), 10));
-  const float high = float(kiv::crt::strtol(kiv::itemText(this, mids::kHighWidth), 10));
-  const float sum = low + high;
-  // A width not read (nor typed) leaves both not read: nothing is computed from it.
-  const bool widths = !kiv::itemText(this, mids::kLowWidth).trimmed().isEmpty() &&
-                      !kiv::itemText(this, mids::kHighWidth).trimmed().isEmpty();
-  if (!widths || sum == 0.0f) {
-    kiv::setItemText(this, mids::kFrequency, QString());
-    kiv::setItemText(this, mids::kDuty, QString());
-    return;
-  }
-  kiv::setItemText(this, mids::kFrequency, QString::asprintf("%.3f", double(1000.0f / sum)));
-  kiv::setItemText(this, mids::kDuty, QString::asprintf("%.3f", double(100.0f * high / sum)));
+  // A width not read (nor typed) leaves both not read, as a zero period does.
+  const kiv::ReadValue<float> low = Width(this, mids::kLowWidth), high = Width(this, mids::kHighWidth);
+  const auto text = [](float value) { return kiv::ReadText::Of(QString::asprintf("%.3f", double(value))); };
+  kiv::ShowRead(this, mids::kFrequency,
+                kiv::Combine([&](float l, float h) { return l + h == 0.0f ? kiv::ReadText() : text(1000.0f / (l + h)); }, low, high));
+  kiv::ShowRead(this, mids::kDuty,
+                kiv::Combine([&](float l, float h) { return l + h == 0.0f ? kiv::ReadText() : text(100.0f * h / (l + h)); }, low, high));
 }
 
 void CQMR3647C_DOMode::OnBnClickedApplyToAll() {

@@ -2,6 +2,7 @@
 
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/RecordedRow.h"
+#include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "dialogs/digital/CNewerDOPage.h"
 #include "pages/dio_newer/NewerDOModels.h"
@@ -80,12 +81,12 @@ void CQMR3647N::SetHeaders() {
   {
     SDIChannels& in = DISide()->Shared();
     std::lock_guard lock(in.lock);
-    for (int ch = 0; ch < kChannels; ++ch) diModes[size_t(ch)] = int32_t(in[DIValue::Mode][size_t(ch)]);
+    for (int ch = 0; ch < kChannels; ++ch) diModes[size_t(ch)] = int32_t(in.At(DIValue::Mode, ch).ValueOr(kNoMode));
   }
   {
     SDOChannels& out = DOSide()->Shared();
     std::lock_guard lock(out.lock);
-    std::copy_n(out.modes.begin(), kChannels, doModes.begin());
+    for (int ch = 0; ch < kChannels; ++ch) doModes[size_t(ch)] = out.modes[size_t(ch)].ValueOr(-1);
   }
   m_pRecorder->SetHeader(DOHeader(doModes.data(), kChannels), 1, kDOKind);
   m_pRecorder->SetHeader(DIHeader(diModes.data(), kChannels), 1, kDIKind);
@@ -98,7 +99,7 @@ void CQMR3647N::SaveDORow() {
   CRecordRow row(QDateTime::currentDateTime());
   SDOChannels& out = DOSide()->Shared();
   std::lock_guard lock(out.lock);
-  for (int ch = 0; ch < kChannels; ++ch) row.Field(QString::number(out.states[size_t(ch)]));
+  for (int ch = 0; ch < kChannels; ++ch) row.Field(out.states[size_t(ch)], [](int32_t s) { return QString::number(s); });
   m_pRecorder->WriteLine(row.Line(), 1, kDOKind);
 }
 
@@ -113,9 +114,10 @@ void CQMR3647N::SaveDIRow() {
   SDIChannels& in = side->Shared();
   std::lock_guard lock(in.lock);
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
-    const uint32_t mode = in[DIValue::Mode][ch];
+    const uint32_t mode = in.At(DIValue::Mode, int(ch)).ValueOr(kNoMode);
     const DIValue v = mode == 1 ? DIValue::Count : mode == 4 ? DIValue::Frequency : DIValue::State;
-    row.Field(side->PolledNow(v, int(ch)) ? std::optional(UnsignedText(in[v][ch])) : std::nullopt);
+    const kiv::ReadValue<uint32_t> polled = side->PolledNow(v, int(ch)) ? in[v][ch] : kiv::ReadValue<uint32_t>();
+    row.Field(polled, [](uint32_t n) { return QString::number(n); });
   }
   m_pRecorder->WriteLine(row.Line(), 1, kDIKind);
 }

@@ -319,7 +319,7 @@ TEST_F(DOChannelPage, ApplyToAllSendsTheModesParametersForAllChannelsThenTheMode
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.member.model.className << " row " << c.row);
     CDOChannelPage* p = Make(c.member, 3);
-    p->ShowDelay(40);
+    p->ShowDelay(kiv::ReadOf(40u));
     const uint32_t values[] = {3, 1, 9, 0};
     kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(values), 5);
     p->ShowMode(c.row + c.member.model.modeBase);
@@ -374,7 +374,7 @@ TEST_F(DOChannelPage, ChannelValuesFillTheirEditsAndLateOnesAreIgnored) {
   kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(modes), 0);
   p->ShowModeControls(3);
   p->SetOutputIcon(1);
-  p->ShowPulseCount(5);
+  p->ShowPulseCount(kiv::ReadOf(5u));
   EXPECT_EQ(Shown(p), 0);
   EXPECT_EQ(Icon(p)->state(), PictureState::Unknown);
   EXPECT_EQ(kiv::itemText(p, ids::kPulseCount), QStringLiteral("4000000000"));

@@ -189,7 +189,9 @@ TEST_F(DIDOPage, PulseWidthsGiveFrequencyAndDuty) {
     const char *low, *high, *frequency, *duty;
   };
   const Case cases[] = {{"1", "1", "500.000", "50.000"}, {"0", "0", "", ""}, {"750", "250", "1.000", "25.000"},
-                        {"0.5", "1.5", "500.000", "75.000"}};
+                        {"0.5", "1.5", "500.000", "75.000"},
+                        // A width not read (nor typed): nothing is computed from the other.
+                        {"", "7", "", ""}, {"3", "", "", ""}};
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DOSide());
   CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
@@ -272,7 +274,7 @@ TEST_F(DIDOPage, ADIApplyToAllReadsTheOutputsAgainAndRefillsTheirTabs) {
   ASSERT_TRUE(kiv::test::choose(p->DISide()->ChannelPage(0), di::kMode, 0));
   ASSERT_TRUE(kiv::test::click(p->DISide()->ChannelPage(0), di::kApplyToAll));
   EXPECT_TRUE(kiv::test::waitUntil([&] {
-    return p->DOSide()->Shared().modes[0] == 1 && kiv::comboSelection(kiv::comboItem(out, subids::kMode)) == 1 &&
+    return p->DOSide()->Shared().modes[0].ValueOr(-1) == 1 && kiv::comboSelection(kiv::comboItem(out, subids::kMode)) == 1 &&
            kiv::itemText(out, subids::kDelay) == "45";
   }));
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
@@ -365,6 +367,28 @@ TEST_F(DIDOPage, RecordingWritesDOAndDIFilesWithHeadersOfTheModes) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d:\\d\\d-\\d\\d-\\d\\d *,$"))
                     .match(QString::fromLatin1(row.left(20))).hasMatch())
         << row.left(20).constData();
+}
+
+}  // namespace
+
+namespace {
+
+// An input mode whose read was refused gives its column no mode: the DI file's header is written
+// once the outputs' modes are read, and claims no mode the module never gave.
+TEST_F(DIDOPage, AnInputModeNotReadGivesItsColumnNoMode) {
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiMode, 0), kBlockStride));
+  });
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->Recorder());
+  QTemporaryDir dir;
+  m_boxes.answerPath(dir.filePath(QStringLiteral("rows.csv")));
+  kiv::itemAs<QPushButton>(p->Recorder(), IDC_SAVE_BROWSE)->click();
+  const QString diFile = p->Recorder()->GetPath(4);
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !Lines(diFile).isEmpty(); }));
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+  EXPECT_EQ(Lines(diFile)[0], Fields({"Time", "DI0", "DI1", "DI2", "DI3", "DI4", "DI5", "DI6", "DI7"}));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ using kiv::dio_newer::DIValue;
 
 constexpr int kAddress = 1;
 
-bool DIModesKnown(CNewerDIPage* p) { return p && p->Shared().Known(DIValue::Mode, 0); }
-bool DOModesKnown(CNewerDOPage* p) { return p && p->Shared().known[kiv::digital::kModesArray][0]; }
+bool DIModesKnown(CNewerDIPage* p) { return p && p->Shared().At(DIValue::Mode, 0).IsRead(); }
+bool DOModesKnown(CNewerDOPage* p) { return p && p->Shared().modes[0].IsRead(); }
 bool DIPassDone(CNewerDIPage* p) { return p && p->ParamPasses() >= 1; }
 bool DOPassDone(CNewerDOPage* p) { return p && p->ParamsRead() && !p->ReaderRunning(); }
 bool DOSafeTimeShown(CNewerDOPage* p) { return !kiv::itemText(p, kiv::digital::dopageids::kSafeTime).isEmpty(); }

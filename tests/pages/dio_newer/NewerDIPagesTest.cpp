@@ -158,7 +158,11 @@ TEST_F(NewerDI, CutRepliesShowNoValueAndReadWidthsShowUnsigned) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(sub, di::kMode)), 0);
   EXPECT_EQ(kiv::itemText(sub, di::kLowWidth), "4294967295");
   EXPECT_EQ(kiv::itemText(sub, di::kHighWidth), "") << "a failed read shows no 0";
-  EXPECT_EQ(LogCount(QStringLiteral("获取高电平宽度失败!")), 1);
+  // Each failed read is a row; the page asks once more at the next poll (counted once it has: the
+  // poll may come before the first pass is seen, or after).
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamPasses() == 2; }));
+  EXPECT_EQ(kiv::itemText(sub, di::kHighWidth), "");
+  EXPECT_EQ(LogCount(QStringLiteral("获取高电平宽度失败!")), 2);
   ClosePage(p);
 
   WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.shortBy = 2; });
@@ -326,6 +330,41 @@ TEST_F(NewerDI, ARefusedWriteLeavesTheFieldOnTheModulesValue) {
   });
   CNewerDIPage* p = Open();
   EXPECT_EQ(kiv::isChecked(p->ChannelPage(0), di::kReverse), kiv::BST_INDETERMINATE);
+}
+
+}  // namespace
+
+namespace {
+
+// A clear the module took is what the page keeps: the count not read (the module counts on from 0),
+// the overflow 0. Shown again by a mode change, the field is that, not the value before the clear.
+TEST_F(NewerDI, AClearedValueShownAgainIsTheClearedOne) {
+  struct Case {
+    const char* name;
+    int clear, field;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"count", di::kClearCount, di::kCount, "5", ""},
+      {"overflow", di::kClearOverflow, di::kOverflow, "1", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetAll(bDiMode, 1);
+    SetValue(kAddress, bDiCount, 0, 5);
+    SetValue(kAddress, bDiOverflow, 0, 1);
+    CNewerDIPage* p = Open();
+    CDIChannelPage* sub = p->ChannelPage(0);
+    ASSERT_EQ(kiv::itemText(sub, c.field), c.before);
+    ASSERT_TRUE(kiv::test::click(sub, c.clear));
+    EXPECT_EQ(kiv::itemText(sub, c.field), c.after);
+    ASSERT_TRUE(kiv::test::choose(sub, di::kMode, 0));
+    ASSERT_TRUE(kiv::test::choose(sub, di::kMode, 1));
+    EXPECT_EQ(kiv::itemText(sub, c.field), c.after);
+    EXPECT_EQ(LogCount(QStringLiteral("设置DI输入模式失败!")), 0);
+    ClosePage(p);
+  }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(DOPages, OpeningReadsTheModuleAndFillsEveryTab) {
     EXPECT_EQ(Selected(Sub(p, 2), subids::kMode), 2);
     EXPECT_EQ(Text(Sub(p, 2), subids::kDelay), "4294967295");
     EXPECT_EQ(Selected(Sub(p, last), subids::kMode), 0);
-    EXPECT_EQ(Sub(p, last)->m_pOutputStates, p->Shared().states.data());
+    EXPECT_NE(Sub(p, last)->m_pOutputStates, nullptr);  // an icon click has where to go
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
   EXPECT_EQ(m_boxes.count(), 0);
@@ -286,7 +286,7 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
     ClosePage(p);
   }
   // A refused write puts the edit back on the mask the module holds; one that cannot be read back
-  // either leaves it empty.
+  // either leaves it empty, with the read's row.
   SetBlock(k3806C.address, bDoSafe, {{0, 1}, {1, 0}, {2, 1}});
   CNewerDOPage* p = Open(k3806C);
   WithModule(k3806C.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = true; });
@@ -303,7 +303,10 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
   ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
   EXPECT_EQ(LogCount(QStringLiteral("设置安全值失败")), 2);
   EXPECT_EQ(LogCount(QStringLiteral("设置上电值失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("读取安全值失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("读取上电值失败")), 1);
   EXPECT_EQ(Text(p, ids::kSafeMask), "");
+  EXPECT_EQ(Text(p, ids::kPowerOnMask), "");
 }
 
 TEST_F(DOPages, ALampClickWritesTheOppositeOfWhatItShowsAndCountsOnlyADoneWrite) {

@@ -234,10 +234,12 @@ TEST_F(DORequests, AFailedRequestLogsItsTextAndKeepsTheStoredValue) {
     EXPECT_EQ(LogCount(QString::fromUtf8(c.log)), 1) << LogTexts().join('|').toStdString();
   }
   const kiv::digital::SDOChannels& s = p->Shared();
-  EXPECT_EQ(s.modes[0], 1);  // refused writes change nothing the page keeps
-  EXPECT_EQ(s.lowWidths[0], 0);
-  EXPECT_EQ(s.appendCounts[0], 0);  // cleared before the write, as the module was asked
-  EXPECT_EQ(s.pulseCounts[0], 1);   // "stop" keeps the count it asked for
+  // Refused writes change nothing the page keeps: it holds what the module holds (also the stop
+  // and the clear of the counts).
+  EXPECT_EQ(s.modes[0].ValueOr(-1), 1);
+  EXPECT_EQ(s.lowWidths[0].ValueOr(-1), 0);
+  EXPECT_EQ(s.appendCounts[0].ValueOr(-1), 4);
+  EXPECT_EQ(s.pulseCounts[0].ValueOr(-1), 9);
   EXPECT_EQ(LogModel(QStringLiteral("设置DO输出模式失败!")), "QMR-3806C");
 }
 
@@ -252,7 +254,7 @@ TEST_F(DORequests, AFailedCountPollLeavesTheCountNotRead) {
   ASSERT_TRUE(Shows(p, "3"));
   Refuse(k3806C.address, true);
   EXPECT_TRUE(Shows(p, ""));
-  EXPECT_FALSE(p->Shared().known[kiv::digital::kPulseCountArray][0]);
+  EXPECT_FALSE(p->Shared().pulseCounts[0].IsRead());
   Refuse(k3806C.address, false);
   Advance(40ms);
   EXPECT_TRUE(Shows(p, "1"));

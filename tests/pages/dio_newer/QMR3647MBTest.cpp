@@ -167,7 +167,7 @@ TEST_F(QMR3647MB, AFailedDOApplyLeavesTheTabsOnTheOldModes) {
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Mode(sub, subids::kMode) == "立即输出"; }));
   EXPECT_EQ(Mode(p->DOSide()->ChannelPage(1), subids::kMode), "低到高延时输出");
   EXPECT_EQ(LogCount("设置DO输出模式失败!"), 2);
-  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(p->DOSide()->Shared().modes[size_t(ch)], ch == 1 ? 1 : 0) << ch;
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(p->DOSide()->Shared().modes[size_t(ch)].ValueOr(-1), ch == 1 ? 1 : 0) << ch;
   EXPECT_EQ(Value(kAddress, bDoMode, 0), 0u);
 }
 

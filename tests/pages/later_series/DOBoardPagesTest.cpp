@@ -132,13 +132,13 @@ TEST_F(DOBoards, ARefusedWidthKeepsTheStoredValue) {
     SCOPED_TRACE(b->model.caption);
     CNewerDOPage* p = Open(*b);
     p->OnSetHighWidth(40, kThisChannel);
-    EXPECT_EQ(p->Shared().highWidths[0], 40);
+    EXPECT_EQ(p->Shared().highWidths[0].ValueOr(-1), 40);
     Refuse(b->address, true);
     p->OnSetHighWidth(90, kThisChannel);
     p->OnSetHighWidth(90, kAllChannels);
     Refuse(b->address, false);
-    EXPECT_EQ(p->Shared().highWidths[0], 40);
-    EXPECT_EQ(p->Shared().highWidths[1], 0);
+    EXPECT_EQ(p->Shared().highWidths[0].ValueOr(-1), 40);
+    EXPECT_EQ(p->Shared().highWidths[1].ValueOr(-1), 0);
     EXPECT_EQ(LogCount(QStringLiteral("设置DO高电平宽度失败!")), 2);
     ClosePage(p);
     ClearLog();
