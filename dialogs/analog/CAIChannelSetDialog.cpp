@@ -147,8 +147,9 @@ void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
   using namespace ai_channel_set_dialog;
   // A refused time or a failed write: the edit shows the confirmed time again (the failure in a box).
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
-                                                [this](const QString& text) { Failed(text); });
+                                                [this](const QString& text) { Failed(text); }, kiv::ReadValue<int32_t>::FromOptional(m_nWdgTime));
   if (!w) {
+    if (w.held) m_nWdgTime = w.held.Value();  // refused by the module: the time it holds
     ShowNumber(IDC_WDG_TIME, m_nWdgTime);
     return;
   }

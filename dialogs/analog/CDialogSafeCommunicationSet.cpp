@@ -114,12 +114,13 @@ void CDialogSafeCommunicationSet::OnBnClickedGet() {
 void CDialogSafeCommunicationSet::OnBnClickedSet() {
   using namespace dialog_safe_communication_set;
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), [this](const QString& t) { Log(t); });
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), [this](const QString& t) { Log(t); },
+                       m_nTime < 0 ? kiv::ReadValue<int32_t>() : kiv::ReadOf(m_nTime));
   if (w.outcome == kiv::SafeTimeWrite::Refused) {
     kiv::setItemText(this, IDC_TIME, m_nTime < 0 ? QString() : QString::number(m_nTime));
     return;
   }
-  if (w) m_nTime = w.value;
+  if (w.held) m_nTime = w.held.Value();  // written, or what the module holds after a refusal
   if (!m_Regs.mode) return;
   const int mode = kiv::comboSelection(kiv::comboItem(this, IDC_MODE));
   if (mode < 0) {  // neither read nor chosen: not written

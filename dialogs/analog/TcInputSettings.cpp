@@ -173,9 +173,8 @@ void CTcInputPage::OnBnClickedReadBurnout() {
 void CTcInputPage::OnBnClickedSetSafeTime() {
   using namespace tc_input_settings;
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow,
-                                                [this](const QString& text) { Log(text); });
-  if (w.outcome == kiv::SafeTimeWrite::Written) m_SafeTime = kiv::ReadOf(w.value);
-  else if (w.outcome == kiv::SafeTimeWrite::Failed) ShowSafeTimeRead();
+                                                [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 // ---- display formats ----

@@ -315,9 +315,9 @@ void CNewerDOPage::OnBnClickedSetSafeComm() {
   using namespace newer_do_page;
   // A refused time writes neither the time nor the mode.
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTime(), [this](const QString& text) { Log(text); });
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTime(), [this](const QString& text) { Log(text); }, m_SafeTime);
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;
-  if (w) m_SafeTime = kiv::ReadOf(w.value);
+  m_SafeTime = w.held;
   // No selection (the module reported a mode without a row): the mode is not written.
   const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
   if (mode < 0) return;

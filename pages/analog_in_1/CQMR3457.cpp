@@ -360,9 +360,9 @@ void CQMR3457::OnPageSaveRow() {
 
 void CQMR3457::OnBnClickedSetSafeTime() {
   using namespace qmr3457;
-  if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
-    m_SafeTime = kiv::ReadOf(w.value);
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 void CQMR3457::OnBnClickedSetBValue() {

@@ -176,8 +176,8 @@ void CNewerDIPage::CreateChannelTabs() {
 void CNewerDIPage::OnBnClickedSetSafeTime() {
   using namespace newer_di_page;
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
-  if (w) m_SafeTime = kiv::ReadOf(w.value);
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, newer_di_page::pageids::kAutoRead) == kiv::BST_CHECKED); }

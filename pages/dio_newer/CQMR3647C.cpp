@@ -219,9 +219,9 @@ void CQMR3647C::OnBnClickedSetSafe() {
   CDealCommunication busy(this);
   // A refused time writes neither the time nor the mode.
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }, m_WatchdogTime);
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;
-  if (w) m_WatchdogTime = kiv::ReadOf(w.value);
+  m_WatchdogTime = w.held;
   // No selection (the module's mode has no row, or was never read): no mode is written.
   const int mode = kiv::comboSelection(kiv::comboItem(this, pageids::kSafeMode));
   if (mode < 0) return;

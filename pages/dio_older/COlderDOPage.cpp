@@ -165,7 +165,9 @@ void COlderDOPage::RefreshDOStates(const uint8_t* states) { m_Outputs.Refresh(st
 
 void COlderDOPage::OnBnClickedSetSafeTime() {
   using namespace older_do_page;
-  kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 // ---- software watchdog ----

@@ -180,8 +180,7 @@ void CQMR3170DA::OnBnClickedStop() {
 
 void CQMR3170DA::OnBnClickedSetSafeTime() {
   using namespace qmr3170da;
-  if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); })) {
-    m_SafeTime = kiv::ReadOf(int32_t(w.value));
-  }
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }

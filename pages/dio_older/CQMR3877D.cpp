@@ -403,7 +403,9 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
   using namespace qmr3877d;
   // A refused time writes neither the time nor the mode; the note only informs.
   const auto log = [this](const QString& text) { Log(text); };
-  if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log, m_SafeTime);
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;
+  m_SafeTime = w.held;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
   if (mode < 0) return;  // no mode chosen: none is written
   // Refused: the list back on the mode the module holds, read again (none when it cannot be).

@@ -82,9 +82,9 @@ COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
 void CQMR3958::OnBnClickedSetSafeTime() {
   using namespace qmr3958;
   // Kept once the module took it: a failed write leaves the time it holds.
-  if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
-    m_SafeTime = kiv::ReadOf(w.value);
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 // Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,

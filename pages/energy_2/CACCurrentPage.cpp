@@ -283,9 +283,10 @@ void CACCurrentPage::ConfigureWaveform() {
 // ---- settings ----
 
 void CACCurrentPage::OnBnClickedSetSafeTime() {
-  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(), [this](const QString& t) { Log(t); });
-  if (w) {
-    m_nSafeTime = w.value;
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(), [this](const QString& t) { Log(t); },
+                                                m_bSafeTimeKnown ? kiv::ReadOf(m_nSafeTime) : kiv::ReadValue<int32_t>());
+  if (w.held) {
+    m_nSafeTime = w.held.Value();
     m_bSafeTimeKnown = true;
   }
   AskParamsAgain(false);

@@ -157,9 +157,9 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
 }
 
 void CHistoryAIPage::OnBnClickedSetSafeTime() {
-  if (const kiv::SafeTimeWrite w =
-          kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); }))
-    m_SafeTime = kiv::ReadOf(w.value);
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 // ---- display formats ----

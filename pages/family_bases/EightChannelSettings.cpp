@@ -431,13 +431,10 @@ void CEightChannelAIPage::OnBnClickedWaveSnapshot() {
 void CEightChannelAIPage::OnBnClickedSetSafeTime() {
   // The hint is not a check; the register's width is.
   const kiv::SafeTimeRow& row = SafeTimeRowOf(m_Model);
-  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, row, [this](const QString& text) { Log(text); });
-  if (w) {
-    m_SafeTime = kiv::ReadOf(w.value);
-    return;
-  }
-  // Refused: the edit shows the time the module holds, or none while it was never read.
-  if (w.outcome == kiv::SafeTimeWrite::Failed) ShowSafeTimeRead();
+  // Refused by the module: the edit shows the time it holds (read again, else the one read before).
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, row, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 void CEightChannelAIPage::ShowSafeTimeRead() {

@@ -131,8 +131,9 @@ void CQMR3142::CreateTabs() {
 
 void CQMR3142::OnBnClickedSetSafeTime() {
   using namespace qmr3142;
-  // The stored time and the edit stay as they are either way.
-  kiv::SetSafeTime(this, Handle(), m_nAddress, k3142SafeTime, [this](const QString& text) { Log(text); });
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, k3142SafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 void CQMR3142::OnDioStates(const kiv::later_series::mixed::AlarmModes& modes) {

@@ -289,10 +289,10 @@ CQMR3312::RelayPoll CQMR3312::PollRelays(const Job& job, kiv::WorkerCycle& cycle
 void CQMR3312::OnBnClickedSetSafeTime() {
   using namespace qmr3312;
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); });
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); }, m_SafeTime);
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written, the polling as it was
   // Written or not, the time typed decides the status polling.
-  if (w) m_SafeTime = kiv::ReadOf(w.value);
+  m_SafeTime = w.held;
   if (w.value != 0) {
     StartStatusTimer();
     return;

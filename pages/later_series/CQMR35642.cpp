@@ -265,8 +265,8 @@ void CQMR35642::OnBnClickedSetSafeTime() {
   using namespace qmr35642;
   // A refused text writes nothing; success is not logged.
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); });
-  if (w) m_SafeTime = kiv::ReadOf(w.value);
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 void CQMR35642::OnBnClickedParamConfig() {

@@ -328,3 +328,50 @@ TEST_F(DIDOTabPages, ARefusedMaskWriteShowsTheModulesMask) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// Every read and write of one register refused; the others answered.
+class RefuseRegister : public sim::ModuleBehaviour {
+ public:
+  explicit RefuseRegister(int reg) : m_reg(reg) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 4 || f[0] != m.identity.address) return;
+    m.faults.exception = ((f[2] << 8) | f[3]) == m_reg && (f[1] == 3 || f[1] == 6 || f[1] == 16) ? 4 : 0;
+  }
+
+ private:
+  int m_reg;
+};
+
+// A refused safe time puts the edit back on the time the module holds: read again, or, when that
+// read is refused too, the time the page read before (never empty while the page holds one).
+TEST_F(DIDOTabPages, ARefusedSafeTimeShowsTheTimeTheModuleHoldsOrTheOneReadBefore) {
+  SetScalar(kC, sSafeTime, 77);
+  CQMR3647C* page = Open();
+  ASSERT_EQ(kiv::itemText(page, tabids::kSafeTime), "77");
+  const struct {
+    const char* name;
+    bool readRefused;
+    uint32_t held;
+    const char* shown;
+  } cases[] = {{"read again", false, 88, "88"}, {"read again refused", true, 99, "88"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScalar(kC, sSafeTime, c.held);
+    WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
+      if (c.readRefused) m.attach(std::make_unique<RefuseRegister>(scalarAddr(sSafeTime)));
+      else m.attach(std::make_unique<kiv::test::FailWritesAt>(scalarAddr(sSafeTime), 1));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(page, tabids::kSafeTime, "50"));
+    ASSERT_TRUE(kiv::test::click(page, tabids::kSetSafe));
+    EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), c.shown);
+    EXPECT_TRUE(LogTexts().contains("设置安全通信时间失败")) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(Scalar(kC, sSafeTime), c.held);
+  }
+}
+
+}  // namespace
