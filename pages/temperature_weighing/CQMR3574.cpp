@@ -164,7 +164,7 @@ CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& c
       p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
       if (!p.read[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
     }
-  } else if (!ReadTableByRequests(s.hDevice, s.address, p, cycle)) {
+  } else if (!ReadTable(s.hDevice, s.address, p)) {
     failed(QStringLiteral("读取传感器参数失败"));
   }
   // Told as loaded only when every record was read; the failure rows tell the rest.
@@ -191,6 +191,20 @@ void CQMR3574::OnParamsRead(const Params& p) {
   if (IsReading()) EnableReadingControls(false);
 }
 
+bool CQMR3574::ReadTable(int32_t h, int address, Params& p) {
+  std::array<uint8_t, kSensors> came{};
+  const bool all = QMR8642K_GetSensorParaEach(h, address, p.records.data(), came.data()) != 0;
+  for (int r = 0; r < kSensors; ++r) p.read[size_t(r)] = came[size_t(r)] != 0;
+  return all;
+}
+
+bool CQMR3574::ReadTemps(int32_t h, int address, Temps& t) {
+  std::array<uint8_t, kSensors> came{};
+  const bool all = QMR8642K_ReadMeasuringValueEach(h, address, t.codes.data(), came.data()) != 0;
+  for (int n = 0; n < kSensors; ++n) t.read[size_t(n)] = came[size_t(n)] != 0;
+  return all;
+}
+
 bool CQMR3574::TableComplete() const {
   return std::all_of(m_bRecordRead.begin(), m_bRecordRead.end(), [](bool r) { return r; });
 }
@@ -215,7 +229,7 @@ void CQMR3574::EnableReadingControls(bool enable) {
 CQMR3574::Temps CQMR3574::ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Temps t;
   if (s.asking && s.asking->load()) t.table = ReadParamsStep(s, cycle);
-  const bool all = ReadTempsByRequests(s.hDevice, s.address, t, cycle);
+  const bool all = ReadTemps(s.hDevice, s.address, t);
   t.ok = std::any_of(t.read.begin(), t.read.end(), [](bool r) { return r; });
   t.time = QDateTime::currentDateTime();
   if (!all) cycle.fail(QStringLiteral("读取测量值失败"));

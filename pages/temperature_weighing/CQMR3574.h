@@ -125,11 +125,10 @@ class CQMR3574 : public CBaseDlgClass {
   void CreateTabs();
   void InitWorkers();
   static Params ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
-  // The sensor table and the temperatures, request by request: a record (a code) is read when
-  // every register of it came, and a failed request keeps no other from going out. True when
-  // every one came.
-  static bool ReadTableByRequests(int32_t h, int address, Params& p, kiv::WorkerCycle& cycle);
-  static bool ReadTempsByRequests(int32_t h, int address, Temps& t, kiv::WorkerCycle& cycle);
+  // The sensor table and the temperatures: a record (a code) is read when it came, the others
+  // stay not read. True when every one came.
+  static bool ReadTable(int32_t h, int address, Params& p);
+  static bool ReadTemps(int32_t h, int address, Temps& t);
   bool TableComplete() const;
   static Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Loaded LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle);

@@ -141,7 +141,7 @@ bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loa
   out.renumbered = true;
   std::array<SSensorParam, kSensors>& found = out.table;
   Params read;
-  if (!ReadTableByRequests(job.hDevice, job.address, read, cycle)) {  // every record, to match the file's IDs
+  if (!ReadTable(job.hDevice, job.address, read)) {  // every record, to match the file's IDs
     found.fill(EmptyRecord());
     cycle.log(refused);
     return false;
