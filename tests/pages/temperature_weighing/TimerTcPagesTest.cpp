@@ -88,7 +88,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   auto* page = Open<CQMR3338>(0x3338, kAddr3338);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
-  EXPECT_FLOAT_EQ(page->Rntc(), 10.0f);
+  EXPECT_FLOAT_EQ(page->Rntc().ValueOr(0), 10.0f);
   // Copy row 11 (K) down: code 17 on every channel, each with its unit.
   SetValue(kAddr3338, bAiRange, 5, 2);
   ASSERT_TRUE(kiv::test::choose(page, 1334, 11));
@@ -105,7 +105,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetBValue));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
   EXPECT_EQ(Holding(kAddr3338, 224), 0x0D6B);
-  EXPECT_EQ(page->BValue(), 3435);
+  EXPECT_EQ(page->BValue().ValueOr(0), 3435);
   // The nominal resistance goes as the float's bytes; a text that is no number is refused.
   kiv::setItemText(page, q3338::kRntc, QStringLiteral("4.7"));
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
@@ -118,7 +118,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   kiv::setItemText(page, q3338::kRntc, QStringLiteral("abc"));
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
   EXPECT_EQ(m_boxes.count(), 1);
-  EXPECT_FLOAT_EQ(page->Rntc(), 4.7f);
+  EXPECT_FLOAT_EQ(page->Rntc().ValueOr(0), 4.7f);
   // Refused writes put both edits back on what the module holds.
   kiv::setItemText(page, q3338::kBValue, QStringLiteral("4000"));
   kiv::setItemText(page, q3338::kRntc, QStringLiteral("22"));
@@ -306,6 +306,32 @@ TEST_F(TimerTc, TheSixChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
   ClosePage(page);
 }
 
+// The environment temperature is read at a click: one that fails shows no temperature, never the
+// reading before, and is a row.
+TEST_F(TimerTc, AFailedEnvironmentTemperatureReadShowsNoReading) {
+  struct Case {
+    uint32_t code;
+    int address, button, edit;
+  };
+  const Case cases[] = {{0x3338, kAddr3338, q3338::kReadEnvTemp, q3338::kEnvTemp},
+                        {0x3766, kAddr3766, q3766::kReadEnvTemp, q3766::kEnvTemp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    ClearLog();
+    CTimerAIPage* page = c.code == 0x3338 ? static_cast<CTimerAIPage*>(Open<CQMR3338>(c.code, c.address))
+                                          : static_cast<CTimerAIPage*>(Open<CQMR3766>(c.code, c.address));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::click(page, c.button));
+    ASSERT_FALSE(Text(page, c.edit).isEmpty());
+    SetSilent(c.address, true);
+    ASSERT_TRUE(kiv::test::click(page, c.button));
+    EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
+    EXPECT_EQ(Text(page, c.edit), QString());
+    SetSilent(c.address, false);
+    ClosePage(page);
+  }
+}
+
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
@@ -366,7 +392,7 @@ TEST_F(TimerTc, MixedInputPageTestParametersNotReadAreNeitherShownNorWritten) {
   ASSERT_EQ(TestParamWords(page), held);
   ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
   EXPECT_EQ(TestParamWords(page), held) << "the module's values went back as it gave them";
-  EXPECT_EQ(page->TestParams().b[q3766::kFrequencyByte], 1) << "the user's choice";
+  EXPECT_EQ(page->TestParams().Value().b[q3766::kFrequencyByte], 1) << "the user's choice";
   EXPECT_EQ(Text(page, q3766::kFilter), held.value(0));
   // A reading, then a read that fails: no reading shown.
   ASSERT_TRUE(kiv::test::click(page, q3766::kReadEnvTemp));
@@ -375,6 +401,39 @@ TEST_F(TimerTc, MixedInputPageTestParametersNotReadAreNeitherShownNorWritten) {
   ASSERT_TRUE(kiv::test::click(page, q3766::kReadEnvTemp));
   EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
   EXPECT_EQ(Text(page, q3766::kEnvTemp), QString());
+  ClosePage(page);
+}
+
+// A test-parameter byte its combo has no row for shows no row, and 应用 sends it back as the module
+// gave it (never the "no row" of the combo).
+TEST_F(TimerTc, MixedInputPageSendsBackATestParameterByteItsComboHasNoRowFor) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddr3766);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    *spans = {{kTestPara, kTestParaRegs}};
+  }
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  STestParams module{};
+  module.b[q3766::kFrequencyByte] = 5;
+  module.b[q3766::kModeByte] = 1;
+  module.b[q3766::kFilterByte] = 9;
+  const uint16_t fixed = 33, correction = 7777;
+  std::memcpy(module.b + q3766::kColdFixedWord, &fixed, 2);
+  std::memcpy(module.b + q3766::kCorrectionWord, &correction, 2);
+  ASSERT_NE(QMR8642K_SetTestPara(page->Handle(), page->m_nAddress, &module), 0);
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));  // reads the record first, then writes it
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), -1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kMeasureMode)), 1);
+  STestParams after{};
+  ASSERT_NE(QMR8642K_GetTestPara(page->Handle(), page->m_nAddress, &after), 0);
+  EXPECT_EQ(after.b[q3766::kFrequencyByte], 5);
+  EXPECT_EQ(after.b[q3766::kModeByte], 1);
+  EXPECT_EQ(TestParamWords(page), (QStringList{"9", "33", "7777"}));
   ClosePage(page);
 }
 
