@@ -50,9 +50,7 @@ constexpr int kReadingControls[] = {CQMR3574::kSingleReadId, CQMR3574::kManualId
 }  // namespace
 
 CQMR3574::CQMR3574(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Module(SensorModuleOf(row.code)) {
-  m_Sensors.fill(EmptyRecord());
-}
+    : CBaseDlgClass(row, nComPort, nAddress), m_Module(SensorModuleOf(row.code)) {}
 
 CQMR3574::~CQMR3574() = default;
 
@@ -181,11 +179,8 @@ void CQMR3574::StartParamRead(int pauseMs) {
 
 void CQMR3574::OnParamsRead(const Params& p) {
   if (!p.done) return;
-  for (int i = 0; i < kSensors; ++i)
-    if (p.read[size_t(i)]) {  // a refused read keeps its bytes
-      m_Sensors[size_t(i)] = p.records[size_t(i)];
-      m_bRecordRead[size_t(i)] = true;
-    }
+  for (int i = 0; i < kSensors; ++i)  // a refused read keeps the record read before
+    m_Records[size_t(i)] = m_Records[size_t(i)].Refreshed(kiv::FromCall(p.read[size_t(i)], p.records[size_t(i)]));
   ShowTableEverywhere();
   EnableControls(true);
   if (IsReading()) EnableReadingControls(false);
@@ -206,13 +201,20 @@ bool CQMR3574::ReadTemps(int32_t h, int address, Temps& t) {
 }
 
 bool CQMR3574::TableComplete() const {
-  return std::all_of(m_bRecordRead.begin(), m_bRecordRead.end(), [](bool r) { return r; });
+  return std::all_of(m_Records.begin(), m_Records.end(), [](const auto& r) { return r.IsRead(); });
+}
+
+std::array<SSensorParam, CQMR3574::kSensors> CQMR3574::ShownTable() const {
+  std::array<SSensorParam, kSensors> table;
+  for (int i = 0; i < kSensors; ++i) table[size_t(i)] = m_Records[size_t(i)].ValueOr(EmptyRecord());
+  return table;
 }
 
 void CQMR3574::ShowTableEverywhere() {
   m_bPresent.fill(0);
-  m_pMain->ShowSensorTable(m_Sensors, m_bPresent);
-  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowSensorTable(m_Sensors);
+  const std::array<SSensorParam, kSensors> table = ShownTable();
+  m_pMain->ShowSensorTable(table, m_bPresent);
+  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowSensorTable(table);
   RefillSequenceCombo();
 }
 

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <QDateTime>
 
@@ -70,8 +71,8 @@ class CQMR3574 : public CBaseDlgClass {
   bool IsReading() const { return m_pReadWorker && m_pReadWorker->isRunning(); }
 
   const kiv::sensors::SensorModuleModel& m_Module;
-  std::array<SSensorParam, kSensors> m_Sensors{};
-  std::array<bool, kSensors> m_bRecordRead{};  // the record of each number was read (or loaded)
+  // The record of each slot as read (or loaded); the lists show a record not read as no sensor.
+  std::array<kiv::ReadValue<SSensorParam>, kSensors> m_Records{};
   std::atomic<bool> m_bAsking{false};
   std::array<int, kSensors> m_bPresent{};
   std::array<QString, kSensors> m_strTemps;
@@ -130,6 +131,8 @@ class CQMR3574 : public CBaseDlgClass {
   static bool ReadTable(int32_t h, int address, Params& p);
   static bool ReadTemps(int32_t h, int address, Temps& t);
   bool TableComplete() const;
+  // The records for the lists: one not read is an empty slot.
+  std::array<SSensorParam, kSensors> ShownTable() const;
   static Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Loaded LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle);
   static bool RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out);

@@ -79,9 +79,14 @@ void CQMR3574::OnBnClickedReset() {
     Log(QStringLiteral("复位当前模块失败"));
 }
 
+// A table not read whole gives no file: the file would tell the slots not read as holding no sensor.
 void CQMR3574::OnBnClickedExport() {
   using namespace qmr3574_numbering;
-  const QString outcome = AskAndExportNumbering(this, m_strModel + QStringLiteral(".ini"), m_Sensors);
+  if (!TableComplete()) {
+    Log(QStringLiteral("导出传感器编号失败!"));
+    return;
+  }
+  const QString outcome = AskAndExportNumbering(this, m_strModel + QStringLiteral(".ini"), ShownTable());
   if (!outcome.isEmpty()) Log(outcome);
 }
 
@@ -187,8 +192,7 @@ void CQMR3574::PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& ou
 
 void CQMR3574::OnLoaded(const Loaded& l) {
   if (l.done || l.renumbered) {
-    m_Sensors = l.table;
-    m_bRecordRead.fill(true);
+    for (int i = 0; i < kSensors; ++i) m_Records[size_t(i)] = kiv::ReadOf(l.table[size_t(i)]);
     ShowTableEverywhere();
   }
   EnableControls(true);

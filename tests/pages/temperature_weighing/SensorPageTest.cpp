@@ -109,6 +109,33 @@ TEST_F(SensorPage, OneRefusedRequestLeavesWhatTheOthersBroughtRead) {
   EXPECT_EQ(LogCount("读取测量值失败"), 1);
 }
 
+// A table with a record not read exports nothing (the file would hold that slot as no sensor); once
+// read whole it does.
+TEST_F(SensorPage, ATableNotReadWholeIsNotExported) {
+  kiv::test::TempDir dir;
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = 16125;  // records 15..31
+    return 0;
+  });
+  P* p = OpenSensorPage(0x3574, addr::k3574);
+  ASSERT_NE(p, nullptr);
+  ClearLog();
+  m_boxes.answerPath(dir.file("QMR-3574.ini"));
+  ASSERT_TRUE(kiv::test::click(p, P::kExportId));
+  EXPECT_EQ(LogTexts(), QStringList{"导出传感器编号失败!"});
+  EXPECT_FALSE(QFile::exists(dir.file("QMR-3574.ini")));
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+  EXPECT_EQ(p->m_bPresent[2], 0) << "sensor 16 (number 2) not read";
+  ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));  // asks again for the records missing
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->m_bPresent[2] == 1; }));
+  ClearLog();
+  m_boxes.answerPath(dir.file("QMR-3574.ini"));
+  ASSERT_TRUE(kiv::test::click(p, P::kExportId));
+  EXPECT_EQ(LogCount("导出传感器编号成功!"), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(QFile::exists(dir.file("QMR-3574.ini")));
+}
+
 // Started on a silent module, the reading asks again for the sensor table, and the temperatures
 // come once the module answers; silent while reading, they are not read again (no text), one row
 // for the run.
