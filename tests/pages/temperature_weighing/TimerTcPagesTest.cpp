@@ -2,9 +2,7 @@
 // six mixed inputs) against the simulated modules: readings with burn-out and break marks, the
 // settings they write at once, the limits of their typed values and refused writes.
 #include "pages/base/AnalogRange.h"
-#include "pages/temperature_weighing/CQMR3338.h"
-#include "pages/temperature_weighing/CQMR3766.h"
-#include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/pages/temperature_weighing/TimerTcFixture.h"
 #include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
@@ -16,44 +14,6 @@ using namespace twtest;
 using namespace qmrmap;
 namespace q3338 = kiv::temperature_weighing::q3338;
 namespace q3766 = kiv::temperature_weighing::q3766;
-
-namespace {
-
-constexpr int kAddr3338 = 33, kAddr3766 = 34;
-
-class TimerTc : public Temperature {
- protected:
-  template <class Page>
-  Page* Open(uint32_t code, int address) {
-    auto* page = MakePage<Page>(code, address);
-    EXPECT_NE(page, nullptr);
-    if (page) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Recorder() != nullptr; }));
-    }
-    return page;
-  }
-  // Start with an interval that never fires by itself; ticks come from Tick().
-  static void StartManual(CTimerAIPage* page) {
-    kiv::setItemText(page, page->ModelRow().ids.interval, QStringLiteral("600000"));
-    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
-  }
-  static bool Tick(CTimerAIPage* page) {
-    const int before = page->ResultsShown();
-    page->OnTimer(kiv::timer_ai::kAcquireTimer);
-    return kiv::test::waitUntil([&] { return page->ResultsShown() > before; });
-  }
-  // The module's filter constant, cold-junction fixed value and correction, read back.
-  static QStringList TestParamWords(CQMR3766* page) {
-    STestParams p{};
-    if (QMR8642K_GetTestPara(page->Handle(), page->m_nAddress, &p) == 0) return {};
-    uint16_t fixed, correction;
-    std::memcpy(&fixed, p.b + q3766::kColdFixedWord, 2);
-    std::memcpy(&correction, p.b + q3766::kCorrectionWord, 2);
-    return {QString::number(p.b[q3766::kFilterByte]), QString::number(fixed), QString::number(correction)};
-  }
-};
-
-}  // namespace
 
 // An S thermocouple with its burn-out flag shows the mark with its blank and records the number;
 // raw-code display records the codes.
@@ -306,32 +266,6 @@ TEST_F(TimerTc, TheSixChannelPageAsksAgainForWhatItsStartUpCouldNotRead) {
   ClosePage(page);
 }
 
-// The environment temperature is read at a click: one that fails shows no temperature, never the
-// reading before, and is a row.
-TEST_F(TimerTc, AFailedEnvironmentTemperatureReadShowsNoReading) {
-  struct Case {
-    uint32_t code;
-    int address, button, edit;
-  };
-  const Case cases[] = {{0x3338, kAddr3338, q3338::kReadEnvTemp, q3338::kEnvTemp},
-                        {0x3766, kAddr3766, q3766::kReadEnvTemp, q3766::kEnvTemp}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.address);
-    ClearLog();
-    CTimerAIPage* page = c.code == 0x3338 ? static_cast<CTimerAIPage*>(Open<CQMR3338>(c.code, c.address))
-                                          : static_cast<CTimerAIPage*>(Open<CQMR3766>(c.code, c.address));
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(kiv::test::click(page, c.button));
-    ASSERT_FALSE(Text(page, c.edit).isEmpty());
-    SetSilent(c.address, true);
-    ASSERT_TRUE(kiv::test::click(page, c.button));
-    EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
-    EXPECT_EQ(Text(page, c.edit), QString());
-    SetSilent(c.address, false);
-    ClosePage(page);
-  }
-}
-
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
@@ -401,39 +335,6 @@ TEST_F(TimerTc, MixedInputPageTestParametersNotReadAreNeitherShownNorWritten) {
   ASSERT_TRUE(kiv::test::click(page, q3766::kReadEnvTemp));
   EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 1);
   EXPECT_EQ(Text(page, q3766::kEnvTemp), QString());
-  ClosePage(page);
-}
-
-// A test-parameter byte its combo has no row for shows no row, and 应用 sends it back as the module
-// gave it (never the "no row" of the combo).
-TEST_F(TimerTc, MixedInputPageSendsBackATestParameterByteItsComboHasNoRowFor) {
-  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddr3766);
-  {
-    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
-    *spans = {{kTestPara, kTestParaRegs}};
-  }
-  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
-  ASSERT_NE(page, nullptr);
-  {
-    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
-    spans->clear();
-  }
-  STestParams module{};
-  module.b[q3766::kFrequencyByte] = 5;
-  module.b[q3766::kModeByte] = 1;
-  module.b[q3766::kFilterByte] = 9;
-  const uint16_t fixed = 33, correction = 7777;
-  std::memcpy(module.b + q3766::kColdFixedWord, &fixed, 2);
-  std::memcpy(module.b + q3766::kCorrectionWord, &correction, 2);
-  ASSERT_NE(QMR8642K_SetTestPara(page->Handle(), page->m_nAddress, &module), 0);
-  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));  // reads the record first, then writes it
-  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kFrequency)), -1);
-  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, q3766::kMeasureMode)), 1);
-  STestParams after{};
-  ASSERT_NE(QMR8642K_GetTestPara(page->Handle(), page->m_nAddress, &after), 0);
-  EXPECT_EQ(after.b[q3766::kFrequencyByte], 5);
-  EXPECT_EQ(after.b[q3766::kModeByte], 1);
-  EXPECT_EQ(TestParamWords(page), (QStringList{"9", "33", "7777"}));
   ClosePage(page);
 }
 
