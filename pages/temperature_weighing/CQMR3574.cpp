@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/temperature_weighing/CPropertyPage3574CH0.h"
 #include "pages/temperature_weighing/CPropertyPage3574Main.h"
 #include "platform/CrtNumbers.h"
@@ -195,8 +196,9 @@ bool CQMR3574::ReadTable(int32_t h, int address, Params& p) {
 
 bool CQMR3574::ReadTemps(int32_t h, int address, Temps& t) {
   std::array<uint8_t, kSensors> came{};
-  const bool all = QMR8642K_ReadMeasuringValueEach(h, address, t.codes.data(), came.data()) != 0;
-  for (int n = 0; n < kSensors; ++n) t.read[size_t(n)] = came[size_t(n)] != 0;
+  std::array<uint16_t, kSensors> codes{};
+  const bool all = QMR8642K_ReadMeasuringValueEach(h, address, codes.data(), came.data()) != 0;
+  for (int n = 0; n < kSensors; ++n) t.codes[size_t(n)] = kiv::FromCall(came[size_t(n)], codes[size_t(n)]);
   return all;
 }
 
@@ -232,7 +234,7 @@ CQMR3574::Temps CQMR3574::ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cyc
   Temps t;
   if (s.asking && s.asking->load()) t.table = ReadParamsStep(s, cycle);
   const bool all = ReadTemps(s.hDevice, s.address, t);
-  t.ok = std::any_of(t.read.begin(), t.read.end(), [](bool r) { return r; });
+  t.ok = std::any_of(t.codes.begin(), t.codes.end(), [](const auto& c) { return c.IsRead(); });
   t.time = QDateTime::currentDateTime();
   if (!all) cycle.fail(QStringLiteral("读取测量值失败"));
   return t;
@@ -245,18 +247,29 @@ void CQMR3574::OnTemps(const Temps& t, bool record) {
     m_bAsking = !TableComplete();
   }
   for (int n = 0; n < kSensors; ++n)
-    m_strTemps[size_t(n)] = t.read[size_t(n)] ? TemperatureText(BusTemperature(t.codes[size_t(n)])) : QString();
-  m_pMain->ShowData(m_bPresent, m_strTemps);
-  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(m_strTemps);
+    m_Temps[size_t(n)] = t.codes[size_t(n)].Map([](uint16_t code) { return TemperatureText(BusTemperature(code)); });
+  const std::array<QString, kSensors> texts = TempTexts();
+  m_pMain->ShowData(m_bPresent, texts);
+  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(texts);
   if (t.ok && record && m_pRecorder->IsRecording()) WriteCsvRow(t.time);
 }
 
 // One field per sensor number, empty for a number without a sensor, so that every row has the
 // header's 128 columns.
 void CQMR3574::WriteCsvRow(const QDateTime& time) {
-  QString line = PadCsvField(CsvRowTime(time));
-  for (int n = 0; n < kSensors; ++n) line += PadCsvField(m_bPresent[size_t(n)] ? m_strTemps[size_t(n)] : QString());
-  m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
+  CRecordRow row(time);
+  for (int n = 0; n < kSensors; ++n) {
+    if (m_bPresent[size_t(n)]) row.Field(m_Temps[size_t(n)]);
+    else row.Unread();
+  }
+  const QString line = row.Line();
+  if (!line.isEmpty()) m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
+}
+
+std::array<QString, CQMR3574::kSensors> CQMR3574::TempTexts() const {
+  std::array<QString, kSensors> texts;
+  for (int n = 0; n < kSensors; ++n) texts[size_t(n)] = m_Temps[size_t(n)].ValueOr(QString());
+  return texts;
 }
 
 // One button starts and stops reading.

@@ -75,7 +75,7 @@ class CQMR3574 : public CBaseDlgClass {
   std::array<kiv::ReadValue<SSensorParam>, kSensors> m_Records{};
   std::atomic<bool> m_bAsking{false};
   std::array<int, kSensors> m_bPresent{};
-  std::array<QString, kSensors> m_strTemps;
+  std::array<kiv::ReadText, kSensors> m_Temps;  // by sensor number: the last reading's
   std::array<QString, kSensors> m_strSection;
   int m_nInterval = kDefaultIntervalMs;
   // Numbering state (CHandNumber reads the current number and writes the new one).
@@ -104,8 +104,7 @@ class CQMR3574 : public CBaseDlgClass {
   struct Temps {
     bool ok = false;  // some temperature was read
     QDateTime time;
-    std::array<uint16_t, kSensors> codes{};
-    std::array<bool, kSensors> read{};  // the code of each number came
+    std::array<kiv::ReadValue<uint16_t>, kSensors> codes{};  // by sensor number
     std::optional<Params> table;  // asked again
   };
   struct LoadJob {
@@ -143,6 +142,7 @@ class CQMR3574 : public CBaseDlgClass {
   void ShowTableEverywhere();
   void OnTemps(const Temps& t, bool record);
   void WriteCsvRow(const QDateTime& time);
+  std::array<QString, kSensors> TempTexts() const;  // empty for a temperature not read
   void RefillSequenceCombo();
   void EnableControls(bool enable);
   void EnableReadingControls(bool enable);

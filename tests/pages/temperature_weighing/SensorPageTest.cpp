@@ -104,8 +104,8 @@ TEST_F(SensorPage, OneRefusedRequestLeavesWhatTheOthersBroughtRead) {
   ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("读取测量值失败") > 0; })) << LogTexts().join('|').toStdString();
   EXPECT_EQ(p->m_bPresent[0], 1) << "the table asked again";
-  for (int n : {0, 2}) EXPECT_FALSE(p->m_strTemps[size_t(n)].isEmpty()) << n;
-  EXPECT_TRUE(p->m_strTemps[127].isEmpty());
+  for (int n : {0, 2}) EXPECT_TRUE(p->m_Temps[size_t(n)].IsRead()) << n;
+  EXPECT_FALSE(p->m_Temps[127].IsRead());
   EXPECT_EQ(LogCount("读取测量值失败"), 1);
 }
 
@@ -151,7 +151,7 @@ TEST_F(SensorPage, ReadingAsksAgainForTheTableAndShowsNoTemperatureWhileSilent) 
   ClearLog();
   SetSilent(addr::k3574, true);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Overview()->ValueText(0).isEmpty(); }));
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->m_strTemps[0].isEmpty() && LogTexts().size() >= 1; }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !p->m_Temps[0].IsRead() && LogTexts().size() >= 1; }));
   EXPECT_EQ(LogCount("读取测量值失败"), 1);
   SetSilent(addr::k3574, false);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return !p->Overview()->ValueText(0).isEmpty(); }));
@@ -188,7 +188,7 @@ TEST_F(SensorPage, RecordingWritesTheHeaderOf128ChannelsAndRowsOf128Fields) {
     EXPECT_EQ(row[n + 1].size(), 19);
     EXPECT_EQ(row[n + 1].trimmed().isEmpty(), !p->m_bPresent[size_t(n)]);  // absent: an empty field
   }
-  EXPECT_EQ(row[1].trimmed(), p->m_strTemps[0].toLatin1());
+  EXPECT_EQ(row[1].trimmed(), p->m_Temps[0].ValueOr({}).toLatin1());
   EXPECT_TRUE(kiv::isItemEnabled(p, P::kManualId));
 }
 
@@ -369,7 +369,7 @@ TEST_F(SensorPageOnTheDemoBus, OverviewAndBusTabAreSaved) {
   page->show();
   ASSERT_TRUE(WaitReady(page));
   kiv::test::click(page, CQMR3574::kSingleReadId);
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->m_Temps[127].IsRead(); }));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("demo_QMR-3574_overview.png")));
   page->Tabs()->setCurrentIndex(3);
