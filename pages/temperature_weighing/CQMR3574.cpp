@@ -160,14 +160,15 @@ CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& c
   if (s.pauseMs > 0 && !cycle.pause(s.pauseMs)) return p;
   if (s.singleRecords) {
     for (int i = 0; i < kSensors && !cycle.stopping(); ++i) {
-      p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
-      if (!p.read[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
+      SSensorParam record{};
+      p.records[size_t(i)] = kiv::FromCall(QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &record), record);
+      if (!p.records[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
     }
   } else if (!ReadTable(s.hDevice, s.address, p)) {
     failed(QStringLiteral("读取传感器参数失败"));
   }
   // Told as loaded only when every record was read; the failure rows tell the rest.
-  if (std::all_of(p.read.begin(), p.read.end(), [](bool r) { return r; }))
+  if (std::all_of(p.records.begin(), p.records.end(), [](const auto& r) { return r.IsRead(); }))
     cycle.log(QStringLiteral("传感器参数加载完毕..."));
   p.done = true;
   return p;
@@ -181,7 +182,7 @@ void CQMR3574::StartParamRead(int pauseMs) {
 void CQMR3574::OnParamsRead(const Params& p) {
   if (!p.done) return;
   for (int i = 0; i < kSensors; ++i)  // a refused read keeps the record read before
-    m_Records[size_t(i)] = m_Records[size_t(i)].Refreshed(kiv::FromCall(p.read[size_t(i)], p.records[size_t(i)]));
+    m_Records[size_t(i)] = m_Records[size_t(i)].Refreshed(p.records[size_t(i)]);
   ShowTableEverywhere();
   EnableControls(true);
   if (IsReading()) EnableReadingControls(false);
@@ -189,8 +190,9 @@ void CQMR3574::OnParamsRead(const Params& p) {
 
 bool CQMR3574::ReadTable(int32_t h, int address, Params& p) {
   std::array<uint8_t, kSensors> came{};
-  const bool all = QMR8642K_GetSensorParaEach(h, address, p.records.data(), came.data()) != 0;
-  for (int r = 0; r < kSensors; ++r) p.read[size_t(r)] = came[size_t(r)] != 0;
+  std::array<SSensorParam, kSensors> records{};
+  const bool all = QMR8642K_GetSensorParaEach(h, address, records.data(), came.data()) != 0;
+  for (int r = 0; r < kSensors; ++r) p.records[size_t(r)] = kiv::FromCall(came[size_t(r)], records[size_t(r)]);
   return all;
 }
 

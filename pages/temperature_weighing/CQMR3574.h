@@ -98,8 +98,7 @@ class CQMR3574 : public CBaseDlgClass {
   };
   struct Params {
     bool done = false;  // false: stopped during its wait
-    std::array<SSensorParam, kSensors> records{};
-    std::array<bool, kSensors> read{};
+    std::array<kiv::ReadValue<SSensorParam>, kSensors> records{};
   };
   struct Temps {
     bool ok = false;  // some temperature was read
@@ -118,7 +117,7 @@ class CQMR3574 : public CBaseDlgClass {
   struct Loaded {
     bool done = false;
     bool renumbered = false;  // the module numbered its sensors: `table` is what it holds
-    std::array<SSensorParam, kSensors> table{};
+    std::array<kiv::ReadValue<SSensorParam>, kSensors> table{};
   };
 
   void BuildButtons(QWidget* outer, class QGridLayout* grid);
@@ -135,6 +134,8 @@ class CQMR3574 : public CBaseDlgClass {
   static Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Loaded LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle);
   static bool RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out);
+  // After the table was read: each sensor of the file matched by its ID and given its number.
+  static bool NumberFromFile(const LoadJob& job, kiv::WorkerCycle& cycle, std::array<SSensorParam, kSensors>& found);
   static void PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out);
   void StartParamRead(int pauseMs);
   void OnParamsRead(const Params& p);

@@ -329,6 +329,40 @@ TEST_F(SensorPage, RecogniseAndLoadRenumbersOnlyWhenEverySensorOfTheFileIsFound)
   EXPECT_EQ(p->BusTab(0)->List()->itemCount(), 3);
 }
 
+// The module numbered its sensors but the table read after it was refused: the page holds no table
+// (not an empty one), so the next read asks for it again.
+TEST_F(SensorPage, ATableRefusedAfterRecognitionIsAskedAgainAtTheNextRead) {
+  kiv::test::TempDir dir;
+  kiv::ManualClock& clock = m_pageClock;
+  P* p = OpenSensorPage(0x3574, addr::k3574, &clock);
+  ASSERT_NE(p, nullptr);
+  const auto table = ModuleTable(addr::k3574);
+  const SSensorParam& r = table[0];
+  const QString path = WriteFile(dir, "one.ini",
+                                 QStringLiteral("[Sensor_%1]\r\nSerialNumber=255\r\nChannel=%2\r\nSequenceNumber=%3\r\n"
+                                                "Temperature=0\r\nID=%4\r\n")
+                                     .arg(Channel(r) * 16 + Sequence(r)).arg(Channel(r)).arg(Sequence(r)).arg(IdText(Id(r)))
+                                     .toLatin1());
+  ASSERT_EQ(p->m_bPresent[0], 1);
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = 16000;  // the table's first request
+    return 0;
+  });
+  ClearLog();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, P::kLoadId));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));  // the module numbers its sensors
+  Advance(std::chrono::seconds(10));
+  clock.advance(std::chrono::seconds(10));
+  ASSERT_TRUE(WaitReady(p));
+  EXPECT_EQ(LogCount("识别传感器失败，无法正常加载!"), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(p->m_bPresent[0], 0);
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+  ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->m_bPresent[0] == 1; }, 10000)) << "the table asked again";
+}
+
 TEST_F(SensorPage, PlainLoadSendsTheCompleteSectionsOnly) {
   kiv::test::TempDir dir;
   P* p = OpenSensorPage(0x3574B, addr::k3574B);
