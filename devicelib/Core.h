@@ -20,6 +20,10 @@ bool validHandle(int32_t h);
 bool readBits(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, uint8_t* out);
 // fc 3 (holding) or 4 (input registers); host-order words into out.
 bool readRegs(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, uint16_t* out);
+// As readRegs, but every request is sent although an earlier one failed: came[i] = 1 where register
+// i came (out[i] then holds it), else 0 and out[i] untouched. True when every one came; the error
+// recorded is the last failure's.
+bool readRegsEach(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, uint16_t* out, uint8_t* came);
 bool writeCoil(int32_t h, int addr, uint16_t coil, bool on);                                    // fc 5
 bool writeCoils(int32_t h, int addr, uint16_t start, uint16_t count, const uint8_t* v);       // fc 15, v: 0/1 per coil
 bool writeReg(int32_t h, int addr, uint16_t reg, uint16_t v);                                  // fc 6

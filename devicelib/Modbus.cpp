@@ -101,6 +101,25 @@ bool readRegs(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, u
   });
 }
 
+bool readRegsEach(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, uint16_t* out, uint8_t* came) {
+  auto p = prepare(h, addr, start, count, out);
+  if (!p) return false;
+  if (!came || (fc != 3 && fc != 4) || addr == 0) return finish(*p, Error::BadArgument);
+  return underLock(*p, [&] {
+    Error last = Error::None;
+    std::vector<uint16_t> tmp(kMaxReadRegs);
+    for (uint32_t done = 0; done < count;) {
+      const uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadRegs, count - done));
+      const Error e = readRegsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data());
+      if (e == Error::None) std::copy_n(tmp.begin(), n, out + done);
+      else last = e;
+      std::fill_n(came + done, n, uint8_t(e == Error::None ? 1 : 0));
+      done += n;
+    }
+    return finish(*p, last);
+  });
+}
+
 bool writeCoil(int32_t h, int addr, uint16_t coil, bool on) {
   uint8_t dummy = 0;
   auto p = prepare(h, addr, coil, 1, &dummy);

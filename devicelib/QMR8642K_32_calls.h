@@ -372,6 +372,11 @@ int32_t QMR8642K_SetSensorSerialNumber(int32_t h, int32_t a, int32_t channel, in
 int32_t QMR8642K_LoadSensorConfigure(int32_t h, int32_t a, int32_t number, int32_t channel, int32_t sequence,
                                      const uint8_t* id);  /* 8 ID bytes */
 int32_t QMR8642K_ReadMeasuringValue(int32_t h, int32_t a, uint16_t* codes);  /* 128, by sensor number */
+/* The table and the codes request by request, a failed request keeping none of the others from going
+ * out: came[i] (128 bytes) = 1 where record (code) i came, then written; 0 where it did not, left
+ * untouched. Returns 1 when every one came, else 0 (GetLastError: the last failure). */
+int32_t QMR8642K_GetSensorParaEach(int32_t h, int32_t a, SSensorParam* table, uint8_t* came);
+int32_t QMR8642K_ReadMeasuringValueEach(int32_t h, int32_t a, uint16_t* codes, uint8_t* came);
 int32_t QMR8642K_ReadSensorTemp(int32_t h, int32_t a, int32_t reg, int32_t count, uint16_t* codes); /* input registers */
 int32_t QMR8642K_TempResetModule(int32_t h, int32_t a);
 

@@ -1,4 +1,5 @@
 // Ambient and cold-junction temperature, and the temperature-sensor bus.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,29 @@ extern "C" int32_t QMR8642K_GetSingleSensorPara(int32_t h, int32_t a, int32_t in
   return 1;
 }
 
+// Record by record of what came: a refused or unanswered request keeps none of the others from going
+// out. 1 when every record came.
+extern "C" int32_t QMR8642K_GetSensorParaEach(int32_t h, int32_t a, SSensorParam* table, uint8_t* came) {
+  if (!table || !came) return qmrcalls::bad(h);
+  if (!qmrcalls::checkModule(h, a) || !sensorBus(h, a)) {
+    std::fill_n(came, qmrmap::kMaxSensors, uint8_t(0));
+    return 0;
+  }
+  constexpr int regs = qmrmap::kMaxSensors * qmrmap::kSensorRecordRegs;
+  std::vector<uint16_t> w(regs);
+  std::vector<uint8_t> got(regs);
+  const bool all = qmr::readRegsEach(h, a, 3, qmrmap::kSensorTable, regs, w.data(), got.data());
+  for (int r = 0; r < qmrmap::kMaxSensors; ++r) {
+    const auto from = got.begin() + r * qmrmap::kSensorRecordRegs;
+    came[r] = std::all_of(from, from + qmrmap::kSensorRecordRegs, [](uint8_t c) { return c != 0; }) ? 1 : 0;
+    if (!came[r]) continue;
+    int32_t words[qmrmap::kSensorRecordRegs];
+    std::copy_n(w.begin() + r * qmrmap::kSensorRecordRegs, qmrmap::kSensorRecordRegs, words);
+    toRecord(words, &table[r]);
+  }
+  return qmrcalls::done(all);
+}
+
 // The module answers when the numbering is done; the reply time-out is the port's.
 extern "C" int32_t QMR8642K_SetSensorSerialNumber(int32_t h, int32_t a, int32_t channel, int32_t index,
                                                   int32_t newNumber, int32_t fourth, int32_t mode, int32_t) {
@@ -91,6 +115,15 @@ extern "C" int32_t QMR8642K_ReadMeasuringValue(int32_t h, int32_t a, uint16_t* c
   if (!qmrcalls::rawGet(h, a, 3, qmrmap::kSensorTemps, qmrmap::kMaxSensors, false, w.data())) return 0;
   for (int i = 0; i < qmrmap::kMaxSensors; ++i) codes[i] = static_cast<uint16_t>(w[i]);
   return 1;
+}
+
+extern "C" int32_t QMR8642K_ReadMeasuringValueEach(int32_t h, int32_t a, uint16_t* codes, uint8_t* came) {
+  if (!codes || !came) return qmrcalls::bad(h);
+  if (!qmrcalls::checkModule(h, a) || !sensorBus(h, a)) {
+    std::fill_n(came, qmrmap::kMaxSensors, uint8_t(0));
+    return 0;
+  }
+  return qmrcalls::done(qmr::readRegsEach(h, a, 3, qmrmap::kSensorTemps, qmrmap::kMaxSensors, codes, came));
 }
 
 // Live sensor temperatures at the model's own input registers.

@@ -32,16 +32,8 @@ namespace one_template_page {
 
 using namespace kiv::one_template;
 
-// The named calls; the template places the row's controls itself. The range note is no check: a
-// refused time gets the register's range box.
-kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
-  return {.editId = m.ids.safeTime, .buttonId = m.ids.setSafeTime,
-          .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
-}
-
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-constexpr int kSampleRateCodeOffset = 4;  // "10Hz" = code 4, "100Hz" = 5
 // Ranges of the second table shown with four decimals (the voltage ranges).
 constexpr int32_t kVoltRanges[] = {8, 9, 10, 72, 73, 74, 21, 85, 69, 5};
 
@@ -252,8 +244,10 @@ COneTemplatePage::StartStep COneTemplatePage::StartReads() {
     StartRead r;
     if (s.identity) ReadIdentityInto(s, r);
     if (s.safeTime && !cycle.stopping()) ReadSafeTimeInto(s, r);
-    if (s.sampleRate && !cycle.stopping())
-      r.sampleRateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &r.sampleRate) != 0;
+    if (s.sampleRate && !cycle.stopping()) {
+      int32_t code = 0;
+      r.sampleRate = kiv::FromCall(QMR8642K_GetDevSampleRate(s.handle, s.address, &code), code);
+    }
     return r;
   };
 }
@@ -267,39 +261,18 @@ void COneTemplatePage::ReadIdentityInto(const StartSnapshot& s, StartRead& r) {
   r.firmware = info.nFirmwareVersion;
 }
 
-void COneTemplatePage::ReadSafeTimeInto(const StartSnapshot& s, StartRead& r) {
-  using namespace one_template_page;
-  r.safeTimeRead = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(*s.model), &r.safeTime);
-}
-
-void COneTemplatePage::TakeSafeTime(int32_t time) {
-  using namespace one_template_page;
-  m_bSafeTimeRead = true;
-  m_nSafeTime = time;
-  kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
-}
-
 void COneTemplatePage::ShowStartPass(const StartRead& r) {
   using namespace one_template_page;
   // The page's own part first: a variant it takes from the identity names every row that follows.
   if (r.more) r.more();
   // A time not read leaves the edit empty.
-  if (m_Model.safeTime && r.safeTimeRead) {
-    TakeSafeTime(r.safeTime);
+  if (m_Model.safeTime && r.safeTime) {
+    TakeSafeTime(r.safeTime.Value());
   } else if (m_Model.safeTime) {
     Log(QStringLiteral("获取安全通信时间失败"));
   }
   if (ReadsSuffix()) TakeIdentity(r);
-  if (m_Model.sampleRateCombo) {
-    QComboBox* rate = kiv::comboItem(this, m_Model.sampleRateCombo);
-    const int item = r.sampleRate - kSampleRateCodeOffset;
-    const bool shown = r.sampleRateRead && item >= 0 && item < rate->count();
-    if (shown) {
-      kiv::setComboSelection(rate, item);
-      m_nSampleRateItem = item;
-    }
-    rate->setEnabled(shown);
-  }
+  if (m_Model.sampleRateCombo) TakeSampleRate(r.sampleRate);
   BuildPanels();
   m_pPanelReads = std::make_unique<kiv::FirstReads>(this);
   kiv::FirstReadsStep more = MoreFirstReads();
@@ -552,26 +525,7 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
   m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
 }
 
-// ---- safe time, messages ----
-
-void COneTemplatePage::OnBnClickedSetSafeTime() {
-  using namespace one_template_page;
-  if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
-  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
-}
-
-void COneTemplatePage::OnSampleRateChange() {
-  using namespace one_template_page;
-  if (!m_pDialogAI) return;
-  const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampleRateCombo));
-  if (item < 0) return;
-  if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kSampleRateCodeOffset)) {
-    m_nSampleRateItem = item;
-    return;
-  }
-  Log(QStringLiteral("不支持设置采样率"));
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.sampleRateCombo), m_nSampleRateItem);  // the module's rate
-}
+// ---- messages ----
 
 LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CHANNEL_SHOW && m_Model.curveFollowsChannel) return OnChannelShow(wParam, lParam);

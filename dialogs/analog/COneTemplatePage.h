@@ -10,6 +10,7 @@
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
+#include "pages/base/SafeTimeSetting.h"
 
 #include <array>
 #include <cstdint>
@@ -49,15 +50,13 @@ struct SStartSnapshot {
   bool sampleRate = false;
 };
 struct SStartRead {
-  bool safeTimeRead = false;
-  int32_t safeTime = 0;
+  kiv::ReadValue<int32_t> safeTime;
   bool identityRead = false;
   int32_t deviceType = 0;
   int32_t modelSuffix = 0;  // 0 when the identity was not read or the read failed
   std::function<void()> more;
   int32_t firmware = 0;
-  bool sampleRateRead = false;
-  int32_t sampleRate = 0;
+  kiv::ReadValue<int32_t> sampleRate;  // its code
 };
 
 // One reading, carried by value to the UI thread.
@@ -139,7 +138,12 @@ class COneTemplatePage : public CBaseDlgClass {
   virtual void ShowAgain(const StartRead& r);
   // A safe time the module gave: kept and shown.
   void TakeSafeTime(int32_t time);
+  // A sample rate read: kept and shown, its combo on while it shows a row (one read before is
+  // kept when this read failed).
+  void TakeSampleRate(const kiv::ReadValue<int32_t>& code);
+  const kiv::ReadValue<int32_t>& SampleRate() const { return m_SampleRate; }
   static void ReadIdentityInto(const StartSnapshot& s, StartRead& r);
+  static kiv::SafeTimeRow SafeTimeRowOf(const Model& m);
   static void ReadSafeTimeInto(const StartSnapshot& s, StartRead& r);
   // The AI panel leaves its first reads to a worker pass (the start pass or the maker's).
   bool PanelReadsLater() const;
@@ -190,8 +194,7 @@ class COneTemplatePage : public CBaseDlgClass {
   CRecordColumns m_RecordColumns;  // the channels of the Start's header
   std::array<int32_t, kiv::one_template::kMaxOneTemplateChannels> m_nCodes{};
   std::array<float, kiv::one_template::kMaxOneTemplateChannels> m_fValues{};
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeRead = false;
+  kiv::ReadValue<int32_t> m_SafeTime;  // read, or written
   int m_nReadInterval = 0;
   int m_nWaveRawMax;  // from the model row; a variant may change them before the panels
   int m_nFullScale;
@@ -209,5 +212,6 @@ class COneTemplatePage : public CBaseDlgClass {
   std::unique_ptr<kiv::FirstReads> m_pPanelReads;
   int m_nReadings = 0;
   int m_nDisplays = 0;
-  int m_nSampleRateItem = -1;  // the sample rate the module holds (its combo item), -1: not known
+  kiv::ReadValue<int32_t> m_SampleRate;  // the code the module holds (read, or written)
+  void ShowSampleRate();
 };

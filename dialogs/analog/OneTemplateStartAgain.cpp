@@ -2,7 +2,7 @@
 #include "dialogs/analog/COneTemplatePage.h"
 
 COneTemplatePage::StartStep COneTemplatePage::AgainReads() const {
-  if (!m_Model.safeTime || m_bSafeTimeRead) return {};
+  if (!m_Model.safeTime || m_SafeTime) return {};
   return [](const StartSnapshot& s, kiv::WorkerCycle&) {
     StartRead r;
     ReadSafeTimeInto(s, r);
@@ -12,12 +12,12 @@ COneTemplatePage::StartStep COneTemplatePage::AgainReads() const {
 
 void COneTemplatePage::ShowAgain(const StartRead& r) {
   if (r.more) r.more();
-  if (!m_Model.safeTime || m_bSafeTimeRead) return;
-  if (!r.safeTimeRead) {
+  if (!m_Model.safeTime || m_SafeTime) return;
+  if (!r.safeTime) {
     Log(QStringLiteral("获取安全通信时间失败"));
     return;
   }
-  TakeSafeTime(r.safeTime);
+  TakeSafeTime(r.safeTime.Value());
 }
 
 // One pass at a time: a Start while the last one still reads asks nothing more.

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -92,15 +93,11 @@ kiv::FirstReadsShow CQMR3338::ReadEnables(int32_t h, int address, int channels, 
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
   if (!enablesOk && log) log->log(QStringLiteral("获取AI通道使能状态失败"));
-  return [this, enables, enablesOk] {
-    if (!enablesOk && m_bEnablesRead) return;  // read before: kept
-    // Unread enables: every box shows no state, and the page counts every channel as enabled.
-    m_bEnablesRead = enablesOk;
-    if (enablesOk) {
-      for (int ch = 0; ch < kChannels; ++ch) m_byEnable[size_t(ch)] = enables[size_t(ch)] ? 1 : 0;
-    } else {
-      m_byEnable.fill(1);
-    }
+  const auto read = kiv::FromCall(enablesOk, enables);
+  return [this, read] {
+    // Unread enables: every box shows no state, and the page counts every channel as enabled; read
+    // before, they are kept.
+    m_Enables = m_Enables.Refreshed(read);
     ShowEnables();
   };
 }
@@ -133,22 +130,32 @@ kiv::FirstReadsShow CQMR3338::ReadNtc(int32_t h, int address, bool logFailures) 
   const bool bOk = QMR8642K_ReadMultiRegs(h, address, kBValueRegister, 1, b) != 0;
   uint8_t r[4] = {};
   const bool rOk = QMR8642K_ReadMultiRegs(h, address, kRntcRegister, 2, r) != 0;
-  return [this, bOk, b0 = b[0], b1 = b[1], rOk, rntc = std::to_array(r), logFailures] {
-    if (bOk && !m_bBValueRead) {
-      m_nBValue = b0 * 256 + b1;
-      m_bBValueRead = true;
-      kiv::setItemText(this, q::kBValue, QString::number(m_nBValue));
-    } else if (!bOk && logFailures) {
+  float rntc = 0;
+  std::memcpy(&rntc, r, sizeof rntc);
+  const kiv::ReadValue<int> bValue = kiv::FromCall(bOk, b[0] * 256 + b[1]);
+  const kiv::ReadValue<float> rntcValue = kiv::FromCall(rOk, rntc);
+  return [this, bValue, rntcValue, logFailures] {
+    if (bValue && !m_BValue) {
+      m_BValue = bValue;
+      ShowBValue();
+    } else if (!bValue && logFailures) {
       Log(QStringLiteral("获取B值失败"));
     }
-    if (rOk && !m_bRntcRead) {
-      std::memcpy(&m_fRntc, rntc.data(), sizeof m_fRntc);
-      m_bRntcRead = true;
-      kiv::setItemText(this, q::kRntc, QString::asprintf("%f", double(m_fRntc)));
-    } else if (!rOk && logFailures) {
+    if (rntcValue && !m_Rntc) {
+      m_Rntc = rntcValue;
+      ShowRntc();
+    } else if (!rntcValue && logFailures) {
       Log(QStringLiteral("获取Rntc失败"));
     }
   };
+}
+
+void CQMR3338::ShowBValue() {
+  kiv::ShowRead(this, q::kBValue, m_BValue.Map([](int b) { return QString::number(b); }));
+}
+
+void CQMR3338::ShowRntc() {
+  kiv::ShowRead(this, q::kRntc, m_Rntc.Map([](float r) { return QString::asprintf("%f", double(r)); }));
 }
 
 void CQMR3338::InitSideBlocks() {
@@ -158,14 +165,14 @@ void CQMR3338::InitSideBlocks() {
 
 void CQMR3338::ShowEnables() {
   for (int ch = 0; ch < kChannels; ++ch) {
-    const bool on = m_byEnable[size_t(ch)] != 0;
+    const bool on = Enable(ch) != 0;
     ShowEnable(ch);
     kiv::enableItem(this, m_Model.valueIds[size_t(ch)], on);
     if (!on) kiv::setItemText(this, m_Model.valueIds[size_t(ch)], QStringLiteral(" "));
   }
 }
 
-void CQMR3338::ShowEnable(int nChannel) { ShowEnableBox(nChannel, m_bEnablesRead, m_byEnable[size_t(nChannel)] != 0); }
+void CQMR3338::ShowEnable(int nChannel) { kiv::ShowRead(this, m_Model.checkIds[size_t(nChannel)], EnableRead(nChannel)); }
 
 void CQMR3338::TakeRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);

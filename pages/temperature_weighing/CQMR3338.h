@@ -4,6 +4,7 @@
 // the ticked channels, the cold junction with its calibration and the NTC parameters (B value and
 // nominal resistance).
 #include "pages/base/CDialogWaveForm.h"
+#include "pages/base/ReadValue.h"
 #include "pages/family_bases/CTimerAIPage.h"
 #include "pages/temperature_weighing/TimerPageModels.h"
 
@@ -27,9 +28,13 @@ class CQMR3338 : public CTimerAIPage {
   // The first ticked channel sets m_nFirstTicked; true when one is ticked and all ticked share its range.
   bool AllTickedSameRange();
 
-  int BValue() const { return m_nBValue; }
-  float Rntc() const { return m_fRntc; }
-  uint8_t Enable(int nChannel) const { return m_byEnable[size_t(nChannel)]; }
+  const kiv::ReadValue<int>& BValue() const { return m_BValue; }
+  const kiv::ReadValue<float>& Rntc() const { return m_Rntc; }  // kΩ
+  // A channel counts as enabled while the enables are not read.
+  uint8_t Enable(int nChannel) const { return EnableRead(nChannel).ValueOr(true) ? 1 : 0; }
+  kiv::ReadValue<bool> EnableRead(int nChannel) const {
+    return m_Enables.Map([nChannel](const auto& e) { return e[size_t(nChannel)] != 0; });
+  }
   const QString& Unit(int nChannel) const { return m_strUnit[size_t(nChannel)]; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
@@ -61,14 +66,14 @@ class CQMR3338 : public CTimerAIPage {
   void TakeRangeLimits(int nChannel);
   void ShowEnables();
   void ShowEnable(int nChannel);
+  void ShowBValue();
+  void ShowRntc();
 
-  std::array<uint8_t, kChannels> m_byEnable{};
-  bool m_bEnablesRead = false;
+  kiv::ReadValue<std::array<uint8_t, kChannels>> m_Enables;  // read, or written
   std::array<QString, kChannels> m_strUnit;
   std::array<float, kChannels> m_fRangeMax{}, m_fRangeMin{};
-  int m_nBValue = 0;
-  bool m_bBValueRead = false, m_bRntcRead = false;  // read (or set)
-  float m_fRntc = 0;  // kΩ
+  kiv::ReadValue<int> m_BValue;     // read, or set
+  kiv::ReadValue<float> m_Rntc;     // read, or set
   int m_nFirstTicked = 0;
   SWaveRange m_WaveRange;
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree

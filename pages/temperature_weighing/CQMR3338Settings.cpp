@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -77,14 +78,14 @@ void CQMR3338::OnCbnSelchangeDisplayType() {
 
 // Enables not read are not written: the box goes back to no state.
 void CQMR3338::OnBnClickedChannel(int nChannel) {
-  if (!m_bEnablesRead) {
+  if (!m_Enables) {
     ShowEnable(nChannel);
     return;
   }
   std::array<uint8_t, kChannels> enables{};
   for (int ch = 0; ch < kChannels; ++ch) enables[size_t(ch)] = ChannelChecked(ch) ? 1 : 0;
   if (QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, enables.data(), kChannels) != 0) {
-    m_byEnable = enables;
+    m_Enables = kiv::ReadOf(enables);
   } else {
     Log(QStringLiteral("修改通道使能失败"));
     ShowEnable(nChannel);
@@ -113,7 +114,7 @@ bool CQMR3338::AllTickedSameRange() {
 void CQMR3338::UpdateWaveRange() {
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, m_byEnable[size_t(ch)] != 0);
+    if (m_Enables) m_pWaveForm->EnableChannel(ch, Enable(ch) != 0);
     else m_pWaveForm->ShowChannelUnread(ch, true);
   }
   m_WaveRange = SWaveRange{};
@@ -135,13 +136,12 @@ void CQMR3338::UpdateWaveRange() {
 
 // ---- cold junction ----
 
+// A read that fails shows no temperature, never the reading before.
 void CQMR3338::OnBnClickedReadEnvTemp() {
   int32_t tenths = 0;
-  if (QMR8642K_GetCJTemp(Handle(), m_nAddress, &tenths, 1, 2) == 0) {
-    Log(QStringLiteral("读取环境温度失败"));
-    return;
-  }
-  kiv::setItemText(this, q3338::kEnvTemp, QString::asprintf("%4.1f", int16_t(tenths) * 0.1));
+  const kiv::ReadValue<int32_t> read = kiv::FromCall(QMR8642K_GetCJTemp(Handle(), m_nAddress, &tenths, 1, 2), tenths);
+  if (!read) Log(QStringLiteral("读取环境温度失败"));
+  kiv::ShowRead(this, q3338::kEnvTemp, read.Map([](int32_t t) { return QString::asprintf("%4.1f", int16_t(t) * 0.1); }));
 }
 
 void CQMR3338::OnBnClickedCalibrateTemp() {
@@ -164,12 +164,10 @@ void CQMR3338::OnBnClickedSetBValue() {
   if (!v) return;
   const uint8_t bytes[2] = {uint8_t(*v >> 8), uint8_t(*v & 0xFF)};
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kBValueReg, 1, bytes) != 0) {
-    m_nBValue = int(*v);
-    m_bBValueRead = true;
+    m_BValue = kiv::ReadOf(int(*v));
   } else {
     Log(QStringLiteral("设置B值失败"));
-    // Refused: the module's B value again (empty when never read).
-    kiv::setItemText(this, q3338::kBValue, m_bBValueRead ? QString::number(m_nBValue) : QString());
+    ShowBValue();  // refused: the module's B value again (empty when never read)
   }
 }
 
@@ -182,10 +180,9 @@ void CQMR3338::OnBnClickedSetRntc() {
   uint8_t bytes[4];
   std::memcpy(bytes, &rntc, sizeof bytes);
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRntcReg, 2, bytes) != 0) {
-    m_fRntc = rntc;
-    m_bRntcRead = true;
+    m_Rntc = kiv::ReadOf(rntc);
   } else {
     Log(QStringLiteral("设置Rntc失败"));
-    kiv::setItemText(this, q3338::kRntc, m_bRntcRead ? QString::asprintf("%f", double(m_fRntc)) : QString());
+    ShowRntc();
   }
 }

@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/temperature_weighing/CPropertyPage3574CH0.h"
 #include "pages/temperature_weighing/CPropertyPage3574Main.h"
 #include "platform/CrtNumbers.h"
@@ -50,9 +51,7 @@ constexpr int kReadingControls[] = {CQMR3574::kSingleReadId, CQMR3574::kManualId
 }  // namespace
 
 CQMR3574::CQMR3574(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Module(SensorModuleOf(row.code)) {
-  m_Sensors.fill(EmptyRecord());
-}
+    : CBaseDlgClass(row, nComPort, nAddress), m_Module(SensorModuleOf(row.code)) {}
 
 CQMR3574::~CQMR3574() = default;
 
@@ -161,14 +160,15 @@ CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& c
   if (s.pauseMs > 0 && !cycle.pause(s.pauseMs)) return p;
   if (s.singleRecords) {
     for (int i = 0; i < kSensors && !cycle.stopping(); ++i) {
-      p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
-      if (!p.read[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
+      SSensorParam record{};
+      p.records[size_t(i)] = kiv::FromCall(QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &record), record);
+      if (!p.records[size_t(i)]) failed(QStringLiteral("读取传感器%1参数失败").arg(i));
     }
-  } else if (!ReadTableByRequests(s.hDevice, s.address, p, cycle)) {
+  } else if (!ReadTable(s.hDevice, s.address, p)) {
     failed(QStringLiteral("读取传感器参数失败"));
   }
   // Told as loaded only when every record was read; the failure rows tell the rest.
-  if (std::all_of(p.read.begin(), p.read.end(), [](bool r) { return r; }))
+  if (std::all_of(p.records.begin(), p.records.end(), [](const auto& r) { return r.IsRead(); }))
     cycle.log(QStringLiteral("传感器参数加载完毕..."));
   p.done = true;
   return p;
@@ -181,24 +181,44 @@ void CQMR3574::StartParamRead(int pauseMs) {
 
 void CQMR3574::OnParamsRead(const Params& p) {
   if (!p.done) return;
-  for (int i = 0; i < kSensors; ++i)
-    if (p.read[size_t(i)]) {  // a refused read keeps its bytes
-      m_Sensors[size_t(i)] = p.records[size_t(i)];
-      m_bRecordRead[size_t(i)] = true;
-    }
+  for (int i = 0; i < kSensors; ++i)  // a refused read keeps the record read before
+    m_Records[size_t(i)] = m_Records[size_t(i)].Refreshed(p.records[size_t(i)]);
   ShowTableEverywhere();
   EnableControls(true);
   if (IsReading()) EnableReadingControls(false);
 }
 
+bool CQMR3574::ReadTable(int32_t h, int address, Params& p) {
+  std::array<uint8_t, kSensors> came{};
+  std::array<SSensorParam, kSensors> records{};
+  const bool all = QMR8642K_GetSensorParaEach(h, address, records.data(), came.data()) != 0;
+  for (int r = 0; r < kSensors; ++r) p.records[size_t(r)] = kiv::FromCall(came[size_t(r)], records[size_t(r)]);
+  return all;
+}
+
+bool CQMR3574::ReadTemps(int32_t h, int address, Temps& t) {
+  std::array<uint8_t, kSensors> came{};
+  std::array<uint16_t, kSensors> codes{};
+  const bool all = QMR8642K_ReadMeasuringValueEach(h, address, codes.data(), came.data()) != 0;
+  for (int n = 0; n < kSensors; ++n) t.codes[size_t(n)] = kiv::FromCall(came[size_t(n)], codes[size_t(n)]);
+  return all;
+}
+
 bool CQMR3574::TableComplete() const {
-  return std::all_of(m_bRecordRead.begin(), m_bRecordRead.end(), [](bool r) { return r; });
+  return std::all_of(m_Records.begin(), m_Records.end(), [](const auto& r) { return r.IsRead(); });
+}
+
+std::array<SSensorParam, CQMR3574::kSensors> CQMR3574::ShownTable() const {
+  std::array<SSensorParam, kSensors> table;
+  for (int i = 0; i < kSensors; ++i) table[size_t(i)] = m_Records[size_t(i)].ValueOr(EmptyRecord());
+  return table;
 }
 
 void CQMR3574::ShowTableEverywhere() {
   m_bPresent.fill(0);
-  m_pMain->ShowSensorTable(m_Sensors, m_bPresent);
-  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowSensorTable(m_Sensors);
+  const std::array<SSensorParam, kSensors> table = ShownTable();
+  m_pMain->ShowSensorTable(table, m_bPresent);
+  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowSensorTable(table);
   RefillSequenceCombo();
 }
 
@@ -215,8 +235,8 @@ void CQMR3574::EnableReadingControls(bool enable) {
 CQMR3574::Temps CQMR3574::ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Temps t;
   if (s.asking && s.asking->load()) t.table = ReadParamsStep(s, cycle);
-  const bool all = ReadTempsByRequests(s.hDevice, s.address, t, cycle);
-  t.ok = std::any_of(t.read.begin(), t.read.end(), [](bool r) { return r; });
+  const bool all = ReadTemps(s.hDevice, s.address, t);
+  t.ok = std::any_of(t.codes.begin(), t.codes.end(), [](const auto& c) { return c.IsRead(); });
   t.time = QDateTime::currentDateTime();
   if (!all) cycle.fail(QStringLiteral("读取测量值失败"));
   return t;
@@ -229,18 +249,29 @@ void CQMR3574::OnTemps(const Temps& t, bool record) {
     m_bAsking = !TableComplete();
   }
   for (int n = 0; n < kSensors; ++n)
-    m_strTemps[size_t(n)] = t.read[size_t(n)] ? TemperatureText(BusTemperature(t.codes[size_t(n)])) : QString();
-  m_pMain->ShowData(m_bPresent, m_strTemps);
-  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(m_strTemps);
+    m_Temps[size_t(n)] = t.codes[size_t(n)].Map([](uint16_t code) { return TemperatureText(BusTemperature(code)); });
+  const std::array<QString, kSensors> texts = TempTexts();
+  m_pMain->ShowData(m_bPresent, texts);
+  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(texts);
   if (t.ok && record && m_pRecorder->IsRecording()) WriteCsvRow(t.time);
 }
 
 // One field per sensor number, empty for a number without a sensor, so that every row has the
 // header's 128 columns.
 void CQMR3574::WriteCsvRow(const QDateTime& time) {
-  QString line = PadCsvField(CsvRowTime(time));
-  for (int n = 0; n < kSensors; ++n) line += PadCsvField(m_bPresent[size_t(n)] ? m_strTemps[size_t(n)] : QString());
-  m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
+  CRecordRow row(time);
+  for (int n = 0; n < kSensors; ++n) {
+    if (m_bPresent[size_t(n)]) row.Field(m_Temps[size_t(n)]);
+    else row.Unread();
+  }
+  const QString line = row.Line();
+  if (!line.isEmpty()) m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
+}
+
+std::array<QString, CQMR3574::kSensors> CQMR3574::TempTexts() const {
+  std::array<QString, kSensors> texts;
+  for (int n = 0; n < kSensors; ++n) texts[size_t(n)] = m_Temps[size_t(n)].ValueOr(QString());
+  return texts;
 }
 
 // One button starts and stops reading.

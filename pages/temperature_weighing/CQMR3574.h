@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <QDateTime>
 
@@ -70,11 +71,11 @@ class CQMR3574 : public CBaseDlgClass {
   bool IsReading() const { return m_pReadWorker && m_pReadWorker->isRunning(); }
 
   const kiv::sensors::SensorModuleModel& m_Module;
-  std::array<SSensorParam, kSensors> m_Sensors{};
-  std::array<bool, kSensors> m_bRecordRead{};  // the record of each number was read (or loaded)
+  // The record of each slot as read (or loaded); the lists show a record not read as no sensor.
+  std::array<kiv::ReadValue<SSensorParam>, kSensors> m_Records{};
   std::atomic<bool> m_bAsking{false};
   std::array<int, kSensors> m_bPresent{};
-  std::array<QString, kSensors> m_strTemps;
+  std::array<kiv::ReadText, kSensors> m_Temps;  // by sensor number: the last reading's
   std::array<QString, kSensors> m_strSection;
   int m_nInterval = kDefaultIntervalMs;
   // Numbering state (CHandNumber reads the current number and writes the new one).
@@ -97,14 +98,12 @@ class CQMR3574 : public CBaseDlgClass {
   };
   struct Params {
     bool done = false;  // false: stopped during its wait
-    std::array<SSensorParam, kSensors> records{};
-    std::array<bool, kSensors> read{};
+    std::array<kiv::ReadValue<SSensorParam>, kSensors> records{};
   };
   struct Temps {
     bool ok = false;  // some temperature was read
     QDateTime time;
-    std::array<uint16_t, kSensors> codes{};
-    std::array<bool, kSensors> read{};  // the code of each number came
+    std::array<kiv::ReadValue<uint16_t>, kSensors> codes{};  // by sensor number
     std::optional<Params> table;  // asked again
   };
   struct LoadJob {
@@ -118,22 +117,25 @@ class CQMR3574 : public CBaseDlgClass {
   struct Loaded {
     bool done = false;
     bool renumbered = false;  // the module numbered its sensors: `table` is what it holds
-    std::array<SSensorParam, kSensors> table{};
+    std::array<kiv::ReadValue<SSensorParam>, kSensors> table{};
   };
 
   void BuildButtons(QWidget* outer, class QGridLayout* grid);
   void CreateTabs();
   void InitWorkers();
   static Params ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
-  // The sensor table and the temperatures, request by request: a record (a code) is read when
-  // every register of it came, and a failed request keeps no other from going out. True when
-  // every one came.
-  static bool ReadTableByRequests(int32_t h, int address, Params& p, kiv::WorkerCycle& cycle);
-  static bool ReadTempsByRequests(int32_t h, int address, Temps& t, kiv::WorkerCycle& cycle);
+  // The sensor table and the temperatures: a record (a code) is read when it came, the others
+  // stay not read. True when every one came.
+  static bool ReadTable(int32_t h, int address, Params& p);
+  static bool ReadTemps(int32_t h, int address, Temps& t);
   bool TableComplete() const;
+  // The records for the lists: one not read is an empty slot.
+  std::array<SSensorParam, kSensors> ShownTable() const;
   static Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Loaded LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle);
   static bool RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out);
+  // After the table was read: each sensor of the file matched by its ID and given its number.
+  static bool NumberFromFile(const LoadJob& job, kiv::WorkerCycle& cycle, std::array<SSensorParam, kSensors>& found);
   static void PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out);
   void StartParamRead(int pauseMs);
   void OnParamsRead(const Params& p);
@@ -141,6 +143,7 @@ class CQMR3574 : public CBaseDlgClass {
   void ShowTableEverywhere();
   void OnTemps(const Temps& t, bool record);
   void WriteCsvRow(const QDateTime& time);
+  std::array<QString, kSensors> TempTexts() const;  // empty for a temperature not read
   void RefillSequenceCombo();
   void EnableControls(bool enable);
   void EnableReadingControls(bool enable);

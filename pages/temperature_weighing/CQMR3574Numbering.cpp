@@ -79,9 +79,14 @@ void CQMR3574::OnBnClickedReset() {
     Log(QStringLiteral("复位当前模块失败"));
 }
 
+// A table not read whole gives no file: the file would tell the slots not read as holding no sensor.
 void CQMR3574::OnBnClickedExport() {
   using namespace qmr3574_numbering;
-  const QString outcome = AskAndExportNumbering(this, m_strModel + QStringLiteral(".ini"), m_Sensors);
+  if (!TableComplete()) {
+    Log(QStringLiteral("导出传感器编号失败!"));
+    return;
+  }
+  const QString outcome = AskAndExportNumbering(this, m_strModel + QStringLiteral(".ini"), ShownTable());
   if (!outcome.isEmpty()) Log(outcome);
 }
 
@@ -114,7 +119,7 @@ void CQMR3574::OnBnClickedLoad() {
 CQMR3574::Loaded CQMR3574::LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3574_numbering;
   Loaded out;
-  out.table.fill(EmptyRecord());
+  out.table.fill(kiv::ReadOf(EmptyRecord()));  // a plain load: the file's sensors, no other
   if (job.recognise) {
     out.done = RecogniseAndLoad(job, cycle, out);
   } else {
@@ -128,7 +133,8 @@ CQMR3574::Loaded CQMR3574::LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle)
 // The module numbers the sensors it finds; every sensor of the file must be among them (by ID)
 // before any is renumbered, so that a file of other sensors changes nothing more. Once the module
 // has numbered them, the page's table is what it found (with the numbers set from the file since;
-// nothing when the table could not be read). True when every step was done.
+// not read when the table could not be read, so that the next read asks for it). True when every
+// step was done.
 bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out) {
   using namespace qmr3574_numbering;
   const QString refused = QStringLiteral("识别传感器失败，无法正常加载!");
@@ -139,15 +145,22 @@ bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loa
   }
   if (job.pauseMs > 0 && !cycle.pause(job.pauseMs)) return false;  // the module is still numbering
   out.renumbered = true;
-  std::array<SSensorParam, kSensors>& found = out.table;
   Params read;
-  if (!ReadTableByRequests(job.hDevice, job.address, read, cycle)) {  // every record, to match the file's IDs
-    found.fill(EmptyRecord());
+  if (!ReadTable(job.hDevice, job.address, read)) {  // every record, to match the file's IDs
+    out.table.fill({});  // what the module numbered is not known: asked again at the next read
     cycle.log(refused);
     return false;
   }
-  found = read.records;
+  std::array<SSensorParam, kSensors> found;
+  for (int i = 0; i < kSensors; ++i) found[size_t(i)] = read.records[size_t(i)].Value();  // every one came
   cycle.log(QStringLiteral("识别传感器成功!"));
+  const bool done = NumberFromFile(job, cycle, found);
+  for (int i = 0; i < kSensors; ++i) out.table[size_t(i)] = kiv::ReadOf(found[size_t(i)]);
+  return done;
+}
+
+bool CQMR3574::NumberFromFile(const LoadJob& job, kiv::WorkerCycle& cycle, std::array<SSensorParam, kSensors>& found) {
+  using namespace qmr3574_numbering;
   for (const StoredSensor& s : job.sensors) {
     const bool present = std::any_of(found.begin(), found.end(), [&](const SSensorParam& r) {
       return !IsEmpty(r) && std::memcmp(Id(r), s.id.data(), 8) == 0;
@@ -181,14 +194,13 @@ void CQMR3574::PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& ou
       continue;
     }
     if (s.number >= kSensors) continue;
-    out.table[size_t(s.number)] = RecordOf(s);
+    out.table[size_t(s.number)] = kiv::ReadOf(RecordOf(s));
   }
 }
 
 void CQMR3574::OnLoaded(const Loaded& l) {
   if (l.done || l.renumbered) {
-    m_Sensors = l.table;
-    m_bRecordRead.fill(true);
+    m_Records = l.table;
     ShowTableEverywhere();
   }
   EnableControls(true);

@@ -1,6 +1,7 @@
 #include "pages/temperature_weighing/CQMR3766.h"
 
 #include "pages/base/AnalogRange.h"
+#include "pages/base/ReadForm.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -123,12 +124,12 @@ kiv::FirstReadsShow CQMR3766::RereadRanges(int32_t h, int address, const STimerV
 kiv::FirstReadsShow CQMR3766::ReadTestParams(int32_t h, int address, bool logFailure) {
   STestParams params{};
   const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
-  return [this, params, paramsOk, logFailure] {
-    if (paramsOk && !m_bTestParamsRead) {
-      m_TestParams = params;
-      m_bTestParamsRead = true;
+  const kiv::ReadValue<STestParams> read = kiv::FromCall(paramsOk, params);
+  return [this, read, logFailure] {
+    if (read && !m_TestParams) {
+      m_TestParams = read;
       ShowTestParams(true);
-    } else if (!paramsOk && logFailure) {
+    } else if (!read && logFailure) {
       Log(QStringLiteral("获取设备测试参数失败"));
     }
   };
@@ -158,14 +159,11 @@ kiv::FirstReadsShow CQMR3766::ReadRangeCodes(int32_t h, int address) {
 kiv::FirstReadsShow CQMR3766::ReadEnables(int32_t h, int address, bool logFailure) {
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
-  return [this, enables, enablesOk, logFailure] {
-    if (!enablesOk && logFailure) Log(QStringLiteral("获取AI通道使能状态失败"));
-    if (!enablesOk && m_bEnablesRead) return;  // read before: kept
-    m_bEnablesRead = enablesOk;
-    for (int ch = 0; ch < kChannels; ++ch) {
-      m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;
-      ShowEnable(ch);
-    }
+  const auto read = kiv::FromCall(enablesOk, enables);
+  return [this, read, logFailure] {
+    if (!read && logFailure) Log(QStringLiteral("获取AI通道使能状态失败"));
+    m_Enables = m_Enables.Refreshed(read);  // read before: kept
+    for (int ch = 0; ch < kChannels; ++ch) ShowEnable(ch);
   };
 }
 
@@ -174,41 +172,41 @@ kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) { return Re
 
 kiv::FirstReadsShow CQMR3766::ReadSafeTime(int32_t h, int address, bool logFailure) {
   int32_t time = 0;
-  const bool read = QMR8642K_GetDevSafeTime(h, address, &time) != 0;
-  return [this, time, read, logFailure] {
+  const kiv::ReadValue<int32_t> read = kiv::FromCall(QMR8642K_GetDevSafeTime(h, address, &time), time);
+  return [this, read, logFailure] {
     if (!read) {  // the edit stays as it is: no time to show or to set back
       if (logFailure) Log(QStringLiteral("读取安全通信时间失败"));
       return;
     }
-    if (m_bSafeTimeRead) return;
-    m_nSafeTime = time;
-    m_bSafeTimeRead = true;
-    kiv::ShowSafeTime(this, kiv::temperature_weighing::SafeTime3766(), time);
+    if (m_SafeTime) return;
+    m_SafeTime = read;
+    kiv::ShowSafeTime(this, kiv::temperature_weighing::SafeTime3766(), read.Value());
   };
 }
 
 void CQMR3766::ShowTestParams(bool onlyUnset) {
-  const STestParams& p = m_TestParams;
-  const auto combo = [&](int id, int index) {
+  const auto combo = [&](int id, size_t byte) {
     QComboBox* c = kiv::comboItem(this, id);
-    if (!onlyUnset || kiv::comboSelection(c) < 0) kiv::setComboSelection(c, index);
+    if (onlyUnset && kiv::comboSelection(c) >= 0) return;
+    kiv::ShowRead(c, m_TestParams.Map([byte](const STestParams& p) { return int(p.b[byte]); }));
   };
-  const auto edit = [&](int id, int value) {
-    if (!onlyUnset || kiv::itemText(this, id).trimmed().isEmpty()) kiv::setItemText(this, id, QString::number(value));
+  const auto edit = [&](int id, auto value) {
+    if (onlyUnset && !kiv::itemText(this, id).trimmed().isEmpty()) return;
+    kiv::ShowRead(this, id, m_TestParams.Map([&value](const STestParams& p) { return QString::number(value(p)); }));
   };
-  combo(q3766::kFrequency, p.b[q3766::kFrequencyByte]);
-  combo(q3766::kColdSelect, p.b[q3766::kColdSelectByte]);
-  combo(q3766::kColdChannel, p.b[q3766::kColdChannelByte]);
-  combo(q3766::kMeasureMode, p.b[q3766::kModeByte]);
-  edit(q3766::kColdFixed, Word(p, q3766::kColdFixedWord));
-  edit(q3766::kFilter, p.b[q3766::kFilterByte]);
-  edit(q3766::kCorrection, Word(p, q3766::kCorrectionWord));
+  combo(q3766::kFrequency, q3766::kFrequencyByte);
+  combo(q3766::kColdSelect, q3766::kColdSelectByte);
+  combo(q3766::kColdChannel, q3766::kColdChannelByte);
+  combo(q3766::kMeasureMode, q3766::kModeByte);
+  edit(q3766::kColdFixed, [](const STestParams& p) { return Word(p, q3766::kColdFixedWord); });
+  edit(q3766::kFilter, [](const STestParams& p) { return p.b[q3766::kFilterByte]; });
+  edit(q3766::kCorrection, [](const STestParams& p) { return Word(p, q3766::kCorrectionWord); });
 }
 
 void CQMR3766::ShowEnable(int nChannel) {
   const int valueId = m_Model.valueIds[size_t(nChannel)];
-  const bool on = m_byEnable[size_t(nChannel)] != 0;
-  ShowEnableBox(nChannel, m_bEnablesRead, on);
+  const bool on = Enable(nChannel) != 0;
+  kiv::ShowRead(this, m_Model.checkIds[size_t(nChannel)], EnableRead(nChannel));
   kiv::enableItem(this, valueId, on);
   if (!on) kiv::setItemText(this, valueId, QStringLiteral(" "));
 }

@@ -4,6 +4,7 @@
 // temperature ranges, the module's test parameters (supply frequency, filter, cold junction,
 // measuring mode) and the safe-communication time. It has a recorder and no waveform.
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadValue.h"
 #include "pages/family_bases/CTimerAIPage.h"
 #include "pages/temperature_weighing/TimerPageModels.h"
 
@@ -23,8 +24,12 @@ class CQMR3766 : public CTimerAIPage {
   void OnBnClickedApplyTestParams();
   void OnBnClickedSetSafeTime();
 
-  const STestParams& TestParams() const { return m_TestParams; }
-  uint8_t Enable(int nChannel) const { return m_byEnable[size_t(nChannel)]; }
+  const kiv::ReadValue<STestParams>& TestParams() const { return m_TestParams; }
+  // A channel counts as enabled while the enables are not read.
+  uint8_t Enable(int nChannel) const { return EnableRead(nChannel).ValueOr(true) ? 1 : 0; }
+  kiv::ReadValue<bool> EnableRead(int nChannel) const {
+    return m_Enables.Map([nChannel](const auto& e) { return e[size_t(nChannel)] != 0; });
+  }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -56,10 +61,7 @@ class CQMR3766 : public CTimerAIPage {
   // The module's enables read on the UI thread before a box writes them all; false when unread.
   bool ReadEnablesBeforeWrite();
 
-  std::array<uint8_t, kChannels> m_byEnable{};
-  bool m_bEnablesRead = false;
-  STestParams m_TestParams{};
-  bool m_bTestParamsRead = false;  // read, or written by 应用
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeRead = false;  // read, or written
+  kiv::ReadValue<std::array<uint8_t, kChannels>> m_Enables;  // read, or written
+  kiv::ReadValue<STestParams> m_TestParams;  // read, or written by 应用
+  kiv::ReadValue<int32_t> m_SafeTime;        // read, or written
 };

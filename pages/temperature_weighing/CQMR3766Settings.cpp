@@ -3,6 +3,7 @@
 // write leaves the control and the page's value as the module keeps them.
 #include "pages/temperature_weighing/CQMR3766.h"
 
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -61,25 +62,22 @@ void CQMR3766::OnBnClickedFollowAI0Range() {
 // ---- channel enables ----
 
 bool CQMR3766::ReadEnablesBeforeWrite() {
-  if (m_bEnablesRead) return true;
+  if (m_Enables) return true;
   std::array<uint8_t, kChannels> enables{};
-  if (QMR8642K_AMM_AD_GetChanEnableSts(Handle(), m_nAddress, enables.data(), 0, kChannels - 1) == 0) {
-    Log(QStringLiteral("获取AI通道使能状态失败"));
-    return false;
-  }
-  for (int ch = 0; ch < kChannels; ++ch) m_byEnable[size_t(ch)] = enables[size_t(ch)] ? 1 : 0;
-  m_bEnablesRead = true;
-  return true;
+  m_Enables = kiv::FromCall(QMR8642K_AMM_AD_GetChanEnableSts(Handle(), m_nAddress, enables.data(), 0, kChannels - 1),
+                            enables);
+  if (!m_Enables) Log(QStringLiteral("获取AI通道使能状态失败"));
+  return m_Enables.IsRead();
 }
 
 // The write carries every channel's enable: the others must be the module's.
 void CQMR3766::OnBnClickedChannelEnable(int nChannel) {
   const uint8_t tick = ChannelChecked(nChannel) ? 1 : 0;
   if (ReadEnablesBeforeWrite()) {
-    std::array<uint8_t, kChannels> enables = m_byEnable;
+    std::array<uint8_t, kChannels> enables = m_Enables.Value();
     enables[size_t(nChannel)] = tick;
     if (QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, enables.data(), kChannels) != 0)
-      m_byEnable = enables;
+      m_Enables = kiv::ReadOf(enables);
     else
       Log(QString::asprintf("AI%d修改使能状态失败", nChannel));
   }
@@ -88,14 +86,12 @@ void CQMR3766::OnBnClickedChannelEnable(int nChannel) {
 
 // ---- environment temperature ----
 
+// A read that fails shows no temperature, never the reading before.
 void CQMR3766::OnBnClickedReadEnvTemp() {
   float degrees = 0;
-  if (QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &degrees) == 0) {
-    Log(QStringLiteral("读取环境温度失败"));
-    kiv::setItemText(this, p3766::kEnvTemp, QString());  // not read: never the reading before
-    return;
-  }
-  kiv::setItemText(this, p3766::kEnvTemp, QString::asprintf("%4.1f", double(degrees)));
+  const kiv::ReadValue<float> read = kiv::FromCall(QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &degrees), degrees);
+  if (!read) Log(QStringLiteral("读取环境温度失败"));
+  kiv::ShowRead(this, p3766::kEnvTemp, read.Map([](float t) { return QString::asprintf("%4.1f", double(t)); }));
 }
 
 // ---- test parameters ----
@@ -115,14 +111,13 @@ void CQMR3766::OnEnKillfocusFilterConstant() { CheckTestParam(p3766::kFilter, 0,
 
 // The record also carries bytes the page does not show: they go back only as the module gave them.
 bool CQMR3766::ReadTestParamsBeforeWrite() {
-  if (m_bTestParamsRead) return true;
+  if (m_TestParams) return true;
   STestParams params{};
-  if (QMR8642K_GetTestPara(Handle(), m_nAddress, &params) == 0) {
+  m_TestParams = kiv::FromCall(QMR8642K_GetTestPara(Handle(), m_nAddress, &params), params);
+  if (!m_TestParams) {
     Log(QStringLiteral("获取设备测试参数失败"));
     return false;
   }
-  m_TestParams = params;
-  m_bTestParamsRead = true;
   ShowTestParams(true);
   return true;
 }
@@ -141,11 +136,16 @@ void CQMR3766::OnBnClickedApplyTestParams() {
   const std::optional<int64_t> correction =
       kiv::CheckStoredItem(this, p3766::kCorrection, {kCorrectionMin, kCorrectionMax});
   if (!correction) return;
-  STestParams p = m_TestParams;  // the bytes the page does not show go back as read
-  p.b[p3766::kFrequencyByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kFrequency)));
-  p.b[p3766::kColdSelectByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kColdSelect)));
-  p.b[p3766::kColdChannelByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kColdChannel)));
-  p.b[p3766::kModeByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kMeasureMode)));
+  STestParams p = m_TestParams.Value();  // the bytes the page does not show go back as read
+  // A combo without a row (the module's byte has none) sends the module's byte, never "none".
+  const auto chosen = [&](int id, size_t byte) {
+    const int row = kiv::comboSelection(kiv::comboItem(this, id));
+    if (row >= 0) p.b[byte] = uint8_t(row);
+  };
+  chosen(p3766::kFrequency, p3766::kFrequencyByte);
+  chosen(p3766::kColdSelect, p3766::kColdSelectByte);
+  chosen(p3766::kColdChannel, p3766::kColdChannelByte);
+  chosen(p3766::kMeasureMode, p3766::kModeByte);
   PutWord(p, p3766::kColdFixedWord, uint16_t(*coldFixed));
   p.b[p3766::kFilterByte] = uint8_t(*filter);
   PutWord(p, p3766::kCorrectionWord, uint16_t(*correction));
@@ -154,15 +154,13 @@ void CQMR3766::OnBnClickedApplyTestParams() {
     ShowTestParams();  // the fields back on the record the module holds, not the refused one
     return;
   }
-  m_TestParams = p;
+  m_TestParams = kiv::ReadOf(p);
 }
 
 // ---- safe-communication time ----
 
 void CQMR3766::OnBnClickedSetSafeTime() {
   if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kiv::temperature_weighing::SafeTime3766(),
-                                                    [this](const QString& text) { Log(text); })) {
-    m_nSafeTime = w.value;
-    m_bSafeTimeRead = true;
-  }
+                                                    [this](const QString& text) { Log(text); }))
+    m_SafeTime = kiv::ReadOf(w.value);
 }

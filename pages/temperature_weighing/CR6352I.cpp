@@ -28,10 +28,16 @@ struct RangeRow {
 constexpr RangeRow kOutputRanges[] = {{"0 ～ 20mA", 11}, {"-5 ～ 5V", 8}, {"-10 ～ 10V", 9}};
 constexpr kiv::StoredRange kLimitRange = kiv::kOneRegister;  // each input-range limit: one holding register
 
-std::optional<uint16_t> ReadRegister(int32_t h, int address, int reg) {
+kiv::ReadValue<uint16_t> ReadRegister(int32_t h, int address, int reg) {
   uint16_t v = 0;
-  if (!QMR8642K_ReadMultiRegsUInt16(h, address, reg, 1, &v)) return std::nullopt;
-  return v;
+  return kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(h, address, reg, 1, &v), v);
+}
+
+// The output range's row; none for a code the list does not name.
+int OutputRangeRow(uint16_t code) {
+  for (int i = 0; i < int(std::size(kOutputRanges)); ++i)
+    if (kOutputRanges[i].code == code) return i;
+  return -1;
 }
 
 }  // namespace r6352i
@@ -87,8 +93,7 @@ bool CR6352I::OnInitDialog() {
       [](const Snapshot& s, kiv::WorkerCycle& cycle) {
         Sample r;
         if (s.asking && s.asking->load()) r.params = ReadParameters(s, cycle);
-        r.frequency = cycle.expect(kiv::ReadValue<uint16_t>::FromOptional(ReadRegister(s.handle, s.address, kRegFrequency)),
-                                   QStringLiteral("读取AI输入频率失败"));
+        r.frequency = cycle.expect(ReadRegister(s.handle, s.address, kRegFrequency), QStringLiteral("读取AI输入频率失败"));
         return r;
       });
   m_pAcquisition->setInterval(kReadPeriodMs);
@@ -114,7 +119,7 @@ CR6352I::Parameters CR6352I::ReadParameters(const Snapshot& s, kiv::WorkerCycle&
   using namespace r6352i;
   Parameters p;
   auto read = [&](int reg, const char* failure) {
-    auto v = ReadRegister(s.handle, s.address, reg);
+    kiv::ReadValue<uint16_t> v = ReadRegister(s.handle, s.address, reg);
     if (!v) cycle.fail(QString::fromUtf8(failure));
     return v;
   };
@@ -127,49 +132,42 @@ CR6352I::Parameters CR6352I::ReadParameters(const Snapshot& s, kiv::WorkerCycle&
 // A parameter held before keeps its value when a read again fails.
 void CR6352I::ShowParameters(const Parameters& p) {
   using namespace r6352i;
-  if (!m_nUpper) m_nUpper = p.upper;
-  if (!m_nLower) m_nLower = p.lower;
-  ShowLimit(IDC_UPPER, m_nUpper);
-  ShowLimit(IDC_LOWER, m_nLower);
-  if (p.outputRange) {
-    m_nOutputRange = *p.outputRange;
-    m_bOutputRangeRead = true;
-    int row = -1;
-    for (int i = 0; i < int(std::size(kOutputRanges)); ++i)
-      if (kOutputRanges[i].code == m_nOutputRange) row = i;
-    kiv::setComboSelection(kiv::comboItem(this, IDC_OUTPUT_RANGE), row);
-  }
+  if (!m_Upper) m_Upper = p.upper;
+  if (!m_Lower) m_Lower = p.lower;
+  ShowLimit(IDC_UPPER, m_Upper);
+  ShowLimit(IDC_LOWER, m_Lower);
+  m_OutputRange = m_OutputRange.Refreshed(p.outputRange);
+  kiv::ShowRead(this, IDC_OUTPUT_RANGE, m_OutputRange.Map(OutputRangeRow));
   m_bParametersShown = true;
 }
 
 // The typed number cut to an integer is written; a text that is no number, or a number the
 // register cannot hold, is refused and the module's value stays in the edit.
 // A limit never read shows nothing.
-void CR6352I::ShowLimit(int editId, const std::optional<uint16_t>& limit) {
-  if (limit) kiv::setItemInt(this, editId, *limit);
-  else kiv::setItemText(this, editId, QString());
+void CR6352I::ShowLimit(int editId, const kiv::ReadValue<uint16_t>& limit) {
+  kiv::ShowRead(this, editId, limit.Map([](uint16_t v) { return QString::number(v); }));
 }
 
-void CR6352I::SetLimit(int editId, int reg, std::optional<uint16_t>& stored, const char* failure) {
+void CR6352I::SetLimit(int editId, int reg, kiv::ReadValue<uint16_t>& held, const char* failure) {
   using namespace r6352i;
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, editId));
   const double whole = typed ? std::trunc(*typed) : -1;
   if (whole < kLimitRange.min || whole > kLimitRange.max) {
     kiv::RefuseStoredNumber(this, double(kLimitRange.min), double(kLimitRange.max));  // decimals are taken, cut
-    ShowLimit(editId, stored);
+    ShowLimit(editId, held);
     return;
   }
   const int32_t value = int32_t(whole);
   if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, value)) {
     Log(QString::fromUtf8(failure));
-    ShowLimit(editId, stored);  // refused: the module's limit again
+    ShowLimit(editId, held);  // refused: the module's limit again
     return;
   }
-  stored = uint16_t(value);
+  held = kiv::ReadOf(uint16_t(value));
 }
 
-void CR6352I::OnBnClickedSetUpper() { SetLimit(IDC_UPPER, kRegUpper, m_nUpper, "设置输入量程上限失败"); }
-void CR6352I::OnBnClickedSetLower() { SetLimit(IDC_LOWER, kRegLower, m_nLower, "设置输入量程下限失败"); }
+void CR6352I::OnBnClickedSetUpper() { SetLimit(IDC_UPPER, kRegUpper, m_Upper, "设置输入量程上限失败"); }
+void CR6352I::OnBnClickedSetLower() { SetLimit(IDC_LOWER, kRegLower, m_Lower, "设置输入量程下限失败"); }
 
 void CR6352I::EnableLimits(bool enable) {
   for (int id : {IDC_SET_UPPER, IDC_SET_LOWER, IDC_UPPER, IDC_LOWER}) kiv::enableItem(this, id, enable);

@@ -39,13 +39,13 @@ class CR6352I : public CBaseDlgClass {
   void OnShowData();
 
   bool IsAcquiring() const;
-  uint16_t UpperLimit() const { return m_nUpper.value_or(0); }
-  uint16_t LowerLimit() const { return m_nLower.value_or(0); }
-  uint16_t Frequency() const { return m_Frequency.ValueOr(0); }
-  uint16_t OutputRange() const { return m_nOutputRange; }
+  const kiv::ReadValue<uint16_t>& UpperLimit() const { return m_Upper; }
+  const kiv::ReadValue<uint16_t>& LowerLimit() const { return m_Lower; }
+  const kiv::ReadValue<uint16_t>& Frequency() const { return m_Frequency; }
+  const kiv::ReadValue<uint16_t>& OutputRange() const { return m_OutputRange; }
   bool ParametersShown() const { return m_bParametersShown; }
   // The limits and the output range are held (read, or the limits set since).
-  bool ParametersComplete() const { return m_nUpper && m_nLower && m_bOutputRangeRead; }
+  bool ParametersComplete() const { return m_Upper && m_Lower && m_OutputRange; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -58,7 +58,7 @@ class CR6352I : public CBaseDlgClass {
     const std::atomic<bool>* asking = nullptr;  // the acquisition reads the parameters not held first
   };
   struct Parameters {
-    std::optional<uint16_t> upper, lower, outputRange;
+    kiv::ReadValue<uint16_t> upper, lower, outputRange;
   };
   struct Sample {
     kiv::ReadValue<uint16_t> frequency;
@@ -66,14 +66,13 @@ class CR6352I : public CBaseDlgClass {
   };
   static Parameters ReadParameters(const Snapshot& s, kiv::WorkerCycle& cycle);
   void ShowParameters(const Parameters& p);
-  void ShowLimit(int editId, const std::optional<uint16_t>& limit);
-  void SetLimit(int editId, int reg, std::optional<uint16_t>& stored, const char* failure);
+  void ShowLimit(int editId, const kiv::ReadValue<uint16_t>& limit);
+  void SetLimit(int editId, int reg, kiv::ReadValue<uint16_t>& held, const char* failure);
   void EnableLimits(bool enable);
 
-  std::optional<uint16_t> m_nUpper, m_nLower;  // what the module gave (read or taken)
-  kiv::ReadValue<uint16_t> m_Frequency;  // the last reading's (a failed one: not read)
-  uint16_t m_nOutputRange = 0;
-  bool m_bOutputRangeRead = false;
+  kiv::ReadValue<uint16_t> m_Upper, m_Lower;  // what the module gave (read or taken)
+  kiv::ReadValue<uint16_t> m_OutputRange;     // its code
+  kiv::ReadValue<uint16_t> m_Frequency;       // the last reading's (a failed one: not read)
   bool m_bParametersShown = false;
   std::atomic<bool> m_bAsking{false};
   std::unique_ptr<kiv::PageWorker<Snapshot, Parameters>> m_pParamReader;

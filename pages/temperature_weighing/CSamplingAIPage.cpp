@@ -8,7 +8,6 @@
 namespace {
 namespace sampling_ai_page {
 
-constexpr int kRateCodeOffset = 4;  // "10Hz" = code 4, "100Hz" = 5
 const QString kRateFailure = QStringLiteral("读取采样率失败");
 
 }  // namespace sampling_ai_page
@@ -21,8 +20,7 @@ COneTemplatePage::StartStep CSamplingAIPage::StartReads() {
   if (!m_Model.sampleRateCombo) return base;
   return [this, base](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     StartRead r = base(s, cycle);
-    r.more = [this, then = r.more, read = r.sampleRateRead] {
-      m_bRateRead = read;
+    r.more = [this, then = r.more, read = r.sampleRate.IsRead()] {
       if (!read) Log(kRateFailure);
       if (then) then();
     };
@@ -32,10 +30,11 @@ COneTemplatePage::StartStep CSamplingAIPage::StartReads() {
 
 COneTemplatePage::StartStep CSamplingAIPage::AgainReads() const {
   StartStep base = COneTemplatePage::AgainReads();
-  if (!m_Model.sampleRateCombo || m_bRateRead) return base;
+  if (!m_Model.sampleRateCombo || SampleRate()) return base;
   return [base](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     StartRead r = base ? base(s, cycle) : StartRead{};
-    r.sampleRateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &r.sampleRate) != 0;
+    int32_t code = 0;
+    r.sampleRate = kiv::FromCall(QMR8642K_GetDevSampleRate(s.handle, s.address, &code), code);
     return r;
   };
 }
@@ -44,15 +43,10 @@ COneTemplatePage::StartStep CSamplingAIPage::AgainReads() const {
 void CSamplingAIPage::ShowAgain(const StartRead& r) {
   using namespace sampling_ai_page;
   COneTemplatePage::ShowAgain(r);
-  if (!m_Model.sampleRateCombo || m_bRateRead) return;
-  if (!r.sampleRateRead) {
+  if (!m_Model.sampleRateCombo || SampleRate()) return;
+  if (!r.sampleRate) {
     Log(kRateFailure);
     return;
   }
-  m_bRateRead = true;
-  QComboBox* rate = kiv::comboItem(this, m_Model.sampleRateCombo);
-  const int item = r.sampleRate - kRateCodeOffset;
-  const bool shown = item >= 0 && item < rate->count();
-  kiv::setComboSelection(rate, shown ? item : -1);
-  rate->setEnabled(shown);
+  TakeSampleRate(r.sampleRate);
 }

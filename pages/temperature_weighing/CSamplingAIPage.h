@@ -10,13 +10,10 @@ class CSamplingAIPage : public COneTemplatePage {
  public:
   using COneTemplatePage::COneTemplatePage;
 
-  bool SampleRateRead() const { return m_bRateRead; }
+  bool SampleRateRead() const { return SampleRate().IsRead(); }
 
  protected:
   StartStep StartReads() override;
   StartStep AgainReads() const override;
   void ShowAgain(const StartRead& r) override;
-
- private:
-  bool m_bRateRead = false;
 };

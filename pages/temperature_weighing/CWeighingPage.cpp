@@ -44,33 +44,29 @@ constexpr int kChannelsPerRow = 2;  // the large digits of three channels would 
 
 SWeighParams ReadWeighParams(const SWeighParamSnapshot& s, kiv::WorkerCycle& cycle) {
   SWeighParams r;
-  uint16_t safeTime = 0;
-  if (!s.safeTime) {
-  } else if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kSafeTimeReg, 1, &safeTime)) {
-    r.safeTime = safeTime;
-  } else {
-    cycle.fail(QStringLiteral("获取安全通信时间失败!"));
+  if (s.safeTime) {
+    uint16_t safeTime = 0;
+    r.safeTime = kiv::FromCall(QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kSafeTimeReg, 1, &safeTime),
+                               safeTime);
+    if (!r.safeTime) cycle.fail(QStringLiteral("获取安全通信时间失败!"));
   }
   if (cycle.stopping()) return r;
-  Bridges<uint16_t> upper{};
-  if (!s.upper) {
-  } else if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kUpperReg, s.channels, upper.data())) {
-    r.upper = upper;
-  } else {
-    cycle.fail(QStringLiteral("获取量程失败!"));
+  if (s.upper) {
+    Bridges<uint16_t> upper{};
+    r.upper = kiv::FromCall(
+        QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kUpperReg, s.channels, upper.data()), upper);
+    if (!r.upper) cycle.fail(QStringLiteral("获取量程失败!"));
   }
   if (cycle.stopping()) return r;
-  uint16_t filter = 0;
-  if (!s.filter) {
-  } else if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, weigh::kFilterReg, 1, &filter)) {
-    r.filter = filter;
-  } else {
-    cycle.fail(QStringLiteral("获取滤波次数失败!"));
+  if (s.filter) {
+    uint16_t filter = 0;
+    r.filter = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, weigh::kFilterReg, 1, &filter), filter);
+    if (!r.filter) cycle.fail(QStringLiteral("获取滤波次数失败!"));
   }
   if (s.relays == 0 || cycle.stopping()) return r;
   std::array<uint8_t, kRelays> states{};
-  if (QMR8642K_ReadDiscretes(s.handle, s.address, weigh::kRelayBit, kRelays, states.data())) r.relays = states;
-  else cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+  r.relays = kiv::FromCall(QMR8642K_ReadDiscretes(s.handle, s.address, weigh::kRelayBit, kRelays, states.data()), states);
+  if (!r.relays) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
   return r;
 }
 
@@ -292,14 +288,15 @@ void CWeighingPage::StartParamRead() {
 
 // What the start-up could not read: asked again by the acquisition while the page lacks it.
 SWeighParamSnapshot CWeighingPage::MissingParams() const {
-  const bool upper = !std::all_of(m_bUpperRead.begin(), m_bUpperRead.begin() + Channels(), [](bool r) { return r; });
-  return {.handle = Handle(), .address = m_nAddress, .channels = Channels(), .relays = m_bRelaysRead ? 0 : Relays(),
-          .safeTime = !m_bSafeTimeRead, .upper = upper, .filter = m_nFilterCount < 0};
+  const bool upper = !std::all_of(m_UpperValue.begin(), m_UpperValue.begin() + Channels(),
+                                  [](const kiv::ReadValue<uint16_t>& u) { return u.IsRead(); });
+  return {.handle = Handle(), .address = m_nAddress, .channels = Channels(), .relays = m_RelayState ? 0 : Relays(),
+          .safeTime = !m_SafeTime, .upper = upper, .filter = !m_FilterCount};
 }
 
 bool CWeighingPage::ParamsComplete() const {
-  return m_bSafeTimeRead && m_nFilterCount >= 0 && (Relays() == 0 || m_bRelaysRead) &&
-         std::all_of(m_bUpperRead.begin(), m_bUpperRead.begin() + Channels(), [](bool r) { return r; });
+  const SWeighParamSnapshot missing = MissingParams();
+  return !missing.safeTime && !missing.upper && !missing.filter && missing.relays == 0;
 }
 
 void CWeighingPage::TakeParams(const SWeighParams& r) {
@@ -308,36 +305,40 @@ void CWeighingPage::TakeParams(const SWeighParams& r) {
   kiv::EndReading(this);
 }
 
-// A setting the module did not give leaves its edit empty; one held before (read, or set since)
-// keeps its value.
+// A setting the module did not give leaves its control in its not-read state; one held before
+// (read, or set since) keeps its value. Only the controls of what this pass brought are drawn
+// again after the first pass (a text typed meanwhile stays).
 void CWeighingPage::TakeSettings(const SWeighParams& r) {
-  // Only the edits of what this pass brought are drawn again (a text typed meanwhile stays).
-  if (r.safeTime && !m_bSafeTimeRead) {
-    m_wSafeTime = *r.safeTime;
-    m_bSafeTimeRead = true;
-    kiv::setItemText(this, weigh::kSafeTime, QString::asprintf("%d", int(m_wSafeTime)));
-  } else if (!m_bParamsShown) {
-    kiv::setItemText(this, weigh::kSafeTime, QString());
+  const auto fresh = [](const auto& held, const auto& read) { return !held && read; };
+  if (fresh(m_SafeTime, r.safeTime) || !m_bParamsShown) {
+    m_SafeTime = m_SafeTime ? m_SafeTime : r.safeTime;
+    kiv::ShowRead(this, weigh::kSafeTime, m_SafeTime.Map([](uint16_t t) { return QString::asprintf("%d", int(t)); }));
   }
   for (int ch = 0; ch < Channels(); ++ch) {
-    if (m_bParamsShown && (!r.upper || m_bUpperRead[size_t(ch)])) continue;
-    if (r.upper && !m_bUpperRead[size_t(ch)]) {
-      m_wUpperValue[size_t(ch)] = (*r.upper)[size_t(ch)];
-      m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
-      m_bUpperRead[size_t(ch)] = true;
-    }
-    ShowUpperValue(ch);
+    const kiv::ReadValue<uint16_t> read = r.upper.Map([ch](const Bridges<uint16_t>& u) { return u[size_t(ch)]; });
+    if (fresh(m_UpperValue[size_t(ch)], read) || !m_bParamsShown)
+      TakeUpperValue(ch, m_UpperValue[size_t(ch)] ? m_UpperValue[size_t(ch)] : read);
   }
-  if (r.filter && *r.filter < weigh::kFilterCounts && m_nFilterCount < 0) {
-    m_nFilterCount = *r.filter;
-    kiv::setComboSelection(kiv::comboItem(this, weigh::kFilter), m_nFilterCount);
+  // A count the combo has no row for is not taken (asked again).
+  const kiv::ReadValue<int> filter = r.filter.Map([](uint16_t f) {
+    return f < weigh::kFilterCounts ? kiv::ReadOf(int(f)) : kiv::ReadValue<int>();
+  });
+  if (fresh(m_FilterCount, filter)) {
+    m_FilterCount = filter;
+    kiv::ShowRead(this, weigh::kFilter, m_FilterCount);
   }
-  if (r.relays && !m_bRelaysRead) {
-    m_byRelayState = *r.relays;
-    m_bRelaysRead = true;
+  if (fresh(m_RelayState, r.relays)) {
+    m_RelayState = r.relays;
     for (int n = 0; n < Relays(); ++n) ShowRelay(n);
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
+}
+
+// The upper value held (read or written) and what is drawn from it: the edit and the popup's scale.
+void CWeighingPage::TakeUpperValue(int nChannel, kiv::ReadValue<uint16_t> value) {
+  m_UpperValue[size_t(nChannel)] = std::move(value);
+  m_nExtent[size_t(nChannel)] = m_UpperValue[size_t(nChannel)].ValueOr(0);
+  ShowUpperValue(nChannel);
 }
 
 void CWeighingPage::ShowUpperValues() {
@@ -345,13 +346,13 @@ void CWeighingPage::ShowUpperValues() {
 }
 
 void CWeighingPage::ShowUpperValue(int nChannel) {
-  const size_t i = size_t(nChannel);
-  kiv::setItemText(this, weigh::kUpper[i], m_bUpperRead[i] ? QString::asprintf("%d", int(m_wUpperValue[i])) : QString());
+  kiv::ShowRead(this, weigh::kUpper[size_t(nChannel)],
+                m_UpperValue[size_t(nChannel)].Map([](uint16_t u) { return QString::asprintf("%d", int(u)); }));
 }
 
 void CWeighingPage::ShowRelay(int nRelay) {
-  if (auto* relay = kiv::itemAs<kiv::StatePicture>(this, weigh::kRelay[size_t(nRelay)]))
-    relay->setOn(m_byRelayState[size_t(nRelay)] != 0);
+  kiv::ShowRead(this, weigh::kRelay[size_t(nRelay)],
+                m_RelayState.Map([nRelay](const auto& states) { return states[size_t(nRelay)] != 0; }));
 }
 
 // ---- acquisition ----
@@ -411,9 +412,7 @@ void CWeighingPage::TakeReading(const SWeighReading& r) {
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     m_RawCode[i] = r.ok ? kiv::ReadOf(r.codes[i]) : kiv::ReadValue<uint32_t>();
-    const uint16_t upper = m_wUpperValue[i];
-    m_dValue[i] = m_bUpperRead[i] ? m_RawCode[i].Map([upper](uint32_t raw) { return BridgeWeight(raw, upper); })
-                                  : kiv::ReadValue<double>();
+    m_dValue[i] = kiv::Combine(BridgeWeight, m_RawCode[i], m_UpperValue[i]);
     m_strValueText[i] = m_dValue[i].Map([](double v) { return QString::asprintf("%0.2f", v); });
   }
   if (r.ok && m_pSaveCsv->IsRecording()) OnSaveRow();

@@ -43,10 +43,10 @@ struct SWeighParamSnapshot {
   bool safeTime = true, upper = true, filter = true;
 };
 struct SWeighParams {
-  std::optional<uint16_t> safeTime;
-  std::optional<Bridges<uint16_t>> upper;
-  std::optional<uint16_t> filter;
-  std::optional<std::array<uint8_t, kRelays>> relays;
+  kiv::ReadValue<uint16_t> safeTime;
+  kiv::ReadValue<Bridges<uint16_t>> upper;
+  kiv::ReadValue<uint16_t> filter;
+  kiv::ReadValue<std::array<uint8_t, kRelays>> relays;
 };
 
 // One reading of the bridges.
@@ -120,20 +120,18 @@ class CWeighingPage : public CBaseDlgClass {
   CSaveDataDlg_csv* Recorder() const { return m_pSaveCsv; }
   CWaveFormPopupDlg* WavePopup() const { return m_pWavePopup.get(); }
 
-  // The page's data.
+  // The page's data. A setting is held when read or accepted by the module.
   Bridges<QString> m_strUnit;
-  Bridges<uint16_t> m_wUpperValue{};
-  Bridges<int32_t> m_nExtent{};
+  Bridges<kiv::ReadValue<uint16_t>> m_UpperValue{};
+  Bridges<int32_t> m_nExtent{};  // the popup's scale: the upper value held, else 0
   // The last reading's codes and weights; not read while its read failed (a weight also while
   // its channel's upper value is not held).
   Bridges<kiv::ReadValue<uint32_t>> m_RawCode{};
   Bridges<kiv::ReadValue<double>> m_dValue{};
   Bridges<kiv::ReadText> m_strValueText;
-  std::array<uint8_t, kiv::temperature_weighing::kRelays> m_byRelayState{};
-  uint16_t m_wSafeTime = 0;
-  bool m_bSafeTimeRead = false;      // read or written
-  Bridges<bool> m_bUpperRead{};      // per channel: read or written
-  int m_nFilterCount = -1;  // as the module holds it; -1 until read
+  kiv::ReadValue<std::array<uint8_t, kiv::temperature_weighing::kRelays>> m_RelayState;
+  kiv::ReadValue<uint16_t> m_SafeTime;
+  kiv::ReadValue<int> m_FilterCount;
   int m_nReadInterval = kiv::temperature_weighing::weigh::kIntervalStart;
   int m_bRunning = 0;
   int m_bOverlay = 0;
@@ -168,8 +166,10 @@ class CWeighingPage : public CBaseDlgClass {
   void ShowRelay(int nRelay);
   void ShowUpperValues();
   void ShowUpperValue(int nChannel);
-  // Writes the upper values of channels first..first+count-1; false (logged) when refused.
-  bool WriteUpperValues(int first, int count);
+  void TakeUpperValue(int nChannel, kiv::ReadValue<uint16_t> value);
+  // Writes `value` as the upper value of channels first..first+count-1; held when the module took
+  // it, else a row and the edits back on what the module holds.
+  bool WriteUpperValues(int first, int count, uint16_t value);
 
   CSaveDataDlg_csv* m_pSaveCsv = nullptr;  // owned through the widget tree
   Bridges<CEditTrans*> m_editValue{};      // owned through the widget tree
@@ -177,7 +177,6 @@ class CWeighingPage : public CBaseDlgClass {
   std::unique_ptr<ParamReader> m_pParamThread;
   std::unique_ptr<Acquirer> m_pAcqThread;
   bool m_bParamsShown = false;
-  bool m_bRelaysRead = false;
   std::atomic<bool> m_bAsking{false};  // the acquisition asks again for settings not held
   int m_nReadings = 0;
   int m_nShown = 0;

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "pages/base/ImportedValue.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -31,51 +32,38 @@ QString ChannelSection(int ch) { return QStringLiteral("Channel%1").arg(ch); }
 
 }  // namespace
 
-bool CWeighingPage::WriteUpperValues(int first, int count) {
-  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, weigh::kUpperReg + first, count,
-                                    m_wUpperValue.data() + first))
-    return true;
-  Log(QStringLiteral("设置量程失败!"));
-  return false;
-}
-
-// A refused write puts the page's value and the edit back.
-void CWeighingPage::OnBnClickedSetUpperValue(int nChannel) {
-  const size_t i = size_t(nChannel);
-  const std::optional<int64_t> value = kiv::CheckStoredItem(this, weigh::kUpper[i], kUpperRange);
-  if (!value) return;
-  const uint16_t before = m_wUpperValue[i];
-  m_wUpperValue[i] = uint16_t(*value);
-  m_nExtent[i] = m_wUpperValue[i];
-  if (WriteUpperValues(nChannel, 1)) {
-    m_bUpperRead[i] = true;
-  } else {
-    m_wUpperValue[i] = before;
-    m_nExtent[i] = before;
-    ShowUpperValue(nChannel);
+bool CWeighingPage::WriteUpperValues(int first, int count, uint16_t value) {
+  const Bridges<uint16_t> values = [value] {
+    Bridges<uint16_t> v{};
+    v.fill(value);
+    return v;
+  }();
+  const bool taken = QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, weigh::kUpperReg + first, count, values.data());
+  if (!taken) Log(QStringLiteral("设置量程失败!"));
+  for (int ch = first; ch < first + count; ++ch) {
+    if (taken) {
+      m_UpperValue[size_t(ch)] = kiv::ReadOf(value);
+      m_nExtent[size_t(ch)] = value;
+    } else {
+      ShowUpperValue(ch);
+    }
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
+  return taken;
+}
+
+// A refused write puts the edit back on what the module holds.
+void CWeighingPage::OnBnClickedSetUpperValue(int nChannel) {
+  const std::optional<int64_t> value = kiv::CheckStoredItem(this, weigh::kUpper[size_t(nChannel)], kUpperRange);
+  if (value) WriteUpperValues(nChannel, 1, uint16_t(*value));
 }
 
 void CWeighingPage::OnBnClickedFollowChannel0() {
   const std::optional<int64_t> value = kiv::CheckStoredItem(this, weigh::kUpper[0], kUpperRange);
   if (!value) return;
   const QString text = kiv::itemText(this, weigh::kUpper[0]);
-  const Bridges<uint16_t> before = m_wUpperValue;
-  for (int ch = 0; ch < Channels(); ++ch) {
-    kiv::setItemText(this, weigh::kUpper[size_t(ch)], text);
-    m_wUpperValue[size_t(ch)] = uint16_t(*value);
-  }
-  if (!WriteUpperValues(0, Channels())) {
-    m_wUpperValue = before;
-    ShowUpperValues();
-    return;
-  }
-  for (int ch = 0; ch < Channels(); ++ch) {
-    m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
-    m_bUpperRead[size_t(ch)] = true;
-  }
-  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+  for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, weigh::kUpper[size_t(ch)], text);
+  WriteUpperValues(0, Channels(), uint16_t(*value));
 }
 
 // Tare and zero: the next readings show the effect; a refused write is logged.
@@ -109,11 +97,11 @@ void CWeighingPage::OnCbnSelchangeFilterCount() {
   if (index < 0) return;
   const uint16_t count = uint16_t(index);
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, weigh::kFilterReg, 1, &count)) {
-    m_nFilterCount = index;
+    m_FilterCount = kiv::ReadOf(index);
     return;
   }
   Log(QStringLiteral("设置滤波次数失败!"));
-  kiv::setComboSelection(combo, m_nFilterCount);
+  kiv::ShowRead(combo, m_FilterCount);
 }
 
 void CWeighingPage::OnCbnSelchangeUnit(int nChannel) {
@@ -124,32 +112,31 @@ void CWeighingPage::OnCbnSelchangeUnit(int nChannel) {
 void CWeighingPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, WeighSafeTimeRow(m_Model),
                                                 [this](const QString& text) { Log(text); });
-  if (!w) return;
-  m_wSafeTime = uint16_t(w.value);
-  m_bSafeTimeRead = true;
+  if (w) m_SafeTime = kiv::ReadOf(uint16_t(w.value));
 }
 
 // A switch whose state the start-up could not read asks the module for the states first: the
 // click turns over what the module holds, never a state it did not give.
 void CWeighingPage::OnBnClickedRelay(int nRelay) {
-  if (!m_bRelaysRead) {
+  if (!m_RelayState) {
     std::array<uint8_t, kRelays> states{};
-    if (!QMR8642K_ReadDiscretes(Handle(), m_nAddress, weigh::kRelayBit, kRelays, states.data())) {
+    m_RelayState = kiv::FromCall(QMR8642K_ReadDiscretes(Handle(), m_nAddress, weigh::kRelayBit, kRelays, states.data()),
+                                 states);
+    if (!m_RelayState) {
       Log(QStringLiteral("获取DO输出状态失败!"));
       return;
     }
-    m_byRelayState = states;
-    m_bRelaysRead = true;
     for (int n = 0; n < Relays(); ++n) ShowRelay(n);
   }
-  uint8_t& state = m_byRelayState[size_t(nRelay)];
+  std::array<uint8_t, kRelays> states = m_RelayState.Value();
+  uint8_t& state = states[size_t(nRelay)];
   state = state ? 0 : 1;
-  if (QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kRelayBit + nRelay, 1, &state)) {
-    ShowRelay(nRelay);
+  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kRelayBit + nRelay, 1, &state)) {
+    Log(QStringLiteral("设置开关量DO失败"));
     return;
   }
-  Log(QStringLiteral("设置开关量DO失败"));
-  state = state ? 0 : 1;
+  m_RelayState = kiv::ReadOf(states);
+  ShowRelay(nRelay);
 }
 
 void CWeighingPage::OnBnClickedExportConfig() {
@@ -158,7 +145,8 @@ void CWeighingPage::OnBnClickedExportConfig() {
                 .filter = QStringLiteral("abc(*.ini)|*.ini"), .overwritePrompt = true});
   if (path.isEmpty()) return;
   // A module that never gave an upper value gives no file of its settings.
-  if (std::none_of(m_bUpperRead.begin(), m_bUpperRead.begin() + Channels(), [](bool r) { return r; })) {
+  if (std::none_of(m_UpperValue.begin(), m_UpperValue.begin() + Channels(),
+                   [](const kiv::ReadValue<uint16_t>& u) { return u.IsRead(); })) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -167,7 +155,7 @@ void CWeighingPage::OnBnClickedExportConfig() {
   for (int ch = 0; ch < Channels(); ++ch) {
     ini.writeString(ChannelSection(ch), QStringLiteral("Unit"), m_strUnit[size_t(ch)]);
     ini.writeString(ChannelSection(ch), QStringLiteral("MaxValue"),  // empty for one never read
-                    m_bUpperRead[size_t(ch)] ? QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])) : QString());
+                    m_UpperValue[size_t(ch)].Map([](uint16_t u) { return QString::asprintf("%d", int(u)); }).ValueOr({}));
   }
 }
 
@@ -195,17 +183,8 @@ void CWeighingPage::OnBnClickedImportConfig() {
       refused.Add(section, QStringLiteral("MaxValue"), text);
       continue;
     }
-    const uint16_t before = m_wUpperValue[i];
-    m_wUpperValue[i] = uint16_t(whole);
     kiv::setItemText(this, weigh::kUpper[i], text);
-    if (WriteUpperValues(ch, 1)) {
-      m_nExtent[i] = m_wUpperValue[i];
-      m_bUpperRead[i] = true;
-    } else {
-      m_wUpperValue[i] = before;
-      ShowUpperValue(ch);
-    }
+    WriteUpperValues(ch, 1, uint16_t(whole));
   }
-  m_pWavePopup->SetChannelExtents(m_nExtent.data());
   refused.Report(path);
 }

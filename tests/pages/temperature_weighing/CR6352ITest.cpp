@@ -218,7 +218,7 @@ TEST_F(FrequencyPageOnTheDemoBus, ReadsTheMovingFrequency) {
   // The module starts in an output range of its table.
   EXPECT_EQ(kiv::comboItem(page, CR6352I::IDC_OUTPUT_RANGE)->currentText(), QStringLiteral("0 ～ 20mA"));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency() > 0; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency().ValueOr(0) > 0; }));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('\n').toStdString();
   page->resize(page->sizeHint());

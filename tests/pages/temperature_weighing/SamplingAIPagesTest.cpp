@@ -164,7 +164,7 @@ TEST_F(Sampling, SampleRateShowsAndWritesTheModulesCode) {
 }
 
 // Opened on a silent module the rate is not read (a row, the combo off); the next Start asks again
-// for it and shows the module's.
+// for it and shows the module's, which a refused write then goes back to.
 TEST_F(Sampling, ASampleRateNotReadAtOpeningIsReadAgainAtStart) {
   for (const char* name : {"C1", "HB"}) {
     SCOPED_TRACE(name);
@@ -184,6 +184,12 @@ TEST_F(Sampling, ASampleRateNotReadAtOpeningIsReadAgainAtStart) {
     EXPECT_TRUE(rate->isEnabled());
     EXPECT_EQ(rate->currentText(), QStringLiteral("100Hz"));
     EXPECT_EQ(LogCount(QStringLiteral("读取采样率失败")), 1);
+    // A refused write then puts the combo back on the rate that Start read.
+    SetSilent(m.address, true);
+    ASSERT_TRUE(kiv::test::choose(page, kSampleRate, 0));
+    EXPECT_EQ(LogCount(QStringLiteral("不支持设置采样率")), 1);
+    EXPECT_EQ(rate->currentText(), QStringLiteral("100Hz"));
+    SetSilent(m.address, false);
     ClearLog();
     ClosePage(page);
   }

@@ -104,9 +104,36 @@ TEST_F(SensorPage, OneRefusedRequestLeavesWhatTheOthersBroughtRead) {
   ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("读取测量值失败") > 0; })) << LogTexts().join('|').toStdString();
   EXPECT_EQ(p->m_bPresent[0], 1) << "the table asked again";
-  for (int n : {0, 2}) EXPECT_FALSE(p->m_strTemps[size_t(n)].isEmpty()) << n;
-  EXPECT_TRUE(p->m_strTemps[127].isEmpty());
+  for (int n : {0, 2}) EXPECT_TRUE(p->m_Temps[size_t(n)].IsRead()) << n;
+  EXPECT_FALSE(p->m_Temps[127].IsRead());
   EXPECT_EQ(LogCount("读取测量值失败"), 1);
+}
+
+// A table with a record not read exports nothing (the file would hold that slot as no sensor); once
+// read whole it does.
+TEST_F(SensorPage, ATableNotReadWholeIsNotExported) {
+  kiv::test::TempDir dir;
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = 16125;  // records 15..31
+    return 0;
+  });
+  P* p = OpenSensorPage(0x3574, addr::k3574);
+  ASSERT_NE(p, nullptr);
+  ClearLog();
+  m_boxes.answerPath(dir.file("QMR-3574.ini"));
+  ASSERT_TRUE(kiv::test::click(p, P::kExportId));
+  EXPECT_EQ(LogTexts(), QStringList{"导出传感器编号失败!"});
+  EXPECT_FALSE(QFile::exists(dir.file("QMR-3574.ini")));
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+  EXPECT_EQ(p->m_bPresent[2], 0) << "sensor 16 (number 2) not read";
+  ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));  // asks again for the records missing
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->m_bPresent[2] == 1; }));
+  ClearLog();
+  m_boxes.answerPath(dir.file("QMR-3574.ini"));
+  ASSERT_TRUE(kiv::test::click(p, P::kExportId));
+  EXPECT_EQ(LogCount("导出传感器编号成功!"), 1) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(QFile::exists(dir.file("QMR-3574.ini")));
 }
 
 // Started on a silent module, the reading asks again for the sensor table, and the temperatures
@@ -124,7 +151,7 @@ TEST_F(SensorPage, ReadingAsksAgainForTheTableAndShowsNoTemperatureWhileSilent) 
   ClearLog();
   SetSilent(addr::k3574, true);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Overview()->ValueText(0).isEmpty(); }));
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->m_strTemps[0].isEmpty() && LogTexts().size() >= 1; }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !p->m_Temps[0].IsRead() && LogTexts().size() >= 1; }));
   EXPECT_EQ(LogCount("读取测量值失败"), 1);
   SetSilent(addr::k3574, false);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return !p->Overview()->ValueText(0).isEmpty(); }));
@@ -161,7 +188,7 @@ TEST_F(SensorPage, RecordingWritesTheHeaderOf128ChannelsAndRowsOf128Fields) {
     EXPECT_EQ(row[n + 1].size(), 19);
     EXPECT_EQ(row[n + 1].trimmed().isEmpty(), !p->m_bPresent[size_t(n)]);  // absent: an empty field
   }
-  EXPECT_EQ(row[1].trimmed(), p->m_strTemps[0].toLatin1());
+  EXPECT_EQ(row[1].trimmed(), p->m_Temps[0].ValueOr({}).toLatin1());
   EXPECT_TRUE(kiv::isItemEnabled(p, P::kManualId));
 }
 
@@ -302,6 +329,40 @@ TEST_F(SensorPage, RecogniseAndLoadRenumbersOnlyWhenEverySensorOfTheFileIsFound)
   EXPECT_EQ(p->BusTab(0)->List()->itemCount(), 3);
 }
 
+// The module numbered its sensors but the table read after it was refused: the page holds no table
+// (not an empty one), so the next read asks for it again.
+TEST_F(SensorPage, ATableRefusedAfterRecognitionIsAskedAgainAtTheNextRead) {
+  kiv::test::TempDir dir;
+  kiv::ManualClock& clock = m_pageClock;
+  P* p = OpenSensorPage(0x3574, addr::k3574, &clock);
+  ASSERT_NE(p, nullptr);
+  const auto table = ModuleTable(addr::k3574);
+  const SSensorParam& r = table[0];
+  const QString path = WriteFile(dir, "one.ini",
+                                 QStringLiteral("[Sensor_%1]\r\nSerialNumber=255\r\nChannel=%2\r\nSequenceNumber=%3\r\n"
+                                                "Temperature=0\r\nID=%4\r\n")
+                                     .arg(Channel(r) * 16 + Sequence(r)).arg(Channel(r)).arg(Sequence(r)).arg(IdText(Id(r)))
+                                     .toLatin1());
+  ASSERT_EQ(p->m_bPresent[0], 1);
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = 16000;  // the table's first request
+    return 0;
+  });
+  ClearLog();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, P::kLoadId));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));  // the module numbers its sensors
+  Advance(std::chrono::seconds(10));
+  clock.advance(std::chrono::seconds(10));
+  ASSERT_TRUE(WaitReady(p));
+  EXPECT_EQ(LogCount("识别传感器失败，无法正常加载!"), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(p->m_bPresent[0], 0);
+  WithModule(addr::k3574, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+  ASSERT_TRUE(kiv::test::click(p, P::kSingleReadId));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->m_bPresent[0] == 1; }, 10000)) << "the table asked again";
+}
+
 TEST_F(SensorPage, PlainLoadSendsTheCompleteSectionsOnly) {
   kiv::test::TempDir dir;
   P* p = OpenSensorPage(0x3574B, addr::k3574B);
@@ -342,7 +403,7 @@ TEST_F(SensorPageOnTheDemoBus, OverviewAndBusTabAreSaved) {
   page->show();
   ASSERT_TRUE(WaitReady(page));
   kiv::test::click(page, CQMR3574::kSingleReadId);
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->m_Temps[127].IsRead(); }));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("demo_QMR-3574_overview.png")));
   page->Tabs()->setCurrentIndex(3);

@@ -2,9 +2,7 @@
 // six mixed inputs) against the simulated modules: readings with burn-out and break marks, the
 // settings they write at once, the limits of their typed values and refused writes.
 #include "pages/base/AnalogRange.h"
-#include "pages/temperature_weighing/CQMR3338.h"
-#include "pages/temperature_weighing/CQMR3766.h"
-#include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/pages/temperature_weighing/TimerTcFixture.h"
 #include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
@@ -16,44 +14,6 @@ using namespace twtest;
 using namespace qmrmap;
 namespace q3338 = kiv::temperature_weighing::q3338;
 namespace q3766 = kiv::temperature_weighing::q3766;
-
-namespace {
-
-constexpr int kAddr3338 = 33, kAddr3766 = 34;
-
-class TimerTc : public Temperature {
- protected:
-  template <class Page>
-  Page* Open(uint32_t code, int address) {
-    auto* page = MakePage<Page>(code, address);
-    EXPECT_NE(page, nullptr);
-    if (page) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Recorder() != nullptr; }));
-    }
-    return page;
-  }
-  // Start with an interval that never fires by itself; ticks come from Tick().
-  static void StartManual(CTimerAIPage* page) {
-    kiv::setItemText(page, page->ModelRow().ids.interval, QStringLiteral("600000"));
-    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
-  }
-  static bool Tick(CTimerAIPage* page) {
-    const int before = page->ResultsShown();
-    page->OnTimer(kiv::timer_ai::kAcquireTimer);
-    return kiv::test::waitUntil([&] { return page->ResultsShown() > before; });
-  }
-  // The module's filter constant, cold-junction fixed value and correction, read back.
-  static QStringList TestParamWords(CQMR3766* page) {
-    STestParams p{};
-    if (QMR8642K_GetTestPara(page->Handle(), page->m_nAddress, &p) == 0) return {};
-    uint16_t fixed, correction;
-    std::memcpy(&fixed, p.b + q3766::kColdFixedWord, 2);
-    std::memcpy(&correction, p.b + q3766::kCorrectionWord, 2);
-    return {QString::number(p.b[q3766::kFilterByte]), QString::number(fixed), QString::number(correction)};
-  }
-};
-
-}  // namespace
 
 // An S thermocouple with its burn-out flag shows the mark with its blank and records the number;
 // raw-code display records the codes.
@@ -88,7 +48,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   auto* page = Open<CQMR3338>(0x3338, kAddr3338);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
-  EXPECT_FLOAT_EQ(page->Rntc(), 10.0f);
+  EXPECT_FLOAT_EQ(page->Rntc().ValueOr(0), 10.0f);
   // Copy row 11 (K) down: code 17 on every channel, each with its unit.
   SetValue(kAddr3338, bAiRange, 5, 2);
   ASSERT_TRUE(kiv::test::choose(page, 1334, 11));
@@ -105,7 +65,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetBValue));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
   EXPECT_EQ(Holding(kAddr3338, 224), 0x0D6B);
-  EXPECT_EQ(page->BValue(), 3435);
+  EXPECT_EQ(page->BValue().ValueOr(0), 3435);
   // The nominal resistance goes as the float's bytes; a text that is no number is refused.
   kiv::setItemText(page, q3338::kRntc, QStringLiteral("4.7"));
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
@@ -118,7 +78,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   kiv::setItemText(page, q3338::kRntc, QStringLiteral("abc"));
   ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
   EXPECT_EQ(m_boxes.count(), 1);
-  EXPECT_FLOAT_EQ(page->Rntc(), 4.7f);
+  EXPECT_FLOAT_EQ(page->Rntc().ValueOr(0), 4.7f);
   // Refused writes put both edits back on what the module holds.
   kiv::setItemText(page, q3338::kBValue, QStringLiteral("4000"));
   kiv::setItemText(page, q3338::kRntc, QStringLiteral("22"));
@@ -366,7 +326,7 @@ TEST_F(TimerTc, MixedInputPageTestParametersNotReadAreNeitherShownNorWritten) {
   ASSERT_EQ(TestParamWords(page), held);
   ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
   EXPECT_EQ(TestParamWords(page), held) << "the module's values went back as it gave them";
-  EXPECT_EQ(page->TestParams().b[q3766::kFrequencyByte], 1) << "the user's choice";
+  EXPECT_EQ(page->TestParams().Value().b[q3766::kFrequencyByte], 1) << "the user's choice";
   EXPECT_EQ(Text(page, q3766::kFilter), held.value(0));
   // A reading, then a read that fails: no reading shown.
   ASSERT_TRUE(kiv::test::click(page, q3766::kReadEnvTemp));

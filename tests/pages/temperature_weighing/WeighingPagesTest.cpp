@@ -278,12 +278,12 @@ TEST_F(Temperature, RefusedWeighingWritesPutTheValueBack) {
   kiv::setItemText(page, weigh::kUpper[2], QStringLiteral("2000"));
   ASSERT_TRUE(kiv::test::click(page, weigh::kSetUpper[2]));
   EXPECT_EQ(Text(page, weigh::kUpper[2]), QStringLiteral("1000"));
-  EXPECT_EQ(page->m_wUpperValue[2], 1000);
+  EXPECT_EQ(page->m_UpperValue[2].ValueOr(0), 1000);
   kiv::setItemText(page, weigh::kUpper[0], QStringLiteral("300"));
   ASSERT_TRUE(kiv::test::click(page, weigh::kFollow0));
   for (int ch = 0; ch < 6; ++ch) {
     EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QStringLiteral("1000"));
-    EXPECT_EQ(page->m_wUpperValue[size_t(ch)], 1000);
+    EXPECT_EQ(page->m_UpperValue[size_t(ch)].ValueOr(0), 1000);
     EXPECT_EQ(page->WavePopup()->Extent(ch), 1000);
   }
   EXPECT_EQ(LogCount(QStringLiteral("设置量程失败!")), 2);
@@ -304,7 +304,7 @@ TEST_F(Temperature, RelayFollowsOnlyWhatTheModuleTook) {
   ASSERT_TRUE(kiv::test::click(page, weigh::kRelay[2]));
   EXPECT_EQ(LogCount(QStringLiteral("设置开关量DO失败")), 1);
   EXPECT_EQ(Relay(page, 2), kiv::PictureState::On);
-  EXPECT_EQ(page->m_byRelayState[2], 1);
+  EXPECT_EQ(page->m_RelayState.Value()[2], 1);
 }
 
 // Export: Channel0.. with "Unit" and "MaxValue"; the KS proposes the plain model's file.
