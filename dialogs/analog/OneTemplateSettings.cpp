@@ -50,8 +50,8 @@ void COneTemplatePage::ShowSampleRate() {
 void COneTemplatePage::OnBnClickedSetSafeTime() {
   if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
-  if (w) m_SafeTime = kiv::ReadOf(w.value);
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
 void COneTemplatePage::OnSampleRateChange() {

@@ -160,7 +160,7 @@ void CQMR3766::OnBnClickedApplyTestParams() {
 // ---- safe-communication time ----
 
 void CQMR3766::OnBnClickedSetSafeTime() {
-  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kiv::temperature_weighing::SafeTime3766(),
-                                                    [this](const QString& text) { Log(text); }))
-    m_SafeTime = kiv::ReadOf(w.value);
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kiv::temperature_weighing::SafeTime3766(),
+                                                [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }

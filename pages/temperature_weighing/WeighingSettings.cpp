@@ -111,8 +111,9 @@ void CWeighingPage::OnCbnSelchangeUnit(int nChannel) {
 
 void CWeighingPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, WeighSafeTimeRow(m_Model),
-                                                [this](const QString& text) { Log(text); });
-  if (w) m_SafeTime = kiv::ReadOf(uint16_t(w.value));
+                                                [this](const QString& text) { Log(text); },
+                                                m_SafeTime.Map([](uint16_t t) { return int32_t(t); }));
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held.Map([](int32_t t) { return uint16_t(t); });
 }
 
 // A switch whose state the start-up could not read asks the module for the states first: the
