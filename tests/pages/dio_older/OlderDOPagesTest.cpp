@@ -424,7 +424,7 @@ TEST_F(DoPages, SafeCommunicationTimeOfTheSixteenOutputPage) {
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
   EXPECT_EQ(Scalar(addr::k3401, sSafeTime), 120u);
   EXPECT_TRUE(LogTexts().isEmpty());
-  // A refused time leaves the edit on the module's; with the module silent the edit is not read.
+  // A refused time leaves the edit on the module's; with the module silent, on the time it took last.
   WithModule(addr::k3401, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseWrites = true; });
   kiv::setItemText(p, ids::kSafeTime, "200");
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
@@ -436,7 +436,7 @@ TEST_F(DoPages, SafeCommunicationTimeOfTheSixteenOutputPage) {
   SetSilent(addr::k3401, true);
   kiv::setItemText(p, ids::kSafeTime, "300");
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
-  EXPECT_EQ(Text(p, ids::kSafeTime), "");
+  EXPECT_EQ(Text(p, ids::kSafeTime), "120");
   EXPECT_EQ(LogTexts(), QStringList({"设置安全通信时间失败"}));
   ClosePage(p);
   // A time not read leaves the edit empty (not 0, which reads as "disabled") and is a log row.

@@ -155,7 +155,9 @@ TEST_F(Settings, TheSafeTimeIsWrittenWhenItFitsTheRegisterAndRefusedOtherwise) {
   kiv::setItemText(page, tc16::kSafeTime, QStringLiteral("20"));
   ASSERT_TRUE(kiv::test::click(page, tc16::kSetSafeTime));
   EXPECT_EQ(LogCount(QStringLiteral("设置安全通信时间失败")), 1);
-  EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("65535"));
+  // The module's time read again (it holds 1234 since the last case), not the one the page read before.
+  EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("1234"));
+  EXPECT_EQ(page->m_SafeTime.ValueOr(-1), 1234);
 }
 
 TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
