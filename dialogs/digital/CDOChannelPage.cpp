@@ -81,7 +81,7 @@ void CDOChannelPage::CreateControls(unsigned) {
   top->addWidget(new QLabel(QStringLiteral("输出方式"), this));
   m_pMode = kiv::makeControl<QComboBox>(ids::kMode, this);
   for (const char* text : kDOModeTexts) kiv::addComboItem(m_pMode, QString::fromUtf8(text));
-  kiv::setComboSelection(m_pMode, -1);
+  kiv::ShowRead(m_pMode, kiv::ReadValue<int>());
   m_pMode->setFixedWidth(kiv::dluX(f, kComboW));
   top->addWidget(m_pMode);
   top->addStretch(1);
@@ -221,9 +221,9 @@ bool CDOChannelPage::OnInitDialog() {
     kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"));
     return false;
   }
-  // No mode and the unknown picture until the page shows what the module holds.
-  kiv::setComboSelection(m_pMode, -1);
-  m_pIcon->setState(kiv::PictureState::Unknown);
+  // Neither mode nor state read until the page shows what the module holds.
+  kiv::ShowRead(m_pMode, kiv::ReadValue<int>());
+  kiv::ShowRead(m_pIcon, kiv::ReadValue<bool>());
   kiv::StatePictures& pictures = Pictures();
   const std::pair<int, const QPixmap*> legend[] = {{ids::kLegendOn, pictures.m_hbmDOOn},
                                                    {ids::kLegendOff, pictures.m_hbmDOOff},
@@ -256,9 +256,8 @@ void CDOChannelPage::SetOutputIcon(const kiv::ReadValue<int32_t>& state) {
 
 void CDOChannelPage::ShowMode(int32_t mode) {
   if (m_bDestroying) return;
-  const int32_t index = mode - m_Model.modeBase;
-  // A value without a row clears the selection, as a list box does.
-  kiv::setComboSelection(m_pMode, index >= 0 && index < m_pMode->count() ? index : -1);
+  // A value without a row selects none, as a list box does.
+  kiv::ShowRead(m_pMode, kiv::ReadOf(int(mode - m_Model.modeBase)));
   ShowModeControls(mode);
 }
 
@@ -267,10 +266,6 @@ void CDOChannelPage::ShowMode(const kiv::ReadValue<int32_t>& mode) {
   else if (!m_bDestroying) kiv::ShowRead(m_pMode, kiv::ReadValue<int>());
 }
 
-void CDOChannelPage::ShowOutputState(int32_t state) {
-  if (m_bDestroying || (state != 0 && state != 1)) return;
-  m_pIcon->setOn(state == 1);
-}
 
 void CDOChannelPage::ShowDelay(const kiv::ReadValue<uint32_t>& delay) {
   using namespace do_channel_page;
@@ -310,7 +305,7 @@ LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (found == kinds.end()) return 0;  // a kind this form does not number
   switch (DOValue(found - kinds.begin())) {
     case DOValue::Mode: ShowMode(v[m_nChannel]); break;
-    case DOValue::State: ShowOutputState(v[m_nChannel]); break;
+    case DOValue::State: SetOutputIcon(kiv::ReadOf(v[m_nChannel])); break;
     case DOValue::LowToHighDelay:
     case DOValue::HighToLowDelay: ShowDelay(u(m_nChannel)); break;
     case DOValue::PulseRecord: ShowPulseValues(u(0), u(1), u(2), u(3)); break;

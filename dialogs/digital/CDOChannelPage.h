@@ -51,7 +51,6 @@ class CDOChannelPage : public CBaseDlgClass {
   void ShowMode(int32_t mode);            // selects the mode's row, then ShowModeControls
   // A mode read: as ShowMode; not read: no row selected (the controls stay as they are).
   void ShowMode(const kiv::ReadValue<int32_t>& mode);
-  void ShowOutputState(int32_t state);    // 0 green, 1 red, anything else leaves the icon
   // Delay edit; the pulse edits: the value read, or an empty edit.
   void ShowDelay(const kiv::ReadValue<uint32_t>& delay);
   void ShowPulseValues(const kiv::ReadValue<uint32_t>& low, const kiv::ReadValue<uint32_t>& high,

@@ -230,10 +230,11 @@ TEST_F(DOChannelPage, TheIconRequestsTheOtherStateAndThePageShowsWhatTheModuleTo
     EXPECT_EQ(Value(addr::k3469, qmrmap::bDoState, 2), s.module);
     EXPECT_EQ(Icon(p)->state(), s.icon);
   }
+  // A reported state other than 0 or 1 is no state of the output: the unknown picture, not the last one.
   const struct {
     int32_t state;
     PictureState icon;
-  } reports[] = {{1, PictureState::On}, {2, PictureState::On}, {0, PictureState::Off}, {-1, PictureState::Off}};
+  } reports[] = {{1, PictureState::On}, {2, PictureState::Unknown}, {0, PictureState::Off}, {-1, PictureState::Unknown}};
   for (auto r : reports) {
     int32_t states[16] = {};
     states[2] = r.state;
