@@ -136,7 +136,7 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   mode->clear();
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   // No mode until the module's is read: no selection, none of the modes' rows.
-  kiv::setComboSelection(mode, -1);
+  kiv::ShowRead(mode, kiv::ReadValue<int>());
   kiv::ShowRead(m_pStateLamp, kiv::ReadValue<bool>());
   kiv::ShowRead(m_pLatchLamp, kiv::ReadValue<bool>());
   ShowModeControls(kiv::dio_newer::kModeNotRead);
@@ -203,15 +203,15 @@ void CQMR3647C_DIMode::OnTabRefresh() {
 void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   using namespace qmr3647c_di_mode;
   if (!force && !isVisible()) return;
-  const int32_t mode = m_Values.mode;
+  const kiv::ReadValue<int> mode = Stored(m_Values, SDIModeValues::kMode, int(m_Values.mode));
   // A mode not read yet is no bad mode: nothing to show.
-  if (!(m_Values.known & SDIModeValues::kMode)) return;
-  // The refresh comes every second: a bad mode is reported once.
-  if (ReportBadMode(mode, kDIModes, QStringLiteral("DI模式值超范围"))) {
-    kiv::setComboSelection(kiv::comboItem(this, mids::kMode), -1);
+  if (!mode) return;
+  // The refresh comes every second: a bad mode is reported once. It has no row: none selected.
+  if (ReportBadMode(mode.Value(), kDIModes, QStringLiteral("DI模式值超范围"))) {
+    kiv::ShowRead(this, mids::kMode, mode);
     return;
   }
-  switch (mode) {
+  switch (mode.Value()) {
     case 0:
       ShowLamp(m_pStateLamp, SDIModeValues::kState, m_Values.state);
       break;

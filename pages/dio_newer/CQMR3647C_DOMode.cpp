@@ -92,7 +92,7 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
   QComboBox* mode = kiv::comboItem(this, mids::kMode);
   for (const char* text : {"立即输出", "低到高延时输出", "高到低延时输出", "脉冲输出"})
     kiv::addComboItem(mode, QString::fromUtf8(text));
-  kiv::setComboSelection(mode, -1);
+  kiv::ShowRead(mode, kiv::ReadValue<int>());  // none until read
   m_pIcon = kiv::itemAs<kiv::StatePicture>(this, mids::kStateIcon);
   kiv::StatePictures& pictures = Pictures();
   m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
