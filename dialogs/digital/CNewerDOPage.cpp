@@ -244,8 +244,7 @@ void CNewerDOPage::ShowSettings(const Settings& r) {
   if (r.asked.safe) mask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
   if (r.asked.safeTime) {
     m_SafeTime = kiv::ReadValue<int32_t>::FromOptional(r.safeTime);
-    if (m_SafeTime) kiv::ShowSafeTime(this, SafeTime(), m_SafeTime.Value());
-    else kiv::setItemText(this, ids::kSafeTime, QString());
+    kiv::ShowRead(this, SafeTime().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
   }
   if (!r.asked.safeMode) return;
   m_SafeMode = kiv::ReadValue<int32_t>::FromOptional(r.safeMode);
