@@ -1,5 +1,6 @@
 #include "pages/output_counter/CPropertyPage3765CH.h"
 
+#include "pages/base/ReadForm.h"
 #include "pages/output_counter/CQMR3765.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -49,25 +50,23 @@ CPropertyPage3765CH::CPropertyPage3765CH(QWidget* parent) : QWidget(parent) {
 
 void CPropertyPage3765CH::OnInitDialog() {
   using namespace property_page3765ch;
+  using Param = oc::SCounterChannelParam;
   m_bInitialized = true;
-  kiv::enableItem(this, ids65::kApply, m_pOwner->ParamRead(m_nCounter));
-  if (!m_pOwner->ParamRead(m_nCounter)) {  // nothing shown as read, nothing submitted
-    for (int id : {ids65::kWorkMode, ids65::kGateTime, ids65::kThreshold, ids65::kFilter, ids65::kOverflow})
-      kiv::setComboSelection(kiv::comboItem(this, id), -1);
-    for (int id : {ids65::kInitValue, ids65::kMaxValue}) kiv::setItemText(this, id, QString());
-    return;
-  }
-  const oc::SCounterChannelParam& p = m_pOwner->ChannelParam(m_nCounter);
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kWorkMode), int(p.nWorkMode));
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kGateTime), int(p.nGateTime) - 1);  // 0: no selection
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kThreshold), int(p.nThresholdUse));
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kFilter), int(p.nInputFilter));
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kOverflow), int(p.nOverflow));
-  m_nInitValue = p.nInitValue;
-  m_nMaxValue = p.nMaxValue;
-  kiv::setItemText(this, ids65::kInitValue, QString::number(m_nInitValue));
-  kiv::setItemText(this, ids65::kMaxValue, QString::number(m_nMaxValue));
-  EnableForMode(p.nWorkMode);
+  const kiv::ReadValue<Param>& p = m_pOwner->ChannelParam(m_nCounter);
+  kiv::enableItem(this, ids65::kApply, p.IsRead());  // nothing shown as read, nothing submitted
+  const auto row = [&p](uint32_t Param::*field, int first) { return p.Map([=](const Param& q) { return int(q.*field) - first; }); };
+  kiv::ShowRead(this, ids65::kWorkMode, row(&Param::nWorkMode, 0));
+  kiv::ShowRead(this, ids65::kGateTime, row(&Param::nGateTime, 1));  // 0: no selection
+  kiv::ShowRead(this, ids65::kThreshold, row(&Param::nThresholdUse, 0));
+  kiv::ShowRead(this, ids65::kFilter, row(&Param::nInputFilter, 0));
+  kiv::ShowRead(this, ids65::kOverflow, row(&Param::nOverflow, 0));
+  const auto number = [&p](uint32_t Param::*field) { return p.Map([=](const Param& q) { return QString::number(q.*field); }); };
+  kiv::ShowRead(this, ids65::kInitValue, number(&Param::nInitValue));
+  kiv::ShowRead(this, ids65::kMaxValue, number(&Param::nMaxValue));
+  if (!p) return;
+  m_nInitValue = p.Value().nInitValue;
+  m_nMaxValue = p.Value().nMaxValue;
+  EnableForMode(p.Value().nWorkMode);
 }
 
 void CPropertyPage3765CH::EnableForMode(uint32_t workMode) {
@@ -82,7 +81,7 @@ void CPropertyPage3765CH::OnCbnSelchangeWorkMode() {
   using namespace property_page3765ch;
   if (!m_pOwner->ParamRead(m_nCounter)) return;
   const int mode = kiv::comboItem(this, ids65::kWorkMode)->currentIndex();
-  m_pOwner->ChannelParam(m_nCounter).nWorkMode = uint32_t(mode);
+  m_pOwner->EditChannelParam(m_nCounter, [mode](oc::SCounterChannelParam& p) { p.nWorkMode = uint32_t(mode); });
   EnableForMode(uint32_t(mode));
 }
 
@@ -97,7 +96,7 @@ void CPropertyPage3765CH::OnBnClickedApply() {
   if (!max) return;
   m_nInitValue = *init;
   m_nMaxValue = *max;
-  oc::SCounterChannelParam& p = m_pOwner->ChannelParam(m_nCounter);
+  oc::SCounterChannelParam p = m_pOwner->ChannelParam(m_nCounter).Value();
   p.nWorkMode = uint32_t(kiv::comboItem(this, ids65::kWorkMode)->currentIndex());
   p.nGateTime = uint32_t(kiv::comboItem(this, ids65::kGateTime)->currentIndex() + 1);
   p.nThresholdUse = uint32_t(kiv::comboItem(this, ids65::kThreshold)->currentIndex());
@@ -105,5 +104,5 @@ void CPropertyPage3765CH::OnBnClickedApply() {
   p.nOverflow = uint32_t(kiv::comboItem(this, ids65::kOverflow)->currentIndex());
   p.nInitValue = m_nInitValue;
   p.nMaxValue = m_nMaxValue;
-  m_pOwner->ApplyChannel(m_nCounter);
+  m_pOwner->ApplyChannel(m_nCounter, p);
 }

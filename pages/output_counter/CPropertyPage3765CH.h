@@ -1,8 +1,8 @@
 #pragma once
 // One counter's settings on a tab of the four-counter page: work mode, gate time, threshold use,
 // input filter, overflow control, initial and maximum value. Filled from the page's record of its
-// counter when the tab is first shown; a work-mode change goes into that record at once, the
-// submit writes the record through the page.
+// counter when the tab is first shown (and again when the page reads it); a work-mode change goes
+// into that record at once, the submit writes the record through the page.
 #include <QWidget>
 
 #include <cstdint>

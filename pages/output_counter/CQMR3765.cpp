@@ -108,7 +108,7 @@ QWidget* CQMR3765::CreateOutputs(QWidget* parent) {
     auto* bar = kiv::makeControl<kiv::StatePicture>(ids65::kDo[k], box);
     bar->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);  // red bar on, green off
     bar->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);
-    bar->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(bar, kiv::ReadValue<bool>());  // until read
     grid->addWidget(new QLabel(QStringLiteral("DO%1").arg(k), box), 0, k, Qt::AlignHCenter);
     grid->addWidget(bar, 1, k, Qt::AlignHCenter);
     connect(bar, &QAbstractButton::clicked, this, [this, k] { ToggleDO(k); });
@@ -144,7 +144,7 @@ bool CQMR3765::OnInitDialog() {
 
 bool CQMR3765::FirstReadsMissing() const {
   return !m_bFirstShown || !m_Led || !m_DoStates ||
-         std::find(m_ParamRead.begin(), m_ParamRead.end(), false) != m_ParamRead.end();
+         std::any_of(m_Params.begin(), m_Params.end(), [](const kiv::ReadValue<Param>& p) { return !p; });
 }
 
 void CQMR3765::StartFirstReads(bool again) {
@@ -152,32 +152,34 @@ void CQMR3765::StartFirstReads(bool again) {
   const int32_t h = Handle();
   const int a = m_nAddress;
   CDOFunctions* dos = &m_pPort->m_DO;
-  const std::array<Param, kCounters> start = m_Params;
   std::array<bool, kCounters> asked{};
-  for (int c = 0; c < kCounters; ++c) asked[size_t(c)] = !again || !m_ParamRead[size_t(c)];
-  const bool led = !again || !m_Led, outputs = !again || !m_DoStates;
-  m_FirstReads.start([this, h, a, dos, start, asked, led, outputs, again](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+  for (int c = 0; c < kCounters; ++c) asked[size_t(c)] = !again || !m_Params[size_t(c)];
+  const bool askLed = !again || !m_Led, askOutputs = !again || !m_DoStates;
+  m_FirstReads.start([this, h, a, dos, asked, askLed, askOutputs, again](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     FirstRead r;
-    r.params = start;
     r.again = again;
     for (int c = 0; c < kCounters && !cycle.stopping(); ++c) {
       if (!asked[size_t(c)]) continue;
-      r.paramRead[size_t(c)] = ReadChannelParams(h, a, c, r.params[size_t(c)]) != 0;
-      ++(r.paramRead[size_t(c)] ? r.reads : r.failures);
-      if (!r.paramRead[size_t(c)]) cycle.log(QStringLiteral("读取计数器%1参数失败").arg(c));
+      Param p;
+      kiv::ReadValue<Param>& read = r.params[size_t(c)];
+      read = kiv::FromCall(ReadChannelParams(h, a, c, p), p);
+      ++(read ? r.reads : r.failures);
+      if (!read) cycle.log(QStringLiteral("读取计数器%1参数失败").arg(c));
       cycle.pause(k3765ParamPauseMs);
     }
-    uint8_t bytes[2] = {};
-    if (led) {
-      r.ledRead = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, bytes) != 0;
-      if (!r.ledRead) cycle.log(QStringLiteral("读取LED显示通道失败"));
-      r.led = bytes[1] & 3;
-      ++(r.ledRead ? r.reads : r.failures);
+    if (askLed) {
+      uint8_t bytes[2] = {};
+      const bool read = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, bytes) != 0;
+      r.led = kiv::FromCall(read, int(bytes[1] & 3));
+      if (!r.led) cycle.log(QStringLiteral("读取LED显示通道失败"));
+      ++(r.led ? r.reads : r.failures);
     }
-    if (outputs) {
-      if (!cycle.stopping()) r.outputsRead = dos->GetDeviceDO(a, r.outputs.data(), kCounters) != 0;
-      if (!r.outputsRead) cycle.log(QStringLiteral("读取开关量DO失败"));
-      ++(r.outputsRead ? r.reads : r.failures);
+    if (askOutputs) {
+      DoStates outputs{};
+      const bool read = !cycle.stopping() && dos->GetDeviceDO(a, outputs.data(), kCounters) != 0;
+      r.outputs = kiv::FromCall(read, outputs);
+      if (!r.outputs) cycle.log(QStringLiteral("读取开关量DO失败"));
+      ++(r.outputs ? r.reads : r.failures);
     }
     return [this, r] { ShowFirstReads(r); };
   });
@@ -190,16 +192,15 @@ void CQMR3765::ShowFirstReads(const FirstRead& r) {
   const bool first = !std::exchange(m_bFirstShown, true);
   if (r.reads == 0 || (r.failures > 0 && !r.again)) m_bModuleLost = true;
   for (int c = 0; c < kCounters; ++c) {
-    if (!r.paramRead[size_t(c)] && !first) continue;
+    if (!r.params[size_t(c)] && !first) continue;
     m_Params[size_t(c)] = r.params[size_t(c)];
-    m_ParamRead[size_t(c)] = r.paramRead[size_t(c)];
     if (!first && m_pPages[c]->IsInitialized()) m_pPages[c]->OnInitDialog();  // shown before it was read
   }
   if (first) {
     m_pSheet->setCurrentIndex(0);
     m_pPages[0]->OnInitDialog();
   }
-  m_Led = m_Led.Refreshed(kiv::FromCall(r.ledRead, r.led));
+  m_Led = m_Led.Refreshed(r.led);
   kiv::ShowRead(this, ids65::kLedChannel, m_Led);
   if (first) {
     m_nRefreshInterval = oc::k3765DefaultIntervalMs;
@@ -207,8 +208,8 @@ void CQMR3765::ShowFirstReads(const FirstRead& r) {
   }
   if (std::exchange(m_bAskAgain, false) && FirstReadsMissing())  // a Start came while they ran
     QMetaObject::invokeMethod(this, [this] { if (!m_FirstReads.isRunning()) StartFirstReads(true); }, Qt::QueuedConnection);
-  if (!r.outputsRead) return;
-  m_DoStates = kiv::ReadOf(r.outputs);
+  if (!r.outputs) return;
+  m_DoStates = r.outputs;
   for (int k = 0; k < kCounters; ++k) ShowDo(k);
 }
 
@@ -234,9 +235,9 @@ int CQMR3765::ReadChannelParams(int32_t hDevice, int address, int counter, Param
   return result;
 }
 
-int CQMR3765::WriteChannelParams(int counter) {
+int CQMR3765::WriteChannelParams(int counter, const Param& param) {
   using namespace qmr3765;
-  const oc::SCounterChannelWords words = oc::PackCounterChannel(ChannelParam(counter));
+  const oc::SCounterChannelWords words = oc::PackCounterChannel(param);
   const auto groups = oc::SCounterChannelWords::Groups(counter);
   for (size_t g = 0; g < groups.size(); ++g) {
     const uint8_t* at = words.bytes.data() + oc::SCounterChannelWords::kOffsets[g];
@@ -245,8 +246,19 @@ int CQMR3765::WriteChannelParams(int counter) {
   return 1;
 }
 
-void CQMR3765::ApplyChannel(int counter) {
-  Log(WriteChannelParams(counter) ? QStringLiteral("参数设置成功") : QStringLiteral("参数设置失败"));
+void CQMR3765::ApplyChannel(int counter, const Param& param) {
+  kiv::ReadValue<Param>& held = m_Params[size_t(kiv::output_counter::CounterIndex(counter))];
+  if (WriteChannelParams(counter, param)) {
+    held = kiv::ReadOf(param);
+    Log(QStringLiteral("参数设置成功"));
+    return;
+  }
+  Log(QStringLiteral("参数设置失败"));
+  // The groups before the refusal went out: what the module holds now is read again.
+  Param back;
+  held = kiv::FromCall(ReadChannelParams(Handle(), m_nAddress, counter, back), back);
+  if (!held) Log(QStringLiteral("读取计数器%1参数失败").arg(counter));
+  m_pPages[counter]->OnInitDialog();
 }
 
 // ---- polling ----
@@ -318,7 +330,8 @@ void CQMR3765::OnBnClickedClearCounts() {
     kiv::messageBox(this, QStringLiteral("清计数值失败。"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;
   }
-  for (int c = 0; c < kCounters; ++c) kiv::setItemText(this, ids65::kCount[c], QString());
+  // Cleared: no count read until the next poll gives one.
+  for (int c = 0; c < kCounters; ++c) kiv::ShowRead(this, ids65::kCount[c], kiv::ReadText());
 }
 
 void CQMR3765::OnBnClickedSaveFlash() {

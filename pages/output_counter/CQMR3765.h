@@ -29,9 +29,11 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   // One counter's settings from the module into `param` (each group asked, a failed one not
   // stopping the others); 1 when all four reads went through. Any thread.
   static int ReadChannelParams(int32_t hDevice, int address, int counter, Param& param);
-  // The counter's record to the module, stopping at the first refusal; 1 when all four went through.
-  int WriteChannelParams(int counter);
-  void ApplyChannel(int counter);
+  // A counter's record to the module, stopping at the first refusal; 1 when all four went through.
+  int WriteChannelParams(int counter, const Param& param);
+  // Submits a counter's record: taken when the module took it all, else read again (its tab shows
+  // what the module holds, or nothing when that read fails too).
+  void ApplyChannel(int counter, const Param& param);
   void OnTimer(unsigned id) override;
   void OnBnClickedStartRead();
   void OnCbnSelchangeLedChannel();
@@ -40,9 +42,20 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedClearCounts();
   void ToggleDO(int output);
 
-  Param& ChannelParam(int counter) { return m_Params[kiv::output_counter::CounterIndex(counter)]; }
-  // The counter's settings were read (a counter not read shows nothing and submits nothing).
-  bool ParamRead(int counter) const { return m_ParamRead[size_t(kiv::output_counter::CounterIndex(counter))]; }
+  // The counter's settings as read (a counter not read shows nothing and submits nothing).
+  const kiv::ReadValue<Param>& ChannelParam(int counter) const {
+    return m_Params[size_t(kiv::output_counter::CounterIndex(counter))];
+  }
+  bool ParamRead(int counter) const { return ChannelParam(counter).IsRead(); }
+  // A tab's change to a counter's record read before, unwritten; a record not read stays so.
+  template <class F>
+  void EditChannelParam(int counter, F&& edit) {
+    kiv::ReadValue<Param>& p = m_Params[size_t(kiv::output_counter::CounterIndex(counter))];
+    p = p.Map([&](Param q) {
+      edit(q);
+      return q;
+    });
+  }
   bool DoKnown() const { return m_DoStates.IsRead(); }
   CPropertyPage3765CH* ChannelPage(int counter) const { return m_pPages[counter]; }
   QTabWidget* Sheet() const { return m_pSheet; }
@@ -70,12 +83,9 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   static Counts ReadCounts(const CountJob& job, kiv::WorkerCycle& cycle);
   void OnCounts(const Counts& counts);
   struct FirstRead {
-    std::array<Param, kCounters> params{};
-    std::array<bool, kCounters> paramRead{};
-    bool ledRead = false;
-    int led = 0;
-    bool outputsRead = false;
-    std::array<uint8_t, kCounters> outputs{};
+    std::array<kiv::ReadValue<Param>, kCounters> params{};
+    kiv::ReadValue<int> led;
+    kiv::ReadValue<std::array<uint8_t, kCounters>> outputs;
     bool again = false;
     int reads = 0, failures = 0;
   };
@@ -90,8 +100,7 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   // One command register: 1 when the module took the value.
   bool WriteCommand(int reg, uint16_t value);
 
-  std::array<Param, kCounters> m_Params{};
-  std::array<bool, kCounters> m_ParamRead{};
+  std::array<kiv::ReadValue<Param>, kCounters> m_Params{};
   using DoStates = std::array<uint8_t, kCounters>;
   kiv::ReadValue<DoStates> m_DoStates;  // read or taken; the four go out in one write
   bool m_bFirstShown = false;  // the first reads have been shown

@@ -134,6 +134,51 @@ TEST_F(FourCounter, ASubmitWritesFourGroupsInOrderAndStopsAtTheFirstRefusal) {
   EXPECT_EQ(Value(addr::k3765, bCntMax, 2), 5u);
 }
 
+// Every request starting at `first`, read or write: an exception reply.
+struct RefuseAllAt : sim::ModuleBehaviour {
+  explicit RefuseAllAt(int first) : m_first(first) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n >= 4 && f[0] == m.identity.address) m.faults.exception = ((f[2] << 8) | f[3]) == m_first ? 4 : 0;
+  }
+  int m_first;
+};
+
+// A refused submit may have written the groups before the refusal and not the typed values after
+// it: the tab shows what the module holds, read again; when that read fails too the counter is not
+// read (empty, nothing submitted) and a row says so.
+TEST_F(FourCounter, ARefusedSubmitShowsTheRecordReadAgain) {
+  CQMR3765* page = Open3765();
+  ASSERT_NE(page, nullptr);
+  CPropertyPage3765CH* p2 = Show(page, 2);
+  SetValue(addr::k3765, bCntMax, 2, 5);
+  ASSERT_TRUE(kiv::test::choose(p2, ids65::kThreshold, 1));
+  ASSERT_TRUE(kiv::test::type(p2, ids65::kInitValue, QStringLiteral("123")));
+  ASSERT_TRUE(kiv::test::type(p2, ids65::kMaxValue, QStringLiteral("4294967295")));
+  FailWrites(addr::k3765, 20, 2);
+  ASSERT_TRUE(kiv::test::click(p2, ids65::kApply));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("参数设置失败")});
+  EXPECT_EQ(kiv::comboItem(p2, ids65::kThreshold)->currentIndex(), 1) << "written before the refusal";
+  EXPECT_EQ(Text(p2, ids65::kInitValue), "0");
+  EXPECT_EQ(Text(p2, ids65::kMaxValue), "5");
+  ASSERT_TRUE(page->ParamRead(2));
+  EXPECT_EQ(page->ChannelParam(2).Value().nMaxValue, 5u);
+  EXPECT_TRUE(kiv::isItemEnabled(p2, ids65::kApply));
+
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(p2, ids65::kMaxValue, QStringLiteral("77")));
+  WithModule(addr::k3765, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<RefuseAllAt>(20));
+    return 0;
+  });
+  ASSERT_TRUE(kiv::test::click(p2, ids65::kApply));
+  EXPECT_EQ(LogTexts(), QStringList({QStringLiteral("参数设置失败"), QStringLiteral("读取计数器2参数失败")}));
+  EXPECT_FALSE(page->ParamRead(2));
+  EXPECT_EQ(Text(p2, ids65::kMaxValue), "");
+  EXPECT_EQ(Text(p2, ids65::kInitValue), "");
+  EXPECT_EQ(kiv::comboItem(p2, ids65::kThreshold)->currentIndex(), -1);
+  EXPECT_FALSE(kiv::isItemEnabled(p2, ids65::kApply));
+}
+
 TEST_F(FourCounter, TypedValuesOutside32BitsOrNoNumberAreRefusedAndGoodOnesAreWrittenAsTyped) {
   CQMR3765* page = Open3765();
   ASSERT_NE(page, nullptr);
@@ -181,7 +226,7 @@ TEST_F(FourCounter, TypedValuesOutside32BitsOrNoNumberAreRefusedAndGoodOnesAreWr
   ClearLog();
   // The work mode goes into the page's record at once, unwritten.
   ASSERT_TRUE(kiv::test::choose(p0, ids65::kWorkMode, 1));
-  EXPECT_EQ(page->ChannelParam(0).nWorkMode, 1u);
+  EXPECT_EQ(page->ChannelParam(0).Value().nWorkMode, 1u);
   EXPECT_EQ(Value(addr::k3765, bCntMode, 0), 0u);
   EXPECT_FALSE(kiv::isItemEnabled(p0, ids65::kMaxValue));
 }
