@@ -239,7 +239,7 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   SAlarmDialogInit init;
   for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
     init.showTypes[i] = m_nShowTypes[i];
-    init.ranges[i] = RangeRead(int(i)) ? m_nRanges[i] : kNoRangeCode;  // unread: no scale for the values
+    init.ranges[i] = m_Ranges[i].ValueOr(kNoRangeCode);  // unread: no scale for the values
     init.max[i] = m_fMax[i];
     init.min[i] = m_fMin[i];
   }
@@ -298,7 +298,7 @@ bool CAlarmAIPage::ReadAlarmSettingsForExport() {
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
   FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
-    return SConfigChannel{Enabled(int(i)), m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
+    return SConfigChannel{Enabled(int(i)), m_Ranges[i].ValueOr(kNoRangeCode), m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
   });
   cfg.averageKeys = m_AlarmModel.average;  // a module that does not average gave no average's keys
   cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
@@ -345,7 +345,7 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   m_AvgEnables = kiv::ReadOf(std::move(averaged));
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    m_nRanges[i] = cfg.nRange[i];
+    m_Ranges[i] = cfg.nRange[i] == kNoRangeCode ? kiv::ReadValue<int32_t>() : kiv::ReadOf(cfg.nRange[i]);
     m_nShowTypes[i] = cfg.nShowType[i];
     m_nHiAlarmMode[i] = cfg.nUpAlarmMode[i];
     m_nLoAlarmMode[i] = cfg.nDownAlarmMode[i];
@@ -378,9 +378,8 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
     Report(failures);
     return {false, false, false, false, false, false, false, false, false, false, false};
   }
-  const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
-  t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
-  if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
+  // A block with a channel's code never read nor imported is not sent.
+  t.ranges = check(RangesRead() && m.setRanges(h, a, RangeCodes().data(), 0, last), m_AlarmModel.importRangesFailure);
   const bool average = m_AlarmModel.average;
   if (average)
     t.avgEnables = check(m.average.setEnables(h, a, m_AvgEnables.Value().data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
@@ -409,7 +408,7 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   r.safeTimeOk = m_SafeTime.IsRead();
   r.rangesOk = RangesRead();
   r.enablesOk = m_Enables.IsRead();
-  r.ranges = m_nRanges;
+  r.ranges = RangeCodes();
   r.enables = EnablesOrNone();
   const std::vector<int32_t> none(size_t(Channels()), 0);
   r.alarm = {.avgEnablesOk = m_AvgEnables.IsRead(), .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
@@ -436,7 +435,8 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
-  const std::vector<int32_t> heldRanges = m_nRanges, heldHiModes = m_nHiAlarmMode,
+  const std::vector<kiv::ReadValue<int32_t>> heldRanges = m_Ranges;
+  const std::vector<int32_t> heldHiModes = m_nHiAlarmMode,
                              heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
                              heldLoValues = m_nLoAlarmValue;
   const kiv::ReadValue<std::vector<int32_t>> heldAvgEnables = m_AvgEnables;
@@ -450,7 +450,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   const SImportTaken taken = WriteImportedSettings();
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
     m_AvgEnables = heldAvgEnables;
-    m_nRanges = heldRanges;
+    m_Ranges = heldRanges;
     m_Enables = heldEnables;
     m_nHiAlarmMode = heldHiModes;
     m_nLoAlarmMode = heldLoModes;
@@ -473,7 +473,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   if (!taken.loValues) m_nLoAlarmValue = heldLoValues;
   if (!taken.enables) m_Enables = heldEnables;
   if (!taken.ranges) {
-    m_nRanges = heldRanges;
+    m_Ranges = heldRanges;
     for (int ch = 0; ch < Channels(); ++ch)
       if (m_nShowTypes[size_t(ch)] != kShowCustom) RangeLimits(ch);
   }

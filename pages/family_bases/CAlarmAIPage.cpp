@@ -339,7 +339,7 @@ bool CAlarmAIPage::AvgChannelsSameRange() {
     if (first < 0) {
       first = ch;
       m_nAvgRefChannel = ch;
-    } else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) {
+    } else if (m_Ranges[size_t(ch)] != m_Ranges[size_t(first)]) {
       return false;
     }
   }

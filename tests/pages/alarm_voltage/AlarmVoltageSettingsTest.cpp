@@ -389,7 +389,7 @@ TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {
   ASSERT_TRUE(kiv::test::click(p, aid::kImport));
   EXPECT_EQ(LogTexts(), QStringList{"设置通道AI使能状态失败"});
   for (const Request& r : Requests()) EXPECT_EQ(r, (Request{kWriteSingle, 220, 0x3F}));
-  EXPECT_EQ(p->m_nRanges, std::vector<int32_t>(8, 101));
+  EXPECT_EQ(p->RangeCodes(), std::vector<int32_t>(8, 101));
   EXPECT_EQ(p->m_Enables.ValueOr({}), std::vector<int32_t>(8, 1));
   EXPECT_EQ(p->m_nShowTypes[1], 0);
   EXPECT_TRUE(Checked(p, Ids().enable[7]));

@@ -283,13 +283,13 @@ TEST_F(AlarmDialog, AnImportWritesTheModuleInItsOrderAndAFileOfAnotherModelNothi
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   // The file has no section of the QMR-3874V1: nothing is written or changed.
   CAlarmAIPage* v = Open(kV1);
-  const std::vector<int32_t> ranges = v->m_nRanges;
+  const std::vector<int32_t> ranges = v->RangeCodes();
   SentFrames();
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(v, aid::kImport));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   EXPECT_TRUE(SentFrames().empty());
-  EXPECT_EQ(v->m_nRanges, ranges);
+  EXPECT_EQ(v->RangeCodes(), ranges);
 }
 
 }  // namespace

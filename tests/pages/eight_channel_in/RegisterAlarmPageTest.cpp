@@ -203,7 +203,7 @@ TEST_F(RegisterImport, TheEnableBitsGoFirstAndARefusalStopsTheImportWithNothingA
   EXPECT_EQ(LogTexts().last(), "设置通道AI使能状态失败");
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   EXPECT_EQ(p->m_Enables.ValueOr({}), (std::vector<int32_t>{1, 0, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(p->m_nRanges, std::vector<int32_t>(8, 0x0B));
+  EXPECT_EQ(p->RangeCodes(), std::vector<int32_t>(8, 0x0B));
   EXPECT_EQ(Value(kRegisters.address, bAiRange, 0), 0x0Bu);
   EXPECT_FALSE(Checked(p, Ids().enable[1]));
 }
