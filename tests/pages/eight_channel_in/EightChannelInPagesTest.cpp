@@ -387,7 +387,7 @@ TEST_F(EightChannelIn, TheAlarmDialogIsGivenTheRangesAndAModeOfZeroTurnsItsLampG
   EXPECT_EQ(kiv::sendMessage(p, WM_LO_ALARM_ENABLES, 0, reinterpret_cast<LPARAM>(modes)), 1);
   EXPECT_EQ(Lamp(p, a.loLamp[2]), PictureState::Unknown);
   kiv::sendMessage(p, WM_AVG_HI_ALARM_ENABLE, 0, 0);
-  EXPECT_EQ(p->m_nAvgHiAlarmMode, 0);
+  EXPECT_EQ(p->m_AvgHiAlarmMode.ValueOr(-1), 0);
   EXPECT_EQ(Lamp(p, aid::kAvgHiLamp), PictureState::Unknown);
   p->SetAlarmDialog(nullptr);
 }
