@@ -102,7 +102,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   if (state)
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   else
-    kiv::setItemText(this, m_Model.ids->unit[i], QString());
+    ShowUnit(nChannel, true);  // an off channel shows no unit
   AfterEnableChange(written == Channels());
   if (written == Channels()) UpdateWaveRange();
 }
@@ -148,7 +148,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
     if (state)
       kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
     else
-      kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
+      ShowUnit(ch, true);
   }
   AfterEnableCopy(state);
   AfterEnableChange(true);
