@@ -19,6 +19,20 @@ namespace alarm_ai_commands {
 
 // A clear the module took: no alarm on a watched lamp, no state on one without alarm mode.
 kiv::ReadValue<bool> NoAlarmIfWatched(int32_t mode) { return mode != 0 ? kiv::ReadOf(false) : kiv::ReadValue<bool>(); }
+
+// Stands for a setting the page never read, in a file's record (no key the file can give).
+constexpr int32_t kNotReadSetting = INT32_MIN;
+int32_t Held(const kiv::ReadValue<int32_t>& v) { return v.ValueOr(kNotReadSetting); }
+int32_t HeldAt(const kiv::ReadValue<std::vector<int32_t>>& v, size_t i) {
+  return v && i < v.Value().size() ? v.Value()[i] : kNotReadSetting;
+}
+// What an import takes: read unless it is still the page's never-read setting.
+kiv::ReadValue<int32_t> Taken(int32_t v) { return v == kNotReadSetting ? kiv::ReadValue<int32_t>() : kiv::ReadOf(v); }
+kiv::ReadValue<std::vector<int32_t>> TakenBlock(const int32_t* values, int n) {
+  std::vector<int32_t> block(values, values + n);
+  const bool known = std::none_of(block.begin(), block.end(), [](int32_t v) { return v == kNotReadSetting; });
+  return known ? kiv::ReadOf(std::move(block)) : kiv::ReadValue<std::vector<int32_t>>();
+}
 using namespace kiv::history_ai;
 namespace aid = kiv::history_ai::alarm_ids;
 
@@ -184,7 +198,7 @@ bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
   }
   // The stored state stays until the next state read.
   const size_t i = size_t(nChannel);
-  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], NoAlarmIfWatched((bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i]));
+  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], NoAlarmIfWatched(ChannelEntry(bHi ? m_HiAlarmMode : m_LoAlarmMode, nChannel)));
   return true;
 }
 
@@ -195,7 +209,7 @@ bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
     Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
-  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, NoAlarmIfWatched(bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode));
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, NoAlarmIfWatched((bHi ? m_AvgHiAlarmMode : m_AvgLoAlarmMode).ValueOr(0)));
   return true;
 }
 
@@ -239,7 +253,7 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   SAlarmDialogInit init;
   for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
     init.showTypes[i] = m_nShowTypes[i];
-    init.ranges[i] = RangeRead(int(i)) ? m_nRanges[i] : kNoRangeCode;  // unread: no scale for the values
+    init.ranges[i] = m_Ranges[i].ValueOr(kNoRangeCode);  // unread: no scale for the values
     init.max[i] = m_fMax[i];
     init.min[i] = m_fMin[i];
   }
@@ -249,18 +263,21 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
 }
 
 LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
-  auto& mine = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  auto& mine = bHi ? m_HiAlarmMode : m_LoAlarmMode;
   // An alarm switched off turns grey at once; the others take their colours at the next states.
+  std::vector<int32_t> taken = mine.ValueOr(std::vector<int32_t>(size_t(Channels()), 0));
   for (int ch = 0; ch < Channels() && size_t(ch) < modes.size(); ++ch) {
-    mine[size_t(ch)] = modes[ch];
+    taken[size_t(ch)] = modes[ch];
     if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], kiv::ReadValue<bool>());
   }
+  // Modes of only some channels leave a block never read as it was.
+  if (mine || modes.size() >= size_t(Channels())) mine = kiv::ReadOf(std::move(taken));
   return 1;
 }
 
 LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
   using namespace alarm_ai_commands;
-  (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
+  (bHi ? m_AvgHiAlarmMode : m_AvgLoAlarmMode) = kiv::ReadOf(mode);
   if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, kiv::ReadValue<bool>());
   return 1;
 }
@@ -274,44 +291,50 @@ bool CAlarmAIPage::ReadAlarmSettingsForExport() {
   const SAIModuleAccess& m = Access();
   // A failed read keeps what the page holds; the file is then not written.
   bool all = true;
-  auto read = [&](SAIModuleAccess::Read call, std::vector<int32_t>& into, const char* failure) {
-    std::vector<int32_t> values(into.size(), 0);
-    if (call(h, a, values.data(), 0, last)) into = values;
-    else Report(failure), all = false;
-  };
-  auto check = [this, &all](bool ok, const char* failure) {
+  auto read = [&](SAIModuleAccess::Read call, kiv::ReadValue<std::vector<int32_t>>& into, const char* failure) {
+    std::vector<int32_t> values(size_t(Channels()), 0);
+    const int32_t ok = call(h, a, values.data(), 0, last);
+    into = into.Refreshed(kiv::FromCall(ok, std::move(values)));
     if (!ok) Report(failure), all = false;
   };
-  read(m.hiModes, m_nHiAlarmMode, "获取AI上限报警模式失败");
-  read(m.loModes, m_nLoAlarmMode, "获取AI下限报警模式失败");
+  auto readOne = [&](auto call, kiv::ReadValue<int32_t>& into, const char* failure) {
+    int32_t value = 0;
+    const auto ok = call(h, a, &value);
+    into = into.Refreshed(kiv::FromCall(ok, value));
+    if (!ok) Report(failure), all = false;
+  };
+  read(m.hiModes, m_HiAlarmMode, "获取AI上限报警模式失败");
+  read(m.loModes, m_LoAlarmMode, "获取AI下限报警模式失败");
   if (m_AlarmModel.average) {
-    check(m.average.hiMode(h, a, &m_nAvgHiAlarmMode), "获取AI平均值上限报警模式失败");
-    check(m.average.loMode(h, a, &m_nAvgLoAlarmMode), "获取AI平均值下限报警模式失败");
+    readOne(m.average.hiMode, m_AvgHiAlarmMode, "获取AI平均值上限报警模式失败");
+    readOne(m.average.loMode, m_AvgLoAlarmMode, "获取AI平均值下限报警模式失败");
   }
-  read(m.hiValues, m_nHiAlarmValue, "获取上限报警值失败");
-  read(m.loValues, m_nLoAlarmValue, "获取下限报警值失败");
+  read(m.hiValues, m_HiAlarmValue, "获取上限报警值失败");
+  read(m.loValues, m_LoAlarmValue, "获取下限报警值失败");
   if (!m_AlarmModel.average) return all;
-  check(m.average.hiValue(h, a, &m_nAvgHiAlarmValue), "获取平均值上限报警值失败");
-  check(m.average.loValue(h, a, &m_nAvgLoAlarmValue), "获取平均值下限报警值失败");
+  readOne(m.average.hiValue, m_AvgHiAlarmValue, "获取平均值上限报警值失败");
+  readOne(m.average.loValue, m_AvgLoAlarmValue, "获取平均值下限报警值失败");
   return all;
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
+  using namespace alarm_ai_commands;
   FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
-    return SConfigChannel{Enabled(int(i)), m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
+    return SConfigChannel{Enabled(int(i)), m_Ranges[i].ValueOr(kNoRangeCode), m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
   });
   cfg.averageKeys = m_AlarmModel.average;  // a module that does not average gave no average's keys
-  cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
-  cfg.nAvgDownAlarmMode = m_nAvgLoAlarmMode;
-  cfg.nAvgUpAlarmVal = m_nAvgHiAlarmValue;
-  cfg.nAvgDownAlarmVal = m_nAvgLoAlarmValue;
+  // A setting never read goes in as never read: an import does not take it as the module's.
+  cfg.nAvgUpAlarmMode = Held(m_AvgHiAlarmMode);
+  cfg.nAvgDownAlarmMode = Held(m_AvgLoAlarmMode);
+  cfg.nAvgUpAlarmVal = Held(m_AvgHiAlarmValue);
+  cfg.nAvgDownAlarmVal = Held(m_AvgLoAlarmValue);
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
     cfg.nAvgEnable[i] = AvgEnabled(int(i));
-    cfg.nUpAlarmMode[i] = m_nHiAlarmMode[i];
-    cfg.nDownAlarmMode[i] = m_nLoAlarmMode[i];
-    cfg.nUpAlarmVal[i] = m_nHiAlarmValue[i];
-    cfg.nDownAlarmVal[i] = m_nLoAlarmValue[i];
+    cfg.nUpAlarmMode[i] = HeldAt(m_HiAlarmMode, i);
+    cfg.nDownAlarmMode[i] = HeldAt(m_LoAlarmMode, i);
+    cfg.nUpAlarmVal[i] = HeldAt(m_HiAlarmValue, i);
+    cfg.nDownAlarmVal[i] = HeldAt(m_LoAlarmValue, i);
   }
 }
 
@@ -332,10 +355,15 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
 
 void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   using namespace alarm_ai_commands;
-  m_nAvgHiAlarmValue = cfg.nAvgUpAlarmVal;
-  m_nAvgLoAlarmValue = cfg.nAvgDownAlarmVal;
-  m_nAvgHiAlarmMode = cfg.nAvgUpAlarmMode;
-  m_nAvgLoAlarmMode = cfg.nAvgDownAlarmMode;
+  m_AvgHiAlarmValue = Taken(cfg.nAvgUpAlarmVal);
+  m_AvgLoAlarmValue = Taken(cfg.nAvgDownAlarmVal);
+  m_AvgHiAlarmMode = Taken(cfg.nAvgUpAlarmMode);
+  m_AvgLoAlarmMode = Taken(cfg.nAvgDownAlarmMode);
+  const int n = std::min(Channels(), int(kAIConfigMaxChannels));
+  m_HiAlarmMode = TakenBlock(cfg.nUpAlarmMode, n);
+  m_LoAlarmMode = TakenBlock(cfg.nDownAlarmMode, n);
+  m_HiAlarmValue = TakenBlock(cfg.nUpAlarmVal, n);
+  m_LoAlarmValue = TakenBlock(cfg.nDownAlarmVal, n);
   // Taken as the module's here; the import puts back what the page held when the write is refused.
   std::vector<int32_t> enables = EnablesOrNone();
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
@@ -345,12 +373,8 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   m_AvgEnables = kiv::ReadOf(std::move(averaged));
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    m_nRanges[i] = cfg.nRange[i];
+    m_Ranges[i] = cfg.nRange[i] == kNoRangeCode ? kiv::ReadValue<int32_t>() : kiv::ReadOf(cfg.nRange[i]);
     m_nShowTypes[i] = cfg.nShowType[i];
-    m_nHiAlarmMode[i] = cfg.nUpAlarmMode[i];
-    m_nLoAlarmMode[i] = cfg.nDownAlarmMode[i];
-    m_nHiAlarmValue[i] = cfg.nUpAlarmVal[i];
-    m_nLoAlarmValue[i] = cfg.nDownAlarmVal[i];
     if (m_nShowTypes[i] == kShowCustom) {
       m_strUnits[i] = cfg.strUnit[i];
       m_fMax[i] = cfg.fMax[i];
@@ -378,23 +402,29 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
     Report(failures);
     return {false, false, false, false, false, false, false, false, false, false, false};
   }
-  const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
-  t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
-  if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
+  // A block with a channel's code never read nor imported is not sent.
+  t.ranges = check(RangesRead() && m.setRanges(h, a, RangeCodes().data(), 0, last), m_AlarmModel.importRangesFailure);
   const bool average = m_AlarmModel.average;
   if (average)
     t.avgEnables = check(m.average.setEnables(h, a, m_AvgEnables.Value().data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
-  t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
-  t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
+  // A setting neither read nor in the file is not sent (its failure row stands for it).
+  auto block = [&](SAIModuleAccess::Write call, const kiv::ReadValue<std::vector<int32_t>>& v, const char* failure) {
+    return check(v && call(h, a, v.Value().data(), 0, last), failure);
+  };
+  auto one = [&](auto call, const kiv::ReadValue<int32_t>& v, const char* failure) {
+    return check(v && call(h, a, v.Value()), failure);
+  };
+  t.hiModes = block(m.setHiModes, m_HiAlarmMode, "设置上限报警模式失败");
+  t.loModes = block(m.setLoModes, m_LoAlarmMode, "设置下限报警模式失败");
   if (average) {
-    t.avgHiMode = check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
-    t.avgLoMode = check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
+    t.avgHiMode = one(m.average.setHiMode, m_AvgHiAlarmMode, "设置平均值上限报警模式失败");
+    t.avgLoMode = one(m.average.setLoMode, m_AvgLoAlarmMode, "设置平均值下限报警模式失败");
   }
-  t.loValues = check(m.setLoValues(h, a, m_nLoAlarmValue.data(), 0, last), "设置下限报警值失败！");
-  t.hiValues = check(m.setHiValues(h, a, m_nHiAlarmValue.data(), 0, last), "设置上限报警值失败！");
+  t.loValues = block(m.setLoValues, m_LoAlarmValue, "设置下限报警值失败！");
+  t.hiValues = block(m.setHiValues, m_HiAlarmValue, "设置上限报警值失败！");
   if (average) {
-    t.avgLoValue = check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
-    t.avgHiValue = check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
+    t.avgLoValue = one(m.average.setLoValue, m_AvgLoAlarmValue, "设置平均值下限报警值失败！");
+    t.avgHiValue = one(m.average.setHiValue, m_AvgHiAlarmValue, "设置平均值上限报警值失败！");
   }
   Report(failures);
   return t;
@@ -409,15 +439,16 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   r.safeTimeOk = m_SafeTime.IsRead();
   r.rangesOk = RangesRead();
   r.enablesOk = m_Enables.IsRead();
-  r.ranges = m_nRanges;
+  r.ranges = RangeCodes();
   r.enables = EnablesOrNone();
   const std::vector<int32_t> none(size_t(Channels()), 0);
   r.alarm = {.avgEnablesOk = m_AvgEnables.IsRead(), .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
        .avgHiStateOk = m_AvgHiAlarmState.IsRead(), .avgLoStateOk = m_AvgLoAlarmState.IsRead(),
-       .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
+       .hiModesOk = m_HiAlarmMode.IsRead(), .loModesOk = m_LoAlarmMode.IsRead(),
+       .avgHiModeOk = m_AvgHiAlarmMode.IsRead(), .avgLoModeOk = m_AvgLoAlarmMode.IsRead(),
        .avgEnables = AvgEnablesOrNone(), .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
-       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_AvgHiAlarmState.ValueOr(0),
-       .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
+       .hiModes = m_HiAlarmMode.ValueOr(none), .loModes = m_LoAlarmMode.ValueOr(none), .avgHiState = m_AvgHiAlarmState.ValueOr(0),
+       .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_AvgHiAlarmMode.ValueOr(0), .avgLoMode = m_AvgLoAlarmMode.ValueOr(0)};
   return r;
 }
 
@@ -436,12 +467,12 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
-  const std::vector<int32_t> heldRanges = m_nRanges, heldHiModes = m_nHiAlarmMode,
-                             heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
-                             heldLoValues = m_nLoAlarmValue;
+  const std::vector<kiv::ReadValue<int32_t>> heldRanges = m_Ranges;
+  const kiv::ReadValue<std::vector<int32_t>> heldHiModes = m_HiAlarmMode, heldLoModes = m_LoAlarmMode,
+                                             heldHiValues = m_HiAlarmValue, heldLoValues = m_LoAlarmValue;
   const kiv::ReadValue<std::vector<int32_t>> heldAvgEnables = m_AvgEnables;
-  const int32_t heldAvgHiMode = m_nAvgHiAlarmMode, heldAvgLoMode = m_nAvgLoAlarmMode,
-                heldAvgHiValue = m_nAvgHiAlarmValue, heldAvgLoValue = m_nAvgLoAlarmValue;
+  const kiv::ReadValue<int32_t> heldAvgHiMode = m_AvgHiAlarmMode, heldAvgLoMode = m_AvgLoAlarmMode,
+                                heldAvgHiValue = m_AvgHiAlarmValue, heldAvgLoValue = m_AvgLoAlarmValue;
   const kiv::ReadValue<std::vector<int32_t>> heldEnables = m_Enables;
   const std::vector<int> heldShowTypes = m_nShowTypes;
   const std::vector<QString> heldUnits = m_strUnits;
@@ -450,12 +481,12 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   const SImportTaken taken = WriteImportedSettings();
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
     m_AvgEnables = heldAvgEnables;
-    m_nRanges = heldRanges;
+    m_Ranges = heldRanges;
     m_Enables = heldEnables;
-    m_nHiAlarmMode = heldHiModes;
-    m_nLoAlarmMode = heldLoModes;
-    m_nHiAlarmValue = heldHiValues;
-    m_nLoAlarmValue = heldLoValues;
+    m_HiAlarmMode = heldHiModes;
+    m_LoAlarmMode = heldLoModes;
+    m_HiAlarmValue = heldHiValues;
+    m_LoAlarmValue = heldLoValues;
     m_nShowTypes = heldShowTypes;
     m_strUnits = heldUnits;
     m_fMax = heldMax;
@@ -463,17 +494,17 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     return;
   }
   if (!taken.avgEnables) m_AvgEnables = heldAvgEnables;
-  if (!taken.avgHiMode) m_nAvgHiAlarmMode = heldAvgHiMode;
-  if (!taken.avgLoMode) m_nAvgLoAlarmMode = heldAvgLoMode;
-  if (!taken.avgHiValue) m_nAvgHiAlarmValue = heldAvgHiValue;
-  if (!taken.avgLoValue) m_nAvgLoAlarmValue = heldAvgLoValue;
-  if (!taken.hiModes) m_nHiAlarmMode = heldHiModes;
-  if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
-  if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
-  if (!taken.loValues) m_nLoAlarmValue = heldLoValues;
+  if (!taken.avgHiMode) m_AvgHiAlarmMode = heldAvgHiMode;
+  if (!taken.avgLoMode) m_AvgLoAlarmMode = heldAvgLoMode;
+  if (!taken.avgHiValue) m_AvgHiAlarmValue = heldAvgHiValue;
+  if (!taken.avgLoValue) m_AvgLoAlarmValue = heldAvgLoValue;
+  if (!taken.hiModes) m_HiAlarmMode = heldHiModes;
+  if (!taken.loModes) m_LoAlarmMode = heldLoModes;
+  if (!taken.hiValues) m_HiAlarmValue = heldHiValues;
+  if (!taken.loValues) m_LoAlarmValue = heldLoValues;
   if (!taken.enables) m_Enables = heldEnables;
   if (!taken.ranges) {
-    m_nRanges = heldRanges;
+    m_Ranges = heldRanges;
     for (int ch = 0; ch < Channels(); ++ch)
       if (m_nShowTypes[size_t(ch)] != kShowCustom) RangeLimits(ch);
   }

@@ -86,11 +86,7 @@ QPushButton* ArrowButton(int id, QWidget* parent) {
 }  // namespace
 
 CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {
-  const size_t n = size_t(Channels());
-  for (auto* v : {&m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
-    v->assign(n, 0);
-}
+    : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {}
 
 CAlarmAIPage::~CAlarmAIPage() = default;
 
@@ -272,12 +268,12 @@ void CAlarmAIPage::GreyLamps() {
 }
 
 void CAlarmAIPage::ShowChannelLamps(bool bHi) {
-  const auto& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  const auto& modes = bHi ? m_HiAlarmMode : m_LoAlarmMode;
   const auto& states = bHi ? m_HiAlarmState : m_LoAlarmState;
   // A lamp of a channel off or without alarm mode shows no state.
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
-    const bool watched = modes[i] != 0 && Enabled(ch) != 0;
+    const bool watched = ChannelEntry(modes, ch) != 0 && Enabled(ch) != 0;
     SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i],
             watched ? states.Map([i](const std::vector<int32_t>& s) { return i < s.size() && s[i] != 0; })
                     : kiv::ReadValue<bool>());
@@ -286,7 +282,7 @@ void CAlarmAIPage::ShowChannelLamps(bool bHi) {
 
 void CAlarmAIPage::ShowAvgLamp(bool bHi) {
   using namespace alarm_ai_page;
-  const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
+  const int32_t mode = (bHi ? m_AvgHiAlarmMode : m_AvgLoAlarmMode).ValueOr(0);
   const kiv::ReadValue<int32_t>& state = bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState;
   SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp,
           mode != 0 && AnyAveraging() ? state.Map([](int32_t s) { return s != 0; }) : kiv::ReadValue<bool>());
@@ -302,10 +298,10 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   m_LoAlarmState = kiv::FromCall(r.loStatesOk, r.loStates);
   m_AvgHiAlarmState = kiv::FromCall(r.avgHiStateOk, r.avgHiState);
   m_AvgLoAlarmState = kiv::FromCall(r.avgLoStateOk, r.avgLoState);
-  if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
-  if (r.loModesOk) m_nLoAlarmMode = r.loModes;
-  if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
-  if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
+  m_HiAlarmMode = m_HiAlarmMode.Refreshed(kiv::FromCall(r.hiModesOk, r.hiModes));
+  m_LoAlarmMode = m_LoAlarmMode.Refreshed(kiv::FromCall(r.loModesOk, r.loModes));
+  m_AvgHiAlarmMode = m_AvgHiAlarmMode.Refreshed(kiv::FromCall(r.avgHiModeOk, r.avgHiMode));
+  m_AvgLoAlarmMode = m_AvgLoAlarmMode.Refreshed(kiv::FromCall(r.avgLoModeOk, r.avgLoMode));
   ShowChannelLamps(true);
   ShowChannelLamps(false);
   if (!m_AlarmModel.average) return;
@@ -339,7 +335,7 @@ bool CAlarmAIPage::AvgChannelsSameRange() {
     if (first < 0) {
       first = ch;
       m_nAvgRefChannel = ch;
-    } else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) {
+    } else if (m_Ranges[size_t(ch)] != m_Ranges[size_t(first)]) {
       return false;
     }
   }

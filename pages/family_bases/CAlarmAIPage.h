@@ -127,13 +127,16 @@ class CAlarmAIPage : public CHistoryAIPage {
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
   QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
-  std::vector<int32_t> m_nHiAlarmMode, m_nLoAlarmMode;
-  int32_t m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
+  // The alarm modes and values as the module gave or took them.
+  kiv::ReadValue<std::vector<int32_t>> m_HiAlarmMode, m_LoAlarmMode, m_HiAlarmValue, m_LoAlarmValue;
+  kiv::ReadValue<int32_t> m_AvgHiAlarmMode, m_AvgLoAlarmMode, m_AvgHiAlarmValue, m_AvgLoAlarmValue;
+  // A channel's entry of a read block (0 while not read: no alarm mode is watched).
+  static int32_t ChannelEntry(const kiv::ReadValue<std::vector<int32_t>>& block, int nChannel) {
+    return block && size_t(nChannel) < block.Value().size() ? block.Value()[size_t(nChannel)] : 0;
+  }
   // The states of the last read (a refused or failed read: unknown again).
   kiv::ReadValue<std::vector<int32_t>> m_HiAlarmState, m_LoAlarmState;
   kiv::ReadValue<int32_t> m_AvgHiAlarmState, m_AvgLoAlarmState;
-  std::vector<int32_t> m_nHiAlarmValue, m_nLoAlarmValue;
-  int32_t m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
   int m_bReadAvg = 0, m_bReadHiAlarm = 0, m_bReadLoAlarm = 0;
 
  protected:

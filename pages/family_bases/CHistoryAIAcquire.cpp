@@ -210,7 +210,7 @@ QString CHistoryAIPage::ValueColumn(int nChannel) const {
   const size_t i = size_t(nChannel);
   QString title = QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_strUnits[i]);
   if (m_Model.headerWithRange) {
-    const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
+    const int row = RangeRow(m_Model.ranges, m_Ranges[i].ValueOr(kNoRangeCode));
     title += QStringLiteral("(%1)").arg(row < 0 ? QString() : QString::fromUtf8(m_Model.ranges[size_t(row)].caption));
   }
   return title;

@@ -86,10 +86,10 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   using namespace history_ai_page;
   m_nDeviceType = row.code;
   const size_t n = size_t(m_nChannels);
-  for (auto* v : {&m_nRanges, &m_nCodes, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
+  for (auto* v : {&m_nCodes, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
   for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
-  m_bRangeRead.assign(n, 0);
+  m_Ranges.assign(n, {});
   m_nShowTypes.assign(n, kShowByRange);
   // Without lists of their own every combo offers the whole table.
   std::vector<int> all(model.ranges.size());
@@ -379,25 +379,21 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& pa
   using namespace history_ai_page;
   // A failed read leaves its member as it was; what was never read shows empty.
   m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(params.safeTimeOk, params.safeTime));
-  if (params.rangesOk) m_nRanges = params.ranges;
+  for (size_t i = 0; i < m_Ranges.size() && i < params.ranges.size(); ++i)
+    m_Ranges[i] = m_Ranges[i].Refreshed(kiv::FromCall(params.rangesOk, params.ranges[i]));
   m_Enables = m_Enables.Refreshed(kiv::FromCall(params.enablesOk, params.enables));
-  if (params.rangesOk) m_bRangeRead.assign(m_bRangeRead.size(), 1);
   const SHistoryIds& id = *m_Model.ids;
   ShowSafeTimeRead();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     // A module without a range on a channel leaves the page unusable (it stays as it opened).
-    if (m_Model.zeroRangeStops && RangeRead(ch) && m_nRanges[i] == 0) return 0;
+    if (m_Model.zeroRangeStops && m_Ranges[i].ValueOr(kNoRangeCode) == 0) return 0;
     ShowEnable(ch);
-    if (Enabled(ch) && RangeRead(ch)) {
-      RangeLimits(ch);
-      kiv::setItemText(this, id.unit[i], m_strUnits[i]);
-    } else {
-      kiv::setItemText(this, id.unit[i], QString());
-    }
+    if (Enabled(ch)) RangeLimits(ch);
+    ShowUnit(ch, true);
     if (m_Model.rangeLists) FillRangeList(ch);
     // A code the combo does not offer leaves it without a selection (not the one shown before).
-    SelectRangeRow(ch, m_nRanges[i]);
+    SelectRangeRow(ch);
     for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
   }
   ShowMoreParams(params);
@@ -443,7 +439,7 @@ void CHistoryAIPage::EnableResetButtons(bool bEnable) {
 
 kiv::history_ai::SChannelScale CHistoryAIPage::Scale(int nChannel) const {
   const size_t i = size_t(nChannel);
-  return {.range = m_nRanges[i], .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i], .known = RangeRead(nChannel)};
+  return {.range = m_Ranges[i].ValueOr(kNoRangeCode), .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i], .known = RangeRead(nChannel)};
 }
 
 void CHistoryAIPage::ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const {
@@ -463,7 +459,7 @@ bool CHistoryAIPage::CheckEnabledChannelsSameRange() {
     if (first < 0) {
       first = ch;
       m_nFirstEnabled = ch;
-    } else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) {
+    } else if (m_Ranges[size_t(ch)] != m_Ranges[size_t(first)]) {
       return false;
     }
   }
@@ -481,7 +477,7 @@ void CHistoryAIPage::UpdateWaveRange() {
   const size_t f = size_t(m_nFirstEnabled);
   const bool sameFormat = std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [&](int t) { return t == m_nShowTypes[f]; });
   if (same && sameFormat)
-    m_WaveRange = {.nMode = m_nShowTypes[f], .nReserved1 = m_nRanges[f], .nReserved2 = int32_t(m_nDeviceType),
+    m_WaveRange = {.nMode = m_nShowTypes[f], .nReserved1 = m_Ranges[f].Value(), .nReserved2 = int32_t(m_nDeviceType),
                    .fMax = m_fMax[f], .fMin = m_fMin[f]};
   else
     m_WaveRange.nMode = kShowRaw;
@@ -490,7 +486,18 @@ void CHistoryAIPage::UpdateWaveRange() {
 }
 
 bool CHistoryAIPage::RangesRead() const {
-  return std::all_of(m_bRangeRead.begin(), m_bRangeRead.end(), [](uint8_t r) { return r != 0; });
+  return std::all_of(m_Ranges.begin(), m_Ranges.end(), [](const kiv::ReadValue<int32_t>& r) { return r.IsRead(); });
+}
+
+std::vector<int32_t> CHistoryAIPage::RangeCodes() const {
+  std::vector<int32_t> codes(m_Ranges.size());
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = m_Ranges[i].ValueOr(kNoRangeCode);
+  return codes;
+}
+
+void CHistoryAIPage::TakeRanges(const std::vector<int32_t>& codes) {
+  for (size_t i = 0; i < m_Ranges.size() && i < codes.size(); ++i)
+    m_Ranges[i] = codes[i] == kNoRangeCode ? kiv::ReadValue<int32_t>() : kiv::ReadOf(codes[i]);
 }
 
 void CHistoryAIPage::RangeLimits(int nChannel) {
@@ -502,11 +509,11 @@ void CHistoryAIPage::RangeLimits(int nChannel) {
     return;
   }
   if (!m_Model.tableLimits) {
-    GetRangeLimits(uint32_t(m_nRanges[i]), m_fMin[i], m_fMax[i], m_strUnits[i]);
+    GetRangeLimits(uint32_t(m_Ranges[i].Value()), m_fMin[i], m_fMax[i], m_strUnits[i]);
     return;
   }
   // A code without a row of limits: no unit (its values have no text either).
-  const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
+  const int row = RangeRow(m_Model.ranges, m_Ranges[i].Value());
   if (row < 0) {
     m_strUnits[i].clear();
     return;
@@ -529,7 +536,7 @@ void CHistoryAIPage::FillRangeList(int nChannel) {
   using namespace history_ai_page;
   std::vector<int>& list = m_RangeLists[size_t(nChannel)];
   list.clear();
-  const int row = RangeRead(nChannel) ? RangeRow(m_Model.ranges, m_nRanges[size_t(nChannel)]) : -1;
+  const int row = m_Ranges[size_t(nChannel)].Map([this](int32_t code) { return RangeRow(m_Model.ranges, code); }).ValueOr(-1);
   if (row >= 0)
     for (size_t r = 0; r < m_Model.ranges.size(); ++r)
       if (m_Model.ranges[r].group == m_Model.ranges[size_t(row)].group) list.push_back(int(r));
@@ -550,17 +557,13 @@ void CHistoryAIPage::ShowSafeTimeRead() {
 
 void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
   const size_t i = size_t(nChannel);
-  if (!RangeRead(nChannel)) {
-    kiv::setItemText(this, m_Model.ids->unit[i], QString());
-    return;
-  }
   const bool shown = !bEnabledOnly || Enabled(nChannel);
-  kiv::setItemText(this, m_Model.ids->unit[i], shown ? m_strUnits[i] : QString());
+  kiv::ShowRead(this, m_Model.ids->unit[i], m_Ranges[i].Map([&](int32_t) { return shown ? m_strUnits[i] : QString(); }));
 }
 
-void CHistoryAIPage::SelectRangeRow(int nChannel, int32_t code) {
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]),
-                         RangeRead(nChannel) ? RangePosition(nChannel, code) : -1);
+void CHistoryAIPage::SelectRangeRow(int nChannel) {
+  kiv::ShowRead(this, m_Model.ids->range[size_t(nChannel)],
+                m_Ranges[size_t(nChannel)].Map([this, nChannel](int32_t code) { return RangePosition(nChannel, code); }));
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {

@@ -152,7 +152,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   int m_bVisible = 0;
   uint32_t m_nDeviceType = 0;
   int m_bRunning = 0;
-  std::vector<int32_t> m_nRanges, m_nCodes;
+  std::vector<int32_t> m_nCodes;
   // What the module gave (or took): until then the fields stay empty and nothing converts or is
   // written with them.
   kiv::ReadValue<std::vector<int32_t>> m_Enables;
@@ -163,10 +163,15 @@ class CHistoryAIPage : public CBaseDlgClass {
   }
   // The enables as counted (every channel's, 0 while not read).
   std::vector<int32_t> EnablesOrNone() const { return m_Enables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
-  std::vector<uint8_t> m_bRangeRead;  // per channel: read, or written and taken
+  // Per channel: the range code the module gave, or took from a write.
+  std::vector<kiv::ReadValue<int32_t>> m_Ranges;
   static constexpr int32_t kNoRangeCode = -1;  // stands for a channel's unread code where a code is asked
-  bool RangeRead(int nChannel) const { return m_bRangeRead[size_t(nChannel)] != 0; }
+  bool RangeRead(int nChannel) const { return m_Ranges[size_t(nChannel)].IsRead(); }
   bool RangesRead() const;
+  // Every channel's code, kNoRangeCode for one not read.
+  std::vector<int32_t> RangeCodes() const;
+  // Codes of every channel, as the module gave or took them; kNoRangeCode stays not read.
+  void TakeRanges(const std::vector<int32_t>& codes);
   CRecordColumns m_RecordColumns;                 // the channels of the last Start's header: its rows' columns
   kiv::history_ai::SAcquireResult m_RowResult;  // the reading of the row to record
   std::vector<int> m_nShowTypes;
@@ -225,7 +230,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   void RangeLimits(int nChannel);
   void ShowUnit(int nChannel, bool bEnabledOnly);
   bool ChannelChecked(int nChannel) const;
-  void SelectRangeRow(int nChannel, int32_t code);
+  void SelectRangeRow(int nChannel);
   // The rows of the table channel's combo offers (the list of its code, or every row).
   const std::vector<int>& RangeList(int nChannel) const { return m_RangeLists[size_t(nChannel)]; }
   // Fills the channel's combo with the list of its code (models whose combos offer lists).

@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Messages.h"
@@ -15,17 +16,16 @@
 
 void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
   const size_t i = size_t(nChannel);
-  const int oldPos = std::max(0, RangePosition(nChannel, m_nRanges[i]));
+  const kiv::ReadValue<int> oldPos = m_Ranges[i].Map([&](int32_t c) { return std::max(0, RangePosition(nChannel, c)); });
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[i]));
   if (sel < 0 || size_t(sel) >= RangeList(nChannel).size()) return;
   const int32_t code = m_Model.ranges[size_t(RangeList(nChannel)[size_t(sel)])].code;
   if (Access().setRanges(Handle(), m_nAddress, &code, nChannel, nChannel)) {
-    m_nRanges[i] = code;
-    m_bRangeRead[i] = 1;
+    m_Ranges[i] = kiv::ReadOf(code);
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   } else {
     Log(QString::fromUtf8(m_Model.texts.setRangeFailure));
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), RangeRead(nChannel) ? oldPos : -1);
+    kiv::ShowRead(this, m_Model.ids->range[i], oldPos);
     AfterRangeChange(nChannel, false);
     UpdateWaveRange();
     return;
@@ -39,15 +39,14 @@ void CHistoryAIPage::OnBnClickedRangeCopyDown() {
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[0]));
   if (sel < 0 || size_t(sel) >= RangeList(0).size()) return;
   // Each channel takes the entry at that position of its own list; a shorter list keeps its code.
-  std::vector<int32_t> codes = m_nRanges;
+  std::vector<int32_t> codes = RangeCodes();
   for (int ch = 0; ch < Channels(); ++ch) {
     if (size_t(sel) < RangeList(ch).size()) codes[size_t(ch)] = m_Model.ranges[size_t(RangeList(ch)[size_t(sel)])].code;
     else if (!RangeRead(ch)) return;  // its code was never read: the block would write one the module did not give
   }
   if (Access().setRanges(Handle(), m_nAddress, codes.data(), 0, Channels() - 1)) {
-    m_nRanges = codes;
-    m_bRangeRead.assign(m_bRangeRead.size(), 1);
-    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[size_t(ch)]);
+    TakeRanges(codes);
+    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch);
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
     AfterRangeCopy(sel, true);
   } else {
@@ -103,7 +102,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   if (state)
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   else
-    kiv::setItemText(this, m_Model.ids->unit[i], QString());
+    ShowUnit(nChannel, true);  // an off channel shows no unit
   AfterEnableChange(written == Channels());
   if (written == Channels()) UpdateWaveRange();
 }
@@ -149,7 +148,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
     if (state)
       kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
     else
-      kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
+      ShowUnit(ch, true);
   }
   AfterEnableCopy(state);
   AfterEnableChange(true);

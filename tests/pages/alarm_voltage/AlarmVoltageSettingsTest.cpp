@@ -115,7 +115,7 @@ TEST_F(AlarmVoltage, TheDialogReadsTheAveragesRegistersInTheModulesOrderUnderIts
     EXPECT_EQ(Text(d, AvgIds().loValue), "0.00");
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().hiMode)), 2);
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().loMode)), 1);
-    EXPECT_EQ(p->m_nAvgHiAlarmMode, 2);
+    EXPECT_EQ(p->m_AvgHiAlarmMode.ValueOr(-1), 2);
     EXPECT_TRUE(m_boxes.messages().isEmpty());
     d->close();
   }
@@ -160,14 +160,14 @@ TEST_F(AlarmVoltage, TheAveragesRowWritesItsRegistersAndARefusedModeStaysAsTheMo
   ASSERT_TRUE(kiv::test::choose(d, AvgIds().loMode, hai::kRealTime));
   EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteRegs, 656, 1}}));
   EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmModeLow), 2u);
-  EXPECT_EQ(p->m_nAvgLoAlarmMode, 2);
+  EXPECT_EQ(p->m_AvgLoAlarmMode.ValueOr(-1), 2);
   // Refused: the box names it, the list and the page keep the module's mode.
   Refuse(kV2.address, true);
   m_boxes.clear();
   ASSERT_TRUE(kiv::test::choose(d, AvgIds().loMode, hai::kNoAlarm));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置平均值下限报警模式失败"});
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().loMode)), 2);
-  EXPECT_EQ(p->m_nAvgLoAlarmMode, 2);
+  EXPECT_EQ(p->m_AvgLoAlarmMode.ValueOr(-1), 2);
 }
 
 TEST_F(AlarmVoltage, ApplyingChannel0WritesFourBlocksThenTheAveragesFourRegisters) {
@@ -199,8 +199,8 @@ TEST_F(AlarmVoltage, ApplyingChannel0WritesFourBlocksThenTheAveragesFourRegister
   EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), 65535u);
   EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValLow), 32767u);
   EXPECT_EQ(Text(d, AvgIds().loValue), "25.00");
-  EXPECT_EQ(p->m_nAvgHiAlarmMode, 2);
-  EXPECT_EQ(p->m_nAvgLoAlarmMode, 1);
+  EXPECT_EQ(p->m_AvgHiAlarmMode.ValueOr(-1), 2);
+  EXPECT_EQ(p->m_AvgLoAlarmMode.ValueOr(-1), 1);
 }
 
 TEST_F(AlarmVoltage, AnAveragingBoxWritesItsOwnCoilAndADisabledChannelIsRefused) {
@@ -339,7 +339,8 @@ TEST_F(VoltageImport, TheFileIsWrittenInTheModulesOrderAndTheUserScaleStays) {
 }
 
 // An averaging flag that is neither off nor on, and an alarm mode or value past its register, are
-// refused and named in the import's box; their channel's coil and registers get what the page held.
+// refused and named in the import's box; their channel's coil and registers get what the page held
+// (a value the page never read is not sent).
 TEST_F(VoltageImport, AValueNoCoilOrRegisterHoldsIsNamedAndThePagesOwnIsWritten) {
   CAlarmAIPage* p = Open(kV2);
   ASSERT_NE(p, nullptr);
@@ -354,8 +355,12 @@ TEST_F(VoltageImport, AValueNoCoilOrRegisterHoldsIsNamedAndThePagesOwnIsWritten)
                      {"AI4", "UpAlarmVal", "65536"},       {"AI5", "DownAlarmMode", "65536"},
                      {"", "AvgUpAlarmVal", "70000"}};
   for (const Bad& b : bad) ASSERT_TRUE(ini.writeString(b.section, b.key, b.value));
-  const std::vector<int32_t> heldHi = p->m_nHiAlarmValue, heldLoModes = p->m_nLoAlarmMode;
-  const int32_t heldAvgHi = p->m_nAvgHiAlarmValue;
+  // The modes were read at opening, the alarm values were not.
+  ASSERT_TRUE(p->m_LoAlarmMode.IsRead());
+  ASSERT_FALSE(p->m_HiAlarmValue || p->m_AvgHiAlarmValue);
+  const std::vector<int32_t> heldLoModes = p->m_LoAlarmMode.Value();
+  const uint32_t moduleHi3 = Value(kV2.address, bAiAlmValHi, 3), moduleHi4 = Value(kV2.address, bAiAlmValHi, 4),
+                 moduleAvgHi = Scalar(kV2.address, sAiAvgAlmValHi);
   m_boxes.answerPath(path);
   ClearLog();
   ASSERT_TRUE(kiv::test::click(p, aid::kImport));
@@ -366,17 +371,20 @@ TEST_F(VoltageImport, AValueNoCoilOrRegisterHoldsIsNamedAndThePagesOwnIsWritten)
     const QString line = QStringLiteral("[%1] %2=%3").arg(b.section, b.key, b.value);
     EXPECT_TRUE(boxes[0].contains(line)) << line.toStdString();
   }
-  // The refused keys are a row too, and the import of the rest is not told as a success.
-  ASSERT_EQ(LogTexts().size(), 1) << LogTexts().join(" | ").toStdString();
+  // The refused keys are a row too, and the import of the rest is not told as a success; a block
+  // holding a value neither read nor in the file is not sent, with its failure row.
+  ASSERT_EQ(LogTexts().size(), 3) << LogTexts().join(" | ").toStdString();
+  EXPECT_EQ(LogTexts().mid(1), (QStringList{"设置上限报警值失败！", "设置平均值上限报警值失败！"}));
   for (const Bad& b : bad)
     EXPECT_TRUE(LogTexts()[0].contains(QStringLiteral("[%1] %2=%3").arg(b.section, b.key, b.value))) << b.key;
   EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 1), 1u) << "the file's own flags are written";
   EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 2), 0u);
   EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 3), 0u);
-  EXPECT_EQ(Value(kV2.address, bAiAlmValHi, 3), 60000u);
-  EXPECT_EQ(Value(kV2.address, bAiAlmValHi, 4), uint32_t(heldHi[4]));
   EXPECT_EQ(Value(kV2.address, bAiAlmModeLow, 5), uint32_t(heldLoModes[5]));
-  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), uint32_t(heldAvgHi));
+  // A value the page never read is not sent as the module's: its block stays as the module has it.
+  EXPECT_EQ(Value(kV2.address, bAiAlmValHi, 3), moduleHi3);
+  EXPECT_EQ(Value(kV2.address, bAiAlmValHi, 4), moduleHi4);
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), moduleAvgHi);
 }
 
 TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {
@@ -389,7 +397,7 @@ TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {
   ASSERT_TRUE(kiv::test::click(p, aid::kImport));
   EXPECT_EQ(LogTexts(), QStringList{"设置通道AI使能状态失败"});
   for (const Request& r : Requests()) EXPECT_EQ(r, (Request{kWriteSingle, 220, 0x3F}));
-  EXPECT_EQ(p->m_nRanges, std::vector<int32_t>(8, 101));
+  EXPECT_EQ(p->RangeCodes(), std::vector<int32_t>(8, 101));
   EXPECT_EQ(p->m_Enables.ValueOr({}), std::vector<int32_t>(8, 1));
   EXPECT_EQ(p->m_nShowTypes[1], 0);
   EXPECT_TRUE(Checked(p, Ids().enable[7]));
@@ -397,3 +405,27 @@ TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {
 }
 
 }  // namespace
+
+// Alarm modes the module would not give at opening are not the page's to write: an import whose
+// mode of one channel is refused sends no mode block (its failure row instead), and no lamp
+// takes a mode as if the module had it.
+TEST_F(VoltageImport, ModesTheModuleDidNotGiveAreNeitherWrittenNorShownAfterAnImport) {
+  WithModule(kV2.address, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(522, 1));  // the channels' high modes
+    return 0;
+  });
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  ASSERT_FALSE(p->m_HiAlarmMode.IsRead());
+  const QString path = File();
+  ASSERT_TRUE(kiv::Profile(path).writeString("AI2", "UpAlarmMode", "65536"));
+  m_boxes.answerPath(path);
+  ClearLog();
+  Requests();
+  ASSERT_TRUE(kiv::test::click(p, aid::kImport));
+  for (const Request& r : Requests(true)) EXPECT_NE(r.start, 522) << "a high mode block was sent";
+  EXPECT_TRUE(LogTexts().contains("设置上限报警模式失败")) << LogTexts().join(" | ").toStdString();
+  EXPECT_FALSE(p->m_HiAlarmMode.IsRead());
+  EXPECT_TRUE(p->m_LoAlarmMode.IsRead());
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Lamp(p, AlarmIds().hiLamp[size_t(ch)]), kiv::PictureState::Unknown) << ch;
+}

@@ -236,7 +236,7 @@ TEST_F(HistoryPages, RefusedRangeAndEnableWritesPutTheControlsBack) {
   Refuse(kAC.address, true);
   ASSERT_TRUE(kiv::test::choose(p, id.range[2], 0));
   EXPECT_EQ(ComboRow(p, 2), 1);  // 4~20mA again
-  EXPECT_EQ(p->m_nRanges[2], 12);
+  EXPECT_EQ(p->RangeCodes()[2], 12);
   ASSERT_TRUE(kiv::test::click(p, id.enable[3]));
   EXPECT_EQ(kiv::isChecked(p, id.enable[3]), kiv::BST_CHECKED);
   EXPECT_EQ(p->Enabled(3), 1);
@@ -254,7 +254,7 @@ TEST_F(HistoryPages, RangeCopyDownCopiesChannelZerosRowAndNothingWhenItShowsNone
   SentFrames();
   ASSERT_TRUE(kiv::test::click(p, ids::kRangeCopy));
   EXPECT_TRUE(SentFrames().empty());
-  EXPECT_EQ(p->m_nRanges[0], 99);
+  EXPECT_EQ(p->RangeCodes()[0], 99);
   EXPECT_TRUE(LogTexts().size() == 2);  // the parameter pass only
 
   ASSERT_TRUE(kiv::test::choose(p, p->ModelRow().ids->range[0], 2));

@@ -118,14 +118,14 @@ TEST_F(AlarmDialog, TheAveragesRowNeedsItsRangeAndApplyToAllGivesItChannel0sSett
   for (int ch = 0; ch < 8; ++ch) {
     EXPECT_EQ(Value(kA5.address, bAiAlmValHi, ch), 49151u) << ch;
     EXPECT_EQ(Text(d, id.loValue[size_t(ch)]), "250") << ch;
-    EXPECT_EQ(p->m_nHiAlarmMode[size_t(ch)], 2) << ch;
-    EXPECT_EQ(p->m_nLoAlarmMode[size_t(ch)], 1) << ch;
+    EXPECT_EQ(CAlarmAIPage::ChannelEntry(p->m_HiAlarmMode, int(ch)), 2) << ch;
+    EXPECT_EQ(CAlarmAIPage::ChannelEntry(p->m_LoAlarmMode, int(ch)), 1) << ch;
   }
   EXPECT_EQ(Scalar(kA5.address, sAiAvgAlmValHi), 49151u);
   EXPECT_EQ(Scalar(kA5.address, sAiAvgAlmValLow), 16383u);
   EXPECT_EQ(Scalar(kA5.address, sAiAvgAlmModeHi), 2u);
-  EXPECT_EQ(p->m_nAvgHiAlarmMode, 2);
-  EXPECT_EQ(p->m_nAvgLoAlarmMode, 1);
+  EXPECT_EQ(p->m_AvgHiAlarmMode.ValueOr(-1), 2);
+  EXPECT_EQ(p->m_AvgLoAlarmMode.ValueOr(-1), 1);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().loMode)), 1);
 
   // Channels 0 and 1 averaged: the average's row takes their range.
@@ -162,8 +162,8 @@ TEST_F(AlarmDialog, RefusedWritesSayWhichAndTheModesStayAsTheModuleKeepsThem) {
   EXPECT_EQ(m_boxes.messages(), (QStringList{"设置上限报警模式失败", "设置平均值上限报警模式失败"}));
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, id.hiMode[0])), 1);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().hiMode)), 1);
-  EXPECT_EQ(p->m_nHiAlarmMode[0], 1);
-  EXPECT_EQ(p->m_nAvgHiAlarmMode, 1);
+  EXPECT_EQ(CAlarmAIPage::ChannelEntry(p->m_HiAlarmMode, 0), 1);
+  EXPECT_EQ(p->m_AvgHiAlarmMode.ValueOr(-1), 1);
   EXPECT_EQ(Lamp(p, kiv::history_ai::kEightChannelAlarmIds.hiLamp[0]), PictureState::On);
   // A pass that reads nothing: one box names every failed read, in the order of the reads.
   m_boxes.clear();
@@ -283,13 +283,13 @@ TEST_F(AlarmDialog, AnImportWritesTheModuleInItsOrderAndAFileOfAnotherModelNothi
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   // The file has no section of the QMR-3874V1: nothing is written or changed.
   CAlarmAIPage* v = Open(kV1);
-  const std::vector<int32_t> ranges = v->m_nRanges;
+  const std::vector<int32_t> ranges = v->RangeCodes();
   SentFrames();
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(v, aid::kImport));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   EXPECT_TRUE(SentFrames().empty());
-  EXPECT_EQ(v->m_nRanges, ranges);
+  EXPECT_EQ(v->RangeCodes(), ranges);
 }
 
 }  // namespace

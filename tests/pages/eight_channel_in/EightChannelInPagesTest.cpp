@@ -387,7 +387,7 @@ TEST_F(EightChannelIn, TheAlarmDialogIsGivenTheRangesAndAModeOfZeroTurnsItsLampG
   EXPECT_EQ(kiv::sendMessage(p, WM_LO_ALARM_ENABLES, 0, reinterpret_cast<LPARAM>(modes)), 1);
   EXPECT_EQ(Lamp(p, a.loLamp[2]), PictureState::Unknown);
   kiv::sendMessage(p, WM_AVG_HI_ALARM_ENABLE, 0, 0);
-  EXPECT_EQ(p->m_nAvgHiAlarmMode, 0);
+  EXPECT_EQ(p->m_AvgHiAlarmMode.ValueOr(-1), 0);
   EXPECT_EQ(Lamp(p, aid::kAvgHiLamp), PictureState::Unknown);
   p->SetAlarmDialog(nullptr);
 }
@@ -443,7 +443,7 @@ TEST_F(EightChannelIn, AnExportedFileImportedOnAnotherModuleWritesItsSettings) {
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(r, aid::kImport));
   EXPECT_EQ(m_boxes.messages(), QStringList{"导入AI量程参数失败"});
-  EXPECT_EQ(r->m_nRanges[0], 117);
+  EXPECT_EQ(r->RangeCodes()[0], 117);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(r, r->ModelRow().ids->range[0])), 0);
   EXPECT_EQ(Value(other.address, bAiAlmModeHi, 0), 2u);
 

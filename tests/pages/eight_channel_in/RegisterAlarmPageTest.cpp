@@ -203,7 +203,7 @@ TEST_F(RegisterImport, TheEnableBitsGoFirstAndARefusalStopsTheImportWithNothingA
   EXPECT_EQ(LogTexts().last(), "设置通道AI使能状态失败");
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   EXPECT_EQ(p->m_Enables.ValueOr({}), (std::vector<int32_t>{1, 0, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(p->m_nRanges, std::vector<int32_t>(8, 0x0B));
+  EXPECT_EQ(p->RangeCodes(), std::vector<int32_t>(8, 0x0B));
   EXPECT_EQ(Value(kRegisters.address, bAiRange, 0), 0x0Bu);
   EXPECT_FALSE(Checked(p, Ids().enable[1]));
 }
@@ -278,7 +278,7 @@ TEST_F(RegisterAlarmDialog, ModesGoToTheirRegistersAndThePageAndApplyToAllCopies
   // Latched on AI3: holding 525 = 1; the page takes the mode, the lamp waits for the next states.
   ASSERT_TRUE(kiv::test::choose(d, DlgIds().hiMode[3], hai::kLatched));
   EXPECT_EQ(Value(kRegisters.address, bAiAlmModeHi, 3), 1u);
-  EXPECT_EQ(p->m_nHiAlarmMode[3], 1);
+  EXPECT_EQ(CAlarmAIPage::ChannelEntry(p->m_HiAlarmMode, 3), 1);
   EXPECT_EQ(Lamp(p, hiLamp[3]), PictureState::Unknown);
   // Refused: a box, the list back to the module's mode, nothing stored.
   Refuse(kRegisters.address, true);
@@ -297,7 +297,7 @@ TEST_F(RegisterAlarmDialog, ModesGoToTheirRegistersAndThePageAndApplyToAllCopies
     EXPECT_EQ(Value(kRegisters.address, bAiAlmModeHi, ch), 2u) << ch;
     EXPECT_EQ(Text(d, DlgIds().loValue[size_t(ch)]), "4") << ch;
   }
-  EXPECT_EQ(p->m_nHiAlarmMode, std::vector<int32_t>(8, 2));
+  EXPECT_EQ(p->m_HiAlarmMode.ValueOr({}), std::vector<int32_t>(8, 2));
 }
 
 }  // namespace
