@@ -320,6 +320,13 @@ TEST_F(FailedReads, TwoCounterPageShowsNoCounterRecordOrCountItCouldNotRead) {
   EXPECT_EQ(Writes(), 0);
   m_boxes.clear();
 
+  // Values typed by hand do not go out with an alarm mode never read: a row, no write.
+  ClearLog();
+  for (int id : {ids26::kValue0, ids26::kValue1}) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("5")));
+  ASSERT_TRUE(kiv::test::click(page, ids26::kApplyAlarm));
+  EXPECT_EQ(Writes(), 0);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警参数失败")});
+
   // A new alarm mode is written; its enables and values, not read back, stay empty.
   ClearLog();
   ASSERT_TRUE(kiv::test::choose(page, ids26::kAlarmMode, 1));
