@@ -238,6 +238,18 @@ TEST_F(FailedReads, SafeOutputEnablesNotReadAreNeitherOnNorOff) {
 // The four-output pages whose start-up reads fail: no stored value, output, slope, watchdog status
 // or time-out is shown as if read; a read-back round that answers then shows the outputs, and a
 // module-wide range change writes no output it never read.
+// Channel 0's range never read gives the other channels nothing: a row, no write.
+TEST_F(FailedReads, FollowChannel0WithItsRangeNotReadWritesNothing) {
+  FailBlocks(addr::k3353V, {bAoRange});
+  auto* page = Open<CWorkerAOPage>(k3353V, addr::k3353V);
+  ASSERT_NE(page, nullptr);
+  ClearLog();
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, kiv::output_counter::idsWorkerAO::kFollowChannel0));
+  EXPECT_EQ(Writes(), 0);
+  EXPECT_EQ(LogCount(QStringLiteral("设置输出模式失败")), 1) << LogTexts().join('|').toStdString();
+}
+
 TEST_F(FailedReads, WorkerPagesShowNothingTheyCouldNotReadAtStartUp) {
   namespace wids = kiv::output_counter::idsWorkerAO;
   for (uint32_t code : {k3353C, k3353V}) {
