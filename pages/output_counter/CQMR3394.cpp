@@ -178,14 +178,10 @@ void CQMR3394::ReadModule(bool readingState) {
       m_nCount = r.count;
       for (int g = 0; g < (m_nCount + 3) / 4; ++g) {
         for (int c = 4 * g; c < 4 * g + 4; ++c) {
-          if (r.dutyOk[g]) m_Params.duty[c] = r.values.duty[c];
-          if (r.startOk[g]) m_Params.start[c] = r.values.start[c];
-          if (r.levelOk[g]) m_Params.level[c] = r.values.level[4 * g];
-          if (r.frequencyOk[g]) m_Params.frequency[c] = r.values.frequency[4 * g];
-          m_Known.duty[c] = r.dutyOk[g];
-          m_Known.start[c] = r.startOk[g];
-          m_Known.level[c] = r.levelOk[g];
-          m_Known.frequency[c] = r.frequencyOk[g];
+          m_Params.duty[c] = kiv::FromCall(r.dutyOk[g], r.values.duty[c]);
+          m_Params.start[c] = kiv::FromCall(r.startOk[g], r.values.start[c]);
+          m_Params.level[c] = kiv::FromCall(r.levelOk[g], r.values.level[4 * g]);
+          m_Params.frequency[c] = kiv::FromCall(r.frequencyOk[g], r.values.frequency[4 * g]);
         }
       }
       QComboBox* channels = kiv::comboItem(this, ids94::kChannel);
@@ -221,10 +217,11 @@ void CQMR3394::ShowParams() {
 void CQMR3394::ShowChannel(int c) {
   using namespace qmr3394;
   auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
-  list->setItemText(c, 1, m_Known.duty[c] ? QString::number(m_Params.duty[c]) : QString());
-  list->setItemText(c, 2, m_Known.start[c] ? StartText(m_Params.start[c]) : QString());
-  list->setItemText(c, 3, m_Known.level[c] ? QString::number(m_Params.level[c]) : QString());
-  list->setItemText(c, 4, m_Known.frequency[c] ? QString::number(m_Params.frequency[c]) : QString());
+  const auto number = [](auto v) { return QString::number(v); };
+  list->setItemText(c, 1, m_Params.duty[c].Map(number).ValueOr(QString()));
+  list->setItemText(c, 2, m_Params.start[c].Map(StartText).ValueOr(QString()));
+  list->setItemText(c, 3, m_Params.level[c].Map(number).ValueOr(QString()));
+  list->setItemText(c, 4, m_Params.frequency[c].Map(number).ValueOr(QString()));
 }
 
 // ---- writes ----
@@ -256,16 +253,14 @@ bool CQMR3394::InRange(int64_t value, kiv::StoredRange range, const QString& act
 void CQMR3394::PutDuty(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
   if (!WriteWord(pwm::DutyRegister(c), value, action)) return;
-  m_Params.duty[c] = uint16_t(value);
-  m_Known.duty[c] = true;
+  m_Params.duty[c] = kiv::ReadOf(uint16_t(value));
   ShowChannel(c);
 }
 
 void CQMR3394::PutStart(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
   if (!WriteWord(pwm::StartRegister(c), value, action)) return;
-  m_Params.start[c] = uint16_t(value);
-  m_Known.start[c] = true;
+  m_Params.start[c] = kiv::ReadOf(uint16_t(value));
   ShowChannel(c);
 }
 
@@ -273,8 +268,7 @@ void CQMR3394::PutFrequency(int g, int64_t value, const QString& action) {
   using namespace qmr3394;
   if (!WriteLong(pwm::FrequencyRegister(g), value, action)) return;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
-    m_Params.frequency[c] = uint32_t(value);
-    m_Known.frequency[c] = true;
+    m_Params.frequency[c] = kiv::ReadOf(uint32_t(value));
     ShowChannel(c);
   }
 }
@@ -283,8 +277,7 @@ void CQMR3394::PutLevel(int g, int64_t value, const QString& action) {
   using namespace qmr3394;
   if (!WriteWord(pwm::LevelRegister(g), value, action)) return;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
-    m_Params.level[c] = uint16_t(value);
-    m_Known.level[c] = true;
+    m_Params.level[c] = kiv::ReadOf(uint16_t(value));
     ShowChannel(c);
   }
 }
@@ -295,7 +288,7 @@ void CQMR3394::OnCbnSelchangeTargetChannel() {
   using namespace qmr3394;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
-  kiv::setItemText(this, ids94::kStartStop, m_Params.start[c] == 1 ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  kiv::setItemText(this, ids94::kStartStop, m_Params.start[c].ValueOr(0) == 1 ? QStringLiteral("Stop") : QStringLiteral("Start"));
 }
 
 void CQMR3394::OnBnClickedStartStop() {
@@ -307,8 +300,7 @@ void CQMR3394::OnBnClickedStartStop() {
   const bool start = before == QStringLiteral("Start");
   if (!WriteWord(pwm::StartRegister(c), start ? 1 : 0, start ? QStringLiteral("启动输出") : QStringLiteral("停止输出")))
     return;  // the caption still says what the button would do
-  m_Params.start[c] = start ? 1 : 0;
-  m_Known.start[c] = true;
+  m_Params.start[c] = kiv::ReadOf(uint16_t(start ? 1 : 0));
   kiv::setItemText(this, ids94::kStartStop, start ? QStringLiteral("Stop") : QStringLiteral("Start"));
   ShowChannel(c);
 }
@@ -340,21 +332,21 @@ void CQMR3394::OnBnClickedSetLevel() {
 
 // A copy of channel 0's (group 0's) value never read writes nothing.
 void CQMR3394::OnBnClickedCopyStart() {
-  if (AskAgain() || !m_Known.start[0]) return;
-  for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0], QStringLiteral("启动输出"));
+  if (AskAgain() || !m_Params.start[0]) return;
+  for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0].Value(), QStringLiteral("启动输出"));
 }
 
 void CQMR3394::OnBnClickedCopyDuty() {
-  if (AskAgain() || !m_Known.duty[0]) return;
-  for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0], QStringLiteral("设置占空比"));
+  if (AskAgain() || !m_Params.duty[0]) return;
+  for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0].Value(), QStringLiteral("设置占空比"));
 }
 
 void CQMR3394::OnBnClickedCopyFrequency() {
-  if (AskAgain() || !m_Known.frequency[0]) return;
-  for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0], QStringLiteral("设置频率"));
+  if (AskAgain() || !m_Params.frequency[0]) return;
+  for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0].Value(), QStringLiteral("设置频率"));
 }
 
 void CQMR3394::OnBnClickedCopyLevel() {
-  if (AskAgain() || !m_Known.level[0]) return;
-  for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0], QStringLiteral("设置电平"));
+  if (AskAgain() || !m_Params.level[0]) return;
+  for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0].Value(), QStringLiteral("设置电平"));
 }

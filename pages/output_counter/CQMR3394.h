@@ -6,6 +6,7 @@
 // by one, or channel 0's / group 0's to all others; an INI file takes all of them out and back in.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/StoredValue.h"
 #include "pages/output_counter/Models.h"
 
@@ -22,6 +23,11 @@ class ImportRefusals;
 struct SPwmParams {
   std::array<uint16_t, kiv::output_counter::pwm::kMaxChannels> duty{}, start{}, level{};
   std::array<uint32_t, kiv::output_counter::pwm::kMaxChannels> frequency{};
+};
+// The same as read from the module (or written to it and taken): the others show nothing.
+struct SPwmReads {
+  std::array<kiv::ReadValue<uint16_t>, kiv::output_counter::pwm::kMaxChannels> duty, start, level;
+  std::array<kiv::ReadValue<uint32_t>, kiv::output_counter::pwm::kMaxChannels> frequency;
 };
 
 class CQMR3394 : public CBaseDlgClass {
@@ -41,7 +47,7 @@ class CQMR3394 : public CBaseDlgClass {
   void OnBnClickedImport();
 
   int ChannelCount() const { return m_nCount; }
-  const SPwmParams& Params() const { return m_Params; }
+  const SPwmReads& Params() const { return m_Params; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -70,10 +76,7 @@ class CQMR3394 : public CBaseDlgClass {
   bool InRange(int64_t value, kiv::StoredRange range, const QString& action) const;
   void ImportChannel(const kiv::Profile& ini, int c, kiv::ImportRefusals& refused);
 
-  SPwmParams m_Params;
-  struct {  // which values were read from the module (or written to it): the others show nothing
-    std::array<bool, kiv::output_counter::pwm::kMaxChannels> duty{}, start{}, level{}, frequency{};
-  } m_Known;
+  SPwmReads m_Params;
   int m_nCount = 0;  // 0: not read
   bool m_bCountRead = false;
   kiv::FirstReads m_FirstReads;

@@ -40,17 +40,18 @@ void CQMR3394::OnBnClickedExport() {
   const QString path = kiv::saveFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
   // A file holds only what the module gave: with a value never read nothing is exported.
+  // An incomplete group's channels have no level or frequency: their keys hold 0.
   bool written = true;
   for (int c = 0; c < m_nCount && written; ++c)
-    written = m_Known.duty[c] && m_Known.start[c] && (c >= 4 * Groups() || (m_Known.level[c] && m_Known.frequency[c]));
+    written = m_Params.duty[c] && m_Params.start[c] && (c >= 4 * Groups() || (m_Params.level[c] && m_Params.frequency[c]));
   written = written && (!QFile::exists(path) || QFile::remove(path));
   kiv::Profile ini(path);
   for (int c = 0; c < m_nCount && written; ++c) {
     const QString section = QString::number(c);
-    written = ini.writeString(section, kDutyKey, QString::number(m_Params.duty[c])) &&
-              ini.writeString(section, kStartKey, QString::number(m_Params.start[c])) &&
-              ini.writeString(section, kLevelKey, QString::number(m_Params.level[c])) &&
-              ini.writeString(section, kFrequencyKey, QString::number(m_Params.frequency[c]));
+    written = ini.writeString(section, kDutyKey, QString::number(m_Params.duty[c].Value())) &&
+              ini.writeString(section, kStartKey, QString::number(m_Params.start[c].Value())) &&
+              ini.writeString(section, kLevelKey, QString::number(m_Params.level[c].ValueOr(0))) &&
+              ini.writeString(section, kFrequencyKey, QString::number(m_Params.frequency[c].ValueOr(0)));
   }
   kiv::messageBox(this, written ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"), QString(), kiv::MB_OK);
 }

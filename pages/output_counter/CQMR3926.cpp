@@ -2,6 +2,7 @@
 
 #include "core/StatePictures.h"
 #include "pages/base/CSaveFile.h"
+#include "pages/base/ReadForm.h"
 #include "pages/output_counter/CPropertyPage3926CNT0.h"
 #include "pages/output_counter/CPropertyPage3926CNT1.h"
 #include "platform/DialogBuilder.h"
@@ -169,7 +170,7 @@ bool CQMR3926::OnInitDialog() {
   if (!FindPort()) return false;
   const int32_t h = Handle();
   const int a = m_nAddress;
-  const int32_t led = m_nLedChannel;
+  const int32_t led = m_LedChannel.ValueOr(0);
   m_FirstReads.start([this, h, a, led](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     std::array<SCounterStatus, kCounters> status{};
     std::array<bool, kCounters> read{};
@@ -194,9 +195,9 @@ void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& statu
   const int32_t* s0 = m_Status[0].v;
   m_Alarm = {s0[oc::cnt::kAlarmMode], s0[oc::cnt::kEnable0], s0[oc::cnt::kEnable1],
              s0[oc::cnt::kValue0],    s0[oc::cnt::kValue1],  s0[oc::cnt::kUpperUpper]};
-  m_bAlarmModeKnown = read[0];
+  m_AlarmMode = kiv::ReadValue<int>::FromCall(read[0], m_Alarm.nAlarmMode);
   if (read[0]) {
-    kiv::setComboSelection(kiv::comboItem(this, ids26::kAlarmMode), m_Alarm.nAlarmMode);
+    kiv::ShowRead(kiv::comboItem(this, ids26::kAlarmMode), m_AlarmMode);
     ShowAlarmMode(m_Alarm.nAlarmMode, m_Status[0]);
     kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable0), m_Alarm.nEnable0);
     kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable1), m_Alarm.nEnable1);
@@ -207,14 +208,9 @@ void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& statu
   } else {
     ShowAlarmNotRead();
   }
-  m_bLedKnown = ledRead;
-  if (ledRead) {
-    m_nLedChannel = ledCounter;
-    kiv::setComboSelection(kiv::comboItem(this, ids26::kLedChannel), ledCounter);
-  } else {
-    Log(QStringLiteral("读取LED显示通道失败"));
-    kiv::setComboSelection(kiv::comboItem(this, ids26::kLedChannel), -1);
-  }
+  m_LedChannel = kiv::ReadValue<int>::FromCall(ledRead, ledCounter);
+  if (!ledRead) Log(QStringLiteral("读取LED显示通道失败"));
+  kiv::ShowRead(kiv::comboItem(this, ids26::kLedChannel), m_LedChannel);
   for (int n = 0; n < kCounters; ++n) {
     if (read[n])
       FillCounterPage(n);

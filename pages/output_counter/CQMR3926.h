@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"
 
@@ -108,8 +109,7 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   SCounterAlarm m_Alarm{};
   std::array<uint32_t, kCounters> m_nCurrentValue{};
   std::array<int32_t, 2> m_nDoState{};
-  int m_nLedChannel = 0;
-  bool m_bLedKnown = false, m_bAlarmModeKnown = false;  // read, or written and taken
+  kiv::ReadValue<int> m_LedChannel, m_AlarmMode;  // read, or written and taken
   std::array<CPropertyPage3926CNT*, kCounters> m_pCounterPage{};
   std::array<QString, kCounters> m_strLogFile;
   std::array<bool, kCounters> m_bLogging{};

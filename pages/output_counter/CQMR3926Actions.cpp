@@ -3,6 +3,7 @@
 #include "pages/output_counter/CQMR3926.h"
 
 #include "pages/base/CSaveFile.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/output_counter/CPropertyPage3926CNT.h"
 #include "platform/DialogBuilder.h"
@@ -120,12 +121,11 @@ void CQMR3926::OnCbnSelchangeLedChannel() {
   QComboBox* combo = kiv::comboItem(this, ids26::kLedChannel);
   const int channel = combo->currentIndex();
   if (QMR8642K_SetLEDCounterCH(Handle(), m_nAddress, channel)) {
-    m_nLedChannel = channel;
-    m_bLedKnown = true;
+    m_LedChannel = kiv::ReadOf(channel);
     return;
   }
   Log(QStringLiteral("设置LED显示通道失败"));
-  kiv::setComboSelection(combo, m_bLedKnown ? m_nLedChannel : -1);
+  kiv::ShowRead(combo, m_LedChannel);
 }
 
 void CQMR3926::OnCbnSelchangeAlarmMode() {
@@ -134,11 +134,11 @@ void CQMR3926::OnCbnSelchangeAlarmMode() {
   const int mode = combo->currentIndex();
   if (!QMR8642K_SetCounterAlarmMode(Handle(), m_nAddress, mode)) {
     Log(QStringLiteral("设置报警参数失败"));
-    kiv::setComboSelection(combo, m_bAlarmModeKnown ? m_Alarm.nAlarmMode : -1);
+    kiv::ShowRead(combo, m_AlarmMode);
     return;
   }
   m_Alarm.nAlarmMode = mode;
-  m_bAlarmModeKnown = true;
+  m_AlarmMode = kiv::ReadOf(mode);
   std::array<bool, kCounters> read{};
   for (int n = 0; n < kCounters; ++n) {
     read[n] = QMR8642K_GetCounterSts(Handle(), m_nAddress, &m_Status[n], n) != 0;
@@ -175,7 +175,12 @@ bool CQMR3926::ReadAlarmValue(int id, int32_t& into) {
 
 void CQMR3926::OnBnClickedApplyAlarm() {
   using namespace qmr3926_actions;
+  if (!m_AlarmMode) {  // no alarm mode read to send with the values
+    Log(QStringLiteral("设置报警参数失败"));
+    return;
+  }
   SCounterAlarm alarm = m_Alarm;
+  alarm.nAlarmMode = m_AlarmMode.Value();
   alarm.nEnable0 = kiv::comboItem(this, ids26::kEnable0)->currentIndex();
   alarm.nEnable1 = kiv::comboItem(this, ids26::kEnable1)->currentIndex();
   if (!ReadAlarmValue(ids26::kValue0, alarm.nValue0) || !ReadAlarmValue(ids26::kValue1, alarm.nValue1) ||

@@ -66,7 +66,7 @@ void CQMR3928::CreateControls(unsigned) {
   using namespace qmr3928;
   for (int ch = 0; ch < kChannels; ++ch)  // on the context's clock, given by now
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) {
-      const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+      const S3928Range* r = ChannelRange(ch);
       const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch]));
       // Refused: the slider and the text back on the output the module holds.
       if (r && x && !WriteCode(ch, CodeOf3928(*r, float(*x)))) ShowHeldOutput(ch);
@@ -213,7 +213,7 @@ CQMR3928::FirstRead CQMR3928::ReadFirst(const Job& job, kiv::WorkerCycle& cycle)
     read.outputRead[ch] = QMR8642K_GetDeviceDAVal(h, job.address, &read.output[ch], ch) != 0;
   }
   if (cycle.stopping()) return read;
-  if (!QMR8642K_GetSlopeDA(h, job.address, &read.slope, 0)) read.slope = -1;
+  read.slopeRead = QMR8642K_GetSlopeDA(h, job.address, &read.slope, 0) != 0;
   read.safeTimeRead = QMR8642K_GetDevSafeTime(h, job.address, &read.safeTime) != 0;
   int enables = 0;
   read.enablesRead = job.port->m_DO.GetDeviceSafeOutENDO(job.address, &enables) != 0;
@@ -225,32 +225,37 @@ CQMR3928::FirstRead CQMR3928::ReadFirst(const Job& job, kiv::WorkerCycle& cycle)
 void CQMR3928::OnFirstRead(const FirstRead& read) {
   using namespace qmr3928;
   if (!read.complete) return;  // closing
-  m_nRangeCode = read.range;
   for (int ch = 0; ch < kChannels; ++ch) {
+    m_Range[size_t(ch)] = kiv::FromCall(read.rangeRead[ch], read.range[ch]);
     if (!read.rangeRead[ch]) Log(QStringLiteral("获取%1通道量程失败").arg(ch));
     m_PowerOn[size_t(ch)] = kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]);
     m_Safe[size_t(ch)] = kiv::FromCall(read.safeRead[ch], read.safe[ch]);
     ShowChannel(ch, kiv::FromCall(read.outputRead[ch], read.output[ch]));
   }
-  m_nSlopeCode = read.slope;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kSlope), read.slope >= 0 && read.slope < 12 ? read.slope : -1);
-  if (read.slope < 0) Log(QStringLiteral("获取输出斜率失败"));
+  m_Slope = kiv::FromCall(read.slopeRead, int(read.slope));
+  kiv::ShowRead(kiv::comboItem(this, ids::kSlope), m_Slope);
+  if (!m_Slope) Log(QStringLiteral("获取输出斜率失败"));
   m_SafeTime = kiv::FromCall(read.safeTimeRead, read.safeTime);
   ShowSafeTime();
   if (!m_SafeTime) Log(QStringLiteral("获取设备安全时间失败"));
   ShowSafeOutputEnable(kiv::FromCall(read.enablesRead, read.enables));
   if (!read.enablesRead) Log(QStringLiteral("读取紧急输出使能状态失败"));
   kiv::EndReading(this);
-  for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch, Range3928(uint32_t(m_nRangeCode[ch])) != nullptr);
+  for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch, ChannelRange(ch) != nullptr);
   SetTimer(k3928ReadBackTimer, k3928ReadBackMs);
   SetTimer(k3928InputTimer, k3928InputMs);
+}
+
+const kiv::output_counter::S3928Range* CQMR3928::ChannelRange(int ch) const {
+  const kiv::ReadValue<int32_t>& code = m_Range[size_t(ch)];
+  return code ? kiv::output_counter::Range3928(uint32_t(code.Value())) : nullptr;
 }
 
 // A value not read is logged and shown empty (an output not read leaves the slider where it is).
 void CQMR3928::ShowChannel(int ch, const kiv::ReadValue<int32_t>& output) {
   using namespace qmr3928;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  kiv::ShowRead(kiv::comboItem(this, ids::kRange[ch]), m_Range[size_t(ch)].Map(Row3928));
+  const S3928Range* r = ChannelRange(ch);
   if (r) ApplyRange(ch);
   m_Output[size_t(ch)] = output;
   ShowHeldOutput(ch);  // still suppressed: not written
@@ -275,7 +280,7 @@ QSlider* CQMR3928::Slider(int ch) { return kiv::itemAs<QSlider>(this, qmr3928::i
 
 void CQMR3928::ApplyRange(int ch) {
   using namespace qmr3928;
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const S3928Range* r = ChannelRange(ch);
   if (!r) return;
   QSlider* slider = Slider(ch);
   {
@@ -303,7 +308,7 @@ void CQMR3928::SetValueText(int ch, const QString& text) { kiv::setItemText(this
 
 QString CQMR3928::ValueText(int ch, int32_t code) const {
   using namespace qmr3928;
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const S3928Range* r = ChannelRange(ch);
   return r ? kiv::ao::Fixed3(float(ValueOf3928(*r, code))) : QString();
 }
 
@@ -320,7 +325,7 @@ bool CQMR3928::WriteCode(int ch, int32_t code) {
 // The value text and the slider on the output the module holds (an empty text when not known).
 void CQMR3928::ShowHeldOutput(int ch) {
   using namespace qmr3928;
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const S3928Range* r = ChannelRange(ch);
   // A value only from a code by a range the page knows.
   const kiv::ReadValue<float> value = m_Output[size_t(ch)].Map([r](int32_t code) {
     return r ? kiv::ReadOf(float(ValueOf3928(*r, code))) : kiv::ReadValue<float>();

@@ -38,7 +38,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedGetSafeTime();
   void OnBnClickedSafeOutputEnable(int ch);
 
-  int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
+  int32_t RangeCode(int ch) const { return m_Range[size_t(ch)].ValueOr(0); }
   const kiv::ReadValue<int32_t>& OutputCode(int ch) const { return m_Output[size_t(ch)]; }
   bool ReadBackPending() const { return !m_bReadBackGuard; }
   bool InputsPending() const { return !m_bInputGuard; }
@@ -61,7 +61,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
     Codes range{}, powerOn{}, safe{}, output{};
     std::array<bool, kChannels> rangeRead{}, powerOnRead{}, safeRead{}, outputRead{};
     int32_t slope = 0, safeTime = 0;
-    bool safeTimeRead = false, enablesRead = false, complete = false;
+    bool slopeRead = false, safeTimeRead = false, enablesRead = false, complete = false;
     Bytes enables{};
   };
   struct ReadBackRound {
@@ -74,6 +74,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
   void ShowChannel(int ch, const kiv::ReadValue<int32_t>& output);
+  // The channel's range when its code was read and is one of the module's.
+  const kiv::output_counter::S3928Range* ChannelRange(int ch) const;
   void ShowStored(int ch);
   void OnReadBack(const ReadBackRound& round);
   void ShowInputLamps(const kiv::ReadValue<Bytes>& states);
@@ -98,7 +100,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void SetStoredValue(int ch, bool powerOn);
   void GetStoredValue(int ch, bool powerOn);
 
-  Codes m_nRangeCode{}, m_nReadBackCode{};
+  Codes m_nReadBackCode{};
+  std::array<kiv::ReadValue<int32_t>, kChannels> m_Range;  // the range codes the module gave or took
   std::array<kiv::ReadValue<int32_t>, kChannels> m_PowerOn, m_Safe;  // the stored codes the module gave
   std::array<float, kChannels> m_fOutputValue{};
   std::array<int32_t, kChannels> m_nSliderPos{};
@@ -106,7 +109,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   std::array<kiv::ReadValue<int32_t>, kChannels> m_Output;  // the output code the module gave or took
   kiv::ReadValue<int32_t> m_SafeTime;  // read or taken
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
-  int32_t m_nSlopeCode = 0;
+  kiv::ReadValue<int> m_Slope;  // read or taken
   kiv::ReadValue<Bytes> m_InputStates;  // live: not read while its read fails
   kiv::ReadValue<Bytes> m_SafeOutEnables;  // not read: each box shows neither on nor off
   int m_bReadBackGuard = 1, m_bInputGuard = 1;

@@ -32,10 +32,10 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   const S3928Range& r = Ranges3928()[size_t(row)];
   if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, int32_t(r.code), ch)) {
     Log(QStringLiteral("设置输出模式失败"));
-    kiv::setComboSelection(combo, Row3928(m_nRangeCode[ch]));  // the module kept its range
+    kiv::ShowRead(combo, m_Range[size_t(ch)].Map(Row3928));  // the module kept its range
     return;
   }
-  m_nRangeCode[ch] = int32_t(r.code);
+  m_Range[size_t(ch)] = kiv::ReadOf(int32_t(r.code));
   EnableWrites(ch, true);
   int32_t output = 0;
   const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &output, ch) != 0;
@@ -75,16 +75,16 @@ void CQMR3928::OnCbnSelchangeSlope() {
   const int index = combo->currentIndex();
   if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, 0)) {
     Log(QStringLiteral("设置输出斜率失败"));
-    kiv::setComboSelection(combo, m_nSlopeCode);
+    kiv::ShowRead(combo, m_Slope);
     return;
   }
-  m_nSlopeCode = index;
+  m_Slope = kiv::ReadOf(index);
 }
 
 void CQMR3928::OnHScroll(int ch, int position) {
   using namespace qmr3928_actions;
   m_nSliderPos[ch] = position;
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const S3928Range* r = ChannelRange(ch);
   const double value = r ? double(position - r->positionOffset) / kPositionScale : 0;
   m_bSliderText = true;  // the pacer writes, at most once a period
   SetValueText(ch, kiv::ao::Fixed3(value));
@@ -96,7 +96,7 @@ void CQMR3928::OnHScroll(int ch, int position) {
 void CQMR3928::OnEnChangeOutputValue(int ch) {
   using namespace qmr3928_actions;
   if (m_bWriteSuppressed[ch] || m_bSliderText) return;
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const S3928Range* r = ChannelRange(ch);
   if (!r) return;  // no known range: nothing is written
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch]));
   if (!typed) return;  // no number (yet): the output stays
@@ -116,7 +116,7 @@ void CQMR3928::OnEnChangeOutputValue(int ch) {
 
 void CQMR3928::SetStoredValue(int ch, bool powerOn) {
   using namespace qmr3928_actions;
-  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const S3928Range* r = ChannelRange(ch);
   if (!r) return;
   const int editId = powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch];
   const std::optional<double> x = kiv::ParseStoredNumber(kiv::itemText(this, editId), r->low, r->high);

@@ -236,11 +236,10 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
 
 // A value read before keeps it when a pass asking again could not read it.
 void CTimerAOPage::TakeFirstRead(const FirstRead& read) {
-  const bool first = !m_bFirstShown;
   for (int ch = 0; ch < Channels(); ++ch) {
     m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]));
     m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(read.safeRead[ch], read.safe[ch]));
-    if (read.range[ch] >= 0 || first) m_nRangeCode[ch] = read.range[ch];
+    m_Range[ch] = m_Range[ch].Refreshed(kiv::FromCall(read.range[ch] >= 0, read.range[ch]));
     m_Slope[ch] = m_Slope[ch].Refreshed(kiv::FromCall(read.slope[ch] >= 0, int(read.slope[ch])));
   }
 }
@@ -268,10 +267,10 @@ void CTimerAOPage::ShowChannel(int ch) {
   const SAoChannelIds& ids = Ids(ch);
   QComboBox* range = kiv::comboItem(this, ids.range);
   if (Kind(ch) == AoKind::Current) {
-    kiv::setComboSelection(range, RowOf(kCurrentRanges, m_nRangeCode[ch]));
+    kiv::ShowRead(range, m_Range[ch].Map([](int32_t code) { return RowOf(kCurrentRanges, code); }));
   } else if (!m_Model.voltageRangeFixed) {
     range->clear();  // only the module's own range
-    const int row = RowOf(kVoltageRanges, m_nRangeCode[ch]);
+    const int row = m_Range[ch].Map([](int32_t code) { return RowOf(kVoltageRanges, code); }).ValueOr(-1);
     if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
   }
   if (range->count() > 0 && Kind(ch) == AoKind::Voltage) kiv::setComboSelection(range, 0);
@@ -300,10 +299,9 @@ void CTimerAOPage::ShowChannel(int ch) {
 
 kiv::ao::RangeLimits CTimerAOPage::Limits(int ch) const {
   using namespace timer_ao_page;
-  const int32_t code = m_nRangeCode[ch];
   if (Kind(ch) == AoKind::Voltage && m_Model.voltageRangeFixed) return kiv::ao::LimitsOf(kFixedVoltageRange.code);
-  if (RowOf(RangesOf(Kind(ch)), code) < 0) return {};
-  return kiv::ao::LimitsOf(uint32_t(code));
+  if (!m_Range[ch] || RowOf(RangesOf(Kind(ch)), m_Range[ch].Value()) < 0) return {};
+  return kiv::ao::LimitsOf(uint32_t(m_Range[ch].Value()));
 }
 
 QString CTimerAOPage::Format(double v) const { return QString::asprintf(m_Model.format, v); }
@@ -312,9 +310,11 @@ QSlider* CTimerAOPage::Slider(int ch) { return kiv::itemAs<QSlider>(this, Ids(ch
 
 void CTimerAOPage::SetUpSlider(int ch) {
   using namespace timer_ao_page;
-  const SliderSetup* s = Kind(ch) == AoKind::Voltage && m_Model.fixedVoltageSlider
-                             ? m_Model.fixedVoltageSlider
-                             : SliderOf(TimerAoSliders(), uint32_t(m_nRangeCode[ch]));
+  const SliderSetup* s = nullptr;
+  if (Kind(ch) == AoKind::Voltage && m_Model.fixedVoltageSlider)
+    s = m_Model.fixedVoltageSlider;
+  else if (m_Range[ch])
+    s = SliderOf(TimerAoSliders(), uint32_t(m_Range[ch].Value()));
   if (!s) return;
   QSlider* slider = Slider(ch);
   const QSignalBlocker quiet(slider);
@@ -347,10 +347,10 @@ void CTimerAOPage::OnCbnSelchangeRange(int ch) {
   const int32_t code = int32_t(kCurrentRanges[size_t(row)].code);
   if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, code, ch)) {
     Log(QStringLiteral("设置输出模式失败"));
-    kiv::setComboSelection(combo, RowOf(kCurrentRanges, m_nRangeCode[ch]));  // the module kept its range
+    kiv::ShowRead(combo, m_Range[ch].Map([](int32_t kept) { return RowOf(kCurrentRanges, kept); }));  // kept by the module
     return;
   }
-  m_nRangeCode[ch] = code;
+  m_Range[ch] = kiv::ReadOf(code);
   SetUpSlider(ch);
   EnableWrites(ch, true);
   QSlider* slider = Slider(ch);

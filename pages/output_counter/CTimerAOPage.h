@@ -37,7 +37,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   // Outputs of the factory row (at most the page's own controls).
   int Channels() const;
   kiv::OlderWatchdog& Watchdog() { return m_Watchdog; }
-  int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
+  int32_t RangeCode(int ch) const { return m_Range[size_t(ch)].ValueOr(-1); }
   int32_t SlopeCode(int ch) const { return m_Slope[size_t(ch)].ValueOr(-1); }
   int32_t LastWrittenCode(int ch) const { return m_nLastCode[ch]; }
   bool ReadBackPending() const { return !m_bReadBackGuard; }
@@ -105,8 +105,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
 
   const Model& m_Model;
   using Read = std::array<kiv::ReadValue<int32_t>, kiv::output_counter::kMaxAoChannels>;
-  Codes m_nRangeCode{}, m_nLastCode{};
-  Read m_PowerOn, m_Safe, m_Slope;  // read, or written and taken
+  Codes m_nLastCode{};
+  Read m_Range, m_PowerOn, m_Safe, m_Slope;  // read, or written and taken
   std::array<int32_t, kiv::output_counter::kMaxAoChannels> m_nSliderPos{};
   std::array<float, kiv::output_counter::kMaxAoChannels> m_fOutputValue{};
   std::array<kiv::ao::SliderPacer*, kiv::output_counter::kMaxAoChannels> m_pPacer{};

@@ -45,16 +45,17 @@ QString CWorkerAOPage::CodeToValueText(int ch, int32_t code) const {
 
 // The channel's range code and its limits; a code none of the page's rows has gets no limits,
 // and then nothing is converted or written.
-void CWorkerAOPage::TakeRange(int ch, int32_t code) {
+void CWorkerAOPage::TakeRange(int ch, const kiv::ReadValue<int32_t>& code) {
   using namespace worker_ao_actions;
-  m_nRangeCode[ch] = code;
-  m_Limits[size_t(ch)] = RowOf(m_Model.ranges, code) >= 0 ? kiv::ao::LimitsOf(uint32_t(code)) : kiv::ao::RangeLimits{};
+  m_Range[size_t(ch)] = code;
+  const bool known = code && RowOf(m_Model.ranges, code.Value()) >= 0;
+  m_Limits[size_t(ch)] = known ? kiv::ao::LimitsOf(uint32_t(code.Value())) : kiv::ao::RangeLimits{};
 }
 
 void CWorkerAOPage::ShowLabels(int ch) {
   using namespace worker_ao_actions;
   if (!m_Limits[size_t(ch)].known) return;  // the labels stay as they are
-  const std::array<const char*, 3>* labels = WorkerAOLabels(uint32_t(m_nRangeCode[ch]));
+  const std::array<const char*, 3>* labels = WorkerAOLabels(uint32_t(m_Range[size_t(ch)].Value()));
   if (!labels) return;
   for (size_t i = 0; i < 3; ++i)
     kiv::setItemText(this, m_Model.labelIds[size_t(ch)][i], QString::fromUtf8((*labels)[i]));
@@ -62,7 +63,8 @@ void CWorkerAOPage::ShowLabels(int ch) {
 
 void CWorkerAOPage::SelectRange(int ch) {
   using namespace worker_ao_actions;
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[ch]), RowOf(m_Model.ranges, m_nRangeCode[ch]));
+  const auto row = [this](int32_t code) { return RowOf(m_Model.ranges, code); };
+  kiv::ShowRead(kiv::comboItem(this, m_Model.rangeIds[ch]), m_Range[size_t(ch)].Map(row));
 }
 
 void CWorkerAOPage::EnableWrites(int ch) {
@@ -135,13 +137,13 @@ void CWorkerAOPage::OnCbnSelchangeRange(int ch) {
     return;
   }
   if (m_Model.rangePerChannel) {
-    TakeRange(ch, code);
+    TakeRange(ch, kiv::ReadOf(code));
     EnableWrites(ch);
     ReadStoredUnderNewRange(ch);
     return;
   }
   for (int c = 0; c < kChannels; ++c) {
-    TakeRange(c, code);
+    TakeRange(c, kiv::ReadOf(code));
     EnableWrites(c);
   }
   for (int c = 0; c < kChannels; ++c)
@@ -217,25 +219,29 @@ void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
   const int index = combo->currentIndex();
   if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) {
     Log(QStringLiteral("设置输出斜率失败"));
-    kiv::setComboSelection(combo, m_nSlopeCode[ch]);  // the module kept its slope
+    kiv::ShowRead(combo, m_Slope[size_t(ch)]);  // the module kept its slope
     return;
   }
   if (m_Model.rangePerChannel)
-    m_nSlopeCode[ch] = index;
+    m_Slope[size_t(ch)] = kiv::ReadOf(int32_t(index));
   else
-    m_nSlopeCode.fill(index);
+    m_Slope.fill(kiv::ReadOf(int32_t(index)));
 }
 
 void CWorkerAOPage::OnBnClickedFollowChannel0() {
   using namespace worker_ao_actions;
+  if (!m_Range[0]) {  // no range of channel 0 read to give the others
+    Log(QStringLiteral("设置输出模式失败"));
+    return;
+  }
   std::array<int32_t, kChannels> codes;
-  codes.fill(m_nRangeCode[0]);
+  codes.fill(m_Range[0].Value());
   if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, kFollowRangeRegister, codes.data(), 0, kChannels - 1)) {
     Log(QStringLiteral("设置输出模式失败"));
     return;
   }
   for (int ch = 0; ch < kChannels; ++ch) {
-    TakeRange(ch, codes[size_t(ch)]);
+    TakeRange(ch, kiv::ReadOf(codes[size_t(ch)]));
     SelectRange(ch);
     ShowLabels(ch);
     EnableWrites(ch);

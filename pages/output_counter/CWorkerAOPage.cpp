@@ -283,8 +283,10 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
 void CWorkerAOPage::TakeParams(const Params& params) {
   for (int ch = 0; ch < kChannels; ++ch) {
     const int slot = SettingChannel(ch);
-    if (params.range[slot] >= 0 || !m_bParamsShown) TakeRange(ch, params.range[slot]);
-    if (params.slope[slot] >= 0 || !m_bParamsShown) m_nSlopeCode[ch] = params.slope[slot];
+    const auto range = kiv::FromCall(params.range[slot] >= 0, params.range[slot]);
+    const auto slope = kiv::FromCall(params.slope[slot] >= 0, params.slope[slot]);
+    TakeRange(ch, m_bParamsShown ? m_Range[ch].Refreshed(range) : range);
+    m_Slope[ch] = m_bParamsShown ? m_Slope[ch].Refreshed(slope) : slope;
     m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(params.powerOnRead[ch], params.powerOn[ch]));
     m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(params.safeRead[ch], params.safe[ch]));
     m_Output[ch] = m_Output[ch].Refreshed(kiv::FromCall(params.outputRead[ch], params.output[ch]));
@@ -308,9 +310,7 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
   for (int ch = 0; ch < kChannels; ++ch) {
     if (m_Model.rangeIds[ch]) {
       SelectRange(ch);
-      const int32_t slope = m_nSlopeCode[ch];
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.slopeIds[ch]),
-                             slope >= 0 && slope < int(m_Model.slopes.size()) ? slope : -1);
+      kiv::ShowRead(kiv::comboItem(this, m_Model.slopeIds[ch]), m_Slope[ch]);
     }
     ShowLabels(ch);
     if (!m_Limits[ch].known) continue;  // nothing to show in a range the page does not know

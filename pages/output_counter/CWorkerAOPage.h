@@ -46,7 +46,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   const Model& AoModel() const { return m_Model; }
   kiv::OlderWatchdog& Watchdog() { return m_Watchdog; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
-  int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
+  int32_t RangeCode(int ch) const { return m_Range[size_t(ch)].ValueOr(-1); }
   // The output code the module holds: read back, or written and taken since.
   const kiv::ReadValue<int32_t>& Output(int ch) const { return m_Output[size_t(ch)]; }
   bool ReadBackRunning() const { return m_ReadBack.isRunning() && !m_ReadBack.isStopping(); }
@@ -114,7 +114,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void MoveSlider(int ch, int32_t code);
   // The value text of a code under the channel's range; empty for a range without limits.
   QString CodeToValueText(int ch, int32_t code) const;
-  void TakeRange(int ch, int32_t code);
+  void TakeRange(int ch, const kiv::ReadValue<int32_t>& code);
   void ShowLabels(int ch);
   void SelectRange(int ch);
   void EnableWrites(int ch);
@@ -136,7 +136,8 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
 
   const Model& m_Model;
   using Read = std::array<kiv::ReadValue<int32_t>, kChannels>;
-  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nSliderCode{};
+  Codes m_nSliderCode{};
+  std::array<kiv::ReadValue<int32_t>, kChannels> m_Range, m_Slope;  // read, or written and taken
   Read m_Output, m_PowerOn, m_Safe;  // what the module gave (or took)
   std::array<kiv::ao::RangeLimits, kChannels> m_Limits{};
   std::array<kiv::ReadText, kChannels> m_ReadBackText;  // live: shown and recorded

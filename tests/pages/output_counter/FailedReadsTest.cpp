@@ -238,6 +238,18 @@ TEST_F(FailedReads, SafeOutputEnablesNotReadAreNeitherOnNorOff) {
 // The four-output pages whose start-up reads fail: no stored value, output, slope, watchdog status
 // or time-out is shown as if read; a read-back round that answers then shows the outputs, and a
 // module-wide range change writes no output it never read.
+// Channel 0's range never read gives the other channels nothing: a row, no write.
+TEST_F(FailedReads, FollowChannel0WithItsRangeNotReadWritesNothing) {
+  FailBlocks(addr::k3353V, {bAoRange});
+  auto* page = Open<CWorkerAOPage>(k3353V, addr::k3353V);
+  ASSERT_NE(page, nullptr);
+  ClearLog();
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, kiv::output_counter::idsWorkerAO::kFollowChannel0));
+  EXPECT_EQ(Writes(), 0);
+  EXPECT_EQ(LogCount(QStringLiteral("设置输出模式失败")), 1) << LogTexts().join('|').toStdString();
+}
+
 TEST_F(FailedReads, WorkerPagesShowNothingTheyCouldNotReadAtStartUp) {
   namespace wids = kiv::output_counter::idsWorkerAO;
   for (uint32_t code : {k3353C, k3353V}) {
@@ -319,6 +331,13 @@ TEST_F(FailedReads, TwoCounterPageShowsNoCounterRecordOrCountItCouldNotRead) {
   kiv::test::click(page, ids26::kApplyAlarm);
   EXPECT_EQ(Writes(), 0);
   m_boxes.clear();
+
+  // Values typed by hand do not go out with an alarm mode never read: a row, no write.
+  ClearLog();
+  for (int id : {ids26::kValue0, ids26::kValue1}) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("5")));
+  ASSERT_TRUE(kiv::test::click(page, ids26::kApplyAlarm));
+  EXPECT_EQ(Writes(), 0);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警参数失败")});
 
   // A new alarm mode is written; its enables and values, not read back, stay empty.
   ClearLog();
