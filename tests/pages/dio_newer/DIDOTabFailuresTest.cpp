@@ -333,19 +333,6 @@ namespace {
 
 using namespace didotab;
 
-// Every read and write of one register refused; the others answered.
-class RefuseRegister : public sim::ModuleBehaviour {
- public:
-  explicit RefuseRegister(int reg) : m_reg(reg) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n < 4 || f[0] != m.identity.address) return;
-    m.faults.exception = ((f[2] << 8) | f[3]) == m_reg && (f[1] == 3 || f[1] == 6 || f[1] == 16) ? 4 : 0;
-  }
-
- private:
-  int m_reg;
-};
-
 // A refused safe time puts the edit back on the time the module holds: read again, or, when that
 // read is refused too, the time the page read before (never empty while the page holds one).
 TEST_F(DIDOTabPages, ARefusedSafeTimeShowsTheTimeTheModuleHoldsOrTheOneReadBefore) {
@@ -362,7 +349,7 @@ TEST_F(DIDOTabPages, ARefusedSafeTimeShowsTheTimeTheModuleHoldsOrTheOneReadBefor
     SCOPED_TRACE(c.name);
     SetScalar(kC, sSafeTime, c.held);
     WithModule(kC, [&](sim::SimModule& m, sim::CallModule&) {
-      if (c.readRefused) m.attach(std::make_unique<RefuseRegister>(scalarAddr(sSafeTime)));
+      if (c.readRefused) m.attach(std::make_unique<kiv::test::FailRequestsAt>(kiv::test::FailRequestsAt::Both, scalarAddr(sSafeTime), 1));
       else m.attach(std::make_unique<kiv::test::FailWritesAt>(scalarAddr(sSafeTime), 1));
     });
     ClearLog();

@@ -134,15 +134,6 @@ TEST_F(FourCounter, ASubmitWritesFourGroupsInOrderAndStopsAtTheFirstRefusal) {
   EXPECT_EQ(Value(addr::k3765, bCntMax, 2), 5u);
 }
 
-// Every request starting at `first`, read or write: an exception reply.
-struct RefuseAllAt : sim::ModuleBehaviour {
-  explicit RefuseAllAt(int first) : m_first(first) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n >= 4 && f[0] == m.identity.address) m.faults.exception = ((f[2] << 8) | f[3]) == m_first ? 4 : 0;
-  }
-  int m_first;
-};
-
 // A refused submit may have written the groups before the refusal and not the typed values after
 // it: the tab shows what the module holds, read again; when that read fails too the counter is not
 // read (empty, nothing submitted) and a row says so.
@@ -167,7 +158,7 @@ TEST_F(FourCounter, ARefusedSubmitShowsTheRecordReadAgain) {
   ClearLog();
   ASSERT_TRUE(kiv::test::type(p2, ids65::kMaxValue, QStringLiteral("77")));
   WithModule(addr::k3765, [](sim::SimModule& m, sim::CallModule&) {
-    m.attach(std::make_unique<RefuseAllAt>(20));
+    m.attach(std::make_unique<kiv::test::FailRequestsAt>(kiv::test::FailRequestsAt::Both, 20, 1));
     return 0;
   });
   ASSERT_TRUE(kiv::test::click(p2, ids65::kApply));
