@@ -3,6 +3,7 @@
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -220,12 +221,8 @@ void CACCurrentPage::OnPageParamsRead(const Params& p) {
   // before keeps its value when a re-read fails.
   if (m_Model.frequencies)
     kiv::setComboSelection(kiv::comboItem(this, ids::kOption), m_KnownParams.optionOk ? int(m_KnownParams.option) : -1);
-  if (p.safeTimeOk) {
-    m_nSafeTime = p.safeTime;
-    m_bSafeTimeKnown = true;
-  }
-  if (m_bSafeTimeKnown) kiv::ShowSafeTime(this, SafeTimeRowOf(), m_nSafeTime);
-  else kiv::setItemText(this, SafeTimeRowOf().editId, QString());
+  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
+  kiv::ShowRead(this, SafeTimeRowOf().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
   if (p.rangeOk) m_nRange = p.range;
   if (p.transformOk) m_nTransformMode = p.transform;
   ShowRange();
@@ -284,11 +281,8 @@ void CACCurrentPage::ConfigureWaveform() {
 
 void CACCurrentPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(), [this](const QString& t) { Log(t); },
-                                                m_bSafeTimeKnown ? kiv::ReadOf(m_nSafeTime) : kiv::ReadValue<int32_t>());
-  if (w.held) {
-    m_nSafeTime = w.held.Value();
-    m_bSafeTimeKnown = true;
-  }
+                                                m_SafeTime);
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
   AskParamsAgain(false);
 }
 

@@ -45,7 +45,7 @@ class CACCurrentPage : public CBaseDlgClass {
   CSaveDataDlg_csv* Recorder() const { return m_pSaveData; }
   int CurrentRange() const { return m_nRange; }
   int TransformMode() const { return m_nTransformMode; }
-  int SafeTime() const { return m_nSafeTime; }
+  int SafeTime() const { return m_SafeTime.ValueOr(0); }
   bool IsRunning() const { return m_bRunning != 0; }
   // Good cycles taken and display updates made so far (tests wait for the next one).
   int Readings() const { return m_nReadings; }
@@ -79,8 +79,7 @@ class CACCurrentPage : public CBaseDlgClass {
   // kUnreadSetting until the module gives them (or takes a written one).
   int m_nRange = kiv::energy_2::kUnreadSetting;
   int m_nTransformMode = kiv::energy_2::kUnreadSetting;
-  int32_t m_nSafeTime = 0;
-  bool m_bSafeTimeKnown = false;
+  kiv::ReadValue<int32_t> m_SafeTime;  // read, or as the module holds it after a write
   // Start: a text that is not an integer brings the box and the interval before stays.
   static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kiv::energy_2::kDefaultReadIntervalMs};
   int m_nReadInterval = kIntervalRule.firstMs;

@@ -182,12 +182,10 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
     if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
       Log(QString::fromUtf8(row.failure));
       // Refused: the time the module holds again (empty when never read).
-      if (m_bSafeTimeKnown) kiv::ShowSafeTime(this, row, m_nSafeTime);
-      else kiv::setItemText(this, row.editId, QString());
+      kiv::ShowRead(this, row.editId, m_SafeTime.Map([](int32_t held) { return QString::number(held); }));
       return;
     }
-    m_nSafeTime = t;
-    m_bSafeTimeKnown = true;
+    m_SafeTime = kiv::ReadOf(t);
   });
 }
 
