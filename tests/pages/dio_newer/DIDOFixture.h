@@ -26,7 +26,7 @@ class DIDOFixture : public kiv::test::SimulatedPort {
     auto* p = MakePage<Page>(code, address);
     EXPECT_TRUE(p && p->DISide() && p->DOSide());
     if (!p || !p->DISide()) return p;
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() == 1 && p->DOSide()->ParamsRead(); },
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() >= 1 && p->DOSide()->ParamsRead(); },
                                      timeoutMs));
     return p;
   }

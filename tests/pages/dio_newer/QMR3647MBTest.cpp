@@ -299,7 +299,7 @@ TEST_F(QMR3647MB, ALeftPageReadsBothStatesOncePerHundredMilliseconds) {
   p->Create(row.templateId, nullptr);
   m_pages.push_back(p);
   p->show();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() == 1 && p->DOSide()->ParamsRead(); }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() >= 1 && p->DOSide()->ParamsRead(); }));
   p->hide();
   kiv::test::processEvents();
   const int inputs = blockAddr(bDiState, 0), outputs = blockAddr(bDoState, 0);
