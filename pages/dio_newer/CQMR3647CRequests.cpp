@@ -225,14 +225,15 @@ void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
   auto write = [&](int32_t result, const char* failure, auto SDIModeValues::*field, auto value) {
     if (Done(this, result, failure)) storeAll(field, value);
   };
-  const TabValues reverse = all(record.reverse), filter = all(record.filter), low = all(int32_t(record.lowWidth)),
-                  high = all(int32_t(record.highWidth)), init = all(int32_t(record.countInit));
+  const TabValues low = all(int32_t(record.lowWidth)), high = all(int32_t(record.highWidth)), init = all(int32_t(record.countInit));
   // A box never read nor clicked writes nothing.
-  if (record.mode <= 3 && record.reverse >= 0)
-    write(QMR8642K_DISetReverseStat(h, a, reverse.data(), 0, kLast), "设置反向信号失败!", &SDIModeValues::reverse, record.reverse);
+  if (record.mode <= 3 && record.reverse)
+    write(QMR8642K_DISetReverseStat(h, a, all(record.reverse.Value()).data(), 0, kLast), "设置反向信号失败!", &SDIModeValues::reverse,
+          record.reverse.Value());
   if (record.mode <= 1) {
-    if (record.filter >= 0)
-      write(QMR8642K_DISetFilterEn(h, a, filter.data(), 0, kLast), "设置滤波使能失败!", &SDIModeValues::filter, record.filter);
+    if (record.filter)
+      write(QMR8642K_DISetFilterEn(h, a, all(record.filter.Value()).data(), 0, kLast), "设置滤波使能失败!", &SDIModeValues::filter,
+            record.filter.Value());
     write(QMR8642K_DISetLvWidLow(h, a, low.data(), 0, kLast, 4), "设置低电平宽度失败!", &SDIModeValues::lowWidth, record.lowWidth);
     write(QMR8642K_DISetLvWidHi(h, a, high.data(), 0, kLast, 4), "设置高电平宽度失败!", &SDIModeValues::highWidth, record.highWidth);
   }

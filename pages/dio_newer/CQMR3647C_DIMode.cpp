@@ -131,7 +131,7 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   kiv::ShowRead(mode, kiv::ReadValue<int>());
   kiv::ShowRead(m_pStateLamp, kiv::ReadValue<bool>());
   kiv::ShowRead(m_pLatchLamp, kiv::ReadValue<bool>());
-  ShowModeControls(kiv::dio_newer::kModeNotRead);
+  ShowModeControls(kiv::ReadValue<int32_t>());
   return true;
 }
 
@@ -148,7 +148,7 @@ void CQMR3647C_DIMode::ShowStored(unsigned msg) {
   switch (msg) {
     case WM_DI_SET_MODE:
       kiv::ShowRead(this, mids::kMode, v.mode);
-      ShowModeControls(kiv::comboSelection(kiv::comboItem(this, mids::kMode)));
+      ShowModeControls(v.mode);
       break;
     case WM_DI_SET_REVERSE: kiv::ShowRead(this, mids::kReverse, Ticked(v.reverse)); break;
     case WM_DI_SET_FILTER: kiv::ShowRead(this, mids::kFilter, Ticked(v.filter)); break;
@@ -243,12 +243,12 @@ void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
   }
 }
 
-void CQMR3647C_DIMode::ShowModeControls(int32_t mode) {
+void CQMR3647C_DIMode::ShowModeControls(const kiv::ReadValue<int32_t>& mode) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
   // Not read yet: the form as it comes, with its heading; a mode of no row: nothing.
   const uint32_t unread = 1u << kSettings;
-  ShowModeGroups(m_Groups, mode >= 0 && mode < kDIModes ? kShownByMode[mode] : mode == kModeNotRead ? unread : 0u);
+  ShowModeGroups(m_Groups, mode.Map([](int32_t m) { return m >= 0 && m < kDIModes ? kShownByMode[m] : 0u; }).ValueOr(unread));
 }
 
 void CQMR3647C_DIMode::OnCbnSelchangeMode() {
@@ -268,7 +268,7 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
   // A box sends the setting the module holds (a click is written at once, a refused one put
   // back); one not read sends nothing.
-  const auto box = [](const kiv::ReadValue<int32_t>& v) { return Ticked(v).Map([](bool on) { return on ? 1 : 0; }).ValueOr(-1); };
+  const auto box = [](const kiv::ReadValue<int32_t>& v) { return Ticked(v).Map([](bool on) { return int32_t(on ? 1 : 0); }); };
   if (record.mode == 0 || record.mode == 1) {
     record.reverse = box(m_Values.reverse);
     record.filter = box(m_Values.filter);

@@ -29,7 +29,8 @@ class CQMR3647C_DIMode : public CTabModeDialog {
   void OnTabRefresh() override;
   void OnLiveRefresh(bool force) override;
   void OnParamRefresh(int code, int32_t value) override;
-  void ShowModeControls(int32_t mode);
+  // The groups of a mode; not read: the form as it comes, with its heading.
+  void ShowModeControls(const kiv::ReadValue<int32_t>& mode);
   // After a request the page wrote or the module refused: its field shows the stored value.
   void ShowStored(unsigned msg);
   // The counter button as the module counts.

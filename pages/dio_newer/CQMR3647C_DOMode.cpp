@@ -103,7 +103,7 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
 
 bool CQMR3647C_DOMode::OnInitDialog() {
   kiv::ShowRead(m_pIcon, kiv::ReadValue<bool>());
-  ShowModeControls(kiv::dio_newer::kModeNotRead);
+  ShowModeControls(kiv::ReadValue<int32_t>());
   return true;
 }
 
@@ -122,7 +122,7 @@ void CQMR3647C_DOMode::OnTabRefresh() {
   kiv::ShowRead(this, mids::kHighWidth, m_Values.highWidth.Map(Unsigned));
   ShowCount(mids::kPulseCount, m_Values.pulseCount, m_ShownPulses, false);
   ShowCount(mids::kAppendCount, m_Values.appendCount, m_ShownAppends, false);
-  ShowModeControls(m_Values.mode.ValueOr(kiv::dio_newer::kModeNotRead));
+  ShowModeControls(m_Values.mode);
 }
 
 void CQMR3647C_DOMode::ShowStored(unsigned msg) {
@@ -137,12 +137,10 @@ void CQMR3647C_DOMode::ShowStored(unsigned msg) {
                 {WM_DO_SET_LOW_WIDTH, mids::kLowWidth, &K::lowWidth},
                 {WM_DO_SET_HIGH_WIDTH, mids::kHighWidth, &K::highWidth}};
   switch (msg) {
-    case WM_DO_SET_MODE: {
-      const kiv::ReadValue<int> mode = m_Values.mode;
-      kiv::ShowRead(this, mids::kMode, mode);
-      ShowModeControls(mode.IsRead() && mode.Value() >= 0 && mode.Value() < kDOModes ? mode.Value() : -1);
+    case WM_DO_SET_MODE:
+      kiv::ShowRead(this, mids::kMode, m_Values.mode);
+      ShowModeControls(m_Values.mode);
       return;
-    }
     case WM_DO_SET_PULSE_COUNT: ShowCount(mids::kPulseCount, m_Values.pulseCount, m_ShownPulses, false); return;
     case WM_DO_SET_APPEND_COUNT: ShowCount(mids::kAppendCount, m_Values.appendCount, m_ShownAppends, false); return;
     default: break;
@@ -178,14 +176,14 @@ void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
   if (code != refresh::kDOMode) return;
   m_Values.mode = kiv::ReadOf(value);
   kiv::ShowRead(this, mids::kMode, m_Values.mode);
-  ShowModeControls(value);
+  ShowModeControls(m_Values.mode);
 }
 
-void CQMR3647C_DOMode::ShowModeControls(int32_t mode) {
+void CQMR3647C_DOMode::ShowModeControls(const kiv::ReadValue<int32_t>& mode) {
   using namespace qmr3647c_do_mode;
   // Not read yet: the form as it comes, with its heading; a mode of no row: nothing.
   const uint32_t unread = 1u << kSettings;
-  ShowModeGroups(m_Groups, mode >= 0 && mode < kDOModes ? kShownByMode[mode] : mode == kModeNotRead ? unread : 0u);
+  ShowModeGroups(m_Groups, mode.Map([](int32_t m) { return m >= 0 && m < kDOModes ? kShownByMode[m] : 0u; }).ValueOr(unread));
 }
 
 void CQMR3647C_DOMode::ShowFrequencyAndDuty() {

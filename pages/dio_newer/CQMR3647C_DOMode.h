@@ -30,7 +30,8 @@ class CQMR3647C_DOMode : public CTabModeDialog {
   // The icon, and in pulse mode the counts that moved; always run (the tab decides when).
   void OnLiveRefresh(bool force = true) override;
   void OnParamRefresh(int code, int32_t value) override;
-  void ShowModeControls(int32_t mode);
+  // The groups of a mode; not read: the form as it comes, with its heading.
+  void ShowModeControls(const kiv::ReadValue<int32_t>& mode);
   // EN_CHANGE of the two widths: output frequency and duty cycle.
   void ShowFrequencyAndDuty();
 
