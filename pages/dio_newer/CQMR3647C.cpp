@@ -65,7 +65,7 @@ void CQMR3647C::CreateControls(unsigned) {
   auto* mode = kiv::makeControl<QComboBox>(pageids::kSafeMode, safe);
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   // No mode until the module's is read (not 超时后复位).
-  kiv::setComboSelection(mode, -1);
+  kiv::ShowRead(mode, kiv::ReadValue<int>());
   form::labelledRow(grid, 0, QStringLiteral("模式"), {static_cast<QWidget*>(mode)});
   grid->addWidget(mode, 0, 1, 1, 3);
   kiv::safeTimeRow(grid, 1, safe, kSafeTime);

@@ -3,8 +3,9 @@
 // QMR-3647MC: a DI tab and a DO tab with lamps and one mode dialog per channel, the
 // safe-communication time and mode, and a recorder with a DI file and a DO file. The tabs and
 // dialogs make no device calls: they send requests to the page, which calls the module under its
-// busy guard and stores every channel value into its channel dialog. Two workers: the read-back (of the parts asked: the
-// safe communication, the DI side, the DO side) and the state poller, idle while a read-back runs.
+// busy guard and stores every channel value into its channel dialog. Two workers: the read-back
+// (of the parts asked: the safe communication, the DI side, the DO side) and the state poller,
+// idle while a read-back runs.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadValue.h"

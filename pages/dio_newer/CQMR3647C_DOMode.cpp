@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-
 namespace {
 namespace qmr3647c_do_mode {
 
