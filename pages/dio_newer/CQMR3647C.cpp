@@ -65,7 +65,7 @@ void CQMR3647C::CreateControls(unsigned) {
   auto* mode = kiv::makeControl<QComboBox>(pageids::kSafeMode, safe);
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   // No mode until the module's is read (not 超时后复位).
-  kiv::setComboSelection(mode, -1);
+  kiv::ShowRead(mode, kiv::ReadValue<int>());
   form::labelledRow(grid, 0, QStringLiteral("模式"), {static_cast<QWidget*>(mode)});
   grid->addWidget(mode, 0, 1, 1, 3);
   kiv::safeTimeRow(grid, 1, safe, kSafeTime);
@@ -288,20 +288,20 @@ void CQMR3647C::SetDOHeader() {
 
 // Input state in modes 0, 2, 3; the count in mode 1; the frequency in mode 4 (the count and the
 // frequency of the channel the poll read); other modes no field.
-std::optional<std::optional<QString>> CQMR3647C::DIRowField(int ch, const PollResult& r) const {
-  const size_t i = size_t(ch);
+std::optional<kiv::ReadText> CQMR3647C::DIRowField(int ch, const PollResult& r) const {
+  using namespace qmr3647c;
+  const auto outcome = [](const auto& asked) { return asked.value_or(typename std::decay_t<decltype(asked)>::value_type()); };
   const bool polled = ch == r.diChannel;
-  switch (m_pShared->diModes[i]) {
+  switch (m_pShared->diModes[size_t(ch)]) {
     case 0: case 2: case 3:
-      if (!r.diStates) return std::optional<QString>();
-      return QString::number((*r.diStates)[i]);
+      return outcome(r.diStates).Map([ch](const TabValues& v) { return QString::number(v[size_t(ch)]); });
     case 1:
-      if (!polled || !r.count) return std::optional<QString>();
-      return UnsignedText(*r.count);
+      return polled ? outcome(r.count).Map([](uint32_t n) { return UnsignedText(n); }) : kiv::ReadText();
     case 4:
-      if (!polled || !r.frequency) return std::optional<QString>();
-      return m_Model.frequencyInHz ? QString::asprintf("%.1f", double(uint32_t(*r.frequency)) / 10.0)
-                                   : UnsignedText(*r.frequency);
+      if (!polled) return kiv::ReadText();
+      return outcome(r.frequency).Map([this](uint32_t f) {
+        return m_Model.frequencyInHz ? QString::asprintf("%.1f", double(f) / 10.0) : UnsignedText(f);
+      });
     default:
       return std::nullopt;
   }
@@ -316,9 +316,10 @@ void CQMR3647C::SaveRows(const PollResult& r) {
   if (!m_pRecorder) return;
   const QDateTime now = QDateTime::currentDateTime();
   CRecordRow diRow(now), doRow(now);
+  const kiv::ReadValue<TabValues> doStates = r.doStates.value_or(kiv::ReadValue<TabValues>());
   for (int ch = 0; ch < kTabChannels; ++ch) {
     if (const auto field = DIRowField(ch, r)) diRow.Field(*field);
-    doRow.Field(r.doStates ? std::optional(QString::number((*r.doStates)[size_t(ch)])) : std::nullopt);
+    doRow.Field(doStates.Map([ch](const TabValues& v) { return QString::number(v[size_t(ch)]); }));
   }
   m_pRecorder->WriteLine(diRow.Line(), 1, kDIKind);
   m_pRecorder->WriteLine(doRow.Line(), 1, kDOKind);

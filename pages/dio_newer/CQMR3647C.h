@@ -3,8 +3,9 @@
 // QMR-3647MC: a DI tab and a DO tab with lamps and one mode dialog per channel, the
 // safe-communication time and mode, and a recorder with a DI file and a DO file. The tabs and
 // dialogs make no device calls: they send requests to the page, which calls the module under its
-// busy guard and keeps every channel value. Two workers: the read-back (of the parts asked: the
-// safe communication, the DI side, the DO side) and the state poller, idle while a read-back runs.
+// busy guard and stores every channel value into its channel dialog. Two workers: the read-back
+// (of the parts asked: the safe communication, the DI side, the DO side) and the state poller,
+// idle while a read-back runs.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadValue.h"
@@ -24,6 +25,9 @@ class QTabWidget;
 namespace kiv::dio_newer {
 
 using TabValues = std::array<int32_t, kTabChannels>;
+// A read a pass made: its outcome; none when the pass did not ask for it.
+template <class T>
+using Asked = std::optional<kiv::ReadValue<T>>;
 
 // What the workers read of the page's state; written on the UI thread.
 struct SDIDOShared {
@@ -85,10 +89,10 @@ class CQMR3647C : public CBaseDlgClass {
     std::shared_ptr<kiv::dio_newer::SDIDOShared> shared;
   };
   struct DIPart {
-    std::array<std::optional<kiv::dio_newer::TabValues>, 11> arrays;  // in the reading order
+    std::array<kiv::ReadValue<kiv::dio_newer::TabValues>, 11> arrays;  // in the reading order
   };
   struct DOPart {
-    std::array<std::optional<kiv::dio_newer::TabValues>, 10> arrays;
+    std::array<kiv::ReadValue<kiv::dio_newer::TabValues>, 10> arrays;
   };
   struct PollJob {
     int32_t hDevice;
@@ -97,12 +101,10 @@ class CQMR3647C : public CBaseDlgClass {
   };
   struct PollResult {
     bool polled = false;  // false: the poller stopped before its first call
-    std::optional<kiv::dio_newer::TabValues> doStates, diStates;
-    int doChannel = 0, diChannel = 0;
-    std::optional<int32_t> pulseCount, appendCount, count, overflow, latch, frequency;
-    bool doAsked = false, diAsked = false;  // the states' reads were made
-    bool pulseAsked = false, appendAsked = false;  // the shown output's counts were asked
-    uint32_t diFailed = 0;                  // SDIModeValues bits of the shown input's failed reads
+    kiv::dio_newer::Asked<kiv::dio_newer::TabValues> doStates, diStates;
+    int doChannel = 0, diChannel = 0;  // the shown output and input
+    kiv::dio_newer::Asked<uint32_t> pulseCount, appendCount, count, frequency;
+    kiv::dio_newer::Asked<int32_t> overflow, latch;
   };
   static bool ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
   static void ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle);
@@ -128,7 +130,7 @@ class CQMR3647C : public CBaseDlgClass {
   // The rows of one poll: each field what the poll read for it, else empty.
   void SaveRows(const PollResult& poll);
   // The DI field of a channel: none for a mode without a column.
-  std::optional<std::optional<QString>> DIRowField(int ch, const PollResult& poll) const;
+  std::optional<kiv::ReadText> DIRowField(int ch, const PollResult& poll) const;
   bool Closing() const { return m_pShared->closing; }
 
   const kiv::dio_newer::SDIDOTabModel& m_Model;
@@ -140,14 +142,6 @@ class CQMR3647C : public CBaseDlgClass {
   CQMR3647C_DO* m_pDOTab = nullptr;
   int m_nBusyDepth = 0;
 
-  // The module's values as last read or set (UI thread).
-  kiv::dio_newer::TabValues m_DIStates{}, m_Latches{}, m_Overflows{}, m_Reverses{}, m_Filters{}, m_Counts{},
-      m_CountInits{}, m_Frequencies{}, m_LowWidths{}, m_HighWidths{};
-  kiv::dio_newer::TabValues m_DOStates{}, m_LHDelays{}, m_HLDelays{}, m_PulseLows{}, m_PulseHighs{},
-      m_PulseCounts{}, m_AppendCounts{};
-  kiv::dio_newer::TabValues m_SafeStates{}, m_PowerOnStates{};
-  // Per channel, the SDIModeValues/SDOModeValues Known bits of the values ever read or set.
-  std::array<uint32_t, kiv::dio_newer::kTabChannels> m_DIKnown{}, m_DOKnown{};
   kiv::ReadValue<int32_t> m_WatchdogTime, m_WatchdogMode;
 
   // Parts with a read never made (asked again once the module answers after it was lost: a poll's

@@ -65,19 +65,40 @@ bool Stopped(const SDIDOShared& shared, kiv::WorkerCycle& cycle) { return shared
 // Each read in turn, the closing flag tested before each; false when the page is closing.
 template <size_t N>
 bool ReadArrays(int32_t h, int a, const SDIDOShared& shared, const ArrayRead (&reads)[N],
-                std::array<std::optional<TabValues>, N>& out, kiv::WorkerCycle& cycle) {
+                std::array<kiv::ReadValue<TabValues>, N>& out, kiv::WorkerCycle& cycle) {
   for (size_t i = 0; i < N; ++i) {
     if (Stopped(shared, cycle)) return false;
     TabValues values{};
-    if (reads[i].call(h, a, values.data())) out[i] = values;
-    else cycle.log(QString::fromUtf8(reads[i].failure));
+    const int32_t result = reads[i].call(h, a, values.data());
+    if (!result) cycle.log(QString::fromUtf8(reads[i].failure));
+    out[i] = kiv::FromCall(result, values);
   }
   return true;
 }
 
-template <class T, size_t N>
-void Take(const std::optional<TabValues>& read, std::array<T, N>& into) {
-  if (read) std::copy(read->begin(), read->end(), into.begin());
+// Channel `ch` of an array's read.
+template <class T = int32_t>
+kiv::ReadValue<T> Channel(const kiv::ReadValue<TabValues>& read, int ch) {
+  return read.Map([ch](const TabValues& v) { return T(v[size_t(ch)]); });
+}
+// A setting read before keeps its value when its re-read fails.
+template <class T>
+void Refresh(kiv::ReadValue<T>& stored, const kiv::ReadValue<T>& fresh) {
+  stored = stored.Refreshed(fresh);
+}
+// A live value the poll asked for is its outcome (not read when the read failed).
+template <class T>
+void TakeAsked(kiv::ReadValue<T>& stored, const Asked<T>& asked) {
+  if (asked) stored = *asked;
+}
+// The outcome of one poll call (call(&value) gives the library's result); a failed one is the
+// run's failure row.
+template <class T, class Call>
+Asked<T> Ask(kiv::WorkerCycle& cycle, const char* failure, Call&& call) {
+  T value{};
+  const int32_t result = call(&value);
+  if (!result) cycle.fail(QString::fromUtf8(failure));
+  return kiv::FromCall(result, value);
 }
 
 }  // namespace qmr3647c_workers
@@ -141,47 +162,26 @@ bool CQMR3647C::ReadDOPart(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
 void CQMR3647C::StoreDIPart(const DIPart& part) {
   using namespace qmr3647c_workers;
   const auto& r = part.arrays;
-  const auto given = [](const auto& a) { return a.has_value(); };
+  const auto given = [](const auto& a) { return a.IsRead(); };
   NoteUnread(m_bDIUnread, true, std::any_of(r.begin(), r.end(), given), !std::all_of(r.begin(), r.end(), given));
   if (r[kDIMode]) {
-    for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->diModes[i] = (*r[kDIMode])[i];
+    for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->diModes[i] = r[kDIMode].Value()[i];
     SetDIHeader();
   }
-  Take(r[kDIState], m_DIStates);
-  Take(r[kDIReverse], m_Reverses);
-  Take(r[kDIFilter], m_Filters);
-  Take(r[kDILow], m_LowWidths);
-  Take(r[kDIHigh], m_HighWidths);
-  Take(r[kDICount], m_Counts);
-  Take(r[kDIInit], m_CountInits);
-  Take(r[kDIOverflow], m_Overflows);
-  Take(r[kDILatch], m_Latches);
-  Take(r[kDIFrequency], m_Frequencies);
   // A value whose read failed and was never read shows empty; one read before stays.
-  using K = SDIModeValues;
-  const std::pair<int, uint32_t> bits[] = {{kDIReverse, K::kReverse}, {kDIFilter, K::kFilter},
-                                           {kDIMode, K::kMode},   {kDIState, K::kState},         {kDILow, K::kLow},
-                                           {kDIHigh, K::kHigh},   {kDICount, K::kCount},         {kDIInit, K::kInit},
-                                           {kDIOverflow, K::kOverflow}, {kDILatch, K::kLatch}, {kDIFrequency, K::kFrequency}};
-  uint32_t read = 0;
-  for (const auto& [array, bit] : bits)
-    if (r[size_t(array)]) read |= bit;
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    const size_t i = size_t(ch);
-    const uint32_t known = m_DIKnown[i] |= read;
     SDIModeValues& v = m_pDITab->ChannelDialog(ch)->Values();
-    v.known = known;
-    v.mode = m_pShared->diModes[i];
-    v.state = known & K::kState ? m_DIStates[i] : -1;
-    v.reverse = m_Reverses[i];
-    v.frequency = uint32_t(m_Frequencies[i]);
-    v.filter = m_Filters[i];
-    v.countInit = uint32_t(m_CountInits[i]);
-    v.overflow = m_Overflows[i];
-    v.highWidth = uint32_t(m_HighWidths[i]);
-    v.lowWidth = uint32_t(m_LowWidths[i]);
-    v.count = uint32_t(m_Counts[i]);
-    v.latch = known & K::kLatch ? m_Latches[i] : -1;
+    Refresh(v.mode, Channel(r[kDIMode], ch));
+    Refresh(v.state, Channel(r[kDIState], ch));
+    Refresh(v.reverse, Channel(r[kDIReverse], ch));
+    Refresh(v.filter, Channel(r[kDIFilter], ch));
+    Refresh(v.lowWidth, Channel<uint32_t>(r[kDILow], ch));
+    Refresh(v.highWidth, Channel<uint32_t>(r[kDIHigh], ch));
+    Refresh(v.count, Channel<uint32_t>(r[kDICount], ch));
+    Refresh(v.countInit, Channel<uint32_t>(r[kDIInit], ch));
+    Refresh(v.overflow, Channel(r[kDIOverflow], ch));
+    Refresh(v.latch, Channel(r[kDILatch], ch));
+    Refresh(v.frequency, Channel<uint32_t>(r[kDIFrequency], ch));
   }
   m_pDITab->OnTabRefresh();
 }
@@ -189,45 +189,26 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
 void CQMR3647C::StoreDOPart(const DOPart& part) {
   using namespace qmr3647c_workers;
   const auto& r = part.arrays;
-  const auto given = [](const auto& a) { return a.has_value(); };
+  const auto given = [](const auto& a) { return a.IsRead(); };
   NoteUnread(m_bDOUnread, true, std::any_of(r.begin(), r.end(), given), !std::all_of(r.begin(), r.end(), given));
-  Take(r[kDOPowerOn], m_PowerOnStates);
-  Take(r[kDOSafe], m_SafeStates);
-  // The tab's copies: a failed read keeps what was read before.
-  m_pDOTab->m_PowerOnStates = m_pDOTab->m_PowerOnStates.Refreshed(kiv::ReadValue<TabValues>::FromOptional(r[kDOPowerOn]));
-  m_pDOTab->m_SafeStates = m_pDOTab->m_SafeStates.Refreshed(kiv::ReadValue<TabValues>::FromOptional(r[kDOSafe]));
+  // The tab's masks: a failed read keeps what was read before.
+  Refresh(m_pDOTab->m_PowerOnStates, r[kDOPowerOn]);
+  Refresh(m_pDOTab->m_SafeStates, r[kDOSafe]);
   if (r[kDOMode]) {
-    for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->doModes[i] = (*r[kDOMode])[i];
+    for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->doModes[i] = r[kDOMode].Value()[i];
     SetDOHeader();
   }
-  Take(r[kDOState], m_DOStates);
-  Take(r[kDOLH], m_LHDelays);
-  Take(r[kDOHL], m_HLDelays);
-  Take(r[kDOLow], m_PulseLows);
-  Take(r[kDOHigh], m_PulseHighs);
-  Take(r[kDOPulses], m_PulseCounts);
-  Take(r[kDOAppends], m_AppendCounts);
   // A value whose read failed and was never read shows empty; one read before stays.
-  using K = SDOModeValues;
-  const std::pair<int, uint32_t> bits[] = {{kDOMode, K::kMode}, {kDOState, K::kState}, {kDOLH, K::kLowToHigh},
-                                           {kDOHL, K::kHighToLow}, {kDOLow, K::kLow}, {kDOHigh, K::kHigh},
-                                           {kDOPulses, K::kPulses}, {kDOAppends, K::kAppends}};
-  uint32_t read = 0;
-  for (const auto& [array, bit] : bits)
-    if (r[size_t(array)]) read |= bit;
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    const size_t i = size_t(ch);
-    const uint32_t known = m_DOKnown[i] |= read;
     SDOModeValues& v = m_pDOTab->ChannelDialog(ch)->Values();
-    v.known = known;
-    v.mode = m_pShared->doModes[i];
-    v.state = known & K::kState ? m_DOStates[i] : -1;
-    v.delayLowToHigh = uint32_t(m_LHDelays[i]);
-    v.delayHighToLow = uint32_t(m_HLDelays[i]);
-    v.lowWidth = uint32_t(m_PulseLows[i]);
-    v.highWidth = uint32_t(m_PulseHighs[i]);
-    v.pulseCount = v.shownPulseCount = uint32_t(m_PulseCounts[i]);
-    v.appendCount = v.shownAppendCount = uint32_t(m_AppendCounts[i]);
+    Refresh(v.mode, Channel(r[kDOMode], ch));
+    Refresh(v.state, Channel(r[kDOState], ch));
+    Refresh(v.delayLowToHigh, Channel<uint32_t>(r[kDOLH], ch));
+    Refresh(v.delayHighToLow, Channel<uint32_t>(r[kDOHL], ch));
+    Refresh(v.lowWidth, Channel<uint32_t>(r[kDOLow], ch));
+    Refresh(v.highWidth, Channel<uint32_t>(r[kDOHigh], ch));
+    Refresh(v.pulseCount, Channel<uint32_t>(r[kDOPulses], ch));
+    Refresh(v.appendCount, Channel<uint32_t>(r[kDOAppends], ch));
   }
   m_pDOTab->OnTabRefresh();
 }
@@ -243,30 +224,22 @@ CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle
     if (!cycle.pause(kReadBackWaitMs)) return r;
   const int32_t h = job.hDevice;
   const int a = job.address;
-  TabValues states{};
   if (Stopped(s, cycle)) return r;
   r.polled = true;
-  r.doAsked = true;
-  if (QMR8642K_DOGetStat(h, a, states.data(), 0, kLast)) r.doStates = states;
-  else cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+  r.doStates = Ask<TabValues>(cycle, "获取DO输出状态失败!", [&](TabValues* v) { return QMR8642K_DOGetStat(h, a, v->data(), 0, kLast); });
   const int c = r.doChannel = s.doShown;
   if (s.doModes[size_t(c)] == kPulseMode) {
-    int32_t n = 0;
-    if (s.pulseRunning[size_t(c)] == 1 && !Stopped(s, cycle)) {
-      r.pulseAsked = true;
-      if (QMR8642K_DOGetPulseCount(h, a, &n, c, c, 4)) r.pulseCount = n;
-      else cycle.fail(QStringLiteral("获取DO脉冲输出个数失败!"));
-    }
-    if (s.appendRunning[size_t(c)] == 1 && !Stopped(s, cycle)) {
-      r.appendAsked = true;
-      if (QMR8642K_DOGetPulseAddCount(h, a, &n, c, c, 4)) r.appendCount = n;
-      else cycle.fail(QStringLiteral("获取DO输出脉冲增加个数失败!"));
-    }
+    if (s.pulseRunning[size_t(c)] == 1 && !Stopped(s, cycle))
+      r.pulseCount = Ask<uint32_t>(cycle, "获取DO脉冲输出个数失败!", [&](uint32_t* n) {
+        return QMR8642K_DOGetPulseCount(h, a, reinterpret_cast<int32_t*>(n), c, c, 4);
+      });
+    if (s.appendRunning[size_t(c)] == 1 && !Stopped(s, cycle))
+      r.appendCount = Ask<uint32_t>(cycle, "获取DO输出脉冲增加个数失败!", [&](uint32_t* n) {
+        return QMR8642K_DOGetPulseAddCount(h, a, reinterpret_cast<int32_t*>(n), c, c, 4);
+      });
   }
   if (Stopped(s, cycle)) return r;
-  r.diAsked = true;
-  if (QMR8642K_DIGetStat(h, a, states.data(), 0, kLast)) r.diStates = states;
-  else cycle.fail(QStringLiteral("获取DI输入状态失败!"));
+  r.diStates = Ask<TabValues>(cycle, "获取DI输入状态失败!", [&](TabValues* v) { return QMR8642K_DIGetStat(h, a, v->data(), 0, kLast); });
   if (!Stopped(s, cycle)) PollDIChannel(job, r, cycle);
   return r;
 }
@@ -280,25 +253,15 @@ void CQMR3647C::PollDIChannel(const PollJob& job, PollResult& r, kiv::WorkerCycl
   const int32_t mode = s.diModes[size_t(d)];
   const int32_t h = job.hDevice;
   const int a = job.address;
-  uint32_t u = 0;
-  int32_t v = 0;
-  const auto failed = [&](uint32_t bit, const QString& text) {
-    r.diFailed |= bit;
-    cycle.fail(text);
-  };
-  using K = SDIModeValues;
+  const auto count = [&](uint32_t* u) { return QMR8642K_DIGetCntVal(h, a, u, d, d, 4); };
   if (mode == 1 && s.countEnable[size_t(d)] == 1) {
-    if (QMR8642K_DIGetCntVal(h, a, &u, d, d, 4)) r.count = int32_t(u);
-    else failed(K::kCount, QStringLiteral("获取计数值失败!"));
+    r.count = Ask<uint32_t>(cycle, "获取计数值失败!", count);
     if (Stopped(s, cycle)) return;
-    if (QMR8642K_DIGetCntOverflow(h, a, &v, d, d)) r.overflow = v;
-    else failed(K::kOverflow, QStringLiteral("获取计数器溢出状态失败!"));
+    r.overflow = Ask<int32_t>(cycle, "获取计数器溢出状态失败!", [&](int32_t* v) { return QMR8642K_DIGetCntOverflow(h, a, v, d, d); });
   } else if (mode == 2 || mode == 3) {
-    if (QMR8642K_DIGetLatchStat(h, a, &v, d, d)) r.latch = v;
-    else failed(K::kLatch, QStringLiteral("获取DI锁存状态失败!"));
+    r.latch = Ask<int32_t>(cycle, "获取DI锁存状态失败!", [&](int32_t* v) { return QMR8642K_DIGetLatchStat(h, a, v, d, d); });
   } else if (mode == 4) {
-    if (QMR8642K_DIGetCntVal(h, a, &u, d, d, 4)) r.frequency = int32_t(u);
-    else failed(K::kFrequency, QStringLiteral("获取频率失败!"));
+    r.frequency = Ask<uint32_t>(cycle, "获取频率失败!", count);
   }
 }
 
@@ -306,7 +269,7 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   using namespace qmr3647c_workers;
   if (Closing() || !r.polled || !m_pDITab) return;
   // The module answers again after it was lost: what no read-back could read is asked for again.
-  if ((r.doAsked && !r.doStates) || (r.diAsked && !r.diStates)) {
+  if ((r.doStates && !*r.doStates) || (r.diStates && !*r.diStates)) {
     m_bModuleLost = true;
   } else if (m_bModuleLost && !m_ReadBack.isRunning()) {
     m_bModuleLost = false;
@@ -314,84 +277,27 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   }
   // A live value whose read failed is not read until a read gives it again.
   if (r.doStates) {
-    m_DOStates = *r.doStates;
-    for (int ch = 0; ch < kTabChannels; ++ch) {
-      m_pDOTab->m_States[size_t(ch)] = kiv::ReadOf(m_DOStates[size_t(ch)]);
-      m_pDOTab->ChannelDialog(ch)->Values().state = m_DOStates[size_t(ch)];
-      m_DOKnown[size_t(ch)] |= SDOModeValues::kState;
-      m_pDOTab->ChannelDialog(ch)->Values().known |= SDOModeValues::kState;
-    }
-  } else if (r.doAsked) {
-    m_pDOTab->m_States.fill({});
-    for (int ch = 0; ch < kTabChannels; ++ch) {
-      m_pDOTab->ChannelDialog(ch)->Values().state = -1;
-      m_DOKnown[size_t(ch)] &= ~uint32_t(SDOModeValues::kState);
-      m_pDOTab->ChannelDialog(ch)->Values().known &= ~uint32_t(SDOModeValues::kState);
-    }
+    for (int ch = 0; ch < kTabChannels; ++ch)
+      m_pDOTab->ChannelDialog(ch)->Values().state = m_pDOTab->m_States[size_t(ch)] = Channel(*r.doStates, ch);
   }
-  const size_t c = size_t(r.doChannel);
   SDOModeValues& out = m_pDOTab->ChannelDialog(r.doChannel)->Values();
-  // A count whose poll failed is not read until a poll reads it again.
-  const uint32_t lost = (r.pulseAsked && !r.pulseCount ? uint32_t(SDOModeValues::kPulses) : 0u) |
-                        (r.appendAsked && !r.appendCount ? uint32_t(SDOModeValues::kAppends) : 0u);
-  m_DOKnown[c] &= ~lost;
-  out.known &= ~lost;
-  if (r.pulseCount) {
-    m_DOKnown[c] |= SDOModeValues::kPulses;
-    out.known |= SDOModeValues::kPulses;
-    m_PulseCounts[c] = *r.pulseCount;
-    out.pulseCount = uint32_t(*r.pulseCount);
-    if (*r.pulseCount == 0) m_pShared->pulseRunning[c] = 0;
-  }
-  if (r.appendCount) {
-    m_DOKnown[c] |= SDOModeValues::kAppends;
-    out.known |= SDOModeValues::kAppends;
-    m_AppendCounts[c] = *r.appendCount;
-    out.appendCount = uint32_t(*r.appendCount);
-    if (*r.appendCount == 0) m_pShared->appendRunning[c] = 0;
-  }
+  TakeAsked(out.pulseCount, r.pulseCount);
+  TakeAsked(out.appendCount, r.appendCount);
+  // An output whose count reached 0 is no longer polled.
+  const size_t c = size_t(r.doChannel);
+  if (r.pulseCount && r.pulseCount->ValueOr(1) == 0) m_pShared->pulseRunning[c] = 0;
+  if (r.appendCount && r.appendCount->ValueOr(1) == 0) m_pShared->appendRunning[c] = 0;
   m_pDOTab->OnPageRefresh(false);
 
   if (r.diStates) {
-    m_DIStates = *r.diStates;
-    for (int ch = 0; ch < kTabChannels; ++ch) m_pDITab->m_States[size_t(ch)] = kiv::ReadOf(m_DIStates[size_t(ch)]);
-  } else if (r.diAsked) {
-    m_pDITab->m_States.fill({});
+    for (int ch = 0; ch < kTabChannels; ++ch)
+      m_pDITab->ChannelDialog(ch)->Values().state = m_pDITab->m_States[size_t(ch)] = Channel(*r.diStates, ch);
   }
-  if (r.diStates || r.diAsked) {
-    for (int ch = 0; ch < kTabChannels; ++ch) {
-      SDIModeValues& v = m_pDITab->ChannelDialog(ch)->Values();
-      v.state = m_pDITab->m_States[size_t(ch)].ValueOr(-1);
-      const uint32_t bit = SDIModeValues::kState;
-      m_DIKnown[size_t(ch)] = r.diStates ? m_DIKnown[size_t(ch)] | bit : m_DIKnown[size_t(ch)] & ~bit;
-      v.known = r.diStates ? v.known | bit : v.known & ~bit;
-    }
-  }
-  const size_t d = size_t(r.diChannel);
   SDIModeValues& in = m_pDITab->ChannelDialog(r.diChannel)->Values();
-  m_DIKnown[d] &= ~r.diFailed;
-  in.known &= ~r.diFailed;
-  if (r.diFailed & SDIModeValues::kLatch) in.latch = -1;
-  const auto polled = [this, d, &in](uint32_t bit) {
-    m_DIKnown[d] |= bit;
-    in.known |= bit;
-  };
-  if (r.count) {
-    in.count = uint32_t(m_Counts[d] = *r.count);
-    polled(SDIModeValues::kCount);
-  }
-  if (r.overflow) {
-    in.overflow = m_Overflows[d] = *r.overflow;
-    polled(SDIModeValues::kOverflow);
-  }
-  if (r.latch) {
-    in.latch = m_Latches[d] = *r.latch;
-    polled(SDIModeValues::kLatch);
-  }
-  if (r.frequency) {
-    in.frequency = uint32_t(m_Frequencies[d] = *r.frequency);
-    polled(SDIModeValues::kFrequency);
-  }
+  TakeAsked(in.count, r.count);
+  TakeAsked(in.overflow, r.overflow);
+  TakeAsked(in.latch, r.latch);
+  TakeAsked(in.frequency, r.frequency);
   // Each row holds what this poll read; one whose reads all failed is not written.
   m_LastPoll = r;
   if (m_pRecorder && m_pRecorder->IsRecording()) SaveRows(r);

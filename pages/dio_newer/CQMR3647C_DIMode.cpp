@@ -62,22 +62,14 @@ constexpr uint32_t kShownByMode[kDIModes] = {
 };
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
-// A stored value as a read: not read while its bit is not known (never read, nor written).
-template <class T>
-kiv::ReadValue<T> Stored(const SDIModeValues& v, uint32_t bit, T value) {
-  return v.known & bit ? kiv::ReadValue<T>::Of(value, QDateTime()) : kiv::ReadValue<T>();
-}
-kiv::ReadText StoredUnsigned(const SDIModeValues& v, uint32_t bit, uint32_t value) { return Stored(v, bit, value).Map(Unsigned); }
-kiv::ReadText StoredSigned(const SDIModeValues& v, uint32_t bit, int32_t value) {
-  return Stored(v, bit, value).Map([](int32_t x) { return QString::number(x); });
-}
+kiv::ReadText Signed(const kiv::ReadValue<int32_t>& v) { return v.Map([](int32_t x) { return QString::number(x); }); }
 // A lamp's level: a value other than 0 and 1 has no picture (the unknown one).
 kiv::ReadValue<bool> Level(const kiv::ReadValue<int32_t>& v) {
   return v.Map([](int32_t x) { return x == 0 || x == 1 ? kiv::ReadOf(x == 1) : kiv::ReadValue<bool>(); });
 }
 // A box is ticked by 1.
-kiv::ReadValue<bool> Ticked(const SDIModeValues& v, uint32_t bit, int32_t value) {
-  return Stored(v, bit, value).Map([](int32_t x) { return x == 1; });
+kiv::ReadValue<bool> Ticked(const kiv::ReadValue<int32_t>& v) {
+  return v.Map([](int32_t x) { return x == 1; });
 }
 
 }  // namespace qmr3647c_di_mode
@@ -139,33 +131,31 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   kiv::ShowRead(mode, kiv::ReadValue<int>());
   kiv::ShowRead(m_pStateLamp, kiv::ReadValue<bool>());
   kiv::ShowRead(m_pLatchLamp, kiv::ReadValue<bool>());
-  ShowModeControls(kiv::dio_newer::kModeNotRead);
+  ShowModeControls(kiv::ReadValue<int32_t>());
   return true;
 }
 
 // A value not read, or other than 0 and 1, shows the unknown picture.
-void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, uint32_t bit, int32_t value) {
+void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, const kiv::ReadValue<int32_t>& value) {
   using namespace qmr3647c_di_mode;
-  kiv::ShowRead(lamp, Level(Stored(m_Values, bit, value)));
+  kiv::ShowRead(lamp, Level(value));
 }
 
 void CQMR3647C_DIMode::ShowStored(unsigned msg) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
-  using K = SDIModeValues;
   const SDIModeValues& v = m_Values;
   switch (msg) {
-    case WM_DI_SET_MODE: {
-      const kiv::ReadValue<int> mode = Stored(v, K::kMode, int(v.mode));
-      kiv::ShowRead(this, mids::kMode, mode);
-      ShowModeControls(kiv::comboSelection(kiv::comboItem(this, mids::kMode)));
+    case WM_DI_SET_MODE:
+      kiv::ShowRead(this, mids::kMode, v.mode);
+      ShowModeControls(v.mode);
       break;
-    }
-    case WM_DI_SET_REVERSE: kiv::ShowRead(this, mids::kReverse, Ticked(v, K::kReverse, v.reverse)); break;
-    case WM_DI_SET_FILTER: kiv::ShowRead(this, mids::kFilter, Ticked(v, K::kFilter, v.filter)); break;
-    case WM_DI_SET_LOW_WIDTH: kiv::ShowRead(this, mids::kLowWidth, StoredUnsigned(v, K::kLow, v.lowWidth)); break;
-    case WM_DI_SET_HIGH_WIDTH: kiv::ShowRead(this, mids::kHighWidth, StoredUnsigned(v, K::kHigh, v.highWidth)); break;
-    case WM_DI_SET_COUNT_INIT: kiv::ShowRead(this, mids::kCountInit, StoredUnsigned(v, K::kInit, v.countInit)); break;
+    case WM_DI_SET_REVERSE: kiv::ShowRead(this, mids::kReverse, Ticked(v.reverse)); break;
+    case WM_DI_SET_FILTER: kiv::ShowRead(this, mids::kFilter, Ticked(v.filter)); break;
+    case WM_DI_SET_LOW_WIDTH: kiv::ShowRead(this, mids::kLowWidth, v.lowWidth.Map(Unsigned)); break;
+    case WM_DI_SET_HIGH_WIDTH: kiv::ShowRead(this, mids::kHighWidth, v.highWidth.Map(Unsigned)); break;
+    case WM_DI_SET_COUNT_INIT: kiv::ShowRead(this, mids::kCountInit, v.countInit.Map(Unsigned)); break;
+    case WM_DI_CLEAR_COUNT: ShowCounter(); break;
     default: break;
   }
 }
@@ -178,32 +168,32 @@ void CQMR3647C_DIMode::ShowCounting(bool counting) {
 
 void CQMR3647C_DIMode::ShowFrequency() {
   using namespace qmr3647c_di_mode;
-  kiv::ShowRead(this, mids::kFrequency, Stored(m_Values, SDIModeValues::kFrequency, m_Values.frequency).Map([](uint32_t f) {
+  kiv::ShowRead(this, mids::kFrequency, m_Values.frequency.Map([](uint32_t f) {
     return QString::asprintf("%0.1f", double(f) / 10.0);
   }));
 }
 
 void CQMR3647C_DIMode::ShowCounter() {
   using namespace qmr3647c_di_mode;
-  kiv::ShowRead(this, mids::kCount, StoredUnsigned(m_Values, SDIModeValues::kCount, m_Values.count));
-  kiv::ShowRead(this, mids::kOverflow, StoredSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
+  kiv::ShowRead(this, mids::kCount, m_Values.count.Map(Unsigned));
+  kiv::ShowRead(this, mids::kOverflow, Signed(m_Values.overflow));
 }
 
 void CQMR3647C_DIMode::OnTabRefresh() {
   using namespace qmr3647c_di_mode;
   ShowStored(WM_DI_SET_MODE);
-  ShowLamp(m_pStateLamp, SDIModeValues::kState, m_Values.state);
+  ShowLamp(m_pStateLamp, m_Values.state);
   for (unsigned msg : {WM_DI_SET_REVERSE, WM_DI_SET_FILTER, WM_DI_SET_LOW_WIDTH, WM_DI_SET_HIGH_WIDTH, WM_DI_SET_COUNT_INIT})
     ShowStored(msg);
   ShowCounter();
-  ShowLamp(m_pLatchLamp, SDIModeValues::kLatch, m_Values.latch);
+  ShowLamp(m_pLatchLamp, m_Values.latch);
   ShowFrequency();
 }
 
 void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   using namespace qmr3647c_di_mode;
   if (!force && !isVisible()) return;
-  const kiv::ReadValue<int> mode = Stored(m_Values, SDIModeValues::kMode, int(m_Values.mode));
+  const kiv::ReadValue<int> mode = m_Values.mode;
   // A mode not read yet is no bad mode: nothing to show.
   if (!mode) return;
   // The refresh comes every second: a bad mode is reported once. It has no row: none selected.
@@ -213,7 +203,7 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   }
   switch (mode.Value()) {
     case 0:
-      ShowLamp(m_pStateLamp, SDIModeValues::kState, m_Values.state);
+      ShowLamp(m_pStateLamp, m_Values.state);
       break;
     case 1:
       ShowCounter();
@@ -222,7 +212,7 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
       ShowFrequency();
       break;
     default:
-      ShowLamp(m_pLatchLamp, SDIModeValues::kLatch, m_Values.latch);
+      ShowLamp(m_pLatchLamp, m_Values.latch);
   }
 }
 
@@ -230,40 +220,35 @@ void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
   switch (code) {
-    // A value the page read or the module took: stored as known, then drawn from the store.
+    // A value the page read or the module took: stored as read, then drawn from the store.
     case refresh::kDIMode:
-      m_Values.mode = value;
-      m_Values.known |= SDIModeValues::kMode;
-      kiv::ShowRead(this, mids::kMode, kiv::ReadOf(int(value)));
-      ShowModeControls(value);
+      m_Values.mode = kiv::ReadOf(value);
+      ShowStored(WM_DI_SET_MODE);
       break;
     case refresh::kDICount:
     case refresh::kDICountCleared:
-      m_Values.count = uint32_t(value);
-      m_Values.known |= SDIModeValues::kCount;
+      m_Values.count = kiv::ReadOf(uint32_t(value));
       ShowCounter();
       break;
     case refresh::kDIOverflow:
-      m_Values.overflow = value;
-      m_Values.known |= SDIModeValues::kOverflow;
+      m_Values.overflow = kiv::ReadOf(value);
       ShowCounter();
       break;
     case refresh::kDILatch:
-      m_Values.latch = value;
-      m_Values.known |= SDIModeValues::kLatch;
-      ShowLamp(m_pLatchLamp, SDIModeValues::kLatch, value);
+      m_Values.latch = kiv::ReadOf(value);
+      ShowLamp(m_pLatchLamp, m_Values.latch);
       break;
     default:
       break;
   }
 }
 
-void CQMR3647C_DIMode::ShowModeControls(int32_t mode) {
+void CQMR3647C_DIMode::ShowModeControls(const kiv::ReadValue<int32_t>& mode) {
   using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
   // Not read yet: the form as it comes, with its heading; a mode of no row: nothing.
   const uint32_t unread = 1u << kSettings;
-  ShowModeGroups(m_Groups, mode >= 0 && mode < kDIModes ? kShownByMode[mode] : mode == kModeNotRead ? unread : 0u);
+  ShowModeGroups(m_Groups, mode.Map([](int32_t m) { return m >= 0 && m < kDIModes ? kShownByMode[m] : 0u; }).ValueOr(unread));
 }
 
 void CQMR3647C_DIMode::OnCbnSelchangeMode() {
@@ -283,10 +268,10 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
   // A box sends the setting the module holds (a click is written at once, a refused one put
   // back); one not read sends nothing.
-  const auto box = [this](uint32_t bit, int32_t value) { return Ticked(m_Values, bit, value).Map([](bool on) { return on ? 1 : 0; }).ValueOr(-1); };
+  const auto box = [](const kiv::ReadValue<int32_t>& v) { return Ticked(v).Map([](bool on) { return int32_t(on ? 1 : 0); }); };
   if (record.mode == 0 || record.mode == 1) {
-    record.reverse = box(SDIModeValues::kReverse, m_Values.reverse);
-    record.filter = box(SDIModeValues::kFilter, m_Values.filter);
+    record.reverse = box(m_Values.reverse);
+    record.filter = box(m_Values.filter);
     // A refused value sends nothing.
     const std::optional<uint32_t> low = Decimal(mids::kLowWidth);
     if (!low) return;
@@ -300,7 +285,7 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
       record.countInit = *init;
     }
   } else if (record.mode == 2 || record.mode == 3) {
-    record.reverse = box(SDIModeValues::kReverse, m_Values.reverse);
+    record.reverse = box(m_Values.reverse);
   }
   // The record lives on this stack for the duration of the send.
   kiv::sendMessage(m_pPageWindow, WM_DI_APPLY_MODE, WPARAM(m_nChannel), reinterpret_cast<LPARAM>(&record));

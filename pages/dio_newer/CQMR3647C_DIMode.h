@@ -2,6 +2,7 @@
 // Mode dialog of one input of a DI/DO tab page: the input's mode, settings and live value. It
 // makes no device call: every change is a request to the page (wParam the channel), which stores
 // the module's values into Values() and tells the dialog to redraw.
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/CTabModeDialog.h"
 
 #include <cstdint>
@@ -11,17 +12,11 @@ class StatePicture;
 }
 
 namespace kiv::dio_newer {
-// One input's values as the page stored them (or as the dialog last sent them). A value whose bit
-// is not in `known` was never read (nor written): its field shows empty.
+// One input's values as the page stored them: each as the module gave or took it, or not read
+// (never read nor written, or a live value whose last read failed).
 struct SDIModeValues {
-  enum Known : uint32_t { kMode = 1, kLow = 2, kHigh = 4, kInit = 8, kCount = 16, kOverflow = 32, kFrequency = 64, kState = 128,
-                        kLatch = 256, kReverse = 512, kFilter = 1024 };
-  uint32_t known = 0;
-  int32_t mode = -1, state = -1, reverse = 0, filter = 0;
-  uint32_t frequency = 0, countInit = 0;
-  int32_t overflow = 0;
-  uint32_t highWidth = 0, lowWidth = 0, count = 0;
-  int32_t latch = -1;
+  kiv::ReadValue<int32_t> mode, state, reverse, filter, overflow, latch;
+  kiv::ReadValue<uint32_t> frequency, countInit, highWidth, lowWidth, count;
 };
 }  // namespace kiv::dio_newer
 
@@ -34,7 +29,8 @@ class CQMR3647C_DIMode : public CTabModeDialog {
   void OnTabRefresh() override;
   void OnLiveRefresh(bool force) override;
   void OnParamRefresh(int code, int32_t value) override;
-  void ShowModeControls(int32_t mode);
+  // The groups of a mode; not read: the form as it comes, with its heading.
+  void ShowModeControls(const kiv::ReadValue<int32_t>& mode);
   // After a request the page wrote or the module refused: its field shows the stored value.
   void ShowStored(unsigned msg);
   // The counter button as the module counts.
@@ -52,7 +48,7 @@ class CQMR3647C_DIMode : public CTabModeDialog {
   bool OnInitDialog() override;
 
  private:
-  void ShowLamp(kiv::StatePicture* lamp, uint32_t bit, int32_t value);
+  void ShowLamp(kiv::StatePicture* lamp, const kiv::ReadValue<int32_t>& value);
   void ShowFrequency();
   void ShowCounter();
 

@@ -15,8 +15,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-#include <utility>
-
 namespace {
 namespace qmr3647c_do_mode {
 
@@ -64,14 +62,6 @@ constexpr EditRequest kEditRequests[] = {
 };
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
-// A stored value as a read: not read while its bit is not known (never read, nor written).
-template <class T>
-kiv::ReadValue<T> Stored(const SDOModeValues& v, uint32_t bit, T value) {
-  return v.known & bit ? kiv::ReadValue<T>::Of(value, QDateTime()) : kiv::ReadValue<T>();
-}
-kiv::ReadText Shown(const SDOModeValues& v, uint32_t bit, uint32_t value) { return Stored(v, bit, value).Map(Unsigned); }
-// A mode's row: a mode without one selects none.
-kiv::ReadValue<int> StoredMode(const SDOModeValues& v) { return Stored(v, SDOModeValues::kMode, int(v.mode)); }
 // A width edit's number (typed or read); an empty edit is not read.
 kiv::ReadValue<float> Width(QWidget* dialog, int id) {
   const QString text = kiv::itemText(dialog, id);
@@ -112,26 +102,26 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
 
 bool CQMR3647C_DOMode::OnInitDialog() {
   kiv::ShowRead(m_pIcon, kiv::ReadValue<bool>());
-  ShowModeControls(kiv::dio_newer::kModeNotRead);
+  ShowModeControls(kiv::ReadValue<int32_t>());
   return true;
 }
 
 void CQMR3647C_DOMode::ShowIcon() {
   using namespace qmr3647c_do_mode;
-  kiv::ShowRead(m_pIcon, kiv::digital::OutputState(Stored(m_Values, SDOModeValues::kState, m_Values.state)));
+  kiv::ShowRead(m_pIcon, kiv::digital::OutputState(m_Values.state));
 }
 
 void CQMR3647C_DOMode::OnTabRefresh() {
   using namespace qmr3647c_do_mode;
-  kiv::ShowRead(this, mids::kMode, StoredMode(m_Values));
+  kiv::ShowRead(this, mids::kMode, m_Values.mode);
   ShowIcon();
-  kiv::ShowRead(this, mids::kLHDelay, Shown(m_Values, SDOModeValues::kLowToHigh, m_Values.delayLowToHigh));
-  kiv::ShowRead(this, mids::kHLDelay, Shown(m_Values, SDOModeValues::kHighToLow, m_Values.delayHighToLow));
-  kiv::ShowRead(this, mids::kLowWidth, Shown(m_Values, SDOModeValues::kLow, m_Values.lowWidth));
-  kiv::ShowRead(this, mids::kHighWidth, Shown(m_Values, SDOModeValues::kHigh, m_Values.highWidth));
-  kiv::ShowRead(this, mids::kPulseCount, Shown(m_Values, SDOModeValues::kPulses, m_Values.pulseCount));
-  kiv::ShowRead(this, mids::kAppendCount, Shown(m_Values, SDOModeValues::kAppends, m_Values.appendCount));
-  ShowModeControls(m_Values.known & SDOModeValues::kMode ? m_Values.mode : kiv::dio_newer::kModeNotRead);
+  kiv::ShowRead(this, mids::kLHDelay, m_Values.delayLowToHigh.Map(Unsigned));
+  kiv::ShowRead(this, mids::kHLDelay, m_Values.delayHighToLow.Map(Unsigned));
+  kiv::ShowRead(this, mids::kLowWidth, m_Values.lowWidth.Map(Unsigned));
+  kiv::ShowRead(this, mids::kHighWidth, m_Values.highWidth.Map(Unsigned));
+  ShowCount(mids::kPulseCount, m_Values.pulseCount, m_ShownPulses, false);
+  ShowCount(mids::kAppendCount, m_Values.appendCount, m_ShownAppends, false);
+  ShowModeControls(m_Values.mode);
 }
 
 void CQMR3647C_DOMode::ShowStored(unsigned msg) {
@@ -140,64 +130,59 @@ void CQMR3647C_DOMode::ShowStored(unsigned msg) {
   const struct {
     unsigned msg;
     int id;
-    uint32_t bit;
-    uint32_t SDOModeValues::*value;
-  } fields[] = {{WM_DO_SET_DELAY_LOW_TO_HIGH, mids::kLHDelay, K::kLowToHigh, &K::delayLowToHigh},
-                {WM_DO_SET_DELAY_HIGH_TO_LOW, mids::kHLDelay, K::kHighToLow, &K::delayHighToLow},
-                {WM_DO_SET_LOW_WIDTH, mids::kLowWidth, K::kLow, &K::lowWidth},
-                {WM_DO_SET_HIGH_WIDTH, mids::kHighWidth, K::kHigh, &K::highWidth},
-                {WM_DO_SET_PULSE_COUNT, mids::kPulseCount, K::kPulses, &K::pulseCount},
-                {WM_DO_SET_APPEND_COUNT, mids::kAppendCount, K::kAppends, &K::appendCount}};
-  if (msg == WM_DO_SET_MODE) {
-    const kiv::ReadValue<int> mode = StoredMode(m_Values);
-    kiv::ShowRead(this, mids::kMode, mode);
-    ShowModeControls(mode.IsRead() && mode.Value() >= 0 && mode.Value() < kDOModes ? mode.Value() : -1);
-    return;
+    kiv::ReadValue<uint32_t> SDOModeValues::*value;
+  } fields[] = {{WM_DO_SET_DELAY_LOW_TO_HIGH, mids::kLHDelay, &K::delayLowToHigh},
+                {WM_DO_SET_DELAY_HIGH_TO_LOW, mids::kHLDelay, &K::delayHighToLow},
+                {WM_DO_SET_LOW_WIDTH, mids::kLowWidth, &K::lowWidth},
+                {WM_DO_SET_HIGH_WIDTH, mids::kHighWidth, &K::highWidth}};
+  switch (msg) {
+    case WM_DO_SET_MODE:
+      kiv::ShowRead(this, mids::kMode, m_Values.mode);
+      ShowModeControls(m_Values.mode);
+      return;
+    case WM_DO_SET_PULSE_COUNT: ShowCount(mids::kPulseCount, m_Values.pulseCount, m_ShownPulses, false); return;
+    case WM_DO_SET_APPEND_COUNT: ShowCount(mids::kAppendCount, m_Values.appendCount, m_ShownAppends, false); return;
+    default: break;
   }
   for (const auto& f : fields)
-    if (f.msg == msg) kiv::ShowRead(this, f.id, Shown(m_Values, f.bit, m_Values.*f.value));
+    if (f.msg == msg) kiv::ShowRead(this, f.id, (m_Values.*f.value).Map(Unsigned));
 }
 
 // A count equal to the last shown is not written again, so a number being typed stays until the
 // module's count moves.
 void CQMR3647C_DOMode::OnLiveRefresh(bool) {
   using namespace qmr3647c_do_mode;
-  const int32_t mode = m_Values.mode;
   // The refresh comes every second: a bad mode is reported once (a mode not read yet is none);
   // the icon is still shown.
-  if (m_Values.known & SDOModeValues::kMode) ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
+  if (m_Values.mode) ReportBadMode(m_Values.mode.Value(), kDOModes, QStringLiteral("DO工作模式参数错误"));
   ShowIcon();
-  if (mode != kPulseMode) return;
+  if (m_Values.mode.ValueOr(-1) != kPulseMode) return;
   // A count whose poll failed is shown not read (once, so that typing after it stays).
-  const auto live = [this](uint32_t bit, int id, uint32_t count, uint32_t& shown, bool& blank) {
-    const kiv::ReadText text = Shown(m_Values, bit, count);
-    if (!text) {
-      if (!std::exchange(blank, true)) kiv::ShowRead(this, id, text);
-      return;
-    }
-    if (count == shown && !blank) return;
-    kiv::ShowRead(this, id, text);
-    shown = count;
-    blank = false;
-  };
-  live(SDOModeValues::kPulses, mids::kPulseCount, m_Values.pulseCount, m_Values.shownPulseCount, m_bPulsesBlank);
-  live(SDOModeValues::kAppends, mids::kAppendCount, m_Values.appendCount, m_Values.shownAppendCount, m_bAppendsBlank);
+  ShowCount(mids::kPulseCount, m_Values.pulseCount, m_ShownPulses, true);
+  ShowCount(mids::kAppendCount, m_Values.appendCount, m_ShownAppends, true);
+}
+
+void CQMR3647C_DOMode::ShowCount(int id, const kiv::ReadValue<uint32_t>& count, kiv::ReadText& shown, bool live) {
+  using namespace qmr3647c_do_mode;
+  const kiv::ReadText text = count.Map(Unsigned);
+  if (live && text == shown) return;
+  kiv::ShowRead(this, id, text);
+  shown = text;
 }
 
 void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
   using namespace qmr3647c_do_mode;
   if (code != refresh::kDOMode) return;
-  m_Values.mode = value;
-  m_Values.known |= SDOModeValues::kMode;
-  kiv::ShowRead(this, mids::kMode, StoredMode(m_Values));
-  ShowModeControls(value);
+  m_Values.mode = kiv::ReadOf(value);
+  kiv::ShowRead(this, mids::kMode, m_Values.mode);
+  ShowModeControls(m_Values.mode);
 }
 
-void CQMR3647C_DOMode::ShowModeControls(int32_t mode) {
+void CQMR3647C_DOMode::ShowModeControls(const kiv::ReadValue<int32_t>& mode) {
   using namespace qmr3647c_do_mode;
   // Not read yet: the form as it comes, with its heading; a mode of no row: nothing.
   const uint32_t unread = 1u << kSettings;
-  ShowModeGroups(m_Groups, mode >= 0 && mode < kDOModes ? kShownByMode[mode] : mode == kModeNotRead ? unread : 0u);
+  ShowModeGroups(m_Groups, mode.Map([](int32_t m) { return m >= 0 && m < kDOModes ? kShownByMode[m] : 0u; }).ValueOr(unread));
 }
 
 void CQMR3647C_DOMode::ShowFrequencyAndDuty() {

@@ -2,6 +2,7 @@
 // Mode dialog of one output of a DI/DO tab page: the output's mode, delays, pulse settings and
 // state. It makes no device call and stores nothing when it sends: every change is a request to
 // the page (wParam the channel), which stores the module's values into Values().
+#include "pages/base/ReadValue.h"
 #include "pages/dio_newer/CTabModeDialog.h"
 
 #include <cstdint>
@@ -11,15 +12,11 @@ class StatePicture;
 }
 
 namespace kiv::dio_newer {
-// One output's values as the page stored them. A value whose bit is not in `known` was never read
-// (nor written): its field shows empty.
+// One output's values as the page stored them: each as the module gave or took it, or not read
+// (never read nor written, or a live value whose last read failed).
 struct SDOModeValues {
-  enum Known : uint32_t { kMode = 1, kLowToHigh = 2, kHighToLow = 4, kLow = 8, kHigh = 16, kPulses = 32, kAppends = 64,
-                        kState = 128 };
-  uint32_t known = 0;
-  int32_t mode = -1, state = -1;
-  uint32_t delayLowToHigh = 0, delayHighToLow = 0, lowWidth = 0, highWidth = 0, pulseCount = 0, appendCount = 0;
-  uint32_t shownPulseCount = 0, shownAppendCount = 0;  // what edits 1354 and 1355 last got from the refresh
+  kiv::ReadValue<int32_t> mode, state;
+  kiv::ReadValue<uint32_t> delayLowToHigh, delayHighToLow, lowWidth, highWidth, pulseCount, appendCount;
 };
 }  // namespace kiv::dio_newer
 
@@ -33,7 +30,8 @@ class CQMR3647C_DOMode : public CTabModeDialog {
   // The icon, and in pulse mode the counts that moved; always run (the tab decides when).
   void OnLiveRefresh(bool force = true) override;
   void OnParamRefresh(int code, int32_t value) override;
-  void ShowModeControls(int32_t mode);
+  // The groups of a mode; not read: the form as it comes, with its heading.
+  void ShowModeControls(const kiv::ReadValue<int32_t>& mode);
   // EN_CHANGE of the two widths: output frequency and duty cycle.
   void ShowFrequencyAndDuty();
 
@@ -47,8 +45,11 @@ class CQMR3647C_DOMode : public CTabModeDialog {
 
  private:
   void ShowIcon();
+  // A count's edit from the store (`live`: only when it differs from what the edit last got).
+  void ShowCount(int id, const kiv::ReadValue<uint32_t>& count, kiv::ReadText& shown, bool live);
 
   kiv::dio_newer::SDOModeValues m_Values;
-  bool m_bPulsesBlank = false, m_bAppendsBlank = false;  // a count's poll failed: shown not read
+  // What edits 1354 and 1355 last got from the store (not read: emptied).
+  kiv::ReadText m_ShownPulses, m_ShownAppends;
   kiv::StatePicture* m_pIcon = nullptr;
 };

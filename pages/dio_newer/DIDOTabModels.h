@@ -2,6 +2,8 @@
 // The DI/DO tab pages as data: one row per model (templates, texts, the DI frequency field of the
 // CSV rows), the control ids of the page, its tabs and channel dialogs, the request records and
 // the codes of WM_PARAM_REFRESH. The busy guard every request runs under is CDealCommunication.
+#include "pages/base/ReadValue.h"
+
 #include <cstdint>
 
 namespace kiv::dio_newer {
@@ -25,8 +27,8 @@ constexpr int kTabChannels = 8;
 // for the chosen mode are 0.
 struct SDIApplyRecord {
   int32_t mode = -1;  // -1: no mode selected
-  int32_t reverse = -1;  // -1: not read nor chosen, not written
-  int32_t filter = -1;
+  // The boxes as the module holds them (a click is written at once); one not read is not written.
+  kiv::ReadValue<int32_t> reverse, filter;
   uint32_t lowWidth = 0;   // ms
   uint32_t highWidth = 0;  // ms
   uint32_t countInit = 0;

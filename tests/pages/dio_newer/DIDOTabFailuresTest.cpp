@@ -362,3 +362,48 @@ TEST_F(DIDOTabPages, ARefusedSafeTimeShowsTheTimeTheModuleHoldsOrTheOneReadBefor
 }
 
 }  // namespace
+
+namespace {
+
+using namespace didotab;
+
+// 清除 shows the count read after the clear: the module's count from its initial value, or, when
+// that read is refused, not read (never the count from before the clear), with its row.
+TEST_F(DIDOTabPages, AClearedCountShowsTheCountReadAfterItOrNotRead) {
+  const struct {
+    const char* name;
+    bool readRefused;
+    const char* shown;
+    QStringList rows;
+  } cases[] = {{"read answered", false, "5", {}}, {"read refused", true, "", {"获取计数值失败!"}}};
+  for (const ModelCase& model : kModels) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(model.text) + " " + c.name);
+      SetValue(model.address, bDiMode, 0, 1);
+      SetValue(model.address, bDiCount, 0, 1234);
+      SetValue(model.address, bDiCountInit, 0, 5);
+      CQMR3647C* page = Open(model.code, model.address);
+      ASSERT_TRUE(page && page->DITab());
+      CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(0);
+      ASSERT_EQ(kiv::itemText(in, diids::kCount), "1234");
+      auto spans = kiv::test::FailedReadSpans(*m_bus, model.address);
+      {
+        std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+        spans->clear();
+        if (c.readRefused) spans->emplace_back(blockAddr(bDiCount, 0), kBlockStride);
+      }
+      ClearLog();
+      ASSERT_TRUE(kiv::test::click(in, diids::kClearCount));
+      EXPECT_EQ(Value(model.address, bDiCount, 0), 5u);
+      EXPECT_EQ(kiv::itemText(in, diids::kCount), c.shown);
+      EXPECT_EQ(LogTexts(), c.rows);
+      {
+        std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+        spans->clear();
+      }
+      ClosePage(page);
+    }
+  }
+}
+
+}  // namespace

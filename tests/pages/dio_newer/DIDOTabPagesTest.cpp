@@ -132,7 +132,8 @@ TEST_F(DIDOTabPages, ApplyToAllInputsWritesTheModesSettingsThenReadsBackTheDISid
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     ClearLog();
-    SDIApplyRecord record{.mode = c.mode, .reverse = 1, .filter = 1, .lowWidth = 7, .highWidth = 8, .countInit = 9};
+    SDIApplyRecord record{.mode = c.mode, .reverse = kiv::ReadOf(1), .filter = kiv::ReadOf(1), .lowWidth = 7, .highWidth = 8,
+                          .countInit = 9};
     kiv::sendMessage(page, WM_DI_APPLY_MODE, 0, reinterpret_cast<LPARAM>(&record));
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning() && page->BusyDepth() == 0; }));
     std::vector<int> written;
@@ -242,6 +243,9 @@ TEST_F(DIDOTabPages, ABadModeFromTheModuleOpensOneBoxNotOnePerPoll) {
   SetValue(kC, bDoMode, 0, 6);
   CQMR3647C* page = Open();
   ASSERT_TRUE(page && page->DITab());
+  // A mode read that has no row shows no rows of a mode, nor the heading of a form not read yet.
+  EXPECT_TRUE(kiv::item(page->DITab()->ChannelDialog(0), diids::kSettings)->isHidden());
+  EXPECT_TRUE(kiv::item(page->DOTab()->ChannelDialog(0), domodeids::kSettings)->isHidden());
   page->show();
   for (int i = 0; i < 3; ++i) Poll(i == 0 ? kReadBackWaitMs : kPollPeriodMs);
   // The polls' deliveries may still be on their way: wait for the box, then count (no poll runs
