@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/family_bases/AIModuleConfig.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -73,14 +74,22 @@ void CAlarmAIPage::AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) {
   m_bReadAvg = flag(aid::kReadAvg);
   m_bReadHiAlarm = flag(aid::kReadHiAlarm);
   m_bReadLoAlarm = flag(aid::kReadLoAlarm);
+  // What this run does not read is not read (not the last run's).
   if (!m_bReadAvg) {
-    for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin}) kiv::setItemText(this, edit, QString());
-    SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
-    SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
+    m_AvgValue = m_AvgHistMax = m_AvgHistMin = kiv::ReadText();
+    m_AvgHiAlarmState = m_AvgLoAlarmState = kiv::ReadValue<int32_t>();
   }
-  for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
-    if (!read)
-      for (int id : lamps) SetLamp(id, kiv::ReadValue<bool>());
+  if (!m_bReadHistMax) m_AvgHistMax = kiv::ReadText();  // the average's histories come with the channels'
+  if (!m_bReadHistMin) m_AvgHistMin = kiv::ReadText();
+  if (!m_bReadHiAlarm) m_HiAlarmState = kiv::ReadValue<std::vector<int32_t>>();
+  if (!m_bReadLoAlarm) m_LoAlarmState = kiv::ReadValue<std::vector<int32_t>>();
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  if (m_AlarmModel.average) {
+    ShowAvgLamp(true);
+    ShowAvgLamp(false);
+    ShowAvgReadings();
+  }
   s.average = m_AlarmModel.average;
   s.readAvg = m_AlarmModel.average && m_bReadAvg != 0;
   s.readHiAlarm = m_bReadHiAlarm != 0;
@@ -91,40 +100,31 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   using namespace alarm_ai_commands;
   if (!m_bVisible) return;
   const SAvgAlarmReadings& a = result.avg;
-  const SHistoryIds& id = *ModelRow().ids;
   // A read that ran and failed leaves its fields not read, not on the last reading's texts (one a
   // Stop cut off before it ran keeps them). The average is the cycle's first read.
-  const auto notRead = [this](std::span<const int> edits) {
-    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
-  };
-  const auto avgNotRead = [this](QString& text, int edit) {
-    text.clear();
-    kiv::setItemText(this, edit, QString());
-  };
   if (result.valuesOk) OnPageShowData();
-  else if (!result.codes.empty()) notRead(id.value);
-  if (a.avgOk) {
-    m_nAvgCode = a.avgCode;
-    ShowAvgReading(m_nAvgCode, m_strAvgValue, aid::kAvgValue);
-  } else if (m_bReadAvg && m_AlarmModel.average) {
-    avgNotRead(m_strAvgValue, aid::kAvgValue);
+  else if (!result.readings.empty()) ShowReadings(ModelRow().ids->value, m_Values);
+  const bool average = m_AlarmModel.average;
+  if (average && m_bReadAvg) {
+    if (a.avgOk) m_nAvgCode = a.avgCode;
+    TakeAvgReading(kiv::FromCall(a.avgOk, a.avgCode), m_AvgValue);
   }
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
+    ShowHistoryResult(bMax, result);
     const bool ran = !(bMax ? result.histMaxCodes : result.histMinCodes).empty();
-    if (bMax ? result.histMaxOk : result.histMinOk) ShowHistory(bMax, bMax ? result.histMaxCodes : result.histMinCodes);
-    else if (ran) notRead(bMax ? id.histMax : id.histMin);
-    if (ran && m_AlarmModel.average && !(bMax ? a.avgHistMaxOk : a.avgHistMinOk))
-      avgNotRead(bMax ? m_strAvgHistMax : m_strAvgHistMin, bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
-    if (!(bMax ? a.avgHistMaxOk : a.avgHistMinOk)) continue;
+    const bool avgOk = bMax ? a.avgHistMaxOk : a.avgHistMinOk;
+    kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;
+    if (ran && average && !avgOk) text = kiv::ReadText();
+    if (!avgOk) continue;
     if (m_bSkipHistShow) {
       m_bSkipHistShow = 0;
       continue;
     }
     (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
-    ShowAvgReading(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode, bMax ? m_strAvgHistMax : m_strAvgHistMin,
-                   bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
+    TakeAvgReading(kiv::ReadOf(bMax ? a.avgHistMaxCode : a.avgHistMinCode), text);
   }
+  if (average) ShowAvgReadings();
   // States asked for and not read are unknown again, not the last ones read.
   for (bool bHi : {true, false}) {
     if (!(bHi ? m_bReadHiAlarm : m_bReadLoAlarm)) continue;
@@ -162,19 +162,16 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
     return;
   }
   m_bSkipHistShow = 1;
-  const int edit = bMax ? aid::kAvgHistMax : aid::kAvgHistMin;
-  if (!m_bValuesShown) {
-    kiv::setItemText(this, edit, QString());
-    return;
+  // The reset value is gone from the module: the reading is the one read after it, or none.
+  kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;
+  text = kiv::ReadText();
+  if (m_bValuesShown) {
+    int32_t code = 0;
+    const int32_t ok = (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code);
+    if (!ok) Log(bMax ? QStringLiteral("获取AI平均值历史最大值失败") : QStringLiteral("获取AI平均值历史最小值失败"));
+    text = AvgText(kiv::FromCall(ok, code));
   }
-  int32_t code = 0;
-  if ((bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0) {
-    kiv::setItemText(this, edit, AvgText(code));
-    return;
-  }
-  // The reset value is gone from the module: the edit is emptied.
-  Log(bMax ? QStringLiteral("获取AI平均值历史最大值失败") : QStringLiteral("获取AI平均值历史最小值失败"));
-  kiv::setItemText(this, edit, QString());
+  kiv::ShowRead(this, bMax ? aid::kAvgHistMax : aid::kAvgHistMin, text);
 }
 
 // ---- alarm clears ----

@@ -93,7 +93,6 @@ CAlarmAIPage::~CAlarmAIPage() = default;
 bool CAlarmAIPage::OnInitDialog() {
   using namespace alarm_ai_page;
   if (!CHistoryAIPage::OnInitDialog()) return false;
-  if (m_AlarmModel.average) ShowAvgEnables();  // not read yet
   // The row's own dialog: made hidden once the port is found, it lives as long as the page.
   if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
     m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
@@ -244,9 +243,18 @@ void CAlarmAIPage::SetControlState(int nMode) {
   if (m_AlarmModel.copyDownsWhileReading)
     for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, true);
   for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg}) kiv::setCheck(this, box, kiv::BST_CHECKED);
-  for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin, aid::kAvgRange, aid::kAvgUnit})
-    kiv::setItemText(this, edit, QString());
-  GreyLamps();
+  for (int edit : {aid::kAvgRange, aid::kAvgUnit}) kiv::setItemText(this, edit, QString());
+}
+
+void CAlarmAIPage::ShowReadFields() {
+  CHistoryAIPage::ShowReadFields();
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  if (!m_AlarmModel.average) return;
+  ShowAvgEnables();
+  ShowAvgLamp(true);
+  ShowAvgLamp(false);
+  ShowAvgReadings();
 }
 
 // ---- lamps ----
@@ -256,15 +264,6 @@ void CAlarmAIPage::SetLamp(int id, const kiv::ReadValue<bool>& alarm) {
   if (!lamp) return;
   if (alarm) lamp->setEnabled(true);
   kiv::ShowRead(lamp, alarm);
-}
-
-void CAlarmAIPage::GreyLamps() {
-  using namespace alarm_ai_page;
-  const SAlarmIds& a = AlarmIds();
-  for (auto span : {a.hiLamp, a.loLamp})
-    for (int id : span) SetLamp(id, kiv::ReadValue<bool>());
-  SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
-  SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
 }
 
 void CAlarmAIPage::ShowChannelLamps(bool bHi) {
@@ -310,6 +309,9 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
                    enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
   ShowAvgEnables();
+  // Readings converted by the ranges before are not the module's now.
+  m_AvgValue = m_AvgHistMax = m_AvgHistMin = kiv::ReadText();
+  ShowAvgReadings();
   if (!m_AlarmModel.avgRangeStays) kiv::setItemText(this, aid::kAvgRange, QString());
   if (AvgChannelsSameRange())
     ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
@@ -347,19 +349,29 @@ bool CAlarmAIPage::ShowTypesUniform() const {
   return std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [ref](int t) { return t == ref; });
 }
 
-QString CAlarmAIPage::AvgText(int32_t code) {
+bool CAlarmAIPage::AvgConverts() { return AvgChannelsSameRange() && ShowTypesUniform(); }
+
+kiv::ReadText CAlarmAIPage::AvgText(const kiv::ReadValue<int32_t>& code) {
   using namespace alarm_ai_page;
-  if (!AvgChannelsSameRange() || !ShowTypesUniform()) return QString();
-  QString text;
+  if (!AvgConverts()) return {};
   const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
-  ConvertCode(ModelRow(), m_nDeviceType, scale, code, text);
-  return text;
+  return code.Map([&](int32_t c) {
+    QString text;
+    ConvertCode(ModelRow(), m_nDeviceType, scale, c, text);
+    return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);  // no range converts it: no reading
+  });
 }
 
-void CAlarmAIPage::ShowAvgReading(int32_t code, QString& text, int edit) {
-  const bool converts = AvgChannelsSameRange() && ShowTypesUniform();
-  if (converts) text = AvgText(code);
-  kiv::setItemText(this, edit, converts ? text : QString());
+void CAlarmAIPage::TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text) {
+  if (!code) text = kiv::ReadText();
+  else if (AvgConverts()) text = AvgText(code);
+}
+
+void CAlarmAIPage::ShowAvgReadings() {
+  using namespace alarm_ai_page;
+  const bool converts = AvgConverts();
+  for (auto [edit, text] : {std::pair{aid::kAvgValue, &m_AvgValue}, {aid::kAvgHistMax, &m_AvgHistMax}, {aid::kAvgHistMin, &m_AvgHistMin}})
+    kiv::ShowRead(this, edit, converts ? *text : kiv::ReadText());
 }
 
 void CAlarmAIPage::ShowAvgRange(int nRow) {

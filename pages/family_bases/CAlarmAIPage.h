@@ -126,7 +126,9 @@ class CAlarmAIPage : public CHistoryAIPage {
   int m_nAvgRefChannel = 0;
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
-  QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
+  // The average's readings: the text of the last one the averaging converted (it stays while the
+  // averaged channels disagree, not shown), or not read.
+  kiv::ReadText m_AvgValue, m_AvgHistMax, m_AvgHistMin;
   // The alarm modes and values as the module gave or took them.
   kiv::ReadValue<std::vector<int32_t>> m_HiAlarmMode, m_LoAlarmMode, m_HiAlarmValue, m_LoAlarmValue;
   kiv::ReadValue<int32_t> m_AvgHiAlarmMode, m_AvgLoAlarmMode, m_AvgHiAlarmValue, m_AvgLoAlarmValue;
@@ -144,6 +146,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   bool OnInitDialog() override;
   bool AveragingModule() const override { return m_AlarmModel.average; }
   void SetControlState(int nMode) override;
+  void ShowReadFields() override;
   void AddColumns(std::vector<kiv::form::Column>& columns) override;
   void AddBelowTable(QWidget* outer, QGridLayout* grid, int row, std::span<const kiv::form::Column> columns) override;
   void AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons) override;
@@ -167,12 +170,15 @@ class CAlarmAIPage : public CHistoryAIPage {
   void SetLamp(int id, const kiv::ReadValue<bool>& alarm);
   void ShowChannelLamps(bool bHi);
   void ShowAvgLamp(bool bHi);
-  void GreyLamps();
-  // The average's raw code in average mode; empty when the averaging tests fail.
-  QString AvgText(int32_t code);
-  // An average reading into its text and edit: converted only while the averaging tests hold (else
-  // the text stays and the edit is emptied).
-  void ShowAvgReading(int32_t code, QString& text, int edit);
+  // The averaged channels share a range and every channel one display format: the average converts.
+  bool AvgConverts();
+  // The average's code converted; not read when the code was not or the averaging tests fail.
+  kiv::ReadText AvgText(const kiv::ReadValue<int32_t>& code);
+  // An average reading into its text: not read when its read failed, converted while the averaging
+  // tests hold (else the text stays).
+  void TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text);
+  // The average's readings on their edits (none while the averaging tests fail).
+  void ShowAvgReadings();
   void ShowAvgRange(int nRow);
   void RefreshAvgEnables();
   void ShowAvgEnables();

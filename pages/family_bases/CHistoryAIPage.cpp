@@ -88,7 +88,8 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   const size_t n = size_t(m_nChannels);
   for (auto* v : {&m_nCodes, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
-  for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
+  m_strUnits.assign(n, QString());
+  for (auto* v : {&m_Values, &m_HistMax, &m_HistMin}) v->assign(n, kiv::ReadText());
   m_Ranges.assign(n, {});
   m_nShowTypes.assign(n, kShowByRange);
   // Without lists of their own every combo offers the whole table.
@@ -310,7 +311,6 @@ bool CHistoryAIPage::OnInitDialog() {
   m_ToolTip.Activate(true);
   for (const Tool& t : kTools) m_ToolTip.AddTool(kiv::item(this, t.id), Utf8(t.text));
   MakePanels();
-  for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);  // not read yet
   StartParamRead();
   return true;
 }
@@ -382,19 +382,16 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& pa
   for (size_t i = 0; i < m_Ranges.size() && i < params.ranges.size(); ++i)
     m_Ranges[i] = m_Ranges[i].Refreshed(kiv::FromCall(params.rangesOk, params.ranges[i]));
   m_Enables = m_Enables.Refreshed(kiv::FromCall(params.enablesOk, params.enables));
-  const SHistoryIds& id = *m_Model.ids;
   ShowSafeTimeRead();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     // A module without a range on a channel leaves the page unusable (it stays as it opened).
     if (m_Model.zeroRangeStops && m_Ranges[i].ValueOr(kNoRangeCode) == 0) return 0;
-    ShowEnable(ch);
     if (Enabled(ch)) RangeLimits(ch);
-    ShowUnit(ch, true);
     if (m_Model.rangeLists) FillRangeList(ch);
-    // A code the combo does not offer leaves it without a selection (not the one shown before).
-    SelectRangeRow(ch);
-    for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
+    // Readings converted by the ranges before are not the module's now.
+    m_Values[i] = m_HistMax[i] = m_HistMin[i] = kiv::ReadText();
+    ShowChannelRead(ch);
   }
   ShowMoreParams(params);
   UpdateWaveRange();
@@ -420,11 +417,32 @@ void CHistoryAIPage::SetControlState(int nMode) {
   }
   if (nMode == 3) kiv::enableItem(this, ids::kEnableCopy, true);
   if (nMode != 0) return;
+  // The page's own options; what the module gives shows as the page holds it (nothing read yet).
   kiv::setItemText(this, ids::kInterval, QString::number(kDefaultIntervalMs));
-  for (auto span : {id.unit, id.value, id.histMax, id.histMin})
-    for (int edit : span.first(size_t(Channels()))) kiv::setItemText(this, edit, QString());
   for (int box : kReadIds) kiv::setCheck(this, box, kiv::BST_CHECKED);
-  for (int combo : id.range.first(size_t(Channels()))) kiv::setComboSelection(kiv::comboItem(this, combo), -1);
+  ShowReadFields();
+}
+
+void CHistoryAIPage::ShowReadFields() {
+  ShowSafeTimeRead();
+  for (int ch = 0; ch < Channels(); ++ch) ShowChannelRead(ch);
+}
+
+void CHistoryAIPage::ShowChannelRead(int nChannel) {
+  const kiv::history_ai::SHistoryIds& id = *m_Model.ids;
+  const size_t i = size_t(nChannel);
+  ShowEnable(nChannel);
+  ShowUnit(nChannel, true);
+  // A code the combo does not offer leaves it without a selection (not the one shown before).
+  SelectRangeRow(nChannel);
+  const bool on = Enabled(nChannel) != 0;
+  for (auto [edit, reading] : {std::pair{id.value[i], &m_Values[i]}, {id.histMax[i], &m_HistMax[i]}, {id.histMin[i], &m_HistMin[i]}})
+    kiv::ShowRead(this, edit, on ? *reading : kiv::ReadText());
+}
+
+void CHistoryAIPage::ShowReadings(std::span<const int> edits, const std::vector<kiv::ReadText>& readings) {
+  for (int ch = 0; ch < Channels() && size_t(ch) < readings.size(); ++ch)
+    kiv::ShowRead(this, edits[size_t(ch)], Enabled(ch) ? readings[size_t(ch)] : kiv::ReadText());
 }
 
 void CHistoryAIPage::EnableResetButtons(bool bEnable) {
@@ -442,9 +460,17 @@ kiv::history_ai::SChannelScale CHistoryAIPage::Scale(int nChannel) const {
   return {.range = m_Ranges[i].ValueOr(kNoRangeCode), .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i], .known = RangeRead(nChannel)};
 }
 
-void CHistoryAIPage::ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const {
-  for (int ch = 0; ch < n && ch < Channels(); ++ch)
-    values[ch] = ConvertCode(m_Model, m_nDeviceType, Scale(ch), codes[ch], texts[ch]);
+std::vector<kiv::ReadText> CHistoryAIPage::ConvertCodes(const kiv::ReadValue<std::vector<int32_t>>& codes, float* values) const {
+  std::vector<kiv::ReadText> texts(static_cast<size_t>(Channels()));
+  if (!codes) return texts;
+  for (int ch = 0; ch < Channels() && size_t(ch) < codes.Value().size(); ++ch) {
+    QString text;
+    const float value = ConvertCode(m_Model, m_nDeviceType, Scale(ch), codes.Value()[size_t(ch)], text);
+    if (values) values[ch] = value;
+    // A code no range converts gives no reading.
+    if (!text.isEmpty()) texts[size_t(ch)] = kiv::ReadText::Of(text, codes.Time());
+  }
+  return texts;
 }
 
 bool CHistoryAIPage::ChannelChecked(int nChannel) const {
