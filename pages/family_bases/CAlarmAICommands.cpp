@@ -54,12 +54,7 @@ LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
     case WM_FORMAT_CHANGED: {
       const auto* format = reinterpret_cast<const SChannelFormat*>(wParam);
       const LRESULT r = OnFormatChanged(format, int(lParam));
-      // A format for all channels is the average's too.
-      if (format && format->nChannel == Channels())
-        kiv::setItemText(this, aid::kAvgUnit,
-                         format->nFormat == kShowCustom ? format->strUnit
-                         : format->nFormat == kShowRaw  ? QString()
-                                                        : QString::fromUtf8(m_AlarmModel.avgUnit));
+      ShowAvgSettings();  // the average's unit follows the channels' formats
       return r;
     }
     default: return CHistoryAIPage::onMessage(msg, wParam, lParam);

@@ -243,7 +243,6 @@ void CAlarmAIPage::SetControlState(int nMode) {
   if (m_AlarmModel.copyDownsWhileReading)
     for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, true);
   for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg}) kiv::setCheck(this, box, kiv::BST_CHECKED);
-  for (int edit : {aid::kAvgRange, aid::kAvgUnit}) kiv::setItemText(this, edit, QString());
 }
 
 void CAlarmAIPage::ShowReadFields() {
@@ -304,17 +303,10 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   ShowChannelLamps(true);
   ShowChannelLamps(false);
   if (!m_AlarmModel.average) return;
-  const bool enabledAveraging = AnyAveraging() &&
-                                m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
-  kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
-                   enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
   ShowAvgEnables();
   // Readings converted by the ranges before are not the module's now.
   m_AvgValue = m_AvgHistMax = m_AvgHistMin = kiv::ReadText();
   ShowAvgReadings();
-  if (!m_AlarmModel.avgRangeStays) kiv::setItemText(this, aid::kAvgRange, QString());
-  if (AvgChannelsSameRange())
-    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
   ShowAvgLamp(true);
   ShowAvgLamp(false);
 }
@@ -374,24 +366,65 @@ void CAlarmAIPage::ShowAvgReadings() {
     kiv::ShowRead(this, edit, converts ? *text : kiv::ReadText());
 }
 
-void CAlarmAIPage::ShowAvgRange(int nRow) {
+kiv::ReadValue<int32_t> CAlarmAIPage::AvgRange() const {
+  return m_AvgEnables.Map([this](const std::vector<int32_t>& flags) {
+    std::optional<int32_t> shared;
+    for (int ch = 0; ch < Channels() && size_t(ch) < flags.size(); ++ch) {
+      if (!flags[size_t(ch)]) continue;
+      if (!RangeRead(ch)) return kiv::ReadValue<int32_t>();  // a scale the module did not give
+      const int32_t code = m_Ranges[size_t(ch)].Value();
+      if (shared && *shared != code) return kiv::ReadOf(kNoRangeCode);
+      shared = code;
+    }
+    return kiv::ReadOf(shared.value_or(kNoRangeCode));
+  });
+}
+
+kiv::ReadText CAlarmAIPage::AvgRangeText() const {
+  return AvgRange().Map([this](int32_t code) {
+    const int row = RangeRow(ModelRow().ranges, code);
+    return row < 0 ? QString() : QString::fromUtf8(ModelRow().ranges[size_t(row)].caption);
+  });
+}
+
+kiv::ReadText CAlarmAIPage::AvgUnitText() const {
   using namespace alarm_ai_page;
-  const auto ranges = ModelRow().ranges;
-  if (nRow < 0 || size_t(nRow) >= ranges.size()) return;
-  kiv::setItemText(this, aid::kAvgRange, QString::fromUtf8(ranges[size_t(nRow)].caption));
-  m_nAvgRange = ranges[size_t(nRow)].code;
+  const auto any = [](const std::vector<int32_t>& v) { return std::any_of(v.begin(), v.end(), [](int32_t f) { return f != 0; }); };
+  return kiv::Combine(
+      [&](int32_t range, const std::vector<int32_t>& averaged, const std::vector<int32_t>& enables) {
+        // No unit for an average of nothing, of channels on different ranges or shown in
+        // different formats.
+        if (range == kNoRangeCode || !any(averaged) || !any(enables) || !ShowTypesUniform()) return QString();
+        const size_t ref = size_t(std::find_if(averaged.begin(), averaged.end(), [](int32_t f) { return f != 0; }) - averaged.begin());
+        const int type = m_nShowTypes[std::min(ref, m_nShowTypes.size() - 1)];
+        return type == kShowCustom ? m_strUnits[std::min(ref, m_strUnits.size() - 1)]
+               : type == kShowRaw  ? QString()
+                                   : QString::fromUtf8(m_AlarmModel.avgUnit);
+      },
+      AvgRange(), m_AvgEnables, m_Enables);
+}
+
+void CAlarmAIPage::ShowAvgSettings() {
+  using namespace alarm_ai_page;
+  if (!m_AlarmModel.average) return;
+  const kiv::ReadValue<int32_t> range = AvgRange();
+  m_nAvgRange = range && range.Value() != kNoRangeCode ? range.Value() : 0;
+  kiv::ShowRead(this, aid::kAvgRange, AvgRangeText());
+  kiv::ShowRead(this, aid::kAvgUnit, AvgUnitText());
 }
 
 // ---- averaging, ranges, enables ----
 
-void CAlarmAIPage::RefreshAvgEnables() {
+void CAlarmAIPage::RefreshAvgEnables(bool bChanged) {
   if (!m_AlarmModel.average) return;
   // The module may drop channels from averaging after a range or enable change.
   std::vector<int32_t> flags(size_t(Channels()), 0);
   const bool ok = Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1) != 0;
-  // What the module now averages is not known when the read fails.
   if (!ok) Log(QStringLiteral("读取通道AI平均使能状态失败"));
-  m_AvgEnables = kiv::FromCall(ok, flags);
+  // After a change the module took, what it now averages is not known when the read fails; after
+  // a refused one the flags read before hold.
+  const kiv::ReadValue<std::vector<int32_t>> fresh = kiv::FromCall(ok, flags);
+  m_AvgEnables = bChanged ? fresh : m_AvgEnables.Refreshed(fresh);
   ShowAvgEnables();
 }
 
@@ -399,6 +432,7 @@ void CAlarmAIPage::ShowAvgEnables() {
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::ShowRead(this, AlarmIds().avgEnable[size_t(ch)],
                   m_AvgEnables.Map([this, ch](const std::vector<int32_t>&) { return AvgEnabled(ch) != 0; }));
+  ShowAvgSettings();
 }
 
 // The named write carries every channel's averaging flag: the others must be the module's.
@@ -413,41 +447,22 @@ bool CAlarmAIPage::ReadAvgEnablesBeforeWrite() {
   return true;
 }
 
-void CAlarmAIPage::AfterRangeChange(int, bool bOk) {
-  if (bOk && AvgChannelsSameRange())
-    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
-  RefreshAvgEnables();
-}
-
-void CAlarmAIPage::AfterRangeCopy(int nRow, bool bOk) {
-  // A refused copy-down leaves the average's range as the module has it.
-  if (bOk && std::any_of(AlarmIds().avgEnable.begin(), AlarmIds().avgEnable.end(),
-                         [this](int id) { return kiv::isChecked(this, id) == kiv::BST_CHECKED; }))
-    ShowAvgRange(nRow);
-  RefreshAvgEnables();
-}
+// The average's range follows from the flags read back (a refused change leaves the module's).
+void CAlarmAIPage::AfterRangeChange(int, bool bOk) { RefreshAvgEnables(bOk); }
+void CAlarmAIPage::AfterRangeCopy(int, bool bOk) { RefreshAvgEnables(bOk); }
 
 void CAlarmAIPage::AfterEnableChange(bool bOk) {
-  if (bOk) RefreshAvgEnables();
+  if (bOk) RefreshAvgEnables(true);
 }
 
 // Every channel back to its range: an average formed shows the member's unit, not a custom one.
-void CAlarmAIPage::AfterRestoreDisplay() {
-  using namespace alarm_ai_page;
-  if (!m_AlarmModel.average) return;
-  const bool averaging = AnyAveraging() &&
-                         m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
-  kiv::setItemText(this, aid::kAvgUnit, averaging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
-}
+void CAlarmAIPage::AfterRestoreDisplay() { ShowAvgSettings(); }
 
-// Every channel on: the average shows the member's unit.
-void CAlarmAIPage::AfterEnableCopy(int32_t state) {
-  using namespace alarm_ai_page;
-  if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
-}
+// Every channel on or off: the average's unit follows.
+void CAlarmAIPage::AfterEnableCopy(int32_t) { ShowAvgSettings(); }
 
 // Refused or not, the averaging flags are read back after an enable copy-down.
-void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(); }
+void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(false); }
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   using namespace alarm_ai_page;
@@ -460,36 +475,20 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   ShowAvgEnables();
   kiv::setCheck(this, AlarmIds().avgEnable[i], wanted ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   std::vector<int32_t> flags = m_AvgEnables.Value();
-  const int32_t held = flags[i], heldRange = m_nAvgRange;
-  const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
   const bool ok = AvgChannelsSameRange();
-  if (AvgBoxChecked(nChannel)) {
+  flags[i] = 0;
+  if (wanted) {
     const bool enabled = ChannelChecked(nChannel);
-    if (enabled && ok) {
-      flags[i] = 1;
-      ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
-      if (m_nShowTypes[i] == kShowByRange) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
-    } else {
-      kiv::setCheck(this, AlarmIds().avgEnable[i], kiv::BST_UNCHECKED);
-      flags[i] = 0;
-      kiv::setItemText(this, aid::kAvgRange, QString());
-      if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
-      if (!ok) Log(QStringLiteral("请设置统一量程"));
-    }
-  } else {
-    flags[i] = 0;
-    kiv::setItemText(this, aid::kAvgUnit, QString());
+    if (enabled && ok) flags[i] = 1;
+    if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
+    if (!ok) Log(QStringLiteral("请设置统一量程"));
   }
-  if (Access().average.setEnableOf(Handle(), m_nAddress, flags.data(), Channels(), nChannel)) {
+  if (Access().average.setEnableOf(Handle(), m_nAddress, flags.data(), Channels(), nChannel))
     m_AvgEnables = kiv::ReadOf(std::move(flags));
-  } else {
+  else
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
-    // Refused: flag, box and the average's range and unit stay with the module.
-    kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-    m_nAvgRange = heldRange;
-    kiv::setItemText(this, aid::kAvgRange, heldRangeText);
-    kiv::setItemText(this, aid::kAvgUnit, heldUnit);
-  }
+  // Refused or not: flags, boxes and the average's range and unit as the module holds them.
+  ShowAvgEnables();
 }
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
@@ -502,7 +501,6 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   if (Access().average.setEnables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
     m_AvgEnables = kiv::ReadOf(flags);
     ShowAvgEnables();
-    if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
     return;
   }
   // Refused: the boxes and the average's range stay with the module; the refusal is a row of its own.

@@ -49,9 +49,6 @@ struct SAlarmAIModel {
   const SAlarmDialogModel* alarmDialog = nullptr;
   bool watchdogTips = false;           // the page base's watchdog tip on the safe time and the export
   bool copyDownsWhileReading = false;  // the reset and clear copy-downs stay usable before the parameters
-  // The parameters leave the average's range text as it was when the averaged channels' ranges
-  // differ or none averages (else it is emptied).
-  bool avgRangeStays = false;
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
@@ -124,7 +121,14 @@ class CAlarmAIPage : public CHistoryAIPage {
   }
   std::vector<int32_t> AvgEnablesOrNone() const { return m_AvgEnables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
   int m_nAvgRefChannel = 0;
-  int32_t m_nAvgRange = 0;
+  int32_t m_nAvgRange = 0;  // the average's range (AvgRange), 0 while it has none
+  // The range the channels the module averages share: not read while their flags or ranges are
+  // not, kNoRangeCode when none averages or their ranges differ.
+  kiv::ReadValue<int32_t> AvgRange() const;
+  // The average's range caption and unit, from the averaging flags, the ranges and the display
+  // formats (empty when nothing is averaged).
+  kiv::ReadText AvgRangeText() const;
+  kiv::ReadText AvgUnitText() const;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
   // The average's readings: the text of the last one the averaging converted (it stays while the
   // averaged channels disagree, not shown), or not read.
@@ -179,9 +183,12 @@ class CAlarmAIPage : public CHistoryAIPage {
   void TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text);
   // The average's readings on their edits (none while the averaging tests fail).
   void ShowAvgReadings();
-  void ShowAvgRange(int nRow);
-  void RefreshAvgEnables();
+  // The averaging flags read back after a change (bChanged: the module took it).
+  void RefreshAvgEnables(bool bChanged);
+  // The averaging flags on their boxes, with the average's range and unit.
   void ShowAvgEnables();
+  // The average's range and unit as the page holds what they come from.
+  void ShowAvgSettings();
   bool ReadAvgEnablesBeforeWrite();
   void ResetAvgHistory(bool bMax, const char* failure);
   bool ClearAlarm(bool bHi, int nChannel);
