@@ -423,28 +423,6 @@ void CHistoryAIPage::SetControlState(int nMode) {
   ShowReadFields();
 }
 
-void CHistoryAIPage::ShowReadFields() {
-  ShowSafeTimeRead();
-  for (int ch = 0; ch < Channels(); ++ch) ShowChannelRead(ch);
-}
-
-void CHistoryAIPage::ShowChannelRead(int nChannel) {
-  const kiv::history_ai::SHistoryIds& id = *m_Model.ids;
-  const size_t i = size_t(nChannel);
-  ShowEnable(nChannel);
-  ShowUnit(nChannel, true);
-  // A code the combo does not offer leaves it without a selection (not the one shown before).
-  SelectRangeRow(nChannel);
-  const bool on = Enabled(nChannel) != 0;
-  for (auto [edit, reading] : {std::pair{id.value[i], &m_Values[i]}, {id.histMax[i], &m_HistMax[i]}, {id.histMin[i], &m_HistMin[i]}})
-    kiv::ShowRead(this, edit, on ? *reading : kiv::ReadText());
-}
-
-void CHistoryAIPage::ShowReadings(std::span<const int> edits, const std::vector<kiv::ReadText>& readings) {
-  for (int ch = 0; ch < Channels() && size_t(ch) < readings.size(); ++ch)
-    kiv::ShowRead(this, edits[size_t(ch)], Enabled(ch) ? readings[size_t(ch)] : kiv::ReadText());
-}
-
 void CHistoryAIPage::EnableResetButtons(bool bEnable) {
   using namespace history_ai_page;
   const SHistoryIds& id = *m_Model.ids;
@@ -569,27 +547,6 @@ void CHistoryAIPage::FillRangeList(int nChannel) {
   QComboBox* combo = kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]);
   combo->clear();
   for (int r : list) kiv::addComboItem(combo, Utf8(m_Model.ranges[size_t(r)].caption), m_Model.ranges[size_t(r)].code);
-}
-
-void CHistoryAIPage::ShowEnable(int nChannel) {
-  kiv::ShowRead(this, m_Model.ids->enable[size_t(nChannel)], m_Enables.Map([this, nChannel](const std::vector<int32_t>&) {
-    return Enabled(nChannel) != 0;
-  }));
-}
-
-void CHistoryAIPage::ShowSafeTimeRead() {
-  kiv::ShowRead(this, SafeTimeSetting().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
-}
-
-void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
-  const size_t i = size_t(nChannel);
-  const bool shown = !bEnabledOnly || Enabled(nChannel);
-  kiv::ShowRead(this, m_Model.ids->unit[i], m_Ranges[i].Map([&](int32_t) { return shown ? m_strUnits[i] : QString(); }));
-}
-
-void CHistoryAIPage::SelectRangeRow(int nChannel) {
-  kiv::ShowRead(this, m_Model.ids->range[size_t(nChannel)],
-                m_Ranges[size_t(nChannel)].Map([this, nChannel](int32_t code) { return RangePosition(nChannel, code); }));
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {
