@@ -425,23 +425,13 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
 // What the page holds, as the parameter pass brings it.
 kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   using namespace alarm_ai_commands;
-  SParamResult r;
-  r.safeTime = m_SafeTime.ValueOr(0);
-  // Only what the module gave or took counts as read.
-  r.safeTimeOk = m_SafeTime.IsRead();
-  r.rangesOk = RangesRead();
-  r.enablesOk = m_Enables.IsRead();
-  r.ranges = RangeCodes();
-  r.enables = EnablesOrNone();
-  const std::vector<int32_t> none(size_t(Channels()), 0);
-  r.alarm = {.avgEnablesOk = m_AvgEnables.IsRead(), .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
-       .avgHiStateOk = m_AvgHiAlarmState.IsRead(), .avgLoStateOk = m_AvgLoAlarmState.IsRead(),
-       .hiModesOk = m_HiAlarmMode.IsRead(), .loModesOk = m_LoAlarmMode.IsRead(),
-       .avgHiModeOk = m_AvgHiAlarmMode.IsRead(), .avgLoModeOk = m_AvgLoAlarmMode.IsRead(),
-       .avgEnables = AvgEnablesOrNone(), .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
-       .hiModes = m_HiAlarmMode.ValueOr(none), .loModes = m_LoAlarmMode.ValueOr(none), .avgHiState = m_AvgHiAlarmState.ValueOr(0),
-       .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_AvgHiAlarmMode.ValueOr(0), .avgLoMode = m_AvgLoAlarmMode.ValueOr(0)};
-  return r;
+  // Only what the module gave or took counts as read (the ranges a block: every channel's or none).
+  return {.safeTime = m_SafeTime,
+          .ranges = RangesRead() ? kiv::ReadOf(RangeCodes()) : kiv::ReadValue<std::vector<int32_t>>(),
+          .enables = m_Enables,
+          .alarm = {.avgEnables = m_AvgEnables, .hiStates = m_HiAlarmState, .loStates = m_LoAlarmState,
+                    .hiModes = m_HiAlarmMode, .loModes = m_LoAlarmMode, .avgHiState = m_AvgHiAlarmState,
+                    .avgLoState = m_AvgLoAlarmState, .avgHiMode = m_AvgHiAlarmMode, .avgLoMode = m_AvgLoAlarmMode}};
 }
 
 void CAlarmAIPage::OnBnClickedImportConfig() {

@@ -38,26 +38,32 @@ const SAlarmIds kEightChannelAlarmIds = {alarm_ai_page::kAvgEnableIds, alarm_ai_
 
 void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle& cycle) {
   const int last = s.channels - 1;
-  auto check = [&cycle](bool ok, const char* failure) {
-    if (!ok) cycle.log(QString::fromUtf8(failure));
-    return ok;
-  };
-  for (auto* v : {&r.avgEnables, &r.hiStates, &r.loStates, &r.hiModes, &r.loModes}) v->assign(size_t(s.channels), 0);
   const int32_t h = s.handle, a = s.address;
   const SAIModuleAccess& access = AccessOf(*s.model);
   const SAvgAccess& avg = access.average;
-  if (s.average) r.avgEnablesOk = check(avg.enables(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
-  r.hiStatesOk = check(access.hiStates(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
-  r.loStatesOk = check(access.loStates(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
+  // Each read as its call gave it, a failure logged.
+  auto block = [&](SAIModuleAccess::Read call, kiv::ReadValue<std::vector<int32_t>>& into, const char* failure) {
+    std::vector<int32_t> values(size_t(s.channels), 0);
+    into = kiv::FromCall(call(h, a, values.data(), 0, last), std::move(values));
+    if (!into) cycle.log(QString::fromUtf8(failure));
+  };
+  auto one = [&](SAvgAccess::Get call, kiv::ReadValue<int32_t>& into, const char* failure) {
+    int32_t value = 0;
+    into = kiv::FromCall(call(h, a, &value), value);
+    if (!into) cycle.log(QString::fromUtf8(failure));
+  };
+  if (s.average) block(avg.enables, r.avgEnables, "获取AI通道平均使能状态失败");
+  block(access.hiStates, r.hiStates, "获取AI上限报警状态失败");
+  block(access.loStates, r.loStates, "获取AI下限报警状态失败");
   if (s.average) {
-    r.avgHiStateOk = check(avg.hiState(h, a, &r.avgHiState), "获取AI平均上限报警状态失败");
-    r.avgLoStateOk = check(avg.loState(h, a, &r.avgLoState), "获取AI平均下限报警状态失败");
+    one(avg.hiState, r.avgHiState, "获取AI平均上限报警状态失败");
+    one(avg.loState, r.avgLoState, "获取AI平均下限报警状态失败");
   }
-  r.hiModesOk = check(access.hiModes(h, a, r.hiModes.data(), 0, last), "获取AI上限报警模式失败");
-  r.loModesOk = check(access.loModes(h, a, r.loModes.data(), 0, last), "获取AI下限报警模式失败");
+  block(access.hiModes, r.hiModes, "获取AI上限报警模式失败");
+  block(access.loModes, r.loModes, "获取AI下限报警模式失败");
   if (!s.average) return;
-  r.avgHiModeOk = check(avg.hiMode(h, a, &r.avgHiMode), "获取AI平均值上限报警模式失败");
-  r.avgLoModeOk = check(avg.loMode(h, a, &r.avgLoMode), "获取AI平均值下限报警模式失败");
+  one(avg.hiMode, r.avgHiMode, "获取AI平均值上限报警模式失败");
+  one(avg.loMode, r.avgLoMode, "获取AI平均值下限报警模式失败");
 }
 
 }  // namespace kiv::history_ai
@@ -291,15 +297,16 @@ void CAlarmAIPage::ShowAvgLamp(bool bHi) {
 void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   using namespace alarm_ai_page;
   const SAlarmParams& r = params.alarm;
-  m_AvgEnables = m_AvgEnables.Refreshed(kiv::FromCall(r.avgEnablesOk, r.avgEnables));
-  m_HiAlarmState = kiv::FromCall(r.hiStatesOk, r.hiStates);
-  m_LoAlarmState = kiv::FromCall(r.loStatesOk, r.loStates);
-  m_AvgHiAlarmState = kiv::FromCall(r.avgHiStateOk, r.avgHiState);
-  m_AvgLoAlarmState = kiv::FromCall(r.avgLoStateOk, r.avgLoState);
-  m_HiAlarmMode = m_HiAlarmMode.Refreshed(kiv::FromCall(r.hiModesOk, r.hiModes));
-  m_LoAlarmMode = m_LoAlarmMode.Refreshed(kiv::FromCall(r.loModesOk, r.loModes));
-  m_AvgHiAlarmMode = m_AvgHiAlarmMode.Refreshed(kiv::FromCall(r.avgHiModeOk, r.avgHiMode));
-  m_AvgLoAlarmMode = m_AvgLoAlarmMode.Refreshed(kiv::FromCall(r.avgLoModeOk, r.avgLoMode));
+  // Settings read before hold when a re-read fails; states are the last read's.
+  m_AvgEnables = m_AvgEnables.Refreshed(r.avgEnables);
+  m_HiAlarmState = r.hiStates;
+  m_LoAlarmState = r.loStates;
+  m_AvgHiAlarmState = r.avgHiState;
+  m_AvgLoAlarmState = r.avgLoState;
+  m_HiAlarmMode = m_HiAlarmMode.Refreshed(r.hiModes);
+  m_LoAlarmMode = m_LoAlarmMode.Refreshed(r.loModes);
+  m_AvgHiAlarmMode = m_AvgHiAlarmMode.Refreshed(r.avgHiMode);
+  m_AvgLoAlarmMode = m_AvgLoAlarmMode.Refreshed(r.avgLoMode);
   ShowChannelLamps(true);
   ShowChannelLamps(false);
   if (!m_AlarmModel.average) return;

@@ -335,14 +335,14 @@ void CHistoryAIPage::StartParamRead(bool again) {
     const SAIModuleAccess& access = AccessOf(m);
     SParamResult r;
     if (!s.again) cycle.log(QStringLiteral("进行界面参数初始化......"));
-    r.ranges.assign(size_t(s.channels), 0);
-    r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &r.safeTime);
-    if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
-    r.rangesOk = access.ranges(s.handle, s.address, r.ranges.data(), 0, s.channels - 1) != 0;
-    if (!r.rangesOk) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
-    const int failed = access.readEnables(s.handle, s.address, s.channels, r.enables.data());
-    r.enablesOk = failed == 0;
+    std::vector<int32_t> ranges(size_t(s.channels), 0), enables(size_t(s.channels), 0);
+    int32_t safeTime = 0;
+    r.safeTime = kiv::FromCall(kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &safeTime), safeTime);
+    if (!r.safeTime) cycle.log(QStringLiteral("获取安全通信时间失败"));
+    r.ranges = kiv::FromCall(access.ranges(s.handle, s.address, ranges.data(), 0, s.channels - 1), std::move(ranges));
+    if (!r.ranges) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
+    const int failed = access.readEnables(s.handle, s.address, s.channels, enables.data());
+    r.enables = kiv::FromCall(failed == 0, std::move(enables));
     for (int k = 0; k < failed; ++k) cycle.log(QString::fromUtf8(m.texts.enablesReadFailure));
     if (s.alarms) ReadAlarmParams(s, r.alarm, cycle);
     return r;
@@ -378,10 +378,12 @@ int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, con
 LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& params) {
   using namespace history_ai_page;
   // A failed read leaves its member as it was; what was never read shows empty.
-  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(params.safeTimeOk, params.safeTime));
-  for (size_t i = 0; i < m_Ranges.size() && i < params.ranges.size(); ++i)
-    m_Ranges[i] = m_Ranges[i].Refreshed(kiv::FromCall(params.rangesOk, params.ranges[i]));
-  m_Enables = m_Enables.Refreshed(kiv::FromCall(params.enablesOk, params.enables));
+  m_SafeTime = m_SafeTime.Refreshed(params.safeTime);
+  for (size_t i = 0; i < m_Ranges.size(); ++i)
+    m_Ranges[i] = m_Ranges[i].Refreshed(params.ranges.Map([i](const std::vector<int32_t>& codes) {
+      return i < codes.size() ? kiv::ReadOf(codes[i]) : kiv::ReadValue<int32_t>();
+    }));
+  m_Enables = m_Enables.Refreshed(params.enables);
   ShowSafeTimeRead();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);

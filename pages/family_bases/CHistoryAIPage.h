@@ -44,18 +44,15 @@ struct SParamSnapshot {
   bool average = false;  // also the averaging flags and the average's alarm states and modes
   const SHistoryAIModel* model = nullptr;
 };
-// Averaging flags, alarm states and modes of the channels and of the average; a failed read
-// leaves its part unset (its flag false).
+// Averaging flags, alarm states and modes of the channels and of the average, each as its read
+// gave it (not read when it failed or did not run).
 struct SAlarmParams {
-  bool avgEnablesOk = false, hiStatesOk = false, loStatesOk = false, avgHiStateOk = false, avgLoStateOk = false;
-  bool hiModesOk = false, loModesOk = false, avgHiModeOk = false, avgLoModeOk = false;
-  std::vector<int32_t> avgEnables, hiStates, loStates, hiModes, loModes;
-  int32_t avgHiState = 0, avgLoState = 0, avgHiMode = 0, avgLoMode = 0;
+  kiv::ReadValue<std::vector<int32_t>> avgEnables, hiStates, loStates, hiModes, loModes;
+  kiv::ReadValue<int32_t> avgHiState, avgLoState, avgHiMode, avgLoMode;
 };
 struct SParamResult {
-  int32_t safeTime = 0;
-  bool safeTimeOk = false, rangesOk = false, enablesOk = false;
-  std::vector<int32_t> ranges, enables;
+  kiv::ReadValue<int32_t> safeTime;
+  kiv::ReadValue<std::vector<int32_t>> ranges, enables;  // every channel's
   SAlarmParams alarm;
 };
 // The parameter pass's reads of averaging flags, alarm states and modes, each failure logged.

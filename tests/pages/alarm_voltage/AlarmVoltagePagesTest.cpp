@@ -138,10 +138,10 @@ TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesL
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[1])), -1);
   EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
   // The page refilled with the averaged channels on different ranges: the average has no range.
-  hai::SParamResult r{.safeTime = 0, .safeTimeOk = true, .rangesOk = true, .enablesOk = true,
-                      .ranges = {101, 98, 103, 101, 101, 101, 101, 101}, .enables = std::vector<int32_t>(8, 1)};
-  r.alarm.avgEnablesOk = true;
-  r.alarm.avgEnables = {1, 0, 1, 0, 0, 0, 0, 0};
+  hai::SParamResult r{.safeTime = kiv::ReadOf(int32_t(0)),
+                      .ranges = kiv::ReadOf(std::vector<int32_t>{101, 98, 103, 101, 101, 101, 101, 101}),
+                      .enables = kiv::ReadOf(std::vector<int32_t>(8, 1))};
+  r.alarm.avgEnables = kiv::ReadOf(std::vector<int32_t>{1, 0, 1, 0, 0, 0, 0, 0});
   p->OnPageParamsRead(r);
   EXPECT_EQ(Text(p, aid::kAvgRange), "");
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
