@@ -101,14 +101,15 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   else if (!result.readings.empty()) ShowReadings(ModelRow().ids->value, m_Values);
   const bool average = m_AlarmModel.average;
   if (average && m_bReadAvg) {
-    if (a.avgOk) m_nAvgCode = a.avgCode;
-    TakeAvgReading(kiv::FromCall(a.avgOk, a.avgCode), m_AvgValue);
+    if (a.avgCode) m_nAvgCode = a.avgCode.Value();
+    TakeAvgReading(a.avgCode, m_AvgValue);
   }
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
     ShowHistoryResult(bMax, result);
     const bool ran = !(bMax ? result.histMaxCodes : result.histMinCodes).empty();
-    const bool avgOk = bMax ? a.avgHistMaxOk : a.avgHistMinOk;
+    const kiv::ReadValue<int32_t>& code = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
+    const bool avgOk = code.IsRead();
     kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;
     if (ran && average && !avgOk) text = kiv::ReadText();
     if (!avgOk) continue;
@@ -116,19 +117,17 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
       m_bSkipHistShow = 0;
       continue;
     }
-    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
-    TakeAvgReading(kiv::ReadOf(bMax ? a.avgHistMaxCode : a.avgHistMinCode), text);
+    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = code.Value();
+    TakeAvgReading(code, text);
   }
   if (average) ShowAvgReadings();
   // States asked for and not read are unknown again, not the last ones read.
   for (bool bHi : {true, false}) {
     if (!(bHi ? m_bReadHiAlarm : m_bReadLoAlarm)) continue;
-    const bool ok = bHi ? a.hiOk : a.loOk;
-    (bHi ? m_HiAlarmState : m_LoAlarmState) = kiv::FromCall(ok, bHi ? a.hiStates : a.loStates);
+    (bHi ? m_HiAlarmState : m_LoAlarmState) = bHi ? a.hiStates : a.loStates;
     ShowChannelLamps(bHi);
     if (!m_AlarmModel.average) continue;
-    const bool avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-    (bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState) = kiv::FromCall(avgOk, bHi ? a.avgHiState : a.avgLoState);
+    (bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
     if (m_bReadAvg) ShowAvgLamp(bHi);
   }
 }

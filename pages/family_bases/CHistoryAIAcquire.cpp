@@ -33,11 +33,11 @@ using Read = SAIModuleAccess::Read;
 // and a cycle with nothing to read does not spin a core.
 constexpr int kMinCycleMs = 1;
 
-bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get call, int32_t& into,
+void ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get call, kiv::ReadValue<int32_t>& into,
              const char* failure) {
-  const bool ok = call(s.handle, s.address, &into) != 0;
-  if (!ok) cycle.fail(QString::fromUtf8(failure));
-  return ok;
+  int32_t code = 0;
+  into = kiv::FromCall(call(s.handle, s.address, &code), code);
+  if (!into) cycle.fail(QString::fromUtf8(failure));
 }
 
 bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, std::vector<int32_t>& into,
@@ -50,18 +50,18 @@ bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, 
 
 // The alarm states of the channels, then of the average.
 void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bHi, SAvgAlarmReadings& a) {
-  std::vector<int32_t>& states = bHi ? a.hiStates : a.loStates;
-  states.assign(size_t(s.channels), 0);
+  std::vector<int32_t> states(size_t(s.channels), 0);
   const SAIModuleAccess& access = AccessOf(*s.model);
   const Read channels = bHi ? access.hiStates : access.loStates;
   const SAvgAccess::Get average = bHi ? access.average.hiState : access.average.loState;
-  bool& ok = bHi ? a.hiOk : a.loOk;
-  ok = channels(s.handle, s.address, states.data(), 0, s.channels - 1) != 0;
-  if (!ok) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
+  auto& read = bHi ? a.hiStates : a.loStates;
+  read = kiv::FromCall(channels(s.handle, s.address, states.data(), 0, s.channels - 1), std::move(states));
+  if (!read) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
   if (!s.average) return;
-  bool& avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-  avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState) != 0;
-  if (!avgOk)
+  auto& avgRead = bHi ? a.avgHiState : a.avgLoState;
+  int32_t state = 0;
+  avgRead = kiv::FromCall(average(s.handle, s.address, &state), state);
+  if (!avgRead)
     cycle.fail(bHi ? QStringLiteral("获取AI平均值上限报警状态失败") : QStringLiteral("获取AI平均值下限报警状态失败"));
 }
 
@@ -92,18 +92,18 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
     }
   };
   const std::pair<bool, std::function<void()>> groups[] = {
-      {s.readAvg, [&] { a.avgOk = ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
+      {s.readAvg, [&] { ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
       {s.readHistMax,
        [&] {
          r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
          if (s.average)  // the average's history comes with the channels' histories
-           a.avgHistMaxOk = ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
+           ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
        }},
       {s.readHistMin,
        [&] {
          r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
          if (s.average)  // the average's history comes with the channels' histories
-           a.avgHistMinOk = ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
+           ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
        }},
       {s.readHiAlarm, [&] { ReadAlarmStates(s, cycle, true, a); }},
       {s.readLoAlarm, [&] { ReadAlarmStates(s, cycle, false, a); }},

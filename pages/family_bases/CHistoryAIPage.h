@@ -70,12 +70,11 @@ struct SAcquireSnapshot {
   bool average = false;  // the history and alarm state reads take the average's too
   std::vector<SChannelScale> scales{};
 };
-// The average's reads (the history ones with their channels' histories) and the alarm states.
+// The average's reads (the history ones with their channels' histories) and the alarm states,
+// each as its call gave it (not read when it failed or did not run).
 struct SAvgAlarmReadings {
-  bool avgOk = false, avgHistMaxOk = false, avgHistMinOk = false, hiOk = false, avgHiOk = false, loOk = false,
-       avgLoOk = false;
-  int32_t avgCode = 0, avgHistMaxCode = 0, avgHistMinCode = 0, avgHiState = 0, avgLoState = 0;
-  std::vector<int32_t> hiStates, loStates;
+  kiv::ReadValue<int32_t> avgCode, avgHistMaxCode, avgHistMinCode, avgHiState, avgLoState;
+  kiv::ReadValue<std::vector<int32_t>> hiStates, loStates;
 };
 struct SAcquireResult {
   bool valuesOk = false, histMaxOk = false, histMinOk = false;
