@@ -97,8 +97,8 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   const SAvgAlarmReadings& a = result.avg;
   // A read that ran and failed leaves its fields not read, not on the last reading's texts (one a
   // Stop cut off before it ran keeps them). The average is the cycle's first read.
-  if (result.valuesOk) OnPageShowData();
-  else if (!result.readings.empty()) ShowReadings(ModelRow().ids->value, m_Values);
+  if (result.ValuesRead()) OnPageShowData();
+  else if (result.codes) ShowReadings(ModelRow().ids->value, m_Values);
   const bool average = m_AlarmModel.average;
   if (average && m_bReadAvg) {
     if (a.avgCode) m_nAvgCode = a.avgCode.Value();
@@ -107,7 +107,7 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
     ShowHistoryResult(bMax, result);
-    const bool ran = !(bMax ? result.histMaxCodes : result.histMinCodes).empty();
+    const bool ran = (bMax ? result.histMaxCodes : result.histMinCodes).has_value();
     const kiv::ReadValue<int32_t>& code = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
     const bool avgOk = code.IsRead();
     kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;

@@ -40,12 +40,11 @@ void ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get
   if (!into) cycle.fail(QString::fromUtf8(failure));
 }
 
-bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, std::vector<int32_t>& into,
+void ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, SAcquireResult::Codes& into,
                  const char* failure) {
-  into.assign(size_t(s.channels), 0);
-  const bool ok = call(s.handle, s.address, into.data(), 0, s.channels - 1) != 0;
-  if (!ok) cycle.fail(QString::fromUtf8(failure));
-  return ok;
+  std::vector<int32_t> codes(size_t(s.channels), 0);
+  into = kiv::FromCall(call(s.handle, s.address, codes.data(), 0, s.channels - 1), std::move(codes));
+  if (!*into) cycle.fail(QString::fromUtf8(failure));
 }
 
 // The alarm states of the channels, then of the average.
@@ -75,10 +74,10 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
   const int last = s.channels - 1;
   const SAvgAccess& avg = access.average;
   auto values = [&] {
-    r.codes.assign(n, 0);
+    std::vector<int32_t> codes(n, 0);
     r.readings.assign(n, kiv::ReadText());
-    r.valuesOk = access.values(s.handle, s.address, r.codes.data(), 0, last) != 0;
-    if (!r.valuesOk) {
+    r.codes = kiv::FromCall(access.values(s.handle, s.address, codes.data(), 0, last), std::move(codes));
+    if (!r.ValuesRead()) {
       cycle.fail(QStringLiteral("获取AI采集值失败"));
       return;
     }
@@ -86,7 +85,7 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
     const QDateTime at = QDateTime::currentDateTime();
     for (size_t ch = 0; ch < n; ++ch) {
       QString text;
-      r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes[ch], text);
+      r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes->Value()[ch], text);
       // A code no range converts gives no reading.
       if (!text.isEmpty()) r.readings[ch] = kiv::ReadText::Of(std::move(text), at);
     }
@@ -95,13 +94,13 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
       {s.readAvg, [&] { ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
       {s.readHistMax,
        [&] {
-         r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
+         ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
          if (s.average)  // the average's history comes with the channels' histories
            ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
        }},
       {s.readHistMin,
        [&] {
-         r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
+         ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
          if (s.average)  // the average's history comes with the channels' histories
            ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
        }},
@@ -290,9 +289,9 @@ void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
   m_RowResult = result;
   // A read that ran gives the readings, read or not (a redraw shows them not read); one a Stop cut
   // off before it ran keeps the last.
-  if (!result.readings.empty()) m_Values = result.readings;
-  if (result.valuesOk) {
-    m_nCodes = result.codes;
+  if (result.codes) m_Values = result.readings;
+  if (result.ValuesRead()) {
+    m_nCodes = result.codes->Value();
     m_fValues = result.values;
     if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
   }
@@ -304,16 +303,15 @@ void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
 // cut off before it ran keeps its texts.
 void CHistoryAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   if (!m_bVisible) return;
-  if (result.valuesOk) OnPageShowData();
-  else if (!result.readings.empty()) ShowReadings(m_Model.ids->value, m_Values);
+  if (result.ValuesRead()) OnPageShowData();
+  else if (result.codes) ShowReadings(m_Model.ids->value, m_Values);
   ShowHistoryResult(true, result);
   ShowHistoryResult(false, result);
 }
 
 void CHistoryAIPage::ShowHistoryResult(bool bMax, const kiv::history_ai::SAcquireResult& result) {
-  const std::vector<int32_t>& codes = bMax ? result.histMaxCodes : result.histMinCodes;
-  if (codes.empty()) return;  // not asked, or a Stop came first
-  ShowHistory(bMax, kiv::FromCall(bMax ? result.histMaxOk : result.histMinOk, codes));
+  const kiv::history_ai::SAcquireResult::Codes& codes = bMax ? result.histMaxCodes : result.histMinCodes;
+  if (codes) ShowHistory(bMax, *codes);  // else not asked, or a Stop came first
 }
 
 LRESULT CHistoryAIPage::OnPageShowData() {
@@ -347,9 +345,9 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const kiv::ReadValue<std::vector<
 // history whose read failed, or a channel switched off since, gets empty fields.
 LRESULT CHistoryAIPage::OnPageSaveRow() {
   const kiv::history_ai::SAcquireResult& r = m_RowResult;
-  if (!m_RecordColumns.IsFixed() || !m_bReadValues || !r.valuesOk) return 0;
-  const std::vector<kiv::ReadText> histMax = ConvertCodes(kiv::FromCall(r.histMaxOk, r.histMaxCodes));
-  const std::vector<kiv::ReadText> histMin = ConvertCodes(kiv::FromCall(r.histMinOk, r.histMinCodes));
+  if (!m_RecordColumns.IsFixed() || !m_bReadValues || !r.ValuesRead()) return 0;
+  const std::vector<kiv::ReadText> histMax = ConvertCodes(r.histMaxCodes.value_or(kiv::ReadValue<std::vector<int32_t>>()));
+  const std::vector<kiv::ReadText> histMin = ConvertCodes(r.histMinCodes.value_or(kiv::ReadValue<std::vector<int32_t>>()));
   const std::pair<int, const std::vector<kiv::ReadText>*> parts[] = {
       {m_bReadValues, &r.readings}, {m_bReadHistMax, &histMax}, {m_bReadHistMin, &histMin}};
   CRecordRow row(QDateTime::currentDateTime());

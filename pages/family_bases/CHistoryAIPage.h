@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CCalibratel_AI;
@@ -77,8 +78,11 @@ struct SAvgAlarmReadings {
   kiv::ReadValue<std::vector<int32_t>> hiStates, loStates;
 };
 struct SAcquireResult {
-  bool valuesOk = false, histMaxOk = false, histMinOk = false;
-  std::vector<int32_t> codes, histMaxCodes, histMinCodes;
+  // Each read's codes as its call gave them; none when the cycle did not run it (not asked, or a
+  // Stop came first).
+  using Codes = std::optional<kiv::ReadValue<std::vector<int32_t>>>;
+  Codes codes, histMaxCodes, histMinCodes;
+  bool ValuesRead() const { return codes && codes->IsRead(); }
   std::vector<float> values;
   // Per channel the value as read: its text, or not read (the read failed, or no range converts
   // the code). Empty when the read did not run.
