@@ -74,8 +74,7 @@ constexpr history_ai::SAlarmAIModel Member(std::span<const SHistoryRange> ranges
           .importRangesFailure = "设置AI量程失败！",
           .importAvgEnablesFailure = "设置通道AI平均使能状态失败",
           .resetAllAvgMaxFailure = "复位历史最大值平均值失败",
-          .alarmDialog = dialog,
-          .avgRangeStays = true};
+          .alarmDialog = dialog};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/family_bases/AIModuleConfig.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -53,12 +54,7 @@ LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
     case WM_FORMAT_CHANGED: {
       const auto* format = reinterpret_cast<const SChannelFormat*>(wParam);
       const LRESULT r = OnFormatChanged(format, int(lParam));
-      // A format for all channels is the average's too.
-      if (format && format->nChannel == Channels())
-        kiv::setItemText(this, aid::kAvgUnit,
-                         format->nFormat == kShowCustom ? format->strUnit
-                         : format->nFormat == kShowRaw  ? QString()
-                                                        : QString::fromUtf8(m_AlarmModel.avgUnit));
+      ShowAvgSettings();  // the average's unit follows the channels' formats
       return r;
     }
     default: return CHistoryAIPage::onMessage(msg, wParam, lParam);
@@ -73,14 +69,22 @@ void CAlarmAIPage::AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) {
   m_bReadAvg = flag(aid::kReadAvg);
   m_bReadHiAlarm = flag(aid::kReadHiAlarm);
   m_bReadLoAlarm = flag(aid::kReadLoAlarm);
+  // What this run does not read is not read (not the last run's).
   if (!m_bReadAvg) {
-    for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin}) kiv::setItemText(this, edit, QString());
-    SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
-    SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
+    m_AvgValue = m_AvgHistMax = m_AvgHistMin = kiv::ReadText();
+    m_AvgHiAlarmState = m_AvgLoAlarmState = kiv::ReadValue<int32_t>();
   }
-  for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
-    if (!read)
-      for (int id : lamps) SetLamp(id, kiv::ReadValue<bool>());
+  if (!m_bReadHistMax) m_AvgHistMax = kiv::ReadText();  // the average's histories come with the channels'
+  if (!m_bReadHistMin) m_AvgHistMin = kiv::ReadText();
+  if (!m_bReadHiAlarm) m_HiAlarmState = kiv::ReadValue<std::vector<int32_t>>();
+  if (!m_bReadLoAlarm) m_LoAlarmState = kiv::ReadValue<std::vector<int32_t>>();
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  if (m_AlarmModel.average) {
+    ShowAvgLamp(true);
+    ShowAvgLamp(false);
+    ShowAvgReadings();
+  }
   s.average = m_AlarmModel.average;
   s.readAvg = m_AlarmModel.average && m_bReadAvg != 0;
   s.readHiAlarm = m_bReadHiAlarm != 0;
@@ -91,49 +95,39 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   using namespace alarm_ai_commands;
   if (!m_bVisible) return;
   const SAvgAlarmReadings& a = result.avg;
-  const SHistoryIds& id = *ModelRow().ids;
   // A read that ran and failed leaves its fields not read, not on the last reading's texts (one a
   // Stop cut off before it ran keeps them). The average is the cycle's first read.
-  const auto notRead = [this](std::span<const int> edits) {
-    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
-  };
-  const auto avgNotRead = [this](QString& text, int edit) {
-    text.clear();
-    kiv::setItemText(this, edit, QString());
-  };
-  if (result.valuesOk) OnPageShowData();
-  else if (!result.codes.empty()) notRead(id.value);
-  if (a.avgOk) {
-    m_nAvgCode = a.avgCode;
-    ShowAvgReading(m_nAvgCode, m_strAvgValue, aid::kAvgValue);
-  } else if (m_bReadAvg && m_AlarmModel.average) {
-    avgNotRead(m_strAvgValue, aid::kAvgValue);
+  if (result.ValuesRead()) OnPageShowData();
+  else if (result.codes) ShowReadings(ModelRow().ids->value, m_Values);
+  const bool average = m_AlarmModel.average;
+  if (average && m_bReadAvg) {
+    if (a.avgCode) m_nAvgCode = a.avgCode.Value();
+    TakeAvgReading(a.avgCode, m_AvgValue);
   }
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
-    const bool ran = !(bMax ? result.histMaxCodes : result.histMinCodes).empty();
-    if (bMax ? result.histMaxOk : result.histMinOk) ShowHistory(bMax, bMax ? result.histMaxCodes : result.histMinCodes);
-    else if (ran) notRead(bMax ? id.histMax : id.histMin);
-    if (ran && m_AlarmModel.average && !(bMax ? a.avgHistMaxOk : a.avgHistMinOk))
-      avgNotRead(bMax ? m_strAvgHistMax : m_strAvgHistMin, bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
-    if (!(bMax ? a.avgHistMaxOk : a.avgHistMinOk)) continue;
+    ShowHistoryResult(bMax, result);
+    const bool ran = (bMax ? result.histMaxCodes : result.histMinCodes).has_value();
+    const kiv::ReadValue<int32_t>& code = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
+    const bool avgOk = code.IsRead();
+    kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;
+    if (ran && average && !avgOk) text = kiv::ReadText();
+    if (!avgOk) continue;
     if (m_bSkipHistShow) {
       m_bSkipHistShow = 0;
       continue;
     }
-    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
-    ShowAvgReading(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode, bMax ? m_strAvgHistMax : m_strAvgHistMin,
-                   bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
+    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = code.Value();
+    TakeAvgReading(code, text);
   }
+  if (average) ShowAvgReadings();
   // States asked for and not read are unknown again, not the last ones read.
   for (bool bHi : {true, false}) {
     if (!(bHi ? m_bReadHiAlarm : m_bReadLoAlarm)) continue;
-    const bool ok = bHi ? a.hiOk : a.loOk;
-    (bHi ? m_HiAlarmState : m_LoAlarmState) = kiv::FromCall(ok, bHi ? a.hiStates : a.loStates);
+    (bHi ? m_HiAlarmState : m_LoAlarmState) = bHi ? a.hiStates : a.loStates;
     ShowChannelLamps(bHi);
     if (!m_AlarmModel.average) continue;
-    const bool avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-    (bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState) = kiv::FromCall(avgOk, bHi ? a.avgHiState : a.avgLoState);
+    (bHi ? m_AvgHiAlarmState : m_AvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
     if (m_bReadAvg) ShowAvgLamp(bHi);
   }
 }
@@ -162,19 +156,16 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
     return;
   }
   m_bSkipHistShow = 1;
-  const int edit = bMax ? aid::kAvgHistMax : aid::kAvgHistMin;
-  if (!m_bValuesShown) {
-    kiv::setItemText(this, edit, QString());
-    return;
+  // The reset value is gone from the module: the reading is the one read after it, or none.
+  kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;
+  text = kiv::ReadText();
+  if (m_bValuesShown) {
+    int32_t code = 0;
+    const int32_t ok = (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code);
+    if (!ok) Log(bMax ? QStringLiteral("获取AI平均值历史最大值失败") : QStringLiteral("获取AI平均值历史最小值失败"));
+    text = AvgText(kiv::FromCall(ok, code));
   }
-  int32_t code = 0;
-  if ((bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0) {
-    kiv::setItemText(this, edit, AvgText(code));
-    return;
-  }
-  // The reset value is gone from the module: the edit is emptied.
-  Log(bMax ? QStringLiteral("获取AI平均值历史最大值失败") : QStringLiteral("获取AI平均值历史最小值失败"));
-  kiv::setItemText(this, edit, QString());
+  kiv::ShowRead(this, bMax ? aid::kAvgHistMax : aid::kAvgHistMin, text);
 }
 
 // ---- alarm clears ----
@@ -433,23 +424,13 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
 // What the page holds, as the parameter pass brings it.
 kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   using namespace alarm_ai_commands;
-  SParamResult r;
-  r.safeTime = m_SafeTime.ValueOr(0);
-  // Only what the module gave or took counts as read.
-  r.safeTimeOk = m_SafeTime.IsRead();
-  r.rangesOk = RangesRead();
-  r.enablesOk = m_Enables.IsRead();
-  r.ranges = RangeCodes();
-  r.enables = EnablesOrNone();
-  const std::vector<int32_t> none(size_t(Channels()), 0);
-  r.alarm = {.avgEnablesOk = m_AvgEnables.IsRead(), .hiStatesOk = m_HiAlarmState.IsRead(), .loStatesOk = m_LoAlarmState.IsRead(),
-       .avgHiStateOk = m_AvgHiAlarmState.IsRead(), .avgLoStateOk = m_AvgLoAlarmState.IsRead(),
-       .hiModesOk = m_HiAlarmMode.IsRead(), .loModesOk = m_LoAlarmMode.IsRead(),
-       .avgHiModeOk = m_AvgHiAlarmMode.IsRead(), .avgLoModeOk = m_AvgLoAlarmMode.IsRead(),
-       .avgEnables = AvgEnablesOrNone(), .hiStates = m_HiAlarmState.ValueOr(none), .loStates = m_LoAlarmState.ValueOr(none),
-       .hiModes = m_HiAlarmMode.ValueOr(none), .loModes = m_LoAlarmMode.ValueOr(none), .avgHiState = m_AvgHiAlarmState.ValueOr(0),
-       .avgLoState = m_AvgLoAlarmState.ValueOr(0), .avgHiMode = m_AvgHiAlarmMode.ValueOr(0), .avgLoMode = m_AvgLoAlarmMode.ValueOr(0)};
-  return r;
+  // Only what the module gave or took counts as read (the ranges a block: every channel's or none).
+  return {.safeTime = m_SafeTime,
+          .ranges = RangesRead() ? kiv::ReadOf(RangeCodes()) : kiv::ReadValue<std::vector<int32_t>>(),
+          .enables = m_Enables,
+          .alarm = {.avgEnables = m_AvgEnables, .hiStates = m_HiAlarmState, .loStates = m_LoAlarmState,
+                    .hiModes = m_HiAlarmMode, .loModes = m_LoAlarmMode, .avgHiState = m_AvgHiAlarmState,
+                    .avgLoState = m_AvgLoAlarmState, .avgHiMode = m_AvgHiAlarmMode, .avgLoMode = m_AvgLoAlarmMode}};
 }
 
 void CAlarmAIPage::OnBnClickedImportConfig() {

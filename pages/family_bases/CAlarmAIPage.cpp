@@ -38,26 +38,32 @@ const SAlarmIds kEightChannelAlarmIds = {alarm_ai_page::kAvgEnableIds, alarm_ai_
 
 void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle& cycle) {
   const int last = s.channels - 1;
-  auto check = [&cycle](bool ok, const char* failure) {
-    if (!ok) cycle.log(QString::fromUtf8(failure));
-    return ok;
-  };
-  for (auto* v : {&r.avgEnables, &r.hiStates, &r.loStates, &r.hiModes, &r.loModes}) v->assign(size_t(s.channels), 0);
   const int32_t h = s.handle, a = s.address;
   const SAIModuleAccess& access = AccessOf(*s.model);
   const SAvgAccess& avg = access.average;
-  if (s.average) r.avgEnablesOk = check(avg.enables(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
-  r.hiStatesOk = check(access.hiStates(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
-  r.loStatesOk = check(access.loStates(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
+  // Each read as its call gave it, a failure logged.
+  auto block = [&](SAIModuleAccess::Read call, kiv::ReadValue<std::vector<int32_t>>& into, const char* failure) {
+    std::vector<int32_t> values(size_t(s.channels), 0);
+    into = kiv::FromCall(call(h, a, values.data(), 0, last), std::move(values));
+    if (!into) cycle.log(QString::fromUtf8(failure));
+  };
+  auto one = [&](SAvgAccess::Get call, kiv::ReadValue<int32_t>& into, const char* failure) {
+    int32_t value = 0;
+    into = kiv::FromCall(call(h, a, &value), value);
+    if (!into) cycle.log(QString::fromUtf8(failure));
+  };
+  if (s.average) block(avg.enables, r.avgEnables, "获取AI通道平均使能状态失败");
+  block(access.hiStates, r.hiStates, "获取AI上限报警状态失败");
+  block(access.loStates, r.loStates, "获取AI下限报警状态失败");
   if (s.average) {
-    r.avgHiStateOk = check(avg.hiState(h, a, &r.avgHiState), "获取AI平均上限报警状态失败");
-    r.avgLoStateOk = check(avg.loState(h, a, &r.avgLoState), "获取AI平均下限报警状态失败");
+    one(avg.hiState, r.avgHiState, "获取AI平均上限报警状态失败");
+    one(avg.loState, r.avgLoState, "获取AI平均下限报警状态失败");
   }
-  r.hiModesOk = check(access.hiModes(h, a, r.hiModes.data(), 0, last), "获取AI上限报警模式失败");
-  r.loModesOk = check(access.loModes(h, a, r.loModes.data(), 0, last), "获取AI下限报警模式失败");
+  block(access.hiModes, r.hiModes, "获取AI上限报警模式失败");
+  block(access.loModes, r.loModes, "获取AI下限报警模式失败");
   if (!s.average) return;
-  r.avgHiModeOk = check(avg.hiMode(h, a, &r.avgHiMode), "获取AI平均值上限报警模式失败");
-  r.avgLoModeOk = check(avg.loMode(h, a, &r.avgLoMode), "获取AI平均值下限报警模式失败");
+  one(avg.hiMode, r.avgHiMode, "获取AI平均值上限报警模式失败");
+  one(avg.loMode, r.avgLoMode, "获取AI平均值下限报警模式失败");
 }
 
 }  // namespace kiv::history_ai
@@ -93,7 +99,6 @@ CAlarmAIPage::~CAlarmAIPage() = default;
 bool CAlarmAIPage::OnInitDialog() {
   using namespace alarm_ai_page;
   if (!CHistoryAIPage::OnInitDialog()) return false;
-  if (m_AlarmModel.average) ShowAvgEnables();  // not read yet
   // The row's own dialog: made hidden once the port is found, it lives as long as the page.
   if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
     m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
@@ -244,9 +249,17 @@ void CAlarmAIPage::SetControlState(int nMode) {
   if (m_AlarmModel.copyDownsWhileReading)
     for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, true);
   for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg}) kiv::setCheck(this, box, kiv::BST_CHECKED);
-  for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin, aid::kAvgRange, aid::kAvgUnit})
-    kiv::setItemText(this, edit, QString());
-  GreyLamps();
+}
+
+void CAlarmAIPage::ShowReadFields() {
+  CHistoryAIPage::ShowReadFields();
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  if (!m_AlarmModel.average) return;
+  ShowAvgEnables();
+  ShowAvgLamp(true);
+  ShowAvgLamp(false);
+  ShowAvgReadings();
 }
 
 // ---- lamps ----
@@ -256,15 +269,6 @@ void CAlarmAIPage::SetLamp(int id, const kiv::ReadValue<bool>& alarm) {
   if (!lamp) return;
   if (alarm) lamp->setEnabled(true);
   kiv::ShowRead(lamp, alarm);
-}
-
-void CAlarmAIPage::GreyLamps() {
-  using namespace alarm_ai_page;
-  const SAlarmIds& a = AlarmIds();
-  for (auto span : {a.hiLamp, a.loLamp})
-    for (int id : span) SetLamp(id, kiv::ReadValue<bool>());
-  SetLamp(aid::kAvgHiLamp, kiv::ReadValue<bool>());
-  SetLamp(aid::kAvgLoLamp, kiv::ReadValue<bool>());
 }
 
 void CAlarmAIPage::ShowChannelLamps(bool bHi) {
@@ -293,26 +297,23 @@ void CAlarmAIPage::ShowAvgLamp(bool bHi) {
 void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   using namespace alarm_ai_page;
   const SAlarmParams& r = params.alarm;
-  m_AvgEnables = m_AvgEnables.Refreshed(kiv::FromCall(r.avgEnablesOk, r.avgEnables));
-  m_HiAlarmState = kiv::FromCall(r.hiStatesOk, r.hiStates);
-  m_LoAlarmState = kiv::FromCall(r.loStatesOk, r.loStates);
-  m_AvgHiAlarmState = kiv::FromCall(r.avgHiStateOk, r.avgHiState);
-  m_AvgLoAlarmState = kiv::FromCall(r.avgLoStateOk, r.avgLoState);
-  m_HiAlarmMode = m_HiAlarmMode.Refreshed(kiv::FromCall(r.hiModesOk, r.hiModes));
-  m_LoAlarmMode = m_LoAlarmMode.Refreshed(kiv::FromCall(r.loModesOk, r.loModes));
-  m_AvgHiAlarmMode = m_AvgHiAlarmMode.Refreshed(kiv::FromCall(r.avgHiModeOk, r.avgHiMode));
-  m_AvgLoAlarmMode = m_AvgLoAlarmMode.Refreshed(kiv::FromCall(r.avgLoModeOk, r.avgLoMode));
+  // Settings read before hold when a re-read fails; states are the last read's.
+  m_AvgEnables = m_AvgEnables.Refreshed(r.avgEnables);
+  m_HiAlarmState = r.hiStates;
+  m_LoAlarmState = r.loStates;
+  m_AvgHiAlarmState = r.avgHiState;
+  m_AvgLoAlarmState = r.avgLoState;
+  m_HiAlarmMode = m_HiAlarmMode.Refreshed(r.hiModes);
+  m_LoAlarmMode = m_LoAlarmMode.Refreshed(r.loModes);
+  m_AvgHiAlarmMode = m_AvgHiAlarmMode.Refreshed(r.avgHiMode);
+  m_AvgLoAlarmMode = m_AvgLoAlarmMode.Refreshed(r.avgLoMode);
   ShowChannelLamps(true);
   ShowChannelLamps(false);
   if (!m_AlarmModel.average) return;
-  const bool enabledAveraging = AnyAveraging() &&
-                                m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
-  kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
-                   enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
   ShowAvgEnables();
-  if (!m_AlarmModel.avgRangeStays) kiv::setItemText(this, aid::kAvgRange, QString());
-  if (AvgChannelsSameRange())
-    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+  // Readings converted by the ranges before are not the module's now.
+  m_AvgValue = m_AvgHistMax = m_AvgHistMin = kiv::ReadText();
+  ShowAvgReadings();
   ShowAvgLamp(true);
   ShowAvgLamp(false);
 }
@@ -347,39 +348,90 @@ bool CAlarmAIPage::ShowTypesUniform() const {
   return std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [ref](int t) { return t == ref; });
 }
 
-QString CAlarmAIPage::AvgText(int32_t code) {
+bool CAlarmAIPage::AvgConverts() { return AvgChannelsSameRange() && ShowTypesUniform(); }
+
+kiv::ReadText CAlarmAIPage::AvgText(const kiv::ReadValue<int32_t>& code) {
   using namespace alarm_ai_page;
-  if (!AvgChannelsSameRange() || !ShowTypesUniform()) return QString();
-  QString text;
+  if (!AvgConverts()) return {};
   const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
-  ConvertCode(ModelRow(), m_nDeviceType, scale, code, text);
-  return text;
+  return code.Map([&](int32_t c) {
+    QString text;
+    ConvertCode(ModelRow(), m_nDeviceType, scale, c, text);
+    return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);  // no range converts it: no reading
+  });
 }
 
-void CAlarmAIPage::ShowAvgReading(int32_t code, QString& text, int edit) {
-  const bool converts = AvgChannelsSameRange() && ShowTypesUniform();
-  if (converts) text = AvgText(code);
-  kiv::setItemText(this, edit, converts ? text : QString());
+void CAlarmAIPage::TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text) {
+  if (!code) text = kiv::ReadText();
+  else if (AvgConverts()) text = AvgText(code);
 }
 
-void CAlarmAIPage::ShowAvgRange(int nRow) {
+void CAlarmAIPage::ShowAvgReadings() {
   using namespace alarm_ai_page;
-  const auto ranges = ModelRow().ranges;
-  if (nRow < 0 || size_t(nRow) >= ranges.size()) return;
-  kiv::setItemText(this, aid::kAvgRange, QString::fromUtf8(ranges[size_t(nRow)].caption));
-  m_nAvgRange = ranges[size_t(nRow)].code;
+  const bool converts = AvgConverts();
+  for (auto [edit, text] : {std::pair{aid::kAvgValue, &m_AvgValue}, {aid::kAvgHistMax, &m_AvgHistMax}, {aid::kAvgHistMin, &m_AvgHistMin}})
+    kiv::ShowRead(this, edit, converts ? *text : kiv::ReadText());
+}
+
+kiv::ReadValue<int32_t> CAlarmAIPage::AvgRange() const {
+  return m_AvgEnables.Map([this](const std::vector<int32_t>& flags) {
+    std::optional<int32_t> shared;
+    for (int ch = 0; ch < Channels() && size_t(ch) < flags.size(); ++ch) {
+      if (!flags[size_t(ch)]) continue;
+      if (!RangeRead(ch)) return kiv::ReadValue<int32_t>();  // a scale the module did not give
+      const int32_t code = m_Ranges[size_t(ch)].Value();
+      if (shared && *shared != code) return kiv::ReadOf(kNoRangeCode);
+      shared = code;
+    }
+    return kiv::ReadOf(shared.value_or(kNoRangeCode));
+  });
+}
+
+kiv::ReadText CAlarmAIPage::AvgRangeText() const {
+  return AvgRange().Map([this](int32_t code) {
+    const int row = RangeRow(ModelRow().ranges, code);
+    return row < 0 ? QString() : QString::fromUtf8(ModelRow().ranges[size_t(row)].caption);
+  });
+}
+
+kiv::ReadText CAlarmAIPage::AvgUnitText() const {
+  using namespace alarm_ai_page;
+  const auto any = [](const std::vector<int32_t>& v) { return std::any_of(v.begin(), v.end(), [](int32_t f) { return f != 0; }); };
+  return kiv::Combine(
+      [&](int32_t range, const std::vector<int32_t>& averaged, const std::vector<int32_t>& enables) {
+        // No unit for an average of nothing, of channels on different ranges or shown in
+        // different formats.
+        if (range == kNoRangeCode || !any(averaged) || !any(enables) || !ShowTypesUniform()) return QString();
+        const size_t ref = size_t(std::find_if(averaged.begin(), averaged.end(), [](int32_t f) { return f != 0; }) - averaged.begin());
+        const int type = m_nShowTypes[std::min(ref, m_nShowTypes.size() - 1)];
+        return type == kShowCustom ? m_strUnits[std::min(ref, m_strUnits.size() - 1)]
+               : type == kShowRaw  ? QString()
+                                   : QString::fromUtf8(m_AlarmModel.avgUnit);
+      },
+      AvgRange(), m_AvgEnables, m_Enables);
+}
+
+void CAlarmAIPage::ShowAvgSettings() {
+  using namespace alarm_ai_page;
+  if (!m_AlarmModel.average) return;
+  const kiv::ReadValue<int32_t> range = AvgRange();
+  m_nAvgRange = range && range.Value() != kNoRangeCode ? range.Value() : 0;
+  kiv::ShowRead(this, aid::kAvgRange, AvgRangeText());
+  kiv::ShowRead(this, aid::kAvgUnit, AvgUnitText());
 }
 
 // ---- averaging, ranges, enables ----
 
-void CAlarmAIPage::RefreshAvgEnables() {
+void CAlarmAIPage::RefreshAvgEnables(bool bChanged) {
   if (!m_AlarmModel.average) return;
   // The module may drop channels from averaging after a range or enable change.
   std::vector<int32_t> flags(size_t(Channels()), 0);
   const bool ok = Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1) != 0;
-  // What the module now averages is not known when the read fails.
   if (!ok) Log(QStringLiteral("读取通道AI平均使能状态失败"));
-  m_AvgEnables = kiv::FromCall(ok, flags);
+  // After a change the module took, what it now averages is not known when the read fails; after
+  // a refused one the flags read before hold.
+  const kiv::ReadValue<std::vector<int32_t>> fresh = kiv::FromCall(ok, flags);
+  m_AvgEnables = bChanged ? fresh : m_AvgEnables.Refreshed(fresh);
   ShowAvgEnables();
 }
 
@@ -387,6 +439,7 @@ void CAlarmAIPage::ShowAvgEnables() {
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::ShowRead(this, AlarmIds().avgEnable[size_t(ch)],
                   m_AvgEnables.Map([this, ch](const std::vector<int32_t>&) { return AvgEnabled(ch) != 0; }));
+  ShowAvgSettings();
 }
 
 // The named write carries every channel's averaging flag: the others must be the module's.
@@ -401,41 +454,22 @@ bool CAlarmAIPage::ReadAvgEnablesBeforeWrite() {
   return true;
 }
 
-void CAlarmAIPage::AfterRangeChange(int, bool bOk) {
-  if (bOk && AvgChannelsSameRange())
-    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
-  RefreshAvgEnables();
-}
-
-void CAlarmAIPage::AfterRangeCopy(int nRow, bool bOk) {
-  // A refused copy-down leaves the average's range as the module has it.
-  if (bOk && std::any_of(AlarmIds().avgEnable.begin(), AlarmIds().avgEnable.end(),
-                         [this](int id) { return kiv::isChecked(this, id) == kiv::BST_CHECKED; }))
-    ShowAvgRange(nRow);
-  RefreshAvgEnables();
-}
+// The average's range follows from the flags read back (a refused change leaves the module's).
+void CAlarmAIPage::AfterRangeChange(int, bool bOk) { RefreshAvgEnables(bOk); }
+void CAlarmAIPage::AfterRangeCopy(int, bool bOk) { RefreshAvgEnables(bOk); }
 
 void CAlarmAIPage::AfterEnableChange(bool bOk) {
-  if (bOk) RefreshAvgEnables();
+  if (bOk) RefreshAvgEnables(true);
 }
 
 // Every channel back to its range: an average formed shows the member's unit, not a custom one.
-void CAlarmAIPage::AfterRestoreDisplay() {
-  using namespace alarm_ai_page;
-  if (!m_AlarmModel.average) return;
-  const bool averaging = AnyAveraging() &&
-                         m_Enables && std::any_of(m_Enables.Value().begin(), m_Enables.Value().end(), [](int32_t f) { return f != 0; });
-  kiv::setItemText(this, aid::kAvgUnit, averaging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
-}
+void CAlarmAIPage::AfterRestoreDisplay() { ShowAvgSettings(); }
 
-// Every channel on: the average shows the member's unit.
-void CAlarmAIPage::AfterEnableCopy(int32_t state) {
-  using namespace alarm_ai_page;
-  if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
-}
+// Every channel on or off: the average's unit follows.
+void CAlarmAIPage::AfterEnableCopy(int32_t) { ShowAvgSettings(); }
 
 // Refused or not, the averaging flags are read back after an enable copy-down.
-void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(); }
+void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(false); }
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   using namespace alarm_ai_page;
@@ -448,36 +482,20 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   ShowAvgEnables();
   kiv::setCheck(this, AlarmIds().avgEnable[i], wanted ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   std::vector<int32_t> flags = m_AvgEnables.Value();
-  const int32_t held = flags[i], heldRange = m_nAvgRange;
-  const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
   const bool ok = AvgChannelsSameRange();
-  if (AvgBoxChecked(nChannel)) {
+  flags[i] = 0;
+  if (wanted) {
     const bool enabled = ChannelChecked(nChannel);
-    if (enabled && ok) {
-      flags[i] = 1;
-      ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
-      if (m_nShowTypes[i] == kShowByRange) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
-    } else {
-      kiv::setCheck(this, AlarmIds().avgEnable[i], kiv::BST_UNCHECKED);
-      flags[i] = 0;
-      kiv::setItemText(this, aid::kAvgRange, QString());
-      if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
-      if (!ok) Log(QStringLiteral("请设置统一量程"));
-    }
-  } else {
-    flags[i] = 0;
-    kiv::setItemText(this, aid::kAvgUnit, QString());
+    if (enabled && ok) flags[i] = 1;
+    if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
+    if (!ok) Log(QStringLiteral("请设置统一量程"));
   }
-  if (Access().average.setEnableOf(Handle(), m_nAddress, flags.data(), Channels(), nChannel)) {
+  if (Access().average.setEnableOf(Handle(), m_nAddress, flags.data(), Channels(), nChannel))
     m_AvgEnables = kiv::ReadOf(std::move(flags));
-  } else {
+  else
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
-    // Refused: flag, box and the average's range and unit stay with the module.
-    kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-    m_nAvgRange = heldRange;
-    kiv::setItemText(this, aid::kAvgRange, heldRangeText);
-    kiv::setItemText(this, aid::kAvgUnit, heldUnit);
-  }
+  // Refused or not: flags, boxes and the average's range and unit as the module holds them.
+  ShowAvgEnables();
 }
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
@@ -490,7 +508,6 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   if (Access().average.setEnables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
     m_AvgEnables = kiv::ReadOf(flags);
     ShowAvgEnables();
-    if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
     return;
   }
   // Refused: the boxes and the average's range stay with the module; the refusal is a row of its own.

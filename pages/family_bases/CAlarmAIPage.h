@@ -49,9 +49,6 @@ struct SAlarmAIModel {
   const SAlarmDialogModel* alarmDialog = nullptr;
   bool watchdogTips = false;           // the page base's watchdog tip on the safe time and the export
   bool copyDownsWhileReading = false;  // the reset and clear copy-downs stay usable before the parameters
-  // The parameters leave the average's range text as it was when the averaged channels' ranges
-  // differ or none averages (else it is emptied).
-  bool avgRangeStays = false;
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
@@ -124,9 +121,18 @@ class CAlarmAIPage : public CHistoryAIPage {
   }
   std::vector<int32_t> AvgEnablesOrNone() const { return m_AvgEnables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
   int m_nAvgRefChannel = 0;
-  int32_t m_nAvgRange = 0;
+  int32_t m_nAvgRange = 0;  // the average's range (AvgRange), 0 while it has none
+  // The range the channels the module averages share: not read while their flags or ranges are
+  // not, kNoRangeCode when none averages or their ranges differ.
+  kiv::ReadValue<int32_t> AvgRange() const;
+  // The average's range caption and unit, from the averaging flags, the ranges and the display
+  // formats (empty when nothing is averaged).
+  kiv::ReadText AvgRangeText() const;
+  kiv::ReadText AvgUnitText() const;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
-  QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
+  // The average's readings: the text of the last one the averaging converted (it stays while the
+  // averaged channels disagree, not shown), or not read.
+  kiv::ReadText m_AvgValue, m_AvgHistMax, m_AvgHistMin;
   // The alarm modes and values as the module gave or took them.
   kiv::ReadValue<std::vector<int32_t>> m_HiAlarmMode, m_LoAlarmMode, m_HiAlarmValue, m_LoAlarmValue;
   kiv::ReadValue<int32_t> m_AvgHiAlarmMode, m_AvgLoAlarmMode, m_AvgHiAlarmValue, m_AvgLoAlarmValue;
@@ -144,6 +150,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   bool OnInitDialog() override;
   bool AveragingModule() const override { return m_AlarmModel.average; }
   void SetControlState(int nMode) override;
+  void ShowReadFields() override;
   void AddColumns(std::vector<kiv::form::Column>& columns) override;
   void AddBelowTable(QWidget* outer, QGridLayout* grid, int row, std::span<const kiv::form::Column> columns) override;
   void AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons) override;
@@ -167,15 +174,21 @@ class CAlarmAIPage : public CHistoryAIPage {
   void SetLamp(int id, const kiv::ReadValue<bool>& alarm);
   void ShowChannelLamps(bool bHi);
   void ShowAvgLamp(bool bHi);
-  void GreyLamps();
-  // The average's raw code in average mode; empty when the averaging tests fail.
-  QString AvgText(int32_t code);
-  // An average reading into its text and edit: converted only while the averaging tests hold (else
-  // the text stays and the edit is emptied).
-  void ShowAvgReading(int32_t code, QString& text, int edit);
-  void ShowAvgRange(int nRow);
-  void RefreshAvgEnables();
+  // The averaged channels share a range and every channel one display format: the average converts.
+  bool AvgConverts();
+  // The average's code converted; not read when the code was not or the averaging tests fail.
+  kiv::ReadText AvgText(const kiv::ReadValue<int32_t>& code);
+  // An average reading into its text: not read when its read failed, converted while the averaging
+  // tests hold (else the text stays).
+  void TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text);
+  // The average's readings on their edits (none while the averaging tests fail).
+  void ShowAvgReadings();
+  // The averaging flags read back after a change (bChanged: the module took it).
+  void RefreshAvgEnables(bool bChanged);
+  // The averaging flags on their boxes, with the average's range and unit.
   void ShowAvgEnables();
+  // The average's range and unit as the page holds what they come from.
+  void ShowAvgSettings();
   bool ReadAvgEnablesBeforeWrite();
   void ResetAvgHistory(bool bMax, const char* failure);
   bool ClearAlarm(bool bHi, int nChannel);

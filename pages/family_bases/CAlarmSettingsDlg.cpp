@@ -196,8 +196,8 @@ void CAlarmSettingsDlg::InitFromPage(const kiv::history_ai::SAlarmDialogInit& in
     m_nShowTypes[i] = init.showTypes[i];
     m_fMax[i] = init.max[i];
     m_fMin[i] = init.min[i];
-    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nRanges[i]);
-    if (row >= 0) kiv::setItemText(this, Ids().range[i], QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
+    // A range the page did not read, or without a row, shows none (not the last one shown).
+    kiv::ShowRead(this, Ids().range[i], RangeCaption(m_nRanges[i]));
     // A channel back on its range shows no stale custom scale.
     const int d = m_Model.customRangeDecimals;
     kiv::setItemText(this, Ids().custom[i],
@@ -209,14 +209,16 @@ void CAlarmSettingsDlg::InitFromPage(const kiv::history_ai::SAlarmDialogInit& in
     // No row of the table (or no averaged channel): the box stays empty and the average's values
     // cannot be set.
     m_nAvgRange = init.avgRange;
-    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nAvgRange);
-    kiv::setItemText(this, AvgIds()->range,
-                     m_nAvgRange != 0 && row >= 0 ? QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption)
-                                                  : QString());
+    kiv::ShowRead(this, AvgIds()->range, m_nAvgRange != 0 ? RangeCaption(m_nAvgRange) : kiv::ReadText());
   }
   // A refresh while the last one still reads waits for it: its answers come first, in order.
   m_pReader->start({.handle = m_pPage->Handle(), .address = m_pPage->m_nAddress, .channels = Channels(),
                     .access = &Access(), .average = AvgIds() != nullptr});
+}
+
+kiv::ReadText CAlarmSettingsDlg::RangeCaption(int32_t code) const {
+  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, code);
+  return row < 0 ? kiv::ReadText() : kiv::ReadOf(QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
 }
 
 void CAlarmSettingsDlg::ShowDialog() {

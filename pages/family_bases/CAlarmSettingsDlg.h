@@ -130,6 +130,8 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   // True with a scale; without one (a range never read) false after the box that says so.
   bool ScaleKnown(const SValueScale& scale);
   SValueScale TableScale(int32_t range, int decimals) const;
+  // The caption of a range of the page's table; not read for a code without a row.
+  kiv::ReadText RangeCaption(int32_t code) const;
   SValueScale ChannelScale(int nChannel) const;
   SValueScale AvgScale() const;
   static float CodeToText(const SValueScale& scale, int32_t raw, QString& text);

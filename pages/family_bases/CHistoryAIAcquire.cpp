@@ -9,6 +9,7 @@
 #include "pages/family_bases/CCalibratel_AI.h"
 #include "pages/family_bases/IntervalInForce.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -32,35 +33,34 @@ using Read = SAIModuleAccess::Read;
 // and a cycle with nothing to read does not spin a core.
 constexpr int kMinCycleMs = 1;
 
-bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get call, int32_t& into,
+void ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get call, kiv::ReadValue<int32_t>& into,
              const char* failure) {
-  const bool ok = call(s.handle, s.address, &into) != 0;
-  if (!ok) cycle.fail(QString::fromUtf8(failure));
-  return ok;
+  int32_t code = 0;
+  into = kiv::FromCall(call(s.handle, s.address, &code), code);
+  if (!into) cycle.fail(QString::fromUtf8(failure));
 }
 
-bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, std::vector<int32_t>& into,
+void ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, SAcquireResult::Codes& into,
                  const char* failure) {
-  into.assign(size_t(s.channels), 0);
-  const bool ok = call(s.handle, s.address, into.data(), 0, s.channels - 1) != 0;
-  if (!ok) cycle.fail(QString::fromUtf8(failure));
-  return ok;
+  std::vector<int32_t> codes(size_t(s.channels), 0);
+  into = kiv::FromCall(call(s.handle, s.address, codes.data(), 0, s.channels - 1), std::move(codes));
+  if (!*into) cycle.fail(QString::fromUtf8(failure));
 }
 
 // The alarm states of the channels, then of the average.
 void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bHi, SAvgAlarmReadings& a) {
-  std::vector<int32_t>& states = bHi ? a.hiStates : a.loStates;
-  states.assign(size_t(s.channels), 0);
+  std::vector<int32_t> states(size_t(s.channels), 0);
   const SAIModuleAccess& access = AccessOf(*s.model);
   const Read channels = bHi ? access.hiStates : access.loStates;
   const SAvgAccess::Get average = bHi ? access.average.hiState : access.average.loState;
-  bool& ok = bHi ? a.hiOk : a.loOk;
-  ok = channels(s.handle, s.address, states.data(), 0, s.channels - 1) != 0;
-  if (!ok) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
+  auto& read = bHi ? a.hiStates : a.loStates;
+  read = kiv::FromCall(channels(s.handle, s.address, states.data(), 0, s.channels - 1), std::move(states));
+  if (!read) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
   if (!s.average) return;
-  bool& avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-  avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState) != 0;
-  if (!avgOk)
+  auto& avgRead = bHi ? a.avgHiState : a.avgLoState;
+  int32_t state = 0;
+  avgRead = kiv::FromCall(average(s.handle, s.address, &state), state);
+  if (!avgRead)
     cycle.fail(bHi ? QStringLiteral("获取AI平均值上限报警状态失败") : QStringLiteral("获取AI平均值下限报警状态失败"));
 }
 
@@ -74,30 +74,35 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
   const int last = s.channels - 1;
   const SAvgAccess& avg = access.average;
   auto values = [&] {
-    r.codes.assign(n, 0);
-    r.valuesOk = access.values(s.handle, s.address, r.codes.data(), 0, last) != 0;
-    if (!r.valuesOk) {
+    std::vector<int32_t> codes(n, 0);
+    r.readings.assign(n, kiv::ReadText());
+    r.codes = kiv::FromCall(access.values(s.handle, s.address, codes.data(), 0, last), std::move(codes));
+    if (!r.ValuesRead()) {
       cycle.fail(QStringLiteral("获取AI采集值失败"));
       return;
     }
     r.values.assign(n, 0.0f);
-    r.texts.assign(n, QString());
-    for (size_t ch = 0; ch < n; ++ch)
-      r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes[ch], r.texts[ch]);
+    const QDateTime at = QDateTime::currentDateTime();
+    for (size_t ch = 0; ch < n; ++ch) {
+      QString text;
+      r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes->Value()[ch], text);
+      // A code no range converts gives no reading.
+      if (!text.isEmpty()) r.readings[ch] = kiv::ReadText::Of(std::move(text), at);
+    }
   };
   const std::pair<bool, std::function<void()>> groups[] = {
-      {s.readAvg, [&] { a.avgOk = ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
+      {s.readAvg, [&] { ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
       {s.readHistMax,
        [&] {
-         r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
+         ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
          if (s.average)  // the average's history comes with the channels' histories
-           a.avgHistMaxOk = ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
+           ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
        }},
       {s.readHistMin,
        [&] {
-         r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
+         ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
          if (s.average)  // the average's history comes with the channels' histories
-           a.avgHistMinOk = ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
+           ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
        }},
       {s.readHiAlarm, [&] { ReadAlarmStates(s, cycle, true, a); }},
       {s.readLoAlarm, [&] { ReadAlarmStates(s, cycle, false, a); }},
@@ -118,7 +123,7 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
 struct CHistoryAIPage::HistorySide {
   std::vector<int32_t> CHistoryAIPage::*codes;
   std::vector<float> CHistoryAIPage::*values;
-  std::vector<QString> CHistoryAIPage::*texts;
+  std::vector<kiv::ReadText> CHistoryAIPage::*texts;
   std::span<const int> kiv::history_ai::SHistoryIds::*edits;
   int CHistoryAIPage::*readFlag;
   kiv::history_ai::SAIModuleAccess::Read kiv::history_ai::SAIModuleAccess::*read;
@@ -130,12 +135,12 @@ struct CHistoryAIPage::HistorySide {
 const CHistoryAIPage::HistorySide& CHistoryAIPage::Side(bool bMax) const {
   using namespace history_ai_acquire;
   static const HistorySide kMax = {&CHistoryAIPage::m_nHistMaxCodes, &CHistoryAIPage::m_fHistMax,
-                                   &CHistoryAIPage::m_strHistMax,    &SHistoryIds::histMax,
+                                   &CHistoryAIPage::m_HistMax,    &SHistoryIds::histMax,
                                    &CHistoryAIPage::m_bReadHistMax,  &SAIModuleAccess::histMax,
                                    &SAIModuleAccess::resetHistMax,   &SHistoryTexts::resetMaxFailure,
                                    "复位历史最大值失败"};
   static const HistorySide kMin = {&CHistoryAIPage::m_nHistMinCodes, &CHistoryAIPage::m_fHistMin,
-                                   &CHistoryAIPage::m_strHistMin,    &SHistoryIds::histMin,
+                                   &CHistoryAIPage::m_HistMin,    &SHistoryIds::histMin,
                                    &CHistoryAIPage::m_bReadHistMin,  &SAIModuleAccess::histMin,
                                    &SAIModuleAccess::resetHistMin,   &SHistoryTexts::resetMinFailure,
                                    "复位历史最小值失败"};
@@ -186,22 +191,24 @@ QString CHistoryAIPage::BuildCsvHeader() {
   struct Column {
     int box;
     int* flag;
+    std::vector<kiv::ReadText>* readings;
     std::span<const int> edits;
     std::function<QString(int)> field;
   };
   const Column columns[] = {
-      {ids::kReadValues, &m_bReadValues, id.value, [this](int ch) { return ValueColumn(ch); }},
-      {ids::kReadHistMax, &m_bReadHistMax, id.histMax, [](int ch) { return QStringLiteral("HisMax%1").arg(ch); }},
-      {ids::kReadHistMin, &m_bReadHistMin, id.histMin, [](int ch) { return QStringLiteral("HisMin%1").arg(ch); }},
+      {ids::kReadValues, &m_bReadValues, &m_Values, id.value, [this](int ch) { return ValueColumn(ch); }},
+      {ids::kReadHistMax, &m_bReadHistMax, &m_HistMax, id.histMax, [](int ch) { return QStringLiteral("HisMax%1").arg(ch); }},
+      {ids::kReadHistMin, &m_bReadHistMin, &m_HistMin, id.histMin, [](int ch) { return QStringLiteral("HisMin%1").arg(ch); }},
   };
   for (const Column& c : columns) {
     *c.flag = kiv::isChecked(this, c.box) == kiv::BST_CHECKED ? 1 : 0;
-    for (int ch = 0; ch < Channels(); ++ch) {
-      if (!*c.flag)
-        kiv::setItemText(this, c.edits[size_t(ch)], QString());
-      else if (Enabled(ch))
-        header += PadCsvField(c.field(ch));
+    if (!*c.flag) {  // not read this run
+      c.readings->assign(c.readings->size(), kiv::ReadText());
+      ShowReadings(c.edits, *c.readings);
+      continue;
     }
+    for (int ch = 0; ch < Channels(); ++ch)
+      if (Enabled(ch)) header += PadCsvField(c.field(ch));
   }
   return header;
 }
@@ -280,13 +287,13 @@ void CHistoryAIPage::OnBnClickedStop() {
 void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
   ++m_nRowsTaken;
   m_RowResult = result;
-  if (result.valuesOk) {
-    m_nCodes = result.codes;
+  // A read that ran gives the readings, read or not (a redraw shows them not read); one a Stop cut
+  // off before it ran keeps the last.
+  if (result.codes) m_Values = result.readings;
+  if (result.ValuesRead()) {
+    m_nCodes = result.codes->Value();
     m_fValues = result.values;
-    m_strValues = result.texts;
     if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
-  } else if (!result.codes.empty()) {
-    m_strValues.assign(m_strValues.size(), QString());  // a redraw shows them not read
   }
   if (m_pSaveData && m_pSaveData->IsRecording()) OnPageSaveRow();
 }
@@ -296,43 +303,39 @@ void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
 // cut off before it ran keeps its texts.
 void CHistoryAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   if (!m_bVisible) return;
-  const auto notRead = [this](std::span<const int> edits) {
-    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
-  };
-  const kiv::history_ai::SHistoryIds& id = *m_Model.ids;
-  if (result.valuesOk) OnPageShowData();
-  else if (!result.codes.empty()) notRead(id.value);
-  if (result.histMaxOk) OnShowHistMax(result.histMaxCodes);
-  else if (!result.histMaxCodes.empty()) notRead(id.histMax);
-  if (result.histMinOk) OnShowHistMin(result.histMinCodes);
-  else if (!result.histMinCodes.empty()) notRead(id.histMin);
+  if (result.ValuesRead()) OnPageShowData();
+  else if (result.codes) ShowReadings(m_Model.ids->value, m_Values);
+  ShowHistoryResult(true, result);
+  ShowHistoryResult(false, result);
+}
+
+void CHistoryAIPage::ShowHistoryResult(bool bMax, const kiv::history_ai::SAcquireResult& result) {
+  const kiv::history_ai::SAcquireResult::Codes& codes = bMax ? result.histMaxCodes : result.histMinCodes;
+  if (codes) ShowHistory(bMax, *codes);  // else not asked, or a Stop came first
 }
 
 LRESULT CHistoryAIPage::OnPageShowData() {
   m_bValuesShown = 1;
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setItemText(this, m_Model.ids->value[size_t(ch)], Enabled(ch) ? m_strValues[size_t(ch)] : QString());
+  ShowReadings(m_Model.ids->value, m_Values);
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
 }
 
-LRESULT CHistoryAIPage::OnShowHistMax(const std::vector<int32_t>& codes) { return ShowHistory(true, codes); }
-LRESULT CHistoryAIPage::OnShowHistMin(const std::vector<int32_t>& codes) { return ShowHistory(false, codes); }
+LRESULT CHistoryAIPage::OnShowHistMax(const std::vector<int32_t>& codes) { return ShowHistory(true, kiv::ReadOf(codes)); }
+LRESULT CHistoryAIPage::OnShowHistMin(const std::vector<int32_t>& codes) { return ShowHistory(false, kiv::ReadOf(codes)); }
 
-LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes) {
+LRESULT CHistoryAIPage::ShowHistory(bool bMax, const kiv::ReadValue<std::vector<int32_t>>& codes) {
   using namespace history_ai_acquire;
+  const HistorySide& side = Side(bMax);
   // The first history update after a reset may still hold the values from before it.
-  if (m_bSkipHistShow) {
+  if (codes && m_bSkipHistShow) {
     m_bSkipHistShow = 0;
     return 0;
   }
-  const HistorySide& side = Side(bMax);
-  std::vector<QString>& texts = this->*side.texts;
-  this->*side.codes = codes;
-  const int n = std::min(int(codes.size()), Channels());
-  ConvertCodes(codes.data(), n, (this->*side.values).data(), texts.data());
-  for (int ch = 0; ch < n; ++ch)
-    kiv::setItemText(this, ((*m_Model.ids).*side.edits)[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
+  if (codes) this->*side.codes = codes.Value();
+  std::vector<kiv::ReadText>& texts = this->*side.texts;
+  texts = ConvertCodes(codes, (this->*side.values).data());
+  ShowReadings((*m_Model.ids).*side.edits, texts);
   return 0;
 }
 
@@ -342,47 +345,30 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes
 // history whose read failed, or a channel switched off since, gets empty fields.
 LRESULT CHistoryAIPage::OnPageSaveRow() {
   const kiv::history_ai::SAcquireResult& r = m_RowResult;
-  if (!m_RecordColumns.IsFixed() || !m_bReadValues || !r.valuesOk) return 0;
-  std::vector<QString> histMax, histMin;
-  const auto convert = [this](const std::vector<int32_t>& codes, std::vector<QString>& texts) {
-    std::vector<float> values(codes.size());
-    texts.assign(codes.size(), QString());
-    ConvertCodes(codes.data(), std::min(int(codes.size()), Channels()), values.data(), texts.data());
-  };
-  if (r.histMaxOk) convert(r.histMaxCodes, histMax);
-  if (r.histMinOk) convert(r.histMinCodes, histMin);
-  const struct {
-    int flag;
-    bool ok;
-    const std::vector<QString>* texts;
-  } parts[] = {{m_bReadValues, r.valuesOk, &r.texts}, {m_bReadHistMax, r.histMaxOk, &histMax},
-               {m_bReadHistMin, r.histMinOk, &histMin}};
+  if (!m_RecordColumns.IsFixed() || !m_bReadValues || !r.ValuesRead()) return 0;
+  const std::vector<kiv::ReadText> histMax = ConvertCodes(r.histMaxCodes.value_or(kiv::ReadValue<std::vector<int32_t>>()));
+  const std::vector<kiv::ReadText> histMin = ConvertCodes(r.histMinCodes.value_or(kiv::ReadValue<std::vector<int32_t>>()));
+  const std::pair<int, const std::vector<kiv::ReadText>*> parts[] = {
+      {m_bReadValues, &r.readings}, {m_bReadHistMax, &histMax}, {m_bReadHistMin, &histMin}};
   CRecordRow row(QDateTime::currentDateTime());
-  for (const auto& part : parts)
-    if (part.flag)
-      row.Columns(m_RecordColumns, [&](int ch) -> std::optional<QString> {
-        if (!part.ok || !Enabled(ch) || size_t(ch) >= part.texts->size()) return std::nullopt;
-        return (*part.texts)[size_t(ch)];
-      });
+  for (const auto& [flag, readings] : parts) {
+    if (!flag) continue;
+    for (int ch : m_RecordColumns.Channels())
+      row.Field(Enabled(ch) && size_t(ch) < readings->size() ? (*readings)[size_t(ch)] : kiv::ReadText());
+  }
   if (m_pSaveData) m_pSaveData->WriteLine(row.Line(), 1, CSaveFile::kSingle);
   return 0;
 }
 
 // ---- history resets ----
 
-bool CHistoryAIPage::RereadHistories(bool bMax, std::vector<QString>& texts) {
+std::vector<kiv::ReadText> CHistoryAIPage::RereadHistories(bool bMax) {
   using namespace history_ai_acquire;
   std::vector<int32_t> codes(size_t(Channels()), 0);
-  texts.assign(codes.size(), QString());
-  // After the reset the edits' values are gone from the module: a failed read leaves them empty.
-  if (!(Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1)) {
-    Log(bMax ? QStringLiteral("获取AI历史最大值失败") : QStringLiteral("获取AI历史最小值失败"));
-    return false;
-  }
-  std::vector<float> values(codes.size());
-  texts.assign(codes.size(), QString());
-  ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
-  return true;
+  // After the reset the edits' values are gone from the module: a failed read leaves them not read.
+  const int32_t ok = (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1);
+  if (!ok) Log(bMax ? QStringLiteral("获取AI历史最大值失败") : QStringLiteral("获取AI历史最小值失败"));
+  return ConvertCodes(kiv::FromCall(ok, std::move(codes)));
 }
 
 void CHistoryAIPage::OnBnClickedResetHistMax(int nChannel) { ResetHistory(true, nChannel); }
@@ -399,14 +385,10 @@ void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
     return;
   }
   m_bSkipHistShow = 1;
-  const int edit = ((*m_Model.ids).*side.edits)[size_t(nChannel)];
-  if (!m_bValuesShown) {
-    kiv::setItemText(this, edit, QString());
-    return;
-  }
-  std::vector<QString> texts;
-  RereadHistories(bMax, texts);
-  kiv::setItemText(this, edit, ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString());
+  std::vector<kiv::ReadText>& texts = this->*side.texts;
+  const size_t i = size_t(nChannel);
+  texts[i] = m_bValuesShown ? RereadHistories(bMax)[i] : kiv::ReadText();
+  kiv::ShowRead(this, ((*m_Model.ids).*side.edits)[i], Enabled(nChannel) ? texts[i] : kiv::ReadText());
 }
 
 void CHistoryAIPage::ResetAllHistory(bool bMax) {
@@ -418,17 +400,14 @@ void CHistoryAIPage::ResetAllHistory(bool bMax) {
     return;
   }
   m_bSkipHistShow = 1;
-  const std::span<const int> edits = (*m_Model.ids).*side.edits;
+  std::vector<kiv::ReadText>& texts = this->*side.texts;
   if (!m_bValuesShown) {
-    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
-    return;
+    texts.assign(texts.size(), kiv::ReadText());
+  } else {
+    if (!(this->*side.readFlag)) return;
+    texts = RereadHistories(bMax);  // one read of every channel serves all the edits
   }
-  // One read of every channel serves all the edits.
-  std::vector<QString> texts;
-  if (!(this->*side.readFlag)) return;
-  RereadHistories(bMax, texts);
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setItemText(this, edits[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
+  ShowReadings((*m_Model.ids).*side.edits, texts);
 }
 
 // ---- snapshot, calibration ----

@@ -88,7 +88,8 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   const size_t n = size_t(m_nChannels);
   for (auto* v : {&m_nCodes, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
-  for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
+  m_strUnits.assign(n, QString());
+  for (auto* v : {&m_Values, &m_HistMax, &m_HistMin}) v->assign(n, kiv::ReadText());
   m_Ranges.assign(n, {});
   m_nShowTypes.assign(n, kShowByRange);
   // Without lists of their own every combo offers the whole table.
@@ -310,7 +311,6 @@ bool CHistoryAIPage::OnInitDialog() {
   m_ToolTip.Activate(true);
   for (const Tool& t : kTools) m_ToolTip.AddTool(kiv::item(this, t.id), Utf8(t.text));
   MakePanels();
-  for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);  // not read yet
   StartParamRead();
   return true;
 }
@@ -335,14 +335,14 @@ void CHistoryAIPage::StartParamRead(bool again) {
     const SAIModuleAccess& access = AccessOf(m);
     SParamResult r;
     if (!s.again) cycle.log(QStringLiteral("进行界面参数初始化......"));
-    r.ranges.assign(size_t(s.channels), 0);
-    r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &r.safeTime);
-    if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
-    r.rangesOk = access.ranges(s.handle, s.address, r.ranges.data(), 0, s.channels - 1) != 0;
-    if (!r.rangesOk) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
-    const int failed = access.readEnables(s.handle, s.address, s.channels, r.enables.data());
-    r.enablesOk = failed == 0;
+    std::vector<int32_t> ranges(size_t(s.channels), 0), enables(size_t(s.channels), 0);
+    int32_t safeTime = 0;
+    r.safeTime = kiv::FromCall(kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &safeTime), safeTime);
+    if (!r.safeTime) cycle.log(QStringLiteral("获取安全通信时间失败"));
+    r.ranges = kiv::FromCall(access.ranges(s.handle, s.address, ranges.data(), 0, s.channels - 1), std::move(ranges));
+    if (!r.ranges) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
+    const int failed = access.readEnables(s.handle, s.address, s.channels, enables.data());
+    r.enables = kiv::FromCall(failed == 0, std::move(enables));
     for (int k = 0; k < failed; ++k) cycle.log(QString::fromUtf8(m.texts.enablesReadFailure));
     if (s.alarms) ReadAlarmParams(s, r.alarm, cycle);
     return r;
@@ -378,23 +378,22 @@ int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, con
 LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& params) {
   using namespace history_ai_page;
   // A failed read leaves its member as it was; what was never read shows empty.
-  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(params.safeTimeOk, params.safeTime));
-  for (size_t i = 0; i < m_Ranges.size() && i < params.ranges.size(); ++i)
-    m_Ranges[i] = m_Ranges[i].Refreshed(kiv::FromCall(params.rangesOk, params.ranges[i]));
-  m_Enables = m_Enables.Refreshed(kiv::FromCall(params.enablesOk, params.enables));
-  const SHistoryIds& id = *m_Model.ids;
+  m_SafeTime = m_SafeTime.Refreshed(params.safeTime);
+  for (size_t i = 0; i < m_Ranges.size(); ++i)
+    m_Ranges[i] = m_Ranges[i].Refreshed(params.ranges.Map([i](const std::vector<int32_t>& codes) {
+      return i < codes.size() ? kiv::ReadOf(codes[i]) : kiv::ReadValue<int32_t>();
+    }));
+  m_Enables = m_Enables.Refreshed(params.enables);
   ShowSafeTimeRead();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     // A module without a range on a channel leaves the page unusable (it stays as it opened).
     if (m_Model.zeroRangeStops && m_Ranges[i].ValueOr(kNoRangeCode) == 0) return 0;
-    ShowEnable(ch);
     if (Enabled(ch)) RangeLimits(ch);
-    ShowUnit(ch, true);
     if (m_Model.rangeLists) FillRangeList(ch);
-    // A code the combo does not offer leaves it without a selection (not the one shown before).
-    SelectRangeRow(ch);
-    for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
+    // Readings converted by the ranges before are not the module's now.
+    m_Values[i] = m_HistMax[i] = m_HistMin[i] = kiv::ReadText();
+    ShowChannelRead(ch);
   }
   ShowMoreParams(params);
   UpdateWaveRange();
@@ -420,11 +419,10 @@ void CHistoryAIPage::SetControlState(int nMode) {
   }
   if (nMode == 3) kiv::enableItem(this, ids::kEnableCopy, true);
   if (nMode != 0) return;
+  // The page's own options; what the module gives shows as the page holds it (nothing read yet).
   kiv::setItemText(this, ids::kInterval, QString::number(kDefaultIntervalMs));
-  for (auto span : {id.unit, id.value, id.histMax, id.histMin})
-    for (int edit : span.first(size_t(Channels()))) kiv::setItemText(this, edit, QString());
   for (int box : kReadIds) kiv::setCheck(this, box, kiv::BST_CHECKED);
-  for (int combo : id.range.first(size_t(Channels()))) kiv::setComboSelection(kiv::comboItem(this, combo), -1);
+  ShowReadFields();
 }
 
 void CHistoryAIPage::EnableResetButtons(bool bEnable) {
@@ -442,9 +440,17 @@ kiv::history_ai::SChannelScale CHistoryAIPage::Scale(int nChannel) const {
   return {.range = m_Ranges[i].ValueOr(kNoRangeCode), .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i], .known = RangeRead(nChannel)};
 }
 
-void CHistoryAIPage::ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const {
-  for (int ch = 0; ch < n && ch < Channels(); ++ch)
-    values[ch] = ConvertCode(m_Model, m_nDeviceType, Scale(ch), codes[ch], texts[ch]);
+std::vector<kiv::ReadText> CHistoryAIPage::ConvertCodes(const kiv::ReadValue<std::vector<int32_t>>& codes, float* values) const {
+  std::vector<kiv::ReadText> texts(static_cast<size_t>(Channels()));
+  if (!codes) return texts;
+  for (int ch = 0; ch < Channels() && size_t(ch) < codes.Value().size(); ++ch) {
+    QString text;
+    const float value = ConvertCode(m_Model, m_nDeviceType, Scale(ch), codes.Value()[size_t(ch)], text);
+    if (values) values[ch] = value;
+    // A code no range converts gives no reading.
+    if (!text.isEmpty()) texts[size_t(ch)] = kiv::ReadText::Of(text, codes.Time());
+  }
+  return texts;
 }
 
 bool CHistoryAIPage::ChannelChecked(int nChannel) const {
@@ -543,27 +549,6 @@ void CHistoryAIPage::FillRangeList(int nChannel) {
   QComboBox* combo = kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]);
   combo->clear();
   for (int r : list) kiv::addComboItem(combo, Utf8(m_Model.ranges[size_t(r)].caption), m_Model.ranges[size_t(r)].code);
-}
-
-void CHistoryAIPage::ShowEnable(int nChannel) {
-  kiv::ShowRead(this, m_Model.ids->enable[size_t(nChannel)], m_Enables.Map([this, nChannel](const std::vector<int32_t>&) {
-    return Enabled(nChannel) != 0;
-  }));
-}
-
-void CHistoryAIPage::ShowSafeTimeRead() {
-  kiv::ShowRead(this, SafeTimeSetting().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
-}
-
-void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
-  const size_t i = size_t(nChannel);
-  const bool shown = !bEnabledOnly || Enabled(nChannel);
-  kiv::ShowRead(this, m_Model.ids->unit[i], m_Ranges[i].Map([&](int32_t) { return shown ? m_strUnits[i] : QString(); }));
-}
-
-void CHistoryAIPage::SelectRangeRow(int nChannel) {
-  kiv::ShowRead(this, m_Model.ids->range[size_t(nChannel)],
-                m_Ranges[size_t(nChannel)].Map([this, nChannel](int32_t code) { return RangePosition(nChannel, code); }));
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {

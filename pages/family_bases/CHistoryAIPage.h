@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CCalibratel_AI;
@@ -44,18 +45,15 @@ struct SParamSnapshot {
   bool average = false;  // also the averaging flags and the average's alarm states and modes
   const SHistoryAIModel* model = nullptr;
 };
-// Averaging flags, alarm states and modes of the channels and of the average; a failed read
-// leaves its part unset (its flag false).
+// Averaging flags, alarm states and modes of the channels and of the average, each as its read
+// gave it (not read when it failed or did not run).
 struct SAlarmParams {
-  bool avgEnablesOk = false, hiStatesOk = false, loStatesOk = false, avgHiStateOk = false, avgLoStateOk = false;
-  bool hiModesOk = false, loModesOk = false, avgHiModeOk = false, avgLoModeOk = false;
-  std::vector<int32_t> avgEnables, hiStates, loStates, hiModes, loModes;
-  int32_t avgHiState = 0, avgLoState = 0, avgHiMode = 0, avgLoMode = 0;
+  kiv::ReadValue<std::vector<int32_t>> avgEnables, hiStates, loStates, hiModes, loModes;
+  kiv::ReadValue<int32_t> avgHiState, avgLoState, avgHiMode, avgLoMode;
 };
 struct SParamResult {
-  int32_t safeTime = 0;
-  bool safeTimeOk = false, rangesOk = false, enablesOk = false;
-  std::vector<int32_t> ranges, enables;
+  kiv::ReadValue<int32_t> safeTime;
+  kiv::ReadValue<std::vector<int32_t>> ranges, enables;  // every channel's
   SAlarmParams alarm;
 };
 // The parameter pass's reads of averaging flags, alarm states and modes, each failure logged.
@@ -73,18 +71,22 @@ struct SAcquireSnapshot {
   bool average = false;  // the history and alarm state reads take the average's too
   std::vector<SChannelScale> scales{};
 };
-// The average's reads (the history ones with their channels' histories) and the alarm states.
+// The average's reads (the history ones with their channels' histories) and the alarm states,
+// each as its call gave it (not read when it failed or did not run).
 struct SAvgAlarmReadings {
-  bool avgOk = false, avgHistMaxOk = false, avgHistMinOk = false, hiOk = false, avgHiOk = false, loOk = false,
-       avgLoOk = false;
-  int32_t avgCode = 0, avgHistMaxCode = 0, avgHistMinCode = 0, avgHiState = 0, avgLoState = 0;
-  std::vector<int32_t> hiStates, loStates;
+  kiv::ReadValue<int32_t> avgCode, avgHistMaxCode, avgHistMinCode, avgHiState, avgLoState;
+  kiv::ReadValue<std::vector<int32_t>> hiStates, loStates;
 };
 struct SAcquireResult {
-  bool valuesOk = false, histMaxOk = false, histMinOk = false;
-  std::vector<int32_t> codes, histMaxCodes, histMinCodes;
+  // Each read's codes as its call gave them; none when the cycle did not run it (not asked, or a
+  // Stop came first).
+  using Codes = std::optional<kiv::ReadValue<std::vector<int32_t>>>;
+  Codes codes, histMaxCodes, histMinCodes;
+  bool ValuesRead() const { return codes && codes->IsRead(); }
   std::vector<float> values;
-  std::vector<QString> texts;
+  // Per channel the value as read: its text, or not read (the read failed, or no range converts
+  // the code). Empty when the read did not run.
+  std::vector<kiv::ReadText> readings;
   SAvgAlarmReadings avg;
 };
 
@@ -176,11 +178,13 @@ class CHistoryAIPage : public CBaseDlgClass {
   kiv::history_ai::SAcquireResult m_RowResult;  // the reading of the row to record
   std::vector<int> m_nShowTypes;
   std::vector<float> m_fValues, m_fMax, m_fMin;
-  std::vector<QString> m_strUnits, m_strValues;
+  std::vector<QString> m_strUnits;
+  // Per channel the reading shown and recorded: the text of the last read, or not read.
+  std::vector<kiv::ReadText> m_Values;
   int m_nFirstEnabled = 0;
   std::vector<int32_t> m_nHistMaxCodes, m_nHistMinCodes;
   std::vector<float> m_fHistMax, m_fHistMin;
-  std::vector<QString> m_strHistMax, m_strHistMin;
+  std::vector<kiv::ReadText> m_HistMax, m_HistMin;
   SWaveRange m_WaveRange;
   int m_bSkipHistShow = 0;
   int m_bReadValues = 0, m_bReadHistMax = 0, m_bReadHistMin = 0;
@@ -194,6 +198,13 @@ class CHistoryAIPage : public CBaseDlgClass {
   void hideEvent(QHideEvent* event) override;
 
   virtual void SetControlState(int nMode);
+  // Draws every field the module gives from what the page holds of it (the not-read state for
+  // what it does not hold); pages with more fields add theirs.
+  virtual void ShowReadFields();
+  // A channel's enable, range, unit, value and histories as the page holds them.
+  void ShowChannelRead(int nChannel);
+  // A column of readings on its edits (none beside a channel that is off).
+  void ShowReadings(std::span<const int> edits, const std::vector<kiv::ReadText>& readings);
   // Hooks of a page with more than the history columns (no-ops here).
   // The columns of the channel table; the history columns are found by their id lists.
   virtual void AddColumns(std::vector<kiv::form::Column>& columns);
@@ -219,12 +230,16 @@ class CHistoryAIPage : public CBaseDlgClass {
   bool ReadBoxesAtTop() const { return m_Model.controlsAtTop || m_Model.readBoxesAtTop; }
   // Finds column `ids` of a table (by its id list), or -1.
   static int ColumnOf(std::span<const kiv::form::Column> columns, std::span<const int> ids);
-  // Shows a history display (or skips the first after a reset).
-  LRESULT ShowHistory(bool bMax, const std::vector<int32_t>& codes);
+  // Shows a history display (or skips the first after a reset); codes not read empty the column.
+  LRESULT ShowHistory(bool bMax, const kiv::ReadValue<std::vector<int32_t>>& codes);
+  // The history side of a result, when its read ran.
+  void ShowHistoryResult(bool bMax, const kiv::history_ai::SAcquireResult& result);
   void EnableResetButtons(bool bEnable);
   void UpdateWaveRange();
   bool CheckEnabledChannelsSameRange();
-  void ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const;
+  // The channels' texts of codes (not read when the codes were not, or no range converts one), and
+  // their values.
+  std::vector<kiv::ReadText> ConvertCodes(const kiv::ReadValue<std::vector<int32_t>>& codes, float* values = nullptr) const;
   kiv::history_ai::SChannelScale Scale(int nChannel) const;
   // Unit, maximum and minimum of the channel from its range code.
   void RangeLimits(int nChannel);
@@ -267,9 +282,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   const HistorySide& Side(bool bMax) const;
   void ResetHistory(bool bMax, int nChannel);
   void ResetAllHistory(bool bMax);
-  // The histories read again after a reset, as texts; false (logged, the texts empty) when the read
-  // failed.
-  bool RereadHistories(bool bMax, std::vector<QString>& texts);
+  // The histories read again after a reset (not read, logged, when the read failed).
+  std::vector<kiv::ReadText> RereadHistories(bool bMax);
 
   using ParamReader = kiv::PageWorker<kiv::history_ai::SParamSnapshot, kiv::history_ai::SParamResult>;
   using Acquirer = kiv::PageWorker<kiv::history_ai::SAcquireSnapshot, kiv::history_ai::SAcquireResult>;

@@ -1,4 +1,5 @@
-// Ranges, enables, the safe time and display formats of the history pages.
+// Ranges, enables, the safe time, the drawing of what the module gives and display formats of the
+// history pages.
 #include "pages/family_bases/CHistoryAIPage.h"
 
 #include "core/DataUnit.h"
@@ -159,6 +160,51 @@ void CHistoryAIPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); }, m_SafeTime);
   if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
+}
+
+// ---- what the module gives, as the page holds it ----
+
+void CHistoryAIPage::ShowReadFields() {
+  ShowSafeTimeRead();
+  for (int ch = 0; ch < Channels(); ++ch) ShowChannelRead(ch);
+}
+
+void CHistoryAIPage::ShowChannelRead(int nChannel) {
+  const kiv::history_ai::SHistoryIds& id = *m_Model.ids;
+  const size_t i = size_t(nChannel);
+  ShowEnable(nChannel);
+  ShowUnit(nChannel, true);
+  // A code the combo does not offer leaves it without a selection (not the one shown before).
+  SelectRangeRow(nChannel);
+  const bool on = Enabled(nChannel) != 0;
+  for (auto [edit, reading] : {std::pair{id.value[i], &m_Values[i]}, {id.histMax[i], &m_HistMax[i]}, {id.histMin[i], &m_HistMin[i]}})
+    kiv::ShowRead(this, edit, on ? *reading : kiv::ReadText());
+}
+
+void CHistoryAIPage::ShowReadings(std::span<const int> edits, const std::vector<kiv::ReadText>& readings) {
+  for (int ch = 0; ch < Channels() && size_t(ch) < readings.size(); ++ch)
+    kiv::ShowRead(this, edits[size_t(ch)], Enabled(ch) ? readings[size_t(ch)] : kiv::ReadText());
+}
+
+void CHistoryAIPage::ShowEnable(int nChannel) {
+  kiv::ShowRead(this, m_Model.ids->enable[size_t(nChannel)], m_Enables.Map([this, nChannel](const std::vector<int32_t>&) {
+    return Enabled(nChannel) != 0;
+  }));
+}
+
+void CHistoryAIPage::ShowSafeTimeRead() {
+  kiv::ShowRead(this, SafeTimeSetting().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
+}
+
+void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
+  const size_t i = size_t(nChannel);
+  const bool shown = !bEnabledOnly || Enabled(nChannel);
+  kiv::ShowRead(this, m_Model.ids->unit[i], m_Ranges[i].Map([&](int32_t) { return shown ? m_strUnits[i] : QString(); }));
+}
+
+void CHistoryAIPage::SelectRangeRow(int nChannel) {
+  kiv::ShowRead(this, m_Model.ids->range[size_t(nChannel)],
+                m_Ranges[size_t(nChannel)].Map([this, nChannel](int32_t code) { return RangePosition(nChannel, code); }));
 }
 
 // ---- display formats ----

@@ -128,7 +128,7 @@ TEST_F(AlarmVoltage, AnUnreadableEnableRegisterLeavesTheBoxesUnreadUntilARead) {
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
-TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesKeepTheAverageRange) {
+TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesLeaveTheAverageNone) {
   // Channel 1 holds a code of the 0..300 V member; channels 0, 2 average on 0..50 V.
   SetBlock(kV2.address, bAiRange, {101, 98, 101, 101, 101, 101, 101, 101});
   SetBlock(kV2.address, bAiAvgEnable, {1, 0, 1, 0, 0, 0, 0, 0});
@@ -137,14 +137,15 @@ TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesK
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[1])), -1);
   EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
-  // The page refilled with the averaged channels on different ranges: the range text and code stay.
-  hai::SParamResult r{.safeTime = 0, .safeTimeOk = true, .rangesOk = true, .enablesOk = true,
-                      .ranges = {101, 98, 103, 101, 101, 101, 101, 101}, .enables = std::vector<int32_t>(8, 1)};
-  r.alarm.avgEnablesOk = true;
-  r.alarm.avgEnables = {1, 0, 1, 0, 0, 0, 0, 0};
+  // The page refilled with the averaged channels on different ranges: the average has no range.
+  hai::SParamResult r{.safeTime = kiv::ReadOf(int32_t(0)),
+                      .ranges = kiv::ReadOf(std::vector<int32_t>{101, 98, 103, 101, 101, 101, 101, 101}),
+                      .enables = kiv::ReadOf(std::vector<int32_t>(8, 1))};
+  r.alarm.avgEnables = kiv::ReadOf(std::vector<int32_t>{1, 0, 1, 0, 0, 0, 0, 0});
   p->OnPageParamsRead(r);
-  EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
-  EXPECT_EQ(p->m_nAvgRange, 101);
+  EXPECT_EQ(Text(p, aid::kAvgRange), "");
+  EXPECT_EQ(Text(p, aid::kAvgUnit), "");
+  EXPECT_EQ(p->m_nAvgRange, 0);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[2])), 2);
   // A value on the other member's code has no text; the average of mixed ranges shows nothing.
   p->show();

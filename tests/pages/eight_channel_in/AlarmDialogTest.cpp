@@ -146,6 +146,33 @@ TEST_F(AlarmDialog, TheAveragesRowNeedsItsRangeAndApplyToAllGivesItChannel0sSett
   EXPECT_EQ(Scalar(kA5.address, sAiAvgAlmValLow), 16383u);
 }
 
+// The page's ranges on the dialog: a range the page holds none of shows none, not the last one.
+TEST_F(AlarmDialog, ARangeThePageDoesNotHoldShowsNoCaption) {
+  SetBlock(kA5.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kA5);
+  CAlarmSettingsDlg* d = Show(p);
+  ASSERT_NE(d, nullptr);
+  const QString caption = Text(d, DialogIds().range[0]);
+  ASSERT_FALSE(caption.isEmpty());
+  ASSERT_FALSE(Text(d, AvgIds().range).isEmpty());
+  struct Case {
+    int32_t code;
+    bool shown;
+  };
+  const Case cases[] = {{CHistoryAIPage::kNoRangeCode, false}, {kA5.range0, true}, {9999, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    kiv::history_ai::SAlarmDialogInit init;
+    init.ranges.fill(kA5.range0);
+    init.ranges[0] = c.code;
+    init.avgRange = c.code;
+    d->InitFromPage(init);
+    EXPECT_EQ(Text(d, DialogIds().range[0]), c.shown ? caption : "");
+    EXPECT_EQ(Text(d, AvgIds().range), c.shown ? caption : "");
+    EXPECT_EQ(Text(d, DialogIds().range[1]), caption);
+  }
+}
+
 TEST_F(AlarmDialog, RefusedWritesSayWhichAndTheModesStayAsTheModuleKeepsThem) {
   SetBlock(kV1.address, bAiAlmModeHi, {1, 1, 1, 1, 1, 1, 1, 1});
   SetBlock(kV1.address, bAiAlmStatHi, {1, 0, 0, 0, 0, 0, 0, 0});

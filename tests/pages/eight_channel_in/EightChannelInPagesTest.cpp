@@ -174,9 +174,10 @@ TEST_F(EightChannelIn, AveragingTakesOnlyEnabledChannelsOfOneRange) {
   Refuse(kA1.address, false);
 }
 
-// The enable copy-down that turns every channel on shows the member's unit on the average.
+// The enable copy-down that turns every channel on shows the member's unit on an average.
 TEST_F(EightChannelIn, AnEnableCopyDownThatTurnsEveryChannelOnShowsTheAveragesUnitAndARefusedOneReadsTheAveraging) {
   SetBlock(kA1.address, bAiEnable, {0, 0, 0, 0, 0, 0, 0, 0});
+  SetBlock(kA1.address, bAiAvgEnable, {1, 0, 0, 0, 0, 0, 0, 0});
   CAlarmAIPage* p = Open(kA1);
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
   const int first = kiv::history_ai::kEightChannelIds.enable[0];
@@ -224,6 +225,31 @@ TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheA
   EXPECT_EQ(LogCount(QStringLiteral("AI0~AI7修改AI量程失败")), 1);
 }
 
+// The average's range and unit follow what the module averages: an averaged channel moved to
+// another range leaves it none; a refused move leaves it as it was.
+TEST_F(EightChannelIn, AnAveragedChannelOnAnotherRangeLeavesTheAverageNoRange) {
+  SetBlock(kA1.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kA1);
+  const auto& id = *p->ModelRow().ids;
+  ASSERT_EQ(Text(p, aid::kAvgRange), "0 ～ 1500mA");
+  ASSERT_EQ(Text(p, aid::kAvgUnit), "mA");
+  struct Case {
+    bool refused;
+    const char* range;
+    const char* unit;
+  };
+  const Case cases[] = {{true, "0 ～ 1500mA", "mA"}, {false, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    Refuse(kA1.address, c.refused);
+    ASSERT_TRUE(kiv::test::choose(p, id.range[1], 1));
+    Refuse(kA1.address, false);
+    EXPECT_EQ(Text(p, aid::kAvgRange), c.range);
+    EXPECT_EQ(Text(p, aid::kAvgUnit), c.unit);
+  }
+  EXPECT_EQ(Value(kA1.address, bAiAvgEnable, 1), 1u) << "the module still averages both";
+}
+
 TEST_F(EightChannelIn, EnablingAChannelInCustomDisplayGivesItItsRangesUnitAndLimits) {
   CAlarmAIPage* p = Open(kA1);
   const auto& id = *p->ModelRow().ids;
@@ -268,12 +294,21 @@ TEST_F(EightChannelIn, AFormatForAllChannelsIsTheAveragesToo) {
     const char* avgUnit;
   };
   const Case cases[] = {{2, "kPa", "kPa"}, {1, "", ""}, {0, "mA", "mA"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
-    SChannelFormat all{.nFormat = c.format, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 10, .dMin = 0};
-    kiv::sendMessage(p, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&all), 0);
-    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Text(p, id.unit[size_t(ch)]), c.unit) << ch;
-    EXPECT_EQ(Text(p, aid::kAvgUnit), c.avgUnit);
+  // An average of nothing has no unit in any format.
+  for (bool averaged : {true, false}) {
+    if (averaged) {
+      ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::kEightChannelAlarmIds.avgEnable[0]));
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "averaged " << averaged << " format " << c.format);
+      SChannelFormat all{.nFormat = c.format, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 10, .dMin = 0};
+      kiv::sendMessage(p, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&all), 0);
+      for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Text(p, id.unit[size_t(ch)]), c.unit) << ch;
+      EXPECT_EQ(Text(p, aid::kAvgUnit), averaged ? c.avgUnit : "");
+    }
+    if (averaged) {
+      ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::kEightChannelAlarmIds.avgEnable[0]));  // off
+    }
   }
 }
 

@@ -108,13 +108,35 @@ TEST_F(EightChannelIn, TheAveragesTextsStayWhileChannelsDisagreeAndItsEditsEmpty
   StartAndTake(p, 1);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, aid::kAvgValue).isEmpty(); }));
   const QString shown = Text(p, aid::kAvgValue);
-  EXPECT_EQ(shown, p->m_strAvgValue);
+  EXPECT_EQ(shown, p->m_AvgValue.ValueOr(QString()));
   // Channel 3 in its own display format: the average is no longer converted.
   SChannelFormat custom{.nFormat = 2, .nChannel = 3, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
   p->OnFormatChanged(&custom, 0);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, aid::kAvgValue).isEmpty(); }));
-  EXPECT_EQ(p->m_strAvgValue, shown);
+  EXPECT_EQ(p->m_AvgValue.ValueOr(QString()), shown);
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+}
+
+// A history left out of a run is not read: the average's with the channels', not the last run's.
+TEST_F(EightChannelIn, AHistoryLeftOutOfARunShowsNoneOfTheLastRun) {
+  SetBlock(kA5.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  const std::pair<int, int> sides[] = {{ids::kReadHistMax, aid::kAvgHistMax}, {ids::kReadHistMin, aid::kAvgHistMin}};
+  for (const auto& [box, avgEdit] : sides) {
+    SCOPED_TRACE(box);
+    CAlarmAIPage* p = Open(kA5);
+    p->show();
+    StartAndTake(p, 1);
+    const int channelEdit = (box == ids::kReadHistMax ? Ids().histMax : Ids().histMin)[0];
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, avgEdit).isEmpty() && !Text(p, channelEdit).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+    ASSERT_TRUE(kiv::test::click(p, box));  // off
+    StartAndTake(p, 2);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, aid::kAvgValue).isEmpty(); }));
+    EXPECT_EQ(Text(p, channelEdit), "");
+    EXPECT_EQ(Text(p, avgEdit), "");
+    ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+    ClosePage(p);
+  }
 }
 
 TEST_F(EightChannelIn, EveryReadOptionRecordsTenFieldsForThreeChannelsAndNoneOnlyTheTime) {
