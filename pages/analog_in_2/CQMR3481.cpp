@@ -33,21 +33,19 @@ COneTemplatePage::StartStep CQMR3481::StartReads() {
       cycle.log(QStringLiteral("量程读取失败!"));
     if (!cycle.stopping()) ReadSafeTimeInto(s, r);
     // Run by the page itself on the UI thread.
-    r.more = [this, read = r.identityRead, type = r.deviceType, suffix = r.modelSuffix] {
-      TakeIdentity(read, type, suffix);
-    };
+    r.more = [this, identity = r.identity] { TakeIdentityOf(identity); };
     return r;
   };
 }
 
 // A read identity gives the device type (rows that take it) and the caption with the suffix letter.
-void CQMR3481::TakeIdentity(bool read, int32_t deviceType, int32_t modelSuffix) {
-  if (!read) {
+void CQMR3481::TakeIdentityOf(const kiv::ReadValue<kiv::one_template::SIdentity>& identity) {
+  if (!identity) {
     Log(QStringLiteral("获取设备信息失败"));
     return;
   }
-  if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(deviceType);
-  const char letter = char((modelSuffix >> 8) & 0xFF);
+  if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(identity.Value().deviceType);
+  const char letter = char((identity.Value().modelSuffix >> 8) & 0xFF);
   const QString suffix = letter ? QString(QLatin1Char(letter)) : QString();  // no letter: nothing, not a NUL
   kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(m_Avg.shownCaption).arg(suffix));
 }
