@@ -1,6 +1,7 @@
 #include "pages/analog_in_2/CQMR3481.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -91,12 +92,11 @@ void CQMR3481::LockChannelControls(bool locked) {
 void CQMR3481::OnBnClickedReadEnvTemp() {
   if (!m_pDialogAI) return;
   float t = 0;
-  if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    return;
-  }
-  const float ambient = float(double(t) - kAmbientOffset);
-  kiv::setItemText(this, m_Avg.temperature.ambient, QString::asprintf("%4.1f", double(ambient)));
+  const kiv::ReadValue<float> read = kiv::FromCall(QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t), t);
+  if (!read) Log(QStringLiteral("读取环境温度失败"));
+  // A failed read leaves the field not read, not on the last reading.
+  const auto text = [](float v) { return QString::asprintf("%4.1f", double(float(double(v) - kAmbientOffset))); };
+  kiv::ShowRead(this, m_Avg.temperature.ambient, read.Map(text));
 }
 
 // Tenths of a degree, truncated toward zero, as one signed byte.

@@ -63,9 +63,11 @@ TEST_F(AveragingAI, AmbientTemperatureIsTheReportedValueLessForty) {
     EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString::fromUtf8(c.shown));
     SetSilent(c.address, true);
     ASSERT_TRUE(kiv::test::click(page, Temp(page).readAmbient));
-    EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString::fromUtf8(c.shown));  // kept
+    EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString()) << "not read, not the last reading";
     EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取环境温度失败")});
     SetSilent(c.address, false);
+    ASSERT_TRUE(kiv::test::click(page, Temp(page).readAmbient));
+    EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString::fromUtf8(c.shown));
     ClearLog();
     ClosePage(page);
   }
