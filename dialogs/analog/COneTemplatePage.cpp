@@ -15,7 +15,6 @@
 #include "platform/WindowMessages.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,9 +33,6 @@ using namespace kiv::one_template;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// Ranges of the second table shown with four decimals (the voltage ranges).
-constexpr int32_t kVoltRanges[] = {8, 9, 10, 72, 73, 74, 21, 85, 69, 5};
-
 // Codes above the cap of a capped range become the cap (channel-indexed codes).
 template <class Code>
 void CapCodes(const SReadSnapshot& s, const kiv::analog::SAIFormatSettings& settings, Code* codes) {
@@ -50,6 +46,7 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
   SReading r;
   const int last = s.channels - 1;
   std::array<uint16_t, kMaxOneTemplateChannels> words{};
+  SChannelReads c;
   int ok = 0;
   switch (s.read) {
     case ReadCall::Word: ok = QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last); break;
@@ -57,27 +54,27 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
       ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, 0, words.data(), 0, last);
       break;
     case ReadCall::AveragingInt:
-    case ReadCall::Meter: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last); break;
+    case ReadCall::Meter: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, c.codes.data(), 0, last); break;
   }
   if (!ok) {
     // Every failed reading is a row (the rule of runs makes a silence one row and its end another).
     cycle.fail(s.failure.isEmpty() ? QStringLiteral("数据读取失败!") : s.failure);
     return r;
   }
-  r.ok = true;
   const auto settings = s.feed->Current();
   std::array<QString, kMaxOneTemplateChannels> texts;  // the page formats its own texts
   if (s.read == ReadCall::Meter) {
-    kiv::analog::FormatMeterCodes(*settings, false, s.deviceType, s.channels, false, r.codes.data(), r.values.data(),
+    kiv::analog::FormatMeterCodes(*settings, false, s.deviceType, s.channels, false, c.codes.data(), c.values.data(),
                                   texts.data());
   } else if (s.read == ReadCall::AveragingInt) {
-    CapCodes(s, *settings, r.codes.data());
-    kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, r.codes.data(), r.values.data(), texts.data());
+    CapCodes(s, *settings, c.codes.data());
+    kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, c.codes.data(), c.values.data(), texts.data());
   } else {
     CapCodes(s, *settings, words.data());
-    for (int n = 0; n < s.channels; ++n) r.codes[size_t(n)] = words[size_t(n)];
-    kiv::analog::FormatWordCodes(*settings, s.channels, s.fullScale, words.data(), r.values.data(), texts.data());
+    for (int n = 0; n < s.channels; ++n) c.codes[size_t(n)] = words[size_t(n)];
+    kiv::analog::FormatWordCodes(*settings, s.channels, s.fullScale, words.data(), c.values.data(), texts.data());
   }
+  r.channels = kiv::ReadOf(c);
   return r;
 }
 
@@ -209,10 +206,7 @@ bool COneTemplatePage::OnInitDialog() {
   m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep());
   m_pReader->setDisplayThrottle(kDisplayThrottleMs);
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
-  m_pReader->onResult([this](const Reading& r) {
-    if (r.ok) OnPageShowData(r);
-    else ShowValuesNotRead();  // not the last reading's values
-  });
+  m_pReader->onResult([this](const Reading& r) { OnPageShowData(r); });  // a part not read shows none
   if (!FindPort()) {
     if (m_Model.noPortBox) kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
@@ -253,12 +247,12 @@ COneTemplatePage::StartStep COneTemplatePage::StartReads() {
 }
 
 void COneTemplatePage::ReadIdentityInto(const StartSnapshot& s, StartRead& r) {
+  using kiv::one_template::SIdentity;
   _QMR8642K_DEVICE_INFO info{};
-  r.identityRead = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
-  if (!r.identityRead) return;
-  r.deviceType = int32_t(info.nDeviceType);
-  r.modelSuffix = info.nModelSuffix;
-  r.firmware = info.nFirmwareVersion;
+  const int ok = QMR8642K_GetDeviceInfo(s.handle, s.address, &info);
+  r.identity = kiv::FromCall(ok, SIdentity{.deviceType = int32_t(info.nDeviceType),
+                                           .modelSuffix = int32_t(info.nModelSuffix),
+                                           .firmware = int32_t(info.nFirmwareVersion)});
 }
 
 void COneTemplatePage::ShowStartPass(const StartRead& r) {
@@ -295,18 +289,18 @@ void COneTemplatePage::ShowStartPass(const StartRead& r) {
 void COneTemplatePage::TakeIdentity(const kiv::one_template::SStartRead& r) {
   using namespace one_template_page;
   const SIdentityRow& id = m_Model.identity;
-  if (!r.identityRead) Log(QStringLiteral("获取设备信息失败"));  // the plain variant, as for suffix 0
+  if (!r.identity) Log(QStringLiteral("获取设备信息失败"));  // the plain variant
   if (id.suffix) {
-    if (!r.identityRead && id.failureBox) kiv::appMessageBox(this, Utf8(id.failureBox), kiv::MB_OK);
-    if (r.identityRead && r.modelSuffix == id.suffix) {
+    if (!r.identity && id.failureBox) kiv::appMessageBox(this, Utf8(id.failureBox), kiv::MB_OK);
+    if (r.identity && r.identity.Value().modelSuffix == id.suffix) {
       if (id.caption) kiv::setItemText(this, m_Model.ids.caption, Utf8(id.caption));
-      if (!id.ranges.empty() && r.firmware >= id.firmware) {
+      if (!id.ranges.empty() && r.identity.Value().firmware >= id.firmware) {
         m_Ranges.clear();
         for (const SRangeItem& item : id.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
       }
     }
   }
-  TakeSuffix(r.modelSuffix);
+  TakeSuffix(r.identity.Map([](const kiv::one_template::SIdentity& i) { return i.modelSuffix; }));
 }
 
 // Waveform, AI panel and recorder in their frames; the interval and the buttons.
@@ -400,6 +394,11 @@ QString COneTemplatePage::RangeUnit(int32_t code) const {
   return unit;
 }
 
+kiv::ReadValue<int32_t> COneTemplatePage::ChannelRange(int n) const {
+  if (!m_pDialogAI->IsRangeKnown(n)) return {};
+  return kiv::ReadOf(int32_t(m_pDialogAI->m_pRangeCode[size_t(n)]));
+}
+
 QString COneTemplatePage::RangeText(int32_t code) const {
   for (const SRangeEntry& r : m_Ranges)
     if (r.nCode == code) return r.strName;
@@ -412,16 +411,16 @@ QString COneTemplatePage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int n = 0; n < m_nChannels; ++n) {
     if (!InColumns(n)) continue;
-    QString unit;  // raw codes have none, nor a range never read
-    const bool rangeKnown = m_pDialogAI->IsRangeKnown(n);
+    const kiv::ReadValue<int32_t> range = ChannelRange(n);
+    kiv::ReadText unit;  // raw codes have none, nor a range never read
     if (m_pDialogAI->m_bCustom[size_t(n)]) {
-      unit = m_pDialogAI->m_strUnit[size_t(n)];
-    } else if (m_pDialogAI->m_nShowType[size_t(n)] != kiv::analog::kShowRaw && rangeKnown) {
-      unit = RangeUnit(m_pDialogAI->m_pRangeCode[size_t(n)]);
+      unit = kiv::ReadOf(m_pDialogAI->m_strUnit[size_t(n)]);
+    } else if (m_pDialogAI->m_nShowType[size_t(n)] != kiv::analog::kShowRaw) {
+      unit = range.Map([this](int32_t code) { return RangeUnit(code); });
     }
-    QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit);
+    QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit.ValueOr(QString()));
     if (m_Model.headerRangeText)
-      field += QStringLiteral("(%1)").arg(rangeKnown ? RangeText(m_pDialogAI->m_pRangeCode[size_t(n)]) : QString());
+      field += QStringLiteral("(%1)").arg(range.Map([this](int32_t code) { return RangeText(code); }).ValueOr({}));
     header += PadCsvField(field);
   }
   AddColumns(header);
@@ -454,75 +453,6 @@ void COneTemplatePage::OnBnClickedStop() {
   if (m_Model.joinOnStop) m_pReader->stop();  // joins the reading in progress
   else m_pReader->requestStop();  // ends after its reading in progress; the next Start joins it
   LockChannelControls(false);
-}
-
-void COneTemplatePage::OnReading(const Reading& r) {
-  using namespace one_template_page;
-  if (!r.ok || !m_pWaveForm) return;
-  ++m_nReadings;
-  m_nCodes = r.codes;
-  m_fValues = r.values;
-  if (m_Read == ReadCall::AveragingInt || m_Read == ReadCall::Meter) {
-    m_pWaveForm->AddSamplesI32(r.values.data(), r.codes.data());
-  } else {
-    std::array<uint16_t, kMaxOneTemplateChannels> words{};
-    for (size_t n = 0; n < words.size(); ++n) words[n] = uint16_t(r.codes[n]);
-    m_pWaveForm->AddSamplesU16(r.values.data(), words.data());
-  }
-  if (m_pSaveData->IsRecording()) OnPageSaveRow(r);
-}
-
-QString COneTemplatePage::ChannelText(int n, const Reading& r) const {
-  using namespace one_template_page;
-  const size_t i = size_t(n);
-  if (!m_pDialogAI->ConvertsChannel(n)) return {};  // no range to convert by
-  switch (m_pDialogAI->m_nShowType[i]) {
-    case kiv::analog::kShowRaw: return QString::number(r.codes[i]);
-    case kiv::analog::kShowEngineering:
-    case kiv::analog::kShowCustom: break;
-    default: return {};
-  }
-  const int32_t range = m_pDialogAI->m_pRangeCode[i];
-  const char* format = "%0.3f";
-  switch (m_Model.format) {
-    case ValueFormat::TwoForCurrent: format = range == 11 || range == 12 ? "%0.2f" : "%0.3f"; break;
-    case ValueFormat::FourForVolts:
-      format = std::find(std::begin(kVoltRanges), std::end(kVoltRanges), range) != std::end(kVoltRanges) ? "%0.4f"
-                                                                                                       : "%0.3f";
-      break;
-    case ValueFormat::Four: format = "%0.4f"; break;
-    case ValueFormat::Three: break;
-    case ValueFormat::Two: format = "%0.2f"; break;
-    case ValueFormat::One: format = "%0.1f"; break;
-  }
-  return QString::asprintf(format, double(r.values[i]));
-}
-
-void COneTemplatePage::OnPageShowData(const Reading& r) {
-  if (!m_pDialogAI) return;
-  ++m_nDisplays;
-  std::vector<QString> texts;
-  // A channel left out of the file shows no value either.
-  for (int n = 0; n < m_nChannels; ++n) texts.push_back(InColumns(n) ? ChannelText(n, r) : QString());
-  m_pDialogAI->ShowValueTexts(texts);
-  m_pWaveForm->RedrawSeries();
-}
-
-void COneTemplatePage::ShowValuesNotRead() {
-  if (m_pDialogAI) m_pDialogAI->ShowValueTexts(std::vector<QString>(size_t(std::max(m_nChannels, 0))));
-}
-
-void COneTemplatePage::OnPageSaveRow(const Reading& r) {
-  // The channels of the Start's header; one no longer in the columns gets an empty field.
-  CRecordRow channels(QDateTime::currentDateTime());
-  channels.Columns(m_RecordColumns, [&](int n) -> std::optional<QString> {
-    if (!InColumns(n)) return std::nullopt;
-    return ChannelText(n, r);
-  });
-  QString row = channels.Line();
-  if (row.isEmpty()) return;
-  AddRowFields(row, r);
-  m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
 }
 
 // ---- messages ----

@@ -49,28 +49,35 @@ struct SStartSnapshot {
   bool identity = false;
   bool sampleRate = false;
 };
+// What the identity gave.
+struct SIdentity {
+  int32_t deviceType = 0;
+  int32_t modelSuffix = 0;
+  int32_t firmware = 0;
+};
 struct SStartRead {
   kiv::ReadValue<int32_t> safeTime;
-  bool identityRead = false;
-  int32_t deviceType = 0;
-  int32_t modelSuffix = 0;  // 0 when the identity was not read or the read failed
+  kiv::ReadValue<SIdentity> identity;  // not read: its read failed or the pass does not ask it
   std::function<void()> more;
-  int32_t firmware = 0;
   kiv::ReadValue<int32_t> sampleRate;  // its code
 };
 
-// One reading, carried by value to the UI thread.
-struct SReading {
-  bool ok = false;
-  std::array<int32_t, kMaxOneTemplateChannels> codes{};
+using Codes = std::array<int32_t, kMaxOneTemplateChannels>;
+using States = std::array<uint8_t, kMaxOneTemplateChannels>;
+// The channels' codes and the values they convert to.
+struct SChannelReads {
+  Codes codes{};
   std::array<float, kMaxOneTemplateChannels> values{};
-  // Pages whose modules report more than codes (burnout states, history extremes, average); each
-  // part with its own success flag.
-  bool statusOk = false;
-  std::array<uint8_t, kMaxOneTemplateChannels> status{};
-  bool histMaxOk = false, histMinOk = false, averageOk = false;
-  std::array<int32_t, kMaxOneTemplateChannels> histMax{}, histMin{};
-  int32_t average = 0;
+};
+
+// One reading, carried by value to the UI thread: each part as its read gave it.
+struct SReading {
+  // Not read when the code read failed, or a read their conversion needs (the burnout states).
+  kiv::ReadValue<SChannelReads> channels;
+  // Pages whose modules report more than codes: burnout states (1 = open), history extremes, average.
+  kiv::ReadValue<States> status;
+  kiv::ReadValue<Codes> histMax, histMin;
+  kiv::ReadValue<int32_t> average;
   std::array<kiv::ReadValue<float>, 2> ambient{};  // temperature and humidity of a module with an ambient sensor
 };
 
@@ -126,7 +133,7 @@ class COneTemplatePage : public CBaseDlgClass {
   // model suffix on the UI thread before any panel is made (after the row's caption and range
   // table are taken).
   virtual bool ReadsSuffix() const { return m_Model.identity.suffix != 0; }
-  virtual void TakeSuffix(int32_t /*modelSuffix*/) {}
+  virtual void TakeSuffix(const kiv::ReadValue<int32_t>& /*modelSuffix*/) {}
   // The start-up pass's reads on the worker: the identity (ReadsSuffix), the safe time, then the
   // sample rate (rows with its combo). A model with reads of its own wraps this or puts the parts
   // below in its own order.
@@ -161,17 +168,23 @@ class COneTemplatePage : public CBaseDlgClass {
 
   // The interval edit into m_nReadInterval; a text that is no integer keeps the previous value.
   void DoDataExchange();
+  // Each part of a reading as read: one not read (a failed reading: all) in its not-read state.
   virtual void OnPageShowData(const Reading& r);
-  // A failed reading: every channel's value (and a page's own values) not read.
-  virtual void ShowValuesNotRead();
+  // Nothing read: every channel's value (and a page's own values) not read.
+  void ShowValuesNotRead();
   void OnPageSaveRow(const Reading& r);
-  virtual QString ChannelText(int n, const Reading& r) const;
+  // A channel's text: not read while its reading, or the range it is converted by, is not.
+  virtual kiv::ReadText ChannelText(int n, const Reading& r) const;
   // CSV columns after the channels': the header's fields and a row's.
   virtual void AddColumns(QString& /*header*/) const {}
-  virtual void AddRowFields(QString& /*row*/, const Reading& /*r*/) const {}
+  virtual void AddRowFields(CRecordRow& /*row*/, const Reading& /*r*/) const {}
+  // Each channel's text on the AI panel's value column; a channel switched off shows none.
+  void ShowChannelTexts(const std::vector<kiv::ReadText>& texts);
   bool InColumns(int n) const;
   QString CsvHeader() const;
   QString RangeText(int32_t code) const;  // the text of a range code in m_Ranges; empty when none
+  // The range code channel n converts by, as the AI panel holds it (not read: never read).
+  kiv::ReadValue<int32_t> ChannelRange(int n) const;
   // The unit of a range code in the CSV header: the channel panel's own table gives it, as it does
   // the panel's unit labels; empty for a code that table has not.
   QString RangeUnit(int32_t code) const;
@@ -192,8 +205,6 @@ class COneTemplatePage : public CBaseDlgClass {
   std::vector<SRangeEntry> m_Ranges;  // given to the AI panel
   int m_bRunning = 0;
   CRecordColumns m_RecordColumns;  // the channels of the Start's header
-  std::array<int32_t, kiv::one_template::kMaxOneTemplateChannels> m_nCodes{};
-  std::array<float, kiv::one_template::kMaxOneTemplateChannels> m_fValues{};
   kiv::ReadValue<int32_t> m_SafeTime;  // read, or written
   int m_nReadInterval = 0;
   int m_nWaveRawMax;  // from the model row; a variant may change them before the panels

@@ -66,12 +66,12 @@ const SAveragingAIModel kModel3104N = {
 const SAveragingAIModel kModel3481 = {
     .page = Page({.caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
                   .ranges = k3481Ranges, .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false}),
-    .burnout = BurnoutRead::Quiet, .temperature = {1352, 1349, 1353, 1350}, .deviceTypeFromIdentity = true,
+    .burnout = BurnoutRead::Read, .temperature = {1352, 1349, 1353, 1350}, .deviceTypeFromIdentity = true,
     .shownCaption = "QMR-3481%1 (8路模拟量采集)"};
 const SAveragingAIModel kModel3341 = {
     .page = Page({.caption = "QMR-3341(4路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
                   .ranges = k3341Ranges, .lockEnableAll = true, .intervalHint = false}),
-    .burnout = BurnoutRead::Logged, .temperature = {2162, 2164, 1353, 2163}, .readsFirstRange = true,
+    .burnout = BurnoutRead::Read, .temperature = {2162, 2164, 1353, 2163}, .readsFirstRange = true,
     .shownCaption = "QMR-3341%1 (4路模拟量采集)"};
 const SAveragingAIModel kModel3575H = {
     .page = Page({.caption = "QMR-3575H(1路模拟量采集)", .ids = kIds3575H, .format = ValueFormat::Three,

@@ -13,8 +13,9 @@ namespace kiv::analog_in_2 {
 // averaging-meter panel CDialogAIAMM (with history extremes and average).
 enum class Conversion { Int, WithStatus, Meter };
 
-// Burnout states read after each good code read (GetDeviceDI, one byte per channel, 1 = open).
-enum class BurnoutRead { None, Quiet, Logged };
+// Burnout states read after each good code read (GetDeviceDI, one byte per channel, 1 = open); the
+// reading's values are told by them, so a reading whose states were not read is not read.
+enum class BurnoutRead { None, Read };
 
 // Ambient temperature and cold-junction calibration controls; 0: the page has none.
 struct STemperatureIds {

@@ -2,6 +2,8 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CDialogAIAMM.h"
+#include "dialogs/analog/AIFormat.h"
+#include "pages/base/ReadForm.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,58 +14,69 @@ using kiv::one_template::SReadSnapshot;
 
 namespace {
 
-using States = std::array<uint8_t, kMaxOneTemplateChannels>;
+using kiv::one_template::Codes;
+using kiv::one_template::SChannelReads;
+using kiv::one_template::States;
 
 // Each failed call is a row of the cycle's.
 void ReadHistoryAndAverage(const SReadSnapshot& s, kiv::WorkerCycle& cycle, SReading& r) {
   const int last = s.channels - 1;
-  r.histMaxOk = QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, r.histMax.data(), 1, 0, last) != 0;
-  if (!r.histMaxOk) cycle.fail(QStringLiteral("历史最大值读取失败!"));
-  r.histMinOk = QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, r.histMin.data(), 2, 0, last) != 0;
-  if (!r.histMinOk) cycle.fail(QStringLiteral("历史最小值读取失败!"));
-  r.averageOk = QMR8642K_AMM_AD_ReadAverageData(s.handle, s.address, &r.average) != 0;
-  if (!r.averageOk) cycle.fail(QStringLiteral("平均值读取失败!"));
+  const auto history = [&](int kind, const char* failure) {
+    Codes codes{};
+    auto read = kiv::FromCall(QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, codes.data(), kind, 0, last), codes);
+    if (!read) cycle.fail(QString::fromUtf8(failure));
+    return read;
+  };
+  r.histMax = history(1, "历史最大值读取失败!");
+  r.histMin = history(2, "历史最小值读取失败!");
+  int32_t average = 0;
+  r.average = kiv::FromCall(QMR8642K_AMM_AD_ReadAverageData(s.handle, s.address, &average), average);
+  if (!r.average) cycle.fail(QStringLiteral("平均值读取失败!"));
 }
 
-// Burnout states come in their own buffer; a failed read keeps the states of the last good one.
-void ReadBurnout(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle, States& states) {
-  States read{};
-  if (QMR8642K_GetDeviceDI(s.handle, s.address, read.data(), s.channels)) {
-    states = read;
-  } else if (m.burnout == BurnoutRead::Logged) {
-    cycle.fail(QStringLiteral("获取断藕状态失败!"));
-  }
+// Burnout states come in their own buffer, read after each good code read; a failed read is a row.
+kiv::ReadValue<States> ReadBurnout(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
+  States states{};
+  auto read = kiv::FromCall(QMR8642K_GetDeviceDI(s.handle, s.address, states.data(), s.channels), states);
+  if (!read) cycle.fail(QStringLiteral("获取断藕状态失败!"));
+  return read;
 }
 
-SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle, States& states) {
-  SReading r;
-  if (!QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, s.channels - 1)) {
-    if (!s.failure.isEmpty()) cycle.fail(s.failure);
-    if (m.historyAndAverage) ReadHistoryAndAverage(s, cycle, r);  // read, but not shown after a failed code read
-    return r;
-  }
-  r.ok = true;
-  if (m.historyAndAverage) ReadHistoryAndAverage(s, cycle, r);
-  if (m.burnout != BurnoutRead::None) {
-    ReadBurnout(m, s, cycle, states);
-    r.statusOk = true;
-  }
-  r.status = states;
+// The channels' values from the codes (and the burnout states where the model converts by them).
+SChannelReads Convert(const SAveragingAIModel& m, const SReadSnapshot& s, SChannelReads c, const States& states) {
   const auto settings = s.feed->Current();
   std::array<QString, kMaxOneTemplateChannels> texts;  // the page formats its own texts
   switch (m.conversion) {
     case Conversion::Int:
-      kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, r.codes.data(), r.values.data(), texts.data());
+      kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, c.codes.data(), c.values.data(), texts.data());
       break;
     case Conversion::WithStatus:
-      kiv::analog::FormatCodesWithStatus(*settings, s.channels, s.fullScale, r.codes.data(), states.data(),
-                                         r.values.data(), texts.data());
+      kiv::analog::FormatCodesWithStatus(*settings, s.channels, s.fullScale, c.codes.data(), states.data(),
+                                         c.values.data(), texts.data());
       break;
     case Conversion::Meter:
-      kiv::analog::FormatMeterCodes(*settings, true, s.deviceType, s.channels, false, r.codes.data(), r.values.data(),
+      kiv::analog::FormatMeterCodes(*settings, true, s.deviceType, s.channels, false, c.codes.data(), c.values.data(),
                                     texts.data());
       break;
   }
+  return c;
+}
+
+// A reading whose burnout states were not read is not read: its values and texts depend on them.
+SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
+  SReading r;
+  SChannelReads c;
+  const auto codes = kiv::FromCall(QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, c.codes.data(), 0, s.channels - 1), c);
+  if (!codes) cycle.fail(s.failure.isEmpty() ? QStringLiteral("数据读取失败!") : s.failure);  // always a row
+  if (m.historyAndAverage) ReadHistoryAndAverage(s, cycle, r);  // also after a failed code read
+  if (!codes) return r;
+  if (m.burnout == BurnoutRead::None) {
+    r.channels = codes.Map([&](const SChannelReads& read) { return Convert(m, s, read, States{}); });
+    return r;
+  }
+  r.status = ReadBurnout(s, cycle);
+  const auto convert = [&](const SChannelReads& read, const States& states) { return Convert(m, s, read, states); };
+  r.channels = kiv::Combine(convert, codes, r.status);
   return r;
 }
 
@@ -81,55 +94,54 @@ CAIPanel* CAveragingAIPage::MakeAIPanel() {
   return panel;
 }
 
-// The step keeps the burnout states between readings (worker thread only).
 COneTemplatePage::ReadWorker::Step CAveragingAIPage::ReadStep() const {
-  return [model = &m_Avg, states = States{}](const SReadSnapshot& s, kiv::WorkerCycle& cycle) mutable {
-    return ReadAveraging(*model, s, cycle, states);
-  };
+  return [model = &m_Avg](const SReadSnapshot& s, kiv::WorkerCycle& cycle) { return ReadAveraging(*model, s, cycle); };
 }
 
-QString CAveragingAIPage::ChannelText(int n, const Reading& r) const {
-  if (m_Avg.burnout != BurnoutRead::None && r.status[size_t(n)] == 1) return QStringLiteral("8888.8");
-  return COneTemplatePage::ChannelText(n, r);
+// An open thermocouple shows "8888.8" whatever the display type.
+kiv::ReadText CAveragingAIPage::ChannelText(int n, const Reading& r) const {
+  if (m_Avg.burnout == BurnoutRead::None) return COneTemplatePage::ChannelText(n, r);
+  const kiv::ReadText value = COneTemplatePage::ChannelText(n, r);
+  return r.status.Map([&](const States& states) -> kiv::ReadText {
+    return states[size_t(n)] == 1 ? kiv::ReadOf(QStringLiteral("8888.8")) : value;
+  });
 }
 
 void CAveragingAIPage::OnPageShowData(const Reading& r) {
   COneTemplatePage::OnPageShowData(r);
-  if (m_Avg.historyAndAverage) OnShowHistory(r);
+  if (!m_Avg.historyAndAverage || !m_pDialogAI) return;
+  DrawHistory(r);
+  if (r.channels) ++m_nHistoryShows;
 }
 
 // History extremes and average as read: one whose read failed is empty, not the last texts; the
 // average field stays empty unless every channel has the same range and display type.
-void CAveragingAIPage::OnShowHistory(const Reading& r) {
-  DrawHistory(r);
-  ++m_nHistoryShows;
-}
-
 void CAveragingAIPage::DrawHistory(const Reading& r) {
   auto* meter = static_cast<CDialogAIAMM*>(m_pDialogAI);
   const int count = m_nChannels;
-  using Codes = std::array<int32_t, kMaxOneTemplateChannels>;
-  const auto textsOf = [&](const kiv::ReadValue<Codes>& codes) {
-    std::array<QString, kMaxOneTemplateChannels> texts;  // empty: not read
-    std::array<float, kMaxOneTemplateChannels> values{};
-    if (codes) meter->FormatCodes(m_nDeviceType, count, false, codes.Value().data(), values.data(), texts.data());
-    return texts;
+  using Texts = std::array<QString, kMaxOneTemplateChannels>;
+  const auto show = [&](int firstId, const kiv::ReadValue<Codes>& codes) {
+    const kiv::ReadValue<Texts> texts = codes.Map([&](const Codes& c) {
+      Texts t;
+      std::array<float, kMaxOneTemplateChannels> values{};
+      meter->FormatCodes(m_nDeviceType, count, false, c.data(), values.data(), t.data());
+      return t;
+    });
+    for (int n = 0; n < count; ++n) {  // a channel switched off shows none
+      const kiv::ReadText text = texts.Map([n](const Texts& t) { return t[size_t(n)]; });
+      kiv::ShowRead(meter, firstId + n, meter->IsChannelChecked(n) ? text : kiv::ReadText());
+    }
   };
-  const auto max = textsOf(kiv::FromCall(r.histMaxOk, r.histMax)), min = textsOf(kiv::FromCall(r.histMinOk, r.histMin));
-  meter->ShowHistoryMaxTexts(std::span<const QString>(max.data(), size_t(count)));
-  meter->ShowHistoryMinTexts(std::span<const QString>(min.data(), size_t(count)));
-  const kiv::ReadText average = kiv::FromCall(r.averageOk, r.average).Map([&](int32_t code) {
+  show(CDialogAIAMM::IDC_FIRST_HIS_MAX, r.histMax);
+  show(CDialogAIAMM::IDC_FIRST_HIS_MIN, r.histMin);
+  const kiv::ReadText average = r.average.Map([&](int32_t code) -> kiv::ReadText {
+    if (!kiv::analog::ChannelsAgree(meter->Settings())) return {};  // no one range to convert by
     QString text;
     float value = 0;
     meter->FormatCodes(m_nDeviceType, count, true, &code, &value, &text);
-    return text;
+    return kiv::ReadOf(text);
   });
-  meter->ShowSingleValueText(average.ValueOr(QString()));
-}
-
-void CAveragingAIPage::ShowValuesNotRead() {
-  COneTemplatePage::ShowValuesNotRead();
-  if (m_Avg.historyAndAverage && m_pDialogAI) DrawHistory(Reading{});  // nothing of it was read
+  kiv::ShowRead(meter, CDialogAIAMM::IDC_AVERAGE, average);
 }
 
 // ---- the extra row ----

@@ -23,9 +23,8 @@ class CAveragingAIPage : public COneTemplatePage {
  protected:
   CAIPanel* MakeAIPanel() override;
   ReadWorker::Step ReadStep() const override;
-  QString ChannelText(int n, const Reading& r) const override;
+  kiv::ReadText ChannelText(int n, const Reading& r) const override;
   void OnPageShowData(const Reading& r) override;
-  void ShowValuesNotRead() override;
 
   // Sizes of the extra row in dialog units: an edit, the gap between its groups of controls.
   static constexpr int kExtraEditW = 40, kExtraGapW = 16;
@@ -36,6 +35,5 @@ class CAveragingAIPage : public COneTemplatePage {
   int m_nHistoryShows = 0;
 
  private:
-  void OnShowHistory(const Reading& r);
   void DrawHistory(const Reading& r);
 };

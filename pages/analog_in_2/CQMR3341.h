@@ -1,6 +1,6 @@
 #pragma once
-// QMR-3341: four thermocouple inputs; a failed burnout read is logged, the curves stay whatever
-// the enables, the range combos lock while acquiring.
+// QMR-3341: four thermocouple inputs; the curves stay whatever the enables, the range combos lock
+// while acquiring.
 #include "pages/analog_in_2/CQMR3481.h"
 
 class CQMR3341 : public CQMR3481 {

@@ -8,9 +8,9 @@ class CQMR3449 : public COneTemplatePage {
 
  protected:
   bool ReadsSuffix() const override { return true; }
-  void TakeSuffix(int32_t modelSuffix) override { m_nSuffix = modelSuffix; }
+  void TakeSuffix(const kiv::ReadValue<int32_t>& modelSuffix) override { m_Suffix = modelSuffix; }
   void ChooseVariant() override;
 
  private:
-  int32_t m_nSuffix = 0;  // of the identity the start pass read; 0: not read
+  kiv::ReadValue<int32_t> m_Suffix;  // of the identity the start pass read
 };

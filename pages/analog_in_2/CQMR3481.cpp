@@ -1,6 +1,7 @@
 #include "pages/analog_in_2/CQMR3481.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -33,21 +34,19 @@ COneTemplatePage::StartStep CQMR3481::StartReads() {
       cycle.log(QStringLiteral("量程读取失败!"));
     if (!cycle.stopping()) ReadSafeTimeInto(s, r);
     // Run by the page itself on the UI thread.
-    r.more = [this, read = r.identityRead, type = r.deviceType, suffix = r.modelSuffix] {
-      TakeIdentity(read, type, suffix);
-    };
+    r.more = [this, identity = r.identity] { TakeIdentityOf(identity); };
     return r;
   };
 }
 
 // A read identity gives the device type (rows that take it) and the caption with the suffix letter.
-void CQMR3481::TakeIdentity(bool read, int32_t deviceType, int32_t modelSuffix) {
-  if (!read) {
+void CQMR3481::TakeIdentityOf(const kiv::ReadValue<kiv::one_template::SIdentity>& identity) {
+  if (!identity) {
     Log(QStringLiteral("获取设备信息失败"));
     return;
   }
-  if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(deviceType);
-  const char letter = char((modelSuffix >> 8) & 0xFF);
+  if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(identity.Value().deviceType);
+  const char letter = char((identity.Value().modelSuffix >> 8) & 0xFF);
   const QString suffix = letter ? QString(QLatin1Char(letter)) : QString();  // no letter: nothing, not a NUL
   kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(m_Avg.shownCaption).arg(suffix));
 }
@@ -93,12 +92,11 @@ void CQMR3481::LockChannelControls(bool locked) {
 void CQMR3481::OnBnClickedReadEnvTemp() {
   if (!m_pDialogAI) return;
   float t = 0;
-  if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    return;
-  }
-  const float ambient = float(double(t) - kAmbientOffset);
-  kiv::setItemText(this, m_Avg.temperature.ambient, QString::asprintf("%4.1f", double(ambient)));
+  const kiv::ReadValue<float> read = kiv::FromCall(QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t), t);
+  if (!read) Log(QStringLiteral("读取环境温度失败"));
+  // A failed read leaves the field not read, not on the last reading.
+  const auto text = [](float v) { return QString::asprintf("%4.1f", double(float(double(v) - kAmbientOffset))); };
+  kiv::ShowRead(this, m_Avg.temperature.ambient, read.Map(text));
 }
 
 // Tenths of a degree, truncated toward zero, as one signed byte.

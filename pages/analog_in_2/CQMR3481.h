@@ -19,5 +19,5 @@ class CQMR3481 : public CAveragingAIPage {
   void LockChannelControls(bool locked) override;
 
  private:
-  void TakeIdentity(bool read, int32_t deviceType, int32_t modelSuffix);
+  void TakeIdentityOf(const kiv::ReadValue<kiv::one_template::SIdentity>& identity);
 };

@@ -52,10 +52,10 @@ COneTemplatePage::StartStep CQMR3575H::StartReads() {
       int32_t mode = 0;
       if (!cycle.stopping()) start.mode = start.mode.Refreshed(kiv::FromCall(QMR8642K_GetCommunicationMode(s.handle, s.address, &mode), mode));
     };
-    if (r.modelSuffix != kSuffixHC) readMode();
+    start.suffix = r.identity.Map([](const kiv::one_template::SIdentity& i) { return i.modelSuffix; });
+    if (start.suffix != kiv::ReadOf(int32_t(kSuffixHC))) readMode();  // also with no identity
     if (!cycle.stopping()) ReadSafeTimeInto(s, r);
     readMode();
-    start.suffix = kiv::FromCall(r.identityRead, r.modelSuffix);
     r.more = [this, start] { ShowStart(start); };  // run by the page itself on the UI thread
     return r;
   };

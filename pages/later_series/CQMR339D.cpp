@@ -113,11 +113,15 @@ COneTemplatePage::StartStep CQMR339D::StartReads() {
   QPointer<CQMR339D> self = this;
   return [self](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     SStart st;
-    st.doOk = QMR8642K_DO_GetValue_Addr(s.handle, s.address, kDORegister, st.outputs.data(), 0, kChannels - 1) != 0;
-    if (!st.doOk) cycle.log(QStringLiteral("获取数字量输出状态失败!"));
+    States states{};
+    st.outputs = kiv::FromCall(
+        QMR8642K_DO_GetValue_Addr(s.handle, s.address, kDORegister, states.data(), 0, kChannels - 1), states);
+    if (!st.outputs) cycle.log(QStringLiteral("获取数字量输出状态失败!"));
     if (!cycle.stopping()) {
-      st.diOk = QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kDIRegister, st.inputs.data(), 0, kChannels - 1) != 0;
-      if (!st.diOk) cycle.log(QStringLiteral("获取数字量输入失败！"));
+      states = {};
+      st.inputs = kiv::FromCall(
+          QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kDIRegister, states.data(), 0, kChannels - 1), states);
+      if (!st.inputs) cycle.log(QStringLiteral("获取数字量输入失败！"));
     }
     StartRead r;
     if (s.safeTime && !cycle.stopping()) ReadSafeTimeInto(s, r);
@@ -171,8 +175,9 @@ COneTemplatePage::StartStep CQMR339D::AgainReads() const {
 
 void CQMR339D::ShowStates(const SStart& s) {
   using namespace qmr339d;
-  m_Outputs.Init(s.doOk, s.outputs.data());
-  m_DI = kiv::FromCall(s.diOk, s.inputs);
+  const States outputs = s.outputs.ValueOr(States{});  // none read: the relays' own not-read state
+  m_Outputs.Init(s.outputs.IsRead(), outputs.data());
+  m_DI = s.inputs;
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, kDILabels[ch], QStringLiteral("DI[%1]").arg(ch));
     kiv::setItemText(this, kDIDescriptions[ch], QStringLiteral("数字量输入"));
@@ -260,16 +265,19 @@ void CQMR339D::SendPolls() {
 // Worker thread: one read of the inputs and/or the relays.
 CQMR339D::SPoll CQMR339D::Poll(const SPollJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr339d;
-  SPoll p{.kinds = job.kinds};
+  SPoll p;
+  p.kinds = job.kinds;
+  States states{};
   if (job.kinds & kInputsPoll) {
-    p.inputsOk =
-        QMR8642K_GetDeviceDI_Addr(job.handle, job.address, kDIRegister, p.inputs.data(), 0, kChannels - 1) != 0;
-    if (!p.inputsOk) cycle.fail(QStringLiteral("获取数字量输入失败！"));
+    p.inputs = kiv::FromCall(
+        QMR8642K_GetDeviceDI_Addr(job.handle, job.address, kDIRegister, states.data(), 0, kChannels - 1), states);
+    if (!p.inputs) cycle.fail(QStringLiteral("获取数字量输入失败！"));
   }
   if (job.kinds & kOutputsPoll) {
-    p.outputsOk =
-        QMR8642K_DO_GetValue_Addr(job.handle, job.address, kDORegister, p.outputs.data(), 0, kChannels - 1) != 0;
-    if (!p.outputsOk) cycle.fail(QStringLiteral("获取数字量输出状态失败!"));
+    states = {};
+    p.outputs = kiv::FromCall(
+        QMR8642K_DO_GetValue_Addr(job.handle, job.address, kDORegister, states.data(), 0, kChannels - 1), states);
+    if (!p.outputs) cycle.fail(QStringLiteral("获取数字量输出状态失败!"));
   }
   return p;
 }
@@ -277,10 +285,10 @@ CQMR339D::SPoll CQMR339D::Poll(const SPollJob& job, kiv::WorkerCycle& cycle) {
 void CQMR339D::ShowPoll(const SPoll& poll) {
   ++m_nPolls;
   if (poll.kinds & kInputsPoll) {  // a failed read shows the inputs not read
-    m_DI = kiv::FromCall(poll.inputsOk, poll.inputs);
+    m_DI = poll.inputs;
     ShowInputs();
   }
-  if (poll.outputsOk) m_Outputs.Refresh(poll.outputs.data(), false);
+  if (poll.outputs) m_Outputs.Refresh(poll.outputs.Value().data(), false);
   else if (poll.kinds & kOutputsPoll) m_Outputs.Forget();
   SendPolls();
 }

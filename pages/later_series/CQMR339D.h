@@ -50,13 +50,11 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
     unsigned kinds = 0;
   };
   struct SStart {
-    bool doOk = false, diOk = false;
-    States outputs{}, inputs{};
+    kiv::ReadValue<States> outputs, inputs;
   };
   struct SPoll {
     unsigned kinds = 0;
-    bool inputsOk = false, outputsOk = false;
-    States inputs{}, outputs{};
+    kiv::ReadValue<States> inputs, outputs;  // not read: failed, or not of the poll's kinds
   };
   static SPoll Poll(const SPollJob& job, kiv::WorkerCycle& cycle);
   void ShowStates(const SStart& s);

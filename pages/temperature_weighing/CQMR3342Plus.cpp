@@ -70,7 +70,7 @@ void CQMR3342Plus::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
 COneTemplatePage::ReadWorker::Step CQMR3342Plus::ReadStep() const {
   return [plain = COneTemplatePage::ReadStep(), ambient = m_pAmbient](const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
     SReading r = plain(s, cycle);
-    if (!r.ok) return r;
+    if (!r.channels) return r;
     r.ambient = ReadAmbient(s, *ambient, cycle);
     return r;
   };
@@ -82,17 +82,11 @@ void CQMR3342Plus::OnPageShowData(const Reading& r) {
   kiv::ShowRead(this, IDC_HUMIDITY, r.ambient[1].Map(Tenths));
 }
 
-void CQMR3342Plus::ShowValuesNotRead() {
-  COneTemplatePage::ShowValuesNotRead();
-  for (int id : {IDC_TEMPERATURE, IDC_HUMIDITY}) kiv::ShowRead(this, id, kiv::ReadText());
-}
-
 void CQMR3342Plus::AddColumns(QString& header) const {
   header += PadCsvField(QStringLiteral("温度"));
   header += PadCsvField(QStringLiteral("湿度"));
 }
 
-void CQMR3342Plus::AddRowFields(QString& row, const Reading& r) const {
-  row += PadCsvField(r.ambient[0].Map(Tenths).ValueOr(QString()));
-  row += PadCsvField(r.ambient[1].Map(Tenths).ValueOr(QString()));
+void CQMR3342Plus::AddRowFields(CRecordRow& row, const Reading& r) const {
+  row.Field(r.ambient[0], Tenths).Field(r.ambient[1], Tenths);
 }

@@ -24,9 +24,8 @@ class CQMR3342Plus : public COneTemplatePage {
   void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   ReadWorker::Step ReadStep() const override;
   void OnPageShowData(const Reading& r) override;
-  void ShowValuesNotRead() override;
   void AddColumns(QString& header) const override;
-  void AddRowFields(QString& row, const Reading& r) const override;
+  void AddRowFields(CRecordRow& row, const Reading& r) const override;
 
  private:
   std::shared_ptr<SAmbient> m_pAmbient = std::make_shared<SAmbient>();

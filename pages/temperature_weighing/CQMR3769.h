@@ -12,7 +12,7 @@ class CQMR3769 : public COneTemplatePage {
 
  protected:
   bool ReadsSuffix() const override { return true; }
-  void TakeSuffix(int32_t modelSuffix) override;
+  void TakeSuffix(const kiv::ReadValue<int32_t>& modelSuffix) override;
   CAIPanel* MakeAIPanel() override;
 
  private:

@@ -216,6 +216,22 @@ TEST_F(AveragingAI, AFailedHistoryReadShowsItNotReadUntilTheNextGoodOne) {
   ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
 }
 
+// The history and average reads are requests of their own: while the code read is refused they
+// still show what they read, and the values show none.
+TEST_F(AveragingAI, ARefusedCodeReadLeavesTheValuesNotReadAndTheHistoryAsRead) {
+  CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
+  ASSERT_NE(page, nullptr);
+  Attach<FailReadsAt>(addr::k3362N, qmrmap::blockAddr(qmrmap::bAiValue, 0), qmrmap::kBlockStride);
+  ASSERT_TRUE(Start(page));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !HistoryMaxText(page, 0).isEmpty(); })) << "its own read answered";
+  EXPECT_EQ(ValueText(page, 0), QString());
+  EXPECT_FALSE(HistoryMinText(page, 7).isEmpty());
+  EXPECT_FALSE(AverageText(page).isEmpty());
+  EXPECT_EQ(page->Readings(), 0) << "nothing drawn or recorded";
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  EXPECT_GT(LogCount(QStringLiteral("数据读取失败!")), 0);
+}
+
 // A module that stops answering: each meter logs each failed call of the first failed cycle, the
 // run of equal ones is one row more when the module is back.
 TEST_F(AveragingAI, AFailedReadIsLoggedOncePerRunAndAgainWhenTheModuleIsBack) {

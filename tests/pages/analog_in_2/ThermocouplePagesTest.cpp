@@ -63,9 +63,11 @@ TEST_F(AveragingAI, AmbientTemperatureIsTheReportedValueLessForty) {
     EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString::fromUtf8(c.shown));
     SetSilent(c.address, true);
     ASSERT_TRUE(kiv::test::click(page, Temp(page).readAmbient));
-    EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString::fromUtf8(c.shown));  // kept
+    EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString()) << "not read, not the last reading";
     EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取环境温度失败")});
     SetSilent(c.address, false);
+    ASSERT_TRUE(kiv::test::click(page, Temp(page).readAmbient));
+    EXPECT_EQ(kiv::itemText(page, Temp(page).ambient), QString::fromUtf8(c.shown));
     ClearLog();
     ClosePage(page);
   }
@@ -92,19 +94,29 @@ TEST_F(AveragingAI, AnOpenThermocoupleShows8888_8InDisplayAndRowWhateverItsDispl
   EXPECT_NE(row[1], QStringLiteral("8888.8"));
 }
 
-// The QMR-3341 reports a failed burnout read and keeps showing values; the QMR-3481 stays silent.
-TEST_F(AveragingAI, AFailedBurnoutReadIsLoggedOnlyOnTheFourChannelModel) {
+// The values and the open-thermocouple texts are told by the burnout states: while their read
+// fails the reading is not read (no value, no curve point, no row), and the run is a log row on
+// either model; once the states answer again the values come back.
+TEST_F(AveragingAI, AFailedBurnoutReadLeavesTheReadingNotReadWithARow) {
   const QString failure = QStringLiteral("获取断藕状态失败!");
-  for (const auto& [address, code, logged] : {std::tuple{addr::k3341, 0x3341u, true}, {addr::k3481, 0x3481u, false}}) {
+  const int burnout = qmrmap::blockAddr(qmrmap::bAiBurnout, 0);
+  for (const auto& [address, code] : {std::pair{addr::k3341, 0x3341u}, {addr::k3481, 0x3481u}}) {
     SCOPED_TRACE(code);
-    Attach<FailReadsAt>(address, qmrmap::blockAddr(qmrmap::bAiBurnout, 0), qmrmap::kBlockStride);
     CAveragingAIPage* page = MakeAvg(code, address);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(Start(page));
     ASSERT_TRUE(WaitReadings(page, 2));
-    EXPECT_FALSE(ValueText(page, 0).isEmpty());
+    ASSERT_FALSE(ValueText(page, 0).isEmpty());
+    Attach<FailReadsAt>(address, burnout, qmrmap::kBlockStride);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(failure) > 0 && ValueText(page, 0).isEmpty(); }))
+        << LogTexts().join('|').toStdString();
+    const int readings = page->Readings();
+    EXPECT_EQ(ValueText(page, 1), QString());
+    Attach<FailReadsAt>(address, burnout, 0);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 0).isEmpty(); })) << "back";
+    EXPECT_GT(page->Readings(), readings);
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-    EXPECT_EQ(LogCount(failure) > 0, logged) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogCount(failure), 1) << "one row for the run: " << LogTexts().join('|').toStdString();
     ClearLog();
     ClosePage(page);
   }
