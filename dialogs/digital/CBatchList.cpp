@@ -156,7 +156,8 @@ bool CBatchList::ParamKnown(int ch, int k) const {
 bool CBatchList::StoredKnown(int ch, int k) const { return ParamKnown(ch, k); }
 
 bool CBatchList::HasValue(int ch, int k) const {
-  return (m_pRows[ch] && m_pRows[ch]->Values()[k].has_value()) || ParamKnown(ch, k);
+  return (m_pRows[ch] && m_pRows[ch]->Values()[k].has_value()) ||
+         kiv::batch::ParamRead(m_spec.param[size_t(k)], m_pParams, ch).IsRead();
 }
 
 LRESULT CBatchList::OnWorkerDone(WPARAM, LPARAM) {

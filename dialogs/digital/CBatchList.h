@@ -192,7 +192,7 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   void EnableButtons(bool enable);
   // The row shows channel ch's record: a value the module never gave shows nothing.
   void ShowStored(int ch, bool initial);
-  // Whether the row holds a value for k, or the module gave the stored one.
+  // Whether the row holds a value for k, or the stored one is read (ParamRead: a mode of -1 is not).
   bool HasValue(int ch, int k) const;
   QString RowName(int ch) const;
   bool Writable(const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) const;

@@ -57,12 +57,12 @@ void CDO_SafeAndPower::ShowInitial(const kiv::batch::Reads& reads) {
   for (int which : {Body::kSafe, Body::kPower}) m_body.ShowRead(which, reads[size_t(which)], true);
 }
 
-// An unknown picture is no value (-1): set-all writes none for it.
+// An unknown picture holds no value: set-all names the row and writes nothing.
 kiv::batch::RowValues CDO_SafeAndPower::Values() const {
   using namespace do_safe_and_power;
   RowValues v{};
   for (int which : {Body::kSafe, Body::kPower})
-    v[which] = !m_body.IsKnown(which) ? -1 : m_body.IsOn(which) ? 1 : 0;
+    if (m_body.IsKnown(which)) v[which] = m_body.IsOn(which) ? 1 : 0;
   return v;
 }
 

@@ -2,6 +2,7 @@
 // never gave: nothing computed from them, no silent refusal.
 #include "tests/dialogs/digital/ParamTablesFixture.h"
 
+#include "dialogs/digital/CBatchRow.h"
 #include "dialogs/digital/CDlgDO_DOModeList.h"
 #include "dialogs/digital/CDlgDO_SafeAndPowerList.h"
 
@@ -64,31 +65,37 @@ TEST_F(ParamTables, AModeNeverReadIsRefusedWithARow) {
   }
 }
 
-// The lists whose values have no known flag (a mode, a safe or power-on state of -1): channel 0's
-// value never read applies to no channel, with a row.
-TEST_F(ParamTables, AListsValueNeverReadAppliesToNoChannelWithARow) {
-  std::vector<SDigitalChannelParam> records(2);
-  const auto apply = [&](CBatchList* list) {
+// The lists whose values have no known flag (a mode, a safe or power-on state of -1): a value
+// never read nor chosen is applied and set nowhere, and each press says so.
+TEST_F(ParamTables, AListsValueNeverReadIsNotSentAndSaysSo) {
+  struct Press {
+    bool modes;  // else the safe and power-on list
+    int button;  // 0: row 1's own button
+    const char* said;
+  } const presses[] = {
+      {true, kiv::batch::IDC_APPLY_ALL, "DO0未读取,未应用到所有通道"},
+      {true, kiv::batch::IDC_SET_ALL, "DO0、DO1未读取也未输入,未设置"},
+      {true, 0, "DO1未读取也未输入,未设置"},
+      {false, kiv::batch::IDC_APPLY_ALL, "DO0未读取,未应用到所有通道"},
+      {false, kiv::batch::IDC_SET_ALL, "DO0、DO1未读取也未输入,未设置"},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.said);
+    std::vector<SDigitalChannelParam> records(2);
+    std::unique_ptr<CBatchList> list;
+    if (p.modes) list = std::make_unique<CDlgDO_DOModeList>(m_port, Model(), addr::kSmall, 2, records.data());
+    else list = std::make_unique<CDlgDO_SafeAndPowerList>(m_port, Model(), addr::kSmall, 2, records.data());
     list->Create(0, nullptr);
     SentFrames();
     m_boxes.clear();
     ClearLog();
-    ASSERT_TRUE(kiv::test::click(list, kiv::batch::IDC_APPLY_ALL));
+    QWidget* target = p.button ? static_cast<QWidget*>(list.get()) : list->Row(1);
+    ASSERT_TRUE(kiv::test::click(target, p.button ? p.button : kiv::batch::IDC_SET_CHANNEL));
     kiv::test::processEvents();
     EXPECT_TRUE(SentFrames().empty());
-    EXPECT_EQ(LogTexts().size(), 1);
-    EXPECT_TRUE(LogTexts().value(0).endsWith("未读取,未应用到所有通道")) << LogTexts().value(0).toStdString();
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(p.said)});
     EXPECT_EQ(m_boxes.messages(), LogTexts());
-  };
-  {
-    SCOPED_TRACE("modes");
-    CDlgDO_DOModeList modes(m_port, Model(), addr::kSmall, 2, records.data());
-    apply(&modes);
-  }
-  {
-    SCOPED_TRACE("safe and power-on values");
-    CDlgDO_SafeAndPowerList values(m_port, Model(), addr::kSmall, 2, records.data());
-    apply(&values);
+    EXPECT_FALSE(list->IsBusy());
   }
 }
 
