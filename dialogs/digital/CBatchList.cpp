@@ -132,11 +132,20 @@ LRESULT CBatchList::OnValuesRead(WPARAM, LPARAM) {
 }
 
 void CBatchList::ShowStored(int ch, bool initial) {
-  CBatchRow* row = m_pRows[ch];
-  if (initial) row->ShowInitial(StoredValues(ch));
-  else row->Show(StoredValues(ch));
-  for (int k = 0; k < m_spec.params; ++k)
-    if (!ParamKnown(ch, k)) row->ShowUnknown(k);
+  if (initial) m_pRows[ch]->ShowInitial(StoredReads(ch));
+  else m_pRows[ch]->ShowReads(StoredReads(ch));
+}
+
+kiv::ReadValue<int32_t> kiv::batch::ParamRead(const Param& p, const void* records, int ch) {
+  const int32_t value = p.stored(records, ch);
+  const bool read = (!p.known || p.known(records, ch)) && Exportable(value, p.range);
+  return read ? kiv::ReadOf(value) : kiv::ReadValue<int32_t>();
+}
+
+kiv::batch::Reads CBatchList::StoredReads(int ch) const {
+  kiv::batch::Reads reads;
+  for (int k = 0; k < m_spec.params; ++k) reads[size_t(k)] = kiv::batch::ParamRead(m_spec.param[size_t(k)], m_pParams, ch);
+  return reads;
 }
 
 bool CBatchList::ParamKnown(int ch, int k) const {
@@ -147,7 +156,8 @@ bool CBatchList::ParamKnown(int ch, int k) const {
 bool CBatchList::StoredKnown(int ch, int k) const { return ParamKnown(ch, k); }
 
 bool CBatchList::HasValue(int ch, int k) const {
-  return (m_pRows[ch] && m_pRows[ch]->Values()[k].has_value()) || ParamKnown(ch, k);
+  return (m_pRows[ch] && m_pRows[ch]->Values()[k].has_value()) ||
+         kiv::batch::ParamRead(m_spec.param[size_t(k)], m_pParams, ch).IsRead();
 }
 
 LRESULT CBatchList::OnWorkerDone(WPARAM, LPARAM) {
@@ -215,14 +225,15 @@ void CBatchList::SayNotSet(const QStringList& lines) const {
 
 void CBatchList::OnBnClickedApplyToAll() {
   using namespace batch_list;
-  std::array<Values, kMaxChannels> values{};
+  const Reads first = StoredReads(0);  // record 0, not row 0
   for (int k = 0; k < m_spec.params; ++k)
-    if (!ParamKnown(0, k)) {  // channel 0's value never read: nothing to apply
+    if (!first[size_t(k)]) {  // channel 0's value never read (a mode of -1 too): nothing to apply
       SayNotSet({NotAppliedText("")});
       return;
     }
+  std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch)
-    for (int k = 0; k < m_spec.params; ++k) values[ch][k] = Stored(0, k);  // record 0, not row 0
+    for (int k = 0; k < m_spec.params; ++k) values[ch][k] = first[size_t(k)].Value();
   if (!Writable(values)) return;
   Start(m_pApplyThread, Run::ApplyAll, values);
 }
@@ -310,34 +321,30 @@ void CBatchList::SetChannel(int ch) {
   using namespace batch_list;
   CBatchRow* row = Row(ch);
   if (!row) return;
-  Values v = RowOrStored(ch);
+  const Values v = RowOrStored(ch);
   const RowValues typed = row->Values();
   const int32_t handle = Handle();
   bool unset = false, refused = false;
-  std::array<bool, kMaxParams> none{};  // what the row shows as never read afterwards
+  Reads shown;  // what the row shows afterwards: the value entered, or what the module holds
   for (int k = 0; k < m_spec.params; ++k) {
     const Param& p = m_spec.param[k];
-    none[size_t(k)] = !typed[size_t(k)] && !ParamKnown(ch, k);
+    const kiv::ReadValue<int32_t> held = ParamRead(p, m_pParams, ch);
+    shown[size_t(k)] = typed[size_t(k)] ? kiv::ReadOf(*typed[size_t(k)]) : held;
     if (!HasValue(ch, k)) {  // never read, nothing entered: not written
       unset = true;
       continue;
     }
     if (!Exportable(v[k], ParamRange(ch, k))) continue;  // a mode never read, nothing chosen
-    if (Write(p, handle, m_nAddress, m_nRegister[k], &v[k], ch, ch)) {
-      p.store(m_pParams, ch, v[k]);
+    int32_t value = v[k];
+    if (Write(p, handle, m_nAddress, m_nRegister[k], &value, ch, ch)) {
+      p.store(m_pParams, ch, value);
       continue;
     }
     Log(QString::fromUtf8(p.writeFailure));
-    // Refused: the row shows what the module holds, none where it never gave it.
     refused = true;
-    v[k] = Stored(ch, k);
-    none[size_t(k)] = !ParamKnown(ch, k);
+    shown[size_t(k)] = held;  // refused: what the module holds, none where it never gave it
   }
-  if (refused && m_spec.restoreOnRowFailure) {
-    row->Show(v);
-    for (int k = 0; k < m_spec.params; ++k)
-      if (none[size_t(k)]) row->ShowUnknown(k);
-  }
+  if (refused && m_spec.restoreOnRowFailure) row->ShowReads(shown);
   if (unset) SayNotSet({NotSetText("", {ch})});
 }
 
@@ -351,18 +358,15 @@ void CBatchList::OnBnClickedImport() {
   ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy = RowOrStored(ch);
-    std::array<bool, kMaxParams> none{};  // neither in the file, nor entered, nor read
+    Reads reads;  // the file's value, else the row's or the module's; none where neither gave one
     for (int k = 0; k < m_spec.params; ++k) {
-      none[size_t(k)] = !HasValue(ch, k);
       const auto shown = [&](int32_t v) { return m_pRows[ch]->Shows(k, v); };
-      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused, shown)) {
-        copy[k] = *v;
-        none[size_t(k)] = false;
-      }
+      const auto inFile = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused, shown);
+      if (inFile) copy[k] = *inFile;
+      if (inFile || HasValue(ch, k)) reads[size_t(k)] = kiv::ReadOf(copy[k]);
     }
     ImportChannel(ini, ch, copy, refused);  // the rows only: records and module stay as they are
-    for (int k = 0; k < m_spec.params; ++k)
-      if (none[size_t(k)]) m_pRows[ch]->ShowUnknown(k);
+    m_pRows[ch]->ShowImported(reads);
   }
   refused.Report(path, this);
   kiv::appMessageBox(this, QStringLiteral("导入配置文件完成"));

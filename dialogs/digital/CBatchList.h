@@ -6,6 +6,7 @@
 // is taken on the UI thread, the result comes back by value and is stored into the records there;
 // then the rows show the records (WM_VALUES_READ) and the buttons come back (WM_PAGE_REFRESH).
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/StoredValue.h"
 #include "platform/Messages.h"
 
@@ -47,6 +48,8 @@ enum : int {
 };
 
 using Values = std::array<int32_t, kMaxParams>;
+// What a row shows of each parameter: the value read (or entered, or imported), or not read.
+using Reads = std::array<kiv::ReadValue<int32_t>, kMaxParams>;
 // What a row's controls hold; empty: nothing chosen (the stored value is kept).
 using RowValues = std::array<std::optional<int32_t>, kMaxParams>;
 
@@ -78,6 +81,10 @@ struct ListSpec {
   bool restoreOnRowFailure = true;   // a row's refused write shows what the module holds again
   bool stopAtFailure = false;        // a worker's failed call skips the parameters after it
 };
+
+// Channel ch's value of the parameter as a read: read when the module gave it (its known flag)
+// and the value lies within its range (a mode of -1 was never read).
+kiv::ReadValue<int32_t> ParamRead(const Param& p, const void* records, int ch);
 
 // The line of channels (names "DO1") whose `field` (may be empty) is neither read nor entered, so
 // not written; and of channel 0's field not read, so applied to no channel.
@@ -120,6 +127,8 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   int32_t Stored(int ch, int k) const;
   // Whether the module gave channel ch's stored value k (by the parameter's known flag).
   bool ParamKnown(int ch, int k) const;
+  // Channel ch's record as the row shows it: each value read, or not read (ParamRead).
+  kiv::batch::Reads StoredReads(int ch) const;
   // What channel ch's parameter k may hold (an import is checked against it); base: the parameter's range.
   virtual kiv::StoredRange ParamRange(int ch, int k) const;
   // The port's device handle now (-1: no port) and one row to the operation log; rows use them too.
@@ -160,8 +169,9 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   // Empty: the parameters' blocks. Else the whole run of this button (taken when it starts).
   virtual BlockWork Blocks(Run) { return {}; }
   // An import shows what the file holds for ch (base: the parameters' keys in the row; a key the
-  // file lacks or the check refused keeps the row's value) and names in `refused` what it refuses
-  // of its own keys; an export writes what the list keeps besides its parameters' keys.
+  // file lacks or the check refused keeps the row's value; the row then shows none where neither
+  // the file, the row nor the module gave one: CBatchRow::ShowImported) and names in `refused`
+  // what it refuses of its own keys; an export writes what the list keeps besides its parameters' keys.
   virtual void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                              kiv::batch::ImportRefusals& refused);
   virtual bool ExportChannel(kiv::Profile&, int) { return true; }
@@ -182,7 +192,7 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   void EnableButtons(bool enable);
   // The row shows channel ch's record: a value the module never gave shows nothing.
   void ShowStored(int ch, bool initial);
-  // Whether the row holds a value for k, or the module gave the stored one.
+  // Whether the row holds a value for k, or the stored one is read (ParamRead: a mode of -1 is not).
   bool HasValue(int ch, int k) const;
   QString RowName(int ch) const;
   bool Writable(const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) const;

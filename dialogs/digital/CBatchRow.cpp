@@ -1,5 +1,6 @@
 #include "dialogs/digital/CBatchRow.h"
 
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -55,12 +56,30 @@ void CBatchRow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void CBatchRow::ShowReads(const kiv::batch::Reads& reads) {
+  kiv::batch::Values values{};
+  for (int k = 0; k < m_list.Spec().params; ++k) values[size_t(k)] = reads[size_t(k)].ValueOr(m_list.Stored(m_nChannel, k));
+  Show(values);
+  ShowImported(reads);
+}
+
+void CBatchRow::ShowImported(const kiv::batch::Reads& reads) {
+  for (int k = 0; k < m_list.Spec().params; ++k)
+    if (!reads[size_t(k)]) ShowUnknown(k);
+}
+
+void CReadRow::Show(const kiv::batch::Values& values) {
+  kiv::batch::Reads reads;
+  for (size_t k = 0; k < values.size(); ++k) reads[k] = kiv::ReadOf(values[k]);
+  ShowReads(reads);
+}
+
 bool CBatchRow::HasEntry(const QComboBox* combo, int index) {
   return !combo || combo->count() == 0 || (index >= 0 && index < combo->count());
 }
 
 CComboRow::CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding)
-    : CBatchRow(list, nChannel), m_coding(std::move(coding)) {
+    : CReadRow(list, nChannel), m_coding(std::move(coding)) {
   QString caption = QString::fromUtf8(texts.caption);
   if (caption.contains("%1")) caption = caption.arg(nChannel);
   QGridLayout* grid = Frame(caption, QString::fromUtf8(texts.setText));
@@ -72,13 +91,8 @@ CComboRow::CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCo
   grid->addWidget(m_pCombo, 1, 0);
 }
 
-void CComboRow::Show(const kiv::batch::Values& values) {
-  const int index = m_coding.indexOf(values[0]);
-  kiv::setComboSelection(m_pCombo, index >= 0 && index < m_pCombo->count() ? index : -1);
-}
-
-void CComboRow::ShowUnknown(int k) {
-  if (k == 0) kiv::setComboSelection(m_pCombo, -1);
+void CComboRow::ShowReads(const kiv::batch::Reads& reads) {
+  kiv::ShowRead(m_pCombo, reads[0].Map([this](int32_t code) { return m_coding.indexOf(code); }));
 }
 
 bool CComboRow::Shows(int k, int32_t value) const { return k != 0 || HasEntry(m_pCombo, m_coding.indexOf(value)); }

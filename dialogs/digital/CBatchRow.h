@@ -20,11 +20,19 @@ class CBatchRow : public QWidget {
  public:
   CBatchRow(CBatchList& list, int nChannel);
 
-  // Shows these values (a record's, or an imported copy).
-  virtual void Show(const kiv::batch::Values& values) = 0;
+  // Shows these reads (a record's, or what a refused write puts back): each control the value, or
+  // its not-read state where the module never gave it and nothing is entered. Base: Show, then
+  // ShowUnknown for each value not read (a row that draws plain values); a CReadRow draws the
+  // reads themselves (ReadForm.h).
+  virtual void ShowReads(const kiv::batch::Reads& reads);
   // What the row shows when the list is made; a row whose first look follows another rule overrides it.
-  virtual void ShowInitial(const kiv::batch::Values& values) { Show(values); }
-  // Value k was never given by the module and is not entered: the row shows none (after Show).
+  virtual void ShowInitial(const kiv::batch::Reads& reads) { ShowReads(reads); }
+  // An import: the list has shown the file's values (ImportChannel, base: Show); `reads` are the
+  // same with none where neither the file, the row nor the module gave one. Base: ShowUnknown for those.
+  virtual void ShowImported(const kiv::batch::Reads& reads);
+  // A row that draws plain values: the values (a record's or an imported copy), then value k that
+  // was never given by the module and is not entered.
+  virtual void Show(const kiv::batch::Values& values) = 0;
   virtual void ShowUnknown(int /*k*/) {}
   // What the controls hold now.
   virtual kiv::batch::RowValues Values() const = 0;
@@ -54,6 +62,17 @@ class CBatchRow : public QWidget {
   QGroupBox* m_pBox = nullptr;
 };
 
+// A row that draws what it is given as reads: each control through ShowRead, so no row picks its
+// not-read state by hand. Plain values (a list's import of the file's keys) show as read.
+class CReadRow : public CBatchRow {
+ public:
+  using CBatchRow::CBatchRow;
+
+  void ShowReads(const kiv::batch::Reads& reads) override = 0;
+  void ShowImported(const kiv::batch::Reads& reads) final { ShowReads(reads); }
+  void Show(const kiv::batch::Values& values) final;
+};
+
 // How a row's combo turns codes into entries and back.
 struct ComboCoding {
   QStringList texts;
@@ -62,7 +81,7 @@ struct ComboCoding {
 };
 
 // A row of one combo (the mode lists and the lock list).
-class CComboRow : public CBatchRow {
+class CComboRow : public CReadRow {
   Q_OBJECT
 
  public:
@@ -75,8 +94,7 @@ class CComboRow : public CBatchRow {
   };
   CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding);
 
-  void Show(const kiv::batch::Values& values) override;
-  void ShowUnknown(int k) override;
+  void ShowReads(const kiv::batch::Reads& reads) override;
   kiv::batch::RowValues Values() const override;
   bool Shows(int k, int32_t value) const override;
   QComboBox* Combo() const { return m_pCombo; }

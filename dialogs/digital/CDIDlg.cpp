@@ -2,6 +2,8 @@
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/KnownReads.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
@@ -41,14 +43,14 @@ constexpr ModeView kModes[] = {
 };
 enum Mode { kInput, kCounter, kLatchLowHigh, kLatchHighLow, kFrequencyMode };
 
-// The texts of the record's values; nothing for a value never read.
-QString FrequencyText(const SDIChannelData& d) {
-  if (!kiv::known::Is<&SDIChannelData::dwFrequency>(d)) return {};
-  return QString::asprintf("%.1f", double(d.dwFrequency) / 10.0);
+// The texts of the record's values, not read while never read.
+kiv::ReadText FrequencyText(const SDIChannelData& d) {
+  return kiv::digital::KnownRead<&SDIChannelData::dwFrequency>(d).Map(
+      [](uint32_t tenths) { return QString::asprintf("%.1f", double(tenths) / 10.0); });
 }
 template <auto Field>
-QString NumberText(const SDIChannelData& d) {
-  return kiv::known::Is<Field>(d) ? QString::number(d.*Field) : QString();
+kiv::ReadText NumberText(const SDIChannelData& d) {
+  return kiv::digital::KnownRead<Field>(d).Map([](auto v) { return QString::number(v); });
 }
 
 }  // namespace di_dlg
@@ -96,10 +98,7 @@ CDIDlg::CDIDlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
 
 // A value never read (-1) keeps the unknown picture.
 void CDIDlg::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
-  if (value < 0)
-    lamp->setState(kiv::PictureState::Unknown);
-  else
-    lamp->setOn(value != 0);
+  kiv::ShowRead(lamp, value < 0 ? kiv::ReadValue<bool>() : kiv::ReadOf(value != 0));
 }
 
 void CDIDlg::RefreshMode() {
@@ -111,13 +110,13 @@ void CDIDlg::RefreshMode() {
   for (Part part : {kLatchPart, kFrequencyPart, kCounterPart})
     for (int id : kPartIds[part]) kiv::enableItem(this, id, part == view.enabled);
   const bool counter = mode == kCounter;
-  kiv::setItemText(this, ids::kFrequency, mode == kFrequencyMode ? FrequencyText(*m_pData) : QString());
-  kiv::setItemText(this, ids::kPreset, counter ? NumberText<&SDIChannelData::dwCntInit>(*m_pData) : QString());
-  kiv::setItemText(this, ids::kCount, counter ? NumberText<&SDIChannelData::dwCount>(*m_pData) : QString());
-  kiv::setItemText(this, ids::kOverflow, QString());
+  // What the mode has no use for shows nothing (an overflow only once polled).
+  kiv::ShowRead(this, ids::kFrequency, mode == kFrequencyMode ? FrequencyText(*m_pData) : kiv::ReadText());
+  kiv::ShowRead(this, ids::kPreset, counter ? NumberText<&SDIChannelData::dwCntInit>(*m_pData) : kiv::ReadText());
+  kiv::ShowRead(this, ids::kCount, counter ? NumberText<&SDIChannelData::dwCount>(*m_pData) : kiv::ReadText());
+  kiv::ShowRead(this, ids::kOverflow, kiv::ReadText());
   if (mode == kInput) ShowLamp(m_pState, m_pData->nState);
-  if (view.enabled == kLatchPart) ShowLamp(m_pLatch, m_pData->nLatch);
-  else m_pLatch->setState(kiv::PictureState::Unknown);
+  ShowLamp(m_pLatch, view.enabled == kLatchPart ? m_pData->nLatch : -1);
 }
 
 void CDIDlg::RefreshValues() {
@@ -125,13 +124,13 @@ void CDIDlg::RefreshValues() {
   ShowLamp(m_pState, m_pData->nState);
   switch (m_pData->nMode) {
     case kCounter:
-      kiv::setItemText(this, ids::kPreset, NumberText<&SDIChannelData::dwCntInit>(*m_pData));
-      kiv::setItemText(this, ids::kCount, NumberText<&SDIChannelData::dwCount>(*m_pData));
-      kiv::setItemText(this, ids::kOverflow, NumberText<&SDIChannelData::nOverflow>(*m_pData));
+      kiv::ShowRead(this, ids::kPreset, NumberText<&SDIChannelData::dwCntInit>(*m_pData));
+      kiv::ShowRead(this, ids::kCount, NumberText<&SDIChannelData::dwCount>(*m_pData));
+      kiv::ShowRead(this, ids::kOverflow, NumberText<&SDIChannelData::nOverflow>(*m_pData));
       break;
     case kLatchLowHigh:
     case kLatchHighLow: ShowLamp(m_pLatch, m_pData->nLatch); break;
-    case kFrequencyMode: kiv::setItemText(this, ids::kFrequency, FrequencyText(*m_pData)); break;
+    case kFrequencyMode: kiv::ShowRead(this, ids::kFrequency, FrequencyText(*m_pData)); break;
     default: break;
   }
 }
@@ -143,7 +142,7 @@ void CDIDlg::OnBnClickedClearLatch() {
 void CDIDlg::OnBnClickedClearCount() {
   using namespace di_dlg;
   if (QMR8642K_DIClrCntVal(Handle(), m_Page.address, m_nChannel, m_nChannel))
-    kiv::setItemText(this, ids::kCount, QString());
+    kiv::ShowRead(this, ids::kCount, kiv::ReadText());  // cleared: not read until the next poll
   else
     Log(QStringLiteral("清除计数器失败!"));
 }
@@ -151,7 +150,7 @@ void CDIDlg::OnBnClickedClearCount() {
 void CDIDlg::OnBnClickedClearOverflow() {
   using namespace di_dlg;
   if (QMR8642K_DIClrCntOverflow(Handle(), m_Page.address, m_nChannel, m_nChannel))
-    kiv::setItemText(this, ids::kOverflow, QStringLiteral("0"));
+    kiv::ShowRead(this, ids::kOverflow, kiv::ReadOf(QStringLiteral("0")));  // the module took the clear
   else
     Log(QStringLiteral("清除计数器溢出标志失败!"));
 }

@@ -1,6 +1,7 @@
 #include "dialogs/digital/CDIParamSetDlg.h"
 
 #include "dialogs/digital/LiveRows.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -53,18 +54,20 @@ CDIParamSetDlg::CDIParamSetDlg(CParamTableDlg& table, int nChannel, SDIChannelDa
   m_EditOf = {0, 0, IDC_PRESET, 0, IDC_WIDTH_LOW, IDC_WIDTH_HIGH};
 }
 
-void CDIParamSetDlg::SetValues(const SDIChannelData& record) { Show(m_table.ValuesOf(&record)); }
+void CDIParamSetDlg::SetValues(const SDIChannelData& record) { ShowReads(m_table.ReadsOf(&record)); }
 void CDIParamSetDlg::GetValues(SDIChannelData& record) const { m_table.StoreInto(&record, Typed()); }
 
-void CDIParamSetDlg::Show(const di_param_set_dlg::Values& v) {
-  QComboBox* mode = kiv::comboItem(this, IDC_MODE);
-  kiv::setComboSelection(mode, v[0] >= 0 && v[0] < mode->count() ? v[0] : -1);
-  kiv::setCheck(this, IDC_INVERT, v[1] != 0);
-  kiv::setItemText(this, IDC_PRESET, QString::number(uint32_t(v[2])));
-  kiv::setCheck(this, IDC_FILTER, v[3] != 0);
-  kiv::setItemText(this, IDC_WIDTH_LOW, QString::number(uint32_t(v[4])));
-  kiv::setItemText(this, IDC_WIDTH_HIGH, QString::number(uint32_t(v[5])));
-  ApplyModeRule(v[0]);
+// A flag never read shows neither on nor off, a number nothing.
+void CDIParamSetDlg::ShowReads(const kiv::table::Reads& r) {
+  using namespace di_param_set_dlg;
+  const auto flag = [](int32_t v) { return v != 0; };
+  const auto number = [](int32_t v) { return QString::number(uint32_t(v)); };
+  for (size_t s = 0; s < std::size(kControlOf); ++s) {
+    if (s == 0) kiv::ShowRead(this, kControlOf[s], r[s]);
+    else if (s == 1 || s == 3) kiv::ShowRead(this, kControlOf[s], r[s].Map(flag));
+    else kiv::ShowRead(this, kControlOf[s], r[s].Map(number));
+  }
+  if (r[0]) ApplyModeRule(r[0].Value());
 }
 
 di_param_set_dlg::Values CDIParamSetDlg::Typed() const {
@@ -83,14 +86,6 @@ di_param_set_dlg::Values CDIParamSetDlg::Typed() const {
   };
   return {index >= 0 ? index : m_pData->nMode, flag(IDC_INVERT, 1), number(IDC_PRESET, 2),
           flag(IDC_FILTER, 3), number(IDC_WIDTH_LOW, 4), number(IDC_WIDTH_HIGH, 5)};
-}
-
-// A flag never read shows neither on nor off, a number nothing.
-void CDIParamSetDlg::ShowUnknown(size_t s) {
-  using namespace di_param_set_dlg;
-  if (s == 0 || s >= std::size(kControlOf)) return;
-  if (s == 1 || s == 3) kiv::setCheck(this, kControlOf[s], kiv::BST_INDETERMINATE);
-  else kiv::setItemText(this, kControlOf[s], QString());
 }
 
 bool CDIParamSetDlg::Entered(size_t s) const {

@@ -23,10 +23,9 @@ class CDIParamSetDlg : public CParamTableRow {
   // Fields 0, 8, 5, 9, 10, 11 from the controls; the others are left alone.
   void GetValues(SDIChannelData& record) const;
 
-  void Show(const kiv::table::Values& values) override;
+  void ShowReads(const kiv::table::Reads& reads) override;
   kiv::table::Values Typed() const override;
   void ApplyModeRule(int32_t mode) override;
-  void ShowUnknown(size_t s) override;
   bool Entered(size_t s) const override;
 
   void OnBnClickedFilter();

@@ -1,6 +1,7 @@
 #include "dialogs/digital/CDI_Latch.h"
 
 #include "dialogs/digital/ChannelIni.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -27,7 +28,7 @@ constexpr int kEditWidth = 50;  // dialog units
 }  // namespace di_latch
 }  // namespace
 
-CDI_Latch::CDI_Latch(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+CDI_Latch::CDI_Latch(CBatchList& list, int nChannel) : CReadRow(list, nChannel) {
   using namespace di_latch;
   QGridLayout* grid = Frame(QStringLiteral("DI%1").arg(nChannel), QStringLiteral("设置本通道"));
   int col = 0;
@@ -41,10 +42,11 @@ CDI_Latch::CDI_Latch(CBatchList& list, int nChannel) : CBatchRow(list, nChannel)
 }
 
 // Widths are 32 bits unsigned (4294967295 shows as such, not as -1).
-void CDI_Latch::Show(const kiv::batch::Values& values) {
-  const auto& param = m_list.Spec().param;
-  kiv::setItemText(this, IDC_LOW, QString::number(kiv::batch::FileValue(values[kLow], param[size_t(kLow)].range)));
-  kiv::setItemText(this, IDC_HIGH, QString::number(kiv::batch::FileValue(values[kHigh], param[size_t(kHigh)].range)));
+void CDI_Latch::ShowReads(const kiv::batch::Reads& reads) {
+  for (auto [k, id] : {std::pair{kLow, int(IDC_LOW)}, std::pair{kHigh, int(IDC_HIGH)}}) {
+    const kiv::StoredRange range = m_list.Spec().param[size_t(k)].range;
+    kiv::ShowRead(this, id, reads[size_t(k)].Map([range](int32_t v) { return QString::number(kiv::batch::FileValue(v, range)); }));
+  }
 }
 
 kiv::batch::RowValues CDI_Latch::Values() const {
@@ -66,5 +68,3 @@ bool CDI_Latch::CheckTyped() {
   }
   return true;
 }
-
-void CDI_Latch::ShowUnknown(int k) { kiv::setItemText(this, k == kLow ? IDC_LOW : IDC_HIGH, QString()); }

@@ -4,7 +4,7 @@
 // number or lies past its registers is refused with the range box before a write.
 #include "dialogs/digital/CBatchRow.h"
 
-class CDI_Latch : public CBatchRow {
+class CDI_Latch : public CReadRow {
  public:
   enum {
     IDD = 283,
@@ -20,8 +20,7 @@ class CDI_Latch : public CBatchRow {
 
   CDI_Latch(CBatchList& list, int nChannel);
 
-  void Show(const kiv::batch::Values& values) override;
-  void ShowUnknown(int k) override;
+  void ShowReads(const kiv::batch::Reads& reads) override;
   kiv::batch::RowValues Values() const override;
   bool CheckTyped() override;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/digital/CDOAlarm.h"
 
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -34,7 +35,7 @@ constexpr int kComboWidth = 60, kEditWidth = 50;  // dialog units
 }  // namespace do_alarm
 }  // namespace
 
-CDOAlarm::CDOAlarm(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+CDOAlarm::CDOAlarm(CBatchList& list, int nChannel) : CReadRow(list, nChannel) {
   using namespace do_alarm;
   QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), QStringLiteral("设置"), IDC_SET);
   for (int k = 0; k < int(std::size(kColumns)); ++k) {
@@ -82,23 +83,16 @@ bool CDOAlarm::CheckTyped() {
   return true;
 }
 
-void CDOAlarm::ShowUnknown(int k) {
+void CDOAlarm::ShowReads(const kiv::batch::Reads& reads) {
   using namespace do_alarm;
-  if (k == kUpper || k == kLower) kiv::setItemText(this, kColumns[k].id, QString());
-  else kiv::setComboSelection(kiv::comboItem(this, kColumns[k].id), -1);
-}
-
-void CDOAlarm::Show(const kiv::batch::Values& values) {
-  using namespace do_alarm;
-  const uint16_t fullScale = Record().alarm.wFullScale;
-  auto* self = this;
-  for (int k : {kMode, kChannel, kScope}) {
-    QComboBox* combo = kiv::comboItem(self, kColumns[k].id);
-    kiv::setComboSelection(combo, values[k] >= 0 && values[k] < combo->count() ? values[k] : -1);
-  }
-  // A full scale never read (0) converts nothing: the limits show empty.
+  for (int k : {kMode, kChannel, kScope}) kiv::ShowRead(this, kColumns[k].id, reads[size_t(k)]);
+  // A full scale never read (0) converts nothing.
+  const uint16_t scale = Record().alarm.wFullScale;
+  const kiv::ReadValue<uint16_t> fullScale = scale ? kiv::ReadOf(scale) : kiv::ReadValue<uint16_t>();
   for (int k : {kUpper, kLower})
-    kiv::setItemText(self, kColumns[k].id, fullScale ? EngineeringText(uint16_t(values[k]), fullScale) : QString());
+    kiv::ShowRead(this, kColumns[k].id,
+                  kiv::Combine([](int32_t raw, uint16_t full) { return EngineeringText(uint16_t(raw), full); },
+                               reads[size_t(k)], fullScale));
 }
 
 bool CDOAlarm::Shows(int k, int32_t value) const {

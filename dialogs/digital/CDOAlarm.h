@@ -11,7 +11,7 @@
 
 struct SDigitalChannelParam;
 
-class CDOAlarm : public CBatchRow {
+class CDOAlarm : public CReadRow {
  public:
   enum {
     IDD = 499,
@@ -27,8 +27,9 @@ class CDOAlarm : public CBatchRow {
 
   CDOAlarm(CBatchList& list, int nChannel);
 
-  void Show(const kiv::batch::Values& values) override;
-  void ShowUnknown(int k) override;
+  // The combos their entries; the limits converted by the full scale, none while it or the
+  // limit was never read.
+  void ShowReads(const kiv::batch::Reads& reads) override;
   // The mode, channel and scope combos show their codes as entries.
   bool Shows(int k, int32_t value) const override;
   // A value that is not a number, or lies outside 0 .. full scale, is refused (nothing chosen:

@@ -3,6 +3,8 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/DOChannelModels.h"
+#include "dialogs/digital/KnownReads.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -29,6 +31,9 @@ constexpr int kWidthValue = 4;  // value width of the pulse calls
 
 const int kPulseEdits[] = {ids::kLowWidth, ids::kHighWidth, ids::kPulseCount, ids::kAppendCount};
 const int kPulseButtons[] = {ids::kStart, ids::kStop, ids::kAppend, ids::kStopAppend};
+
+// Widths and counts are 32 bits unsigned.
+QString CountText(int32_t value) { return QString::number(uint32_t(value)); }
 
 }  // namespace do_dlg
 }  // namespace
@@ -65,11 +70,9 @@ CDODlg::CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
 }
 
 void CDODlg::ShowState() {
-  // A state never read keeps the unknown picture.
-  if (m_pData->nState < 0)
-    m_pIcon->setState(kiv::PictureState::Unknown);
-  else
-    m_pIcon->setOn(m_pData->nState != 0);
+  // A state never read (-1) keeps the unknown picture.
+  const int32_t state = m_pData->nState;
+  kiv::ShowRead(m_pIcon, state < 0 ? kiv::ReadValue<bool>() : kiv::ReadOf(state != 0));
 }
 
 void CDODlg::RefreshParams() {
@@ -80,16 +83,14 @@ void CDODlg::RefreshParams() {
   kiv::setItemText(this, ids::kMode, QString::fromUtf8(kiv::digital::kDOModeTexts[mode]));
   const bool pulse = mode == kPulseMode;
   using D = SDigitalChannelParam;
+  using kiv::digital::KnownRead;
   const D& d = *m_pData;
-  // A width or count never read shows nothing.
-  const std::optional<int32_t> values[] = {
-      kiv::known::Is<&D::nPulseLowWidth>(d) ? std::optional(d.nPulseLowWidth) : std::nullopt,
-      kiv::known::Is<&D::nPulseHighWidth>(d) ? std::optional(d.nPulseHighWidth) : std::nullopt,
-      kiv::known::Is<&D::nPulseCount>(d) ? std::optional(d.nPulseCount) : std::nullopt,
-      kiv::known::Is<&D::nPulseAppendCount>(d) ? std::optional(d.nPulseAppendCount) : std::nullopt};
+  // A width or count never read shows nothing; outside pulse mode none shows.
+  const kiv::ReadValue<int32_t> values[] = {KnownRead<&D::nPulseLowWidth>(d), KnownRead<&D::nPulseHighWidth>(d),
+                                            KnownRead<&D::nPulseCount>(d), KnownRead<&D::nPulseAppendCount>(d)};
   for (int i = 0; i < 4; ++i) {
     kiv::enableItem(this, kPulseEdits[i], pulse);
-    kiv::setItemText(this, kPulseEdits[i], pulse && values[i] ? QString::number(uint32_t(*values[i])) : QString());
+    kiv::ShowRead(this, kPulseEdits[i], pulse ? values[i].Map(CountText) : kiv::ReadText());
   }
   for (int id : {ids::kLowWidth, ids::kHighWidth}) kiv::itemAs<QLineEdit>(this, id)->setReadOnly(true);
   for (int id : kPulseButtons) kiv::enableItem(this, id, pulse);
@@ -99,10 +100,12 @@ void CDODlg::RefreshValues() {
   using namespace do_dlg;
   ShowState();
   if (m_pData->nMode != kPulseMode) return;
-  // A count the user is typing stays unless one was set.
-  if (m_pData->bPulseCountSet) kiv::setItemText(this, ids::kPulseCount, QString::number(uint32_t(m_pData->nPulseCount)));
+  // A count the user is typing stays unless one was set; a count whose poll failed is not read.
+  using D = SDigitalChannelParam;
+  using kiv::digital::KnownRead;
+  if (m_pData->bPulseCountSet) kiv::ShowRead(this, ids::kPulseCount, KnownRead<&D::nPulseCount>(*m_pData).Map(CountText));
   if (m_pData->bAppendCountSet)
-    kiv::setItemText(this, ids::kAppendCount, QString::number(uint32_t(m_pData->nPulseAppendCount)));
+    kiv::ShowRead(this, ids::kAppendCount, KnownRead<&D::nPulseAppendCount>(*m_pData).Map(CountText));
 }
 
 // A state never read is read first: the opposite of an unread state is not known.

@@ -4,8 +4,10 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32_calls.h"
 #include "dialogs/digital/DOChannelModels.h"
+#include "dialogs/digital/KnownReads.h"
 #include "dialogs/digital/LiveRows.h"
 #include "dialogs/digital/RowPictures.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -22,6 +24,7 @@ using kiv::digital::Id;
 using kiv::form::Column;
 using kiv::form::Kind;
 using kiv::table::Values;
+using kiv::digital::KnownRead;
 
 constexpr int kEditW = 50, kUnitW = 10;
 const int kValueEdits[] = {CDOParamSetDlg::IDC_DELAY_LH, CDOParamSetDlg::IDC_DELAY_HL, CDOParamSetDlg::IDC_WIDTH_LOW,
@@ -70,16 +73,17 @@ CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChan
   ShowIcons();
 }
 
-void CDOParamSetDlg::SetValues(const SDigitalChannelParam& record) { Show(m_table.ValuesOf(&record)); }
+void CDOParamSetDlg::SetValues(const SDigitalChannelParam& record) { ShowReads(m_table.ReadsOf(&record)); }
 void CDOParamSetDlg::GetValues(SDigitalChannelParam& record) const { m_table.StoreInto(&record, Typed()); }
 
-void CDOParamSetDlg::Show(const do_param_set_dlg::Values& v) {
+// A delay or width never read shows nothing, nor the frequency and duty made from it.
+void CDOParamSetDlg::ShowReads(const kiv::table::Reads& r) {
   using namespace do_param_set_dlg;
-  QComboBox* mode = kiv::comboItem(this, IDC_MODE);
-  kiv::setComboSelection(mode, v[0] >= 0 && v[0] < mode->count() ? v[0] : -1);
-  for (int i = 0; i < 4; ++i) kiv::setItemText(this, kValueEdits[i], QString::number(uint32_t(v[size_t(i) + 1])));
-  ShowDerived(uint32_t(v[3]), uint32_t(v[4]), "%6.4f");
-  ApplyModeRule(v[0]);
+  kiv::ShowRead(this, IDC_MODE, r[0]);
+  for (size_t i = 0; i < 4; ++i)
+    kiv::ShowRead(this, kValueEdits[i], r[i + 1].Map([](int32_t v) { return QString::number(uint32_t(v)); }));
+  ShowDerived(r[3], r[4]);
+  if (r[0]) ApplyModeRule(r[0].Value());
 }
 
 do_param_set_dlg::Values CDOParamSetDlg::Typed() const {
@@ -93,14 +97,6 @@ do_param_set_dlg::Values CDOParamSetDlg::Typed() const {
     if (const auto typed = kiv::ParseStoredValue(kiv::itemText(self, kValueEdits[i]), kiv::kRegisterPair))
       v[size_t(i) + 1] = int32_t(*typed);
   return v;
-}
-
-// A delay or width never read shows nothing, nor the frequency and duty made from it.
-void CDOParamSetDlg::ShowUnknown(size_t s) {
-  using namespace do_param_set_dlg;
-  if (s == 0 || s > 4) return;
-  kiv::setItemText(this, kValueEdits[s - 1], QString());
-  if (s >= 3) ShowDerived(0, 0, "");
 }
 
 bool CDOParamSetDlg::Entered(size_t s) const {
@@ -120,37 +116,52 @@ void CDOParamSetDlg::ApplyModeRule(int32_t mode) {
     kiv::enableItem(this, id, pulse);
 }
 
-void CDOParamSetDlg::ShowDerived(double low, double high, const char* format) {
-  const double sum = low + high;
-  if (sum == 0) {
-    kiv::setItemText(this, IDC_FREQUENCY, {});
-    kiv::setItemText(this, IDC_DUTY, {});
-    return;
-  }
-  kiv::setItemText(this, IDC_FREQUENCY, QString::asprintf(format, double(float(1 / sum)) * 1000));
-  kiv::setItemText(this, IDC_DUTY, QString::asprintf(format, double(float(high / sum)) * 100));
+void CDOParamSetDlg::ShowDerived(const kiv::ReadValue<int32_t>& low, const kiv::ReadValue<int32_t>& high) {
+  // Of the unsigned widths; nothing for two widths of 0.
+  const auto derived = [](double (*of)(double low, double high, double sum)) {
+    return [of](int32_t low, int32_t high) {
+      const double sum = double(uint32_t(low)) + double(uint32_t(high));
+      return sum == 0 ? kiv::ReadText() : kiv::ReadOf(QString::asprintf("%6.4f", of(uint32_t(low), uint32_t(high), sum)));
+    };
+  };
+  const auto frequency = [](double, double, double sum) { return double(float(1 / sum)) * 1000; };
+  const auto duty = [](double, double high, double sum) { return double(float(high / sum)) * 100; };
+  kiv::ShowRead(this, IDC_FREQUENCY, kiv::Combine(derived(frequency), low, high));
+  kiv::ShowRead(this, IDC_DUTY, kiv::Combine(derived(duty), low, high));
 }
 
 void CDOParamSetDlg::OnEnChangePulseWidth() {
-  // While typing: signed numbers in single precision, three decimals.
-  const float high = float(kiv::crt::strtol(kiv::itemText(this, IDC_WIDTH_HIGH), 10));
-  const float low = float(kiv::crt::strtol(kiv::itemText(this, IDC_WIDTH_LOW), 10));
-  const float sum = low + high;
-  if (sum == 0) {
-    ShowDerived(0, 0, "");
-    return;
-  }
-  kiv::setItemText(this, IDC_FREQUENCY, QString::asprintf("%6.3f", double(1 / sum * 1000)));
-  kiv::setItemText(this, IDC_DUTY, QString::asprintf("%6.3f", double(high / sum * 100)));
+  // While typing: signed numbers in single precision, three decimals; an edit without a number
+  // (empty: never read, nothing typed) gives none.
+  const auto typed = [this](int id) {
+    int used = 0;
+    const float width = float(kiv::crt::strtol(kiv::itemText(this, id), 10, &used));
+    return used > 0 ? kiv::ReadOf(width) : kiv::ReadValue<float>();
+  };
+  const auto derived = [](bool duty) {
+    return [duty](float low, float high) {
+      const float sum = low + high;
+      if (sum == 0) return kiv::ReadText();
+      return kiv::ReadOf(QString::asprintf("%6.3f", double(duty ? high / sum * 100 : 1 / sum * 1000)));
+    };
+  };
+  const kiv::ReadValue<float> low = typed(IDC_WIDTH_LOW), high = typed(IDC_WIDTH_HIGH);
+  kiv::ShowRead(this, IDC_FREQUENCY, kiv::Combine(derived(false), low, high));
+  kiv::ShowRead(this, IDC_DUTY, kiv::Combine(derived(true), low, high));
 }
 
+// Of the widths the module holds now: none while one was never read.
 void CDOParamSetDlg::AfterWrite() {
-  if (Typed()[0] == 3) ShowDerived(uint32_t(m_pData->nPulseLowWidth), uint32_t(m_pData->nPulseHighWidth), "%6.4f");
+  using namespace do_param_set_dlg;
+  using R = SDigitalChannelParam;
+  if (Typed()[0] == 3) ShowDerived(KnownRead<&R::nPulseLowWidth>(*m_pData), KnownRead<&R::nPulseHighWidth>(*m_pData));
 }
 
 void CDOParamSetDlg::ShowIcons() {
-  m_pSafe->setFlag(m_pData->nSafeValue);  // never read (-1): the unknown picture
-  m_pPowerOn->setFlag(m_pData->nPowerOnValue);
+  // A state of -1 was never read: the unknown picture. On for 1 only.
+  const auto state = [](int32_t v) { return v < 0 ? kiv::ReadValue<bool>() : kiv::ReadOf(v == 1); };
+  kiv::ShowRead(m_pSafe, state(m_pData->nSafeValue));
+  kiv::ShowRead(m_pPowerOn, state(m_pData->nPowerOnValue));
 }
 
 void CDOParamSetDlg::ToggleValue(int32_t SDigitalChannelParam::*field, bool safe) {

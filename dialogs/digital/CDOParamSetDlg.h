@@ -4,6 +4,7 @@
 // the other value at once).
 #include "dialogs/digital/CParamTableDlg.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadValue.h"
 
 namespace kiv {
 class StatePicture;
@@ -31,10 +32,9 @@ class CDOParamSetDlg : public CParamTableRow {
   // Mode, delays and widths from the controls (no choice: the stored mode).
   void GetValues(SDigitalChannelParam& record) const;
 
-  void Show(const kiv::table::Values& values) override;
+  void ShowReads(const kiv::table::Reads& reads) override;
   kiv::table::Values Typed() const override;
   void ApplyModeRule(int32_t mode) override;
-  void ShowUnknown(size_t s) override;
   bool Entered(size_t s) const override;
 
   void OnEnChangePulseWidth();
@@ -45,8 +45,8 @@ class CDOParamSetDlg : public CParamTableRow {
   void AfterWrite() override;
 
  private:
-  // Frequency and duty of the widths; empty when both are 0.
-  void ShowDerived(double low, double high, const char* format);
+  // Frequency and duty of the widths: not read while either width is (or both are 0).
+  void ShowDerived(const kiv::ReadValue<int32_t>& low, const kiv::ReadValue<int32_t>& high);
   void ShowIcons();
   // A click on the safe (field 31) or power-on (field 32) icon.
   void ToggleValue(int32_t SDigitalChannelParam::*field, bool safe);

@@ -44,27 +44,25 @@ int CDO_SafeAndPower::WholeModuleCount(const QString& strModel) {
   return 0;
 }
 
-CDO_SafeAndPower::CDO_SafeAndPower(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+CDO_SafeAndPower::CDO_SafeAndPower(CBatchList& list, int nChannel) : CReadRow(list, nChannel) {
   QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), {});
   m_body.Build(grid, m_pBox, nChannel, kiv::digital::RowPictures(nullptr), [this](int which) { Toggle(which); });
 }
 
-void CDO_SafeAndPower::Show(const kiv::batch::Values& values) {
-  m_body.ShowValue(Body::kSafe, values[Body::kSafe]);
-  m_body.ShowValue(Body::kPower, values[Body::kPower]);
+void CDO_SafeAndPower::ShowReads(const kiv::batch::Reads& reads) {
+  for (int which : {Body::kSafe, Body::kPower}) m_body.ShowRead(which, reads[size_t(which)]);
 }
 
-void CDO_SafeAndPower::ShowInitial(const kiv::batch::Values& values) {
-  m_body.ShowValue(Body::kSafe, values[Body::kSafe], true);
-  m_body.ShowValue(Body::kPower, values[Body::kPower], true);
+void CDO_SafeAndPower::ShowInitial(const kiv::batch::Reads& reads) {
+  for (int which : {Body::kSafe, Body::kPower}) m_body.ShowRead(which, reads[size_t(which)], true);
 }
 
-// An unknown picture is no value (-1): set-all writes none for it.
+// An unknown picture holds no value: set-all names the row and writes nothing.
 kiv::batch::RowValues CDO_SafeAndPower::Values() const {
   using namespace do_safe_and_power;
   RowValues v{};
   for (int which : {Body::kSafe, Body::kPower})
-    v[which] = !m_body.IsKnown(which) ? -1 : m_body.IsOn(which) ? 1 : 0;
+    if (m_body.IsKnown(which)) v[which] = m_body.IsOn(which) ? 1 : 0;
   return v;
 }
 

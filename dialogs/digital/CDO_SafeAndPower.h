@@ -7,17 +7,17 @@
 
 struct SDigitalChannelParam;
 
-class CDO_SafeAndPower : public CBatchRow {
+class CDO_SafeAndPower : public CReadRow {
  public:
   enum { IDD = 279 };
   using Body = kiv::digital::SafePowerBody;
 
   CDO_SafeAndPower(CBatchList& list, int nChannel);
 
-  // Values and the list's workers: a nonzero field shows on.
-  void Show(const kiv::batch::Values& values) override;
+  // Reads and the list's workers: a nonzero field shows on.
+  void ShowReads(const kiv::batch::Reads& reads) override;
   // The row's first look: on only for the value 1.
-  void ShowInitial(const kiv::batch::Values& values) override;
+  void ShowInitial(const kiv::batch::Reads& reads) override;
   kiv::batch::RowValues Values() const override;
 
   void OnStnClickedSafeValue() { Toggle(Body::kSafe); }

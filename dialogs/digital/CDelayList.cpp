@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/ChannelIni.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -84,7 +85,7 @@ const DelayKind kDelayKinds[5] = {
 
 }  // namespace kiv::batch
 
-CDelayRow::CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind) : CBatchRow(list, nChannel), m_kind(kind) {
+CDelayRow::CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind) : CReadRow(list, nChannel), m_kind(kind) {
   using namespace delay_list;
   QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), QStringLiteral("设置本通道"));
   if (nChannel == 0)
@@ -94,11 +95,10 @@ CDelayRow::CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind
 }
 
 // A delay is 32 bits unsigned: 3000000000 shows as typed, not as a negative number.
-void CDelayRow::Show(const kiv::batch::Values& values) {
-  kiv::setItemText(this, m_kind.editId, QString::number(kiv::batch::FileValue(values[0], m_kind.spec.param[0].range)));
+void CDelayRow::ShowReads(const kiv::batch::Reads& reads) {
+  const kiv::StoredRange range = m_kind.spec.param[0].range;
+  kiv::ShowRead(this, m_kind.editId, reads[0].Map([range](int32_t v) { return QString::number(kiv::batch::FileValue(v, range)); }));
 }
-
-void CDelayRow::ShowUnknown(int) { kiv::setItemText(this, m_kind.editId, QString()); }
 
 kiv::batch::RowValues CDelayRow::Values() const {
   using namespace delay_list;

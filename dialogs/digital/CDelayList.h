@@ -25,12 +25,11 @@ extern const DelayKind kDelayKinds[5];
 
 }  // namespace kiv::batch
 
-class CDelayRow : public CBatchRow {
+class CDelayRow : public CReadRow {
  public:
   CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind);
 
-  void Show(const kiv::batch::Values& values) override;
-  void ShowUnknown(int k) override;
+  void ShowReads(const kiv::batch::Reads& reads) override;
   // The edit's text as an unsigned decimal number; nothing for a text the check refuses.
   kiv::batch::RowValues Values() const override;
   // A delay that is no number or lies past its registers: the range box, nothing written.

@@ -164,10 +164,18 @@ void CParamTableDlg::RefillRows() {
   for (int ch = 0; ch < m_nChannels; ++ch) ShowStored(ch);
 }
 
-void CParamTableDlg::ShowStored(int ch) {
-  m_pRows[ch]->Show(Stored(ch));
-  for (size_t s = 0; s < m_spec.settings.size(); ++s)
-    if (!Known(ch, s)) m_pRows[ch]->ShowUnknown(s);
+void CParamTableDlg::ShowStored(int ch) { m_pRows[ch]->ShowReads(StoredReads(ch)); }
+
+kiv::table::Reads CParamTableDlg::StoredReads(int ch) const {
+  kiv::table::Reads reads;
+  for (size_t s = 0; s < m_spec.settings.size(); ++s) reads[s] = kiv::batch::ParamRead(m_spec.settings[s], m_pParams, ch);
+  return reads;
+}
+
+kiv::table::Reads CParamTableDlg::ReadsOf(const void* record) const {
+  kiv::table::Reads reads;
+  for (size_t s = 0; s < m_spec.settings.size(); ++s) reads[s] = kiv::batch::ParamRead(m_spec.settings[s], record, 0);
+  return reads;
 }
 
 bool CParamTableDlg::Known(int ch, size_t s) const {
@@ -242,10 +250,14 @@ void CParamTableDlg::done(int result) {
 // A mode never read (-1) and not chosen, or a setting the operation makes that was neither read
 // nor entered, is applied or set nowhere.
 void CParamTableDlg::OnBnClickedApplyToAll() {
-  const int32_t mode = Stored(0)[0];
-  if (mode < 0) return;
+  const kiv::table::Reads first = StoredReads(0);
+  if (!first[0]) {
+    SayNoMode(true, 0);
+    return;
+  }
+  const int32_t mode = first[0].Value();
   for (size_t s = 0; s < m_spec.settings.size(); ++s)
-    if (m_spec.includes(kiv::table::Op::Apply, int(s), mode) && !Known(0, s)) {
+    if (m_spec.includes(kiv::table::Op::Apply, int(s), mode) && !first[s]) {
       SayNotSet(kiv::batch::NotAppliedText(RowName(0), ""));
       return;
     }
@@ -259,7 +271,10 @@ void CParamTableDlg::OnBnClickedSetAll() {
   QStringList missing;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     const int32_t mode = m_pRows[ch]->Typed()[0];
-    if (mode < 0) return;
+    if (mode < 0) {  // never read, nothing chosen
+      missing << RowName(ch);
+      continue;
+    }
     for (size_t s = 0; s < m_spec.settings.size(); ++s)
       if (m_spec.includes(kiv::table::Op::Set, int(s), mode) && !m_pRows[ch]->Entered(s)) {
         missing << RowName(ch);
@@ -324,7 +339,10 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
   using namespace param_table_dlg;
   const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
   const int32_t mode = typed[0];  // the choice decides, not the mode write's result
-  if (mode < 0) return;              // never read, nothing chosen
+  if (mode < 0) {                    // never read, nothing chosen
+    SayNoMode(false, ch);
+    return;
+  }
   bool unset = false;
   std::array<bool, kMaxSettings> refused{};
   for (size_t s = 0; s < m_spec.settings.size(); ++s) {
@@ -347,6 +365,10 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
   if (unset) SayNotSet(kiv::batch::NotSetText({RowName(ch)}, ""));
 }
 
+void CParamTableDlg::SayNoMode(bool apply, int ch) {
+  SayNotSet(apply ? kiv::batch::NotAppliedText(RowName(ch), "") : kiv::batch::NotSetText({RowName(ch)}, ""));
+}
+
 QString CParamTableDlg::RowName(int ch) const {
   return QStringLiteral("%1%2").arg(QLatin1String(m_spec.headerPrefix)).arg(ch);
 }
@@ -365,20 +387,14 @@ void CParamTableDlg::OnBnClickedImport() {
   const kiv::Profile ini(path);
   kiv::batch::ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    Values copy = m_pRows[ch]->Typed();  // a key missing or refused keeps what the row holds
-    std::array<bool, kMaxSettings> none{};
+    // A key missing or refused keeps what the row holds (none where it holds none).
+    kiv::table::Reads copy = m_pRows[ch]->Held();
     for (size_t s = 0; s < m_spec.settings.size(); ++s) {
       const kiv::batch::Param& p = m_spec.settings[s];
-      none[s] = !m_pRows[ch]->Entered(s);
       const auto shown = [&](int32_t v) { return m_pRows[ch]->Shows(s, v); };
-      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused, shown)) {
-        copy[s] = *v;
-        none[s] = false;
-      }
+      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused, shown)) copy[s] = kiv::ReadOf(*v);
     }
-    m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
-    for (size_t s = 0; s < m_spec.settings.size(); ++s)
-      if (none[s]) m_pRows[ch]->ShowUnknown(s);
+    m_pRows[ch]->ShowReads(copy);  // the rows only: records and module stay as they are
   }
   refused.Report(path, this);
   if (m_spec.importBox) kiv::appMessageBox(this, QStringLiteral("导入配置文件完成"));
@@ -394,7 +410,7 @@ void CParamTableDlg::OnBnClickedExport() {
   // A value never read writes no file.
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (size_t s = 0; s < count; ++s)
-      if (!Known(ch, s) || !kiv::batch::Exportable(Stored(ch)[s], m_spec.settings[s].range)) {
+      if (!StoredReads(ch)[s]) {
         kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
         return;
       }
@@ -444,24 +460,30 @@ bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow) {
 void CParamTableRow::PutBack(const std::array<bool, kiv::table::kMaxSettings>& refused) {
   const size_t count = m_table.Spec().settings.size();
   if (std::none_of(refused.begin(), refused.begin() + std::ptrdiff_t(count), [](bool r) { return r; })) return;
-  const kiv::table::Values stored = m_table.Stored(m_nChannel);
-  kiv::table::Values shown = Typed();
-  std::array<bool, kiv::table::kMaxSettings> none{};
+  const kiv::table::Reads stored = m_table.StoredReads(m_nChannel);
+  kiv::table::Reads shown = Held();
   std::array<QString, kiv::table::kMaxSettings> texts;  // an edit kept shows its text as typed
   for (size_t s = 0; s < count; ++s) {
-    if (refused[s]) {
-      shown[s] = stored[s];
-      none[s] = !m_table.Known(m_nChannel, s);
-    } else {
-      none[s] = !Entered(s);
-      if (m_EditOf[s]) texts[s] = kiv::itemText(this, m_EditOf[s]);
-    }
+    if (refused[s]) shown[s] = stored[s];
+    else if (m_EditOf[s]) texts[s] = kiv::itemText(this, m_EditOf[s]);
   }
-  Show(shown);
-  for (size_t s = 0; s < count; ++s) {
-    if (none[s]) ShowUnknown(s);
+  ShowReads(shown);
+  for (size_t s = 0; s < count; ++s)
     if (!refused[s] && m_EditOf[s]) kiv::setItemText(this, m_EditOf[s], texts[s]);
-  }
+}
+
+void CParamTableRow::Show(const kiv::table::Values& values) {
+  kiv::table::Reads reads;
+  for (size_t s = 0; s < values.size(); ++s) reads[s] = kiv::ReadOf(values[s]);
+  ShowReads(reads);
+}
+
+kiv::table::Reads CParamTableRow::Held() const {
+  const kiv::table::Values typed = Typed();
+  kiv::table::Reads reads;
+  for (size_t s = 0; s < m_table.Spec().settings.size(); ++s)
+    if (Entered(s)) reads[s] = kiv::ReadOf(typed[s]);
+  return reads;
 }
 
 void CParamTableRow::OnBnClickedSetChannel() {

@@ -12,6 +12,7 @@
 #include "core/PageContext.h"
 #include "dialogs/digital/CBatchList.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Messages.h"
 
 #include <QDialog>
@@ -42,6 +43,8 @@ constexpr int kScrollChannels = 14;  // from this many channels the table keeps 
 
 // A row's or a record's settings, in the table's call order; [0] is the working mode.
 using Values = std::array<int32_t, kMaxSettings>;
+// What a row shows of each setting: the value read (or entered, or imported), or not read.
+using Reads = std::array<kiv::ReadValue<int32_t>, kMaxSettings>;
 enum class Op { Single, Apply, Get, Set };
 
 struct TableSpec {
@@ -109,8 +112,11 @@ class CParamTableDlg : public QDialog, public kiv::MessageTarget {
   kiv::table::Values Stored(int ch) const;
   // Whether the module gave channel ch's setting s.
   bool Known(int ch, size_t s) const;
+  // Channel ch's settings as reads (kiv::batch::ParamRead: a mode of -1 was never read).
+  kiv::table::Reads StoredReads(int ch) const;
   // One record's settings, and the settings stored into one record.
   kiv::table::Values ValuesOf(const void* record) const;
+  kiv::table::Reads ReadsOf(const void* record) const;
   void StoreInto(void* record, const kiv::table::Values& values) const;
   void Log(const QString& text) const;
   const kiv::table::TableSpec& Spec() const { return m_spec; }
@@ -140,6 +146,8 @@ class CParamTableDlg : public QDialog, public kiv::MessageTarget {
   void RefillRows();
   // The row shows channel ch's record; a setting the module never gave shows none.
   void ShowStored(int ch);
+  // Channel 0's mode, or the channel's mode in the row, was never read nor chosen: refused with a row.
+  void SayNoMode(bool apply, int ch);
   QString DefaultFile() const;
   void FitHeight();
   QString RowName(int ch) const;
@@ -162,14 +170,18 @@ class CParamTableRow : public QWidget {
  public:
   CParamTableRow(CParamTableDlg& table, int nChannel, QWidget* parent);
 
-  virtual void Show(const kiv::table::Values& values) = 0;
+  // Shows these reads (a record's, an imported copy, what a refused write puts back): each
+  // control the value, or its not-read state (ReadForm.h), and the mode's enabling rule.
+  virtual void ShowReads(const kiv::table::Reads& reads) = 0;
+  // Values entered (every one held).
+  void Show(const kiv::table::Values& values);
   virtual kiv::table::Values Typed() const = 0;
   // The controls a mode uses enabled, the others disabled; other values change nothing.
   virtual void ApplyModeRule(int32_t mode) = 0;
-  // Setting s was never given and is not entered: the row shows none of it (after Show).
-  virtual void ShowUnknown(size_t /*s*/) {}
   // Whether the row holds a value of setting s (a selection, a check, a text).
   virtual bool Entered(size_t /*s*/) const { return true; }
+  // What the row holds: the typed value of each setting entered, else not read.
+  kiv::table::Reads Held() const;
   // False when the row has no entry for `value` of setting s (a mode its combo lacks): an import
   // refuses it.
   bool Shows(size_t s, int32_t value) const;
@@ -183,7 +195,7 @@ class CParamTableRow : public QWidget {
   // row, "DO3：", when nameRow).
   bool CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow = false);
   // The settings whose write was refused show the channel's record again (none where the module
-  // never gave it); the others keep what the row holds.
+  // never gave it); the others keep what the row holds (an edit its text as typed).
   void PutBack(const std::array<bool, kiv::table::kMaxSettings>& refused);
 
   int m_nChannel;

@@ -1,6 +1,7 @@
 #include "dialogs/digital/ChannelReads.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/KnownReads.h"
 
 #include <functional>
 #include <type_traits>
@@ -222,36 +223,39 @@ void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
   }
 }
 
-QString DORowField(const SDigitalChannelParam& output) {
-  return output.nState < 0 ? QString() : QString::number(output.nState);
+kiv::ReadText DORead(const SDigitalChannelParam& output) {
+  return output.nState < 0 ? kiv::ReadText() : kiv::ReadOf(QString::number(output.nState));
 }
 
-QString DIRowField(const SDIChannelData& input) {
+kiv::ReadText DIRead(const SDIChannelData& input) {
   using namespace creads;
+  using R = SDIChannelData;
+  const auto number = [](auto v) { return QString::number(v); };
   switch (input.nMode) {
     case 0:
     case 2:
-    case 3: return input.nState < 0 ? QString() : QString::number(input.nState);
-    case kCounterMode: return kiv::known::Is<&SDIChannelData::dwCount>(input) ? QString::number(input.dwCount) : QString();
-    case kFrequencyMode:
-      return kiv::known::Is<&SDIChannelData::dwFrequency>(input) ? QString::number(input.dwFrequency) : QString();
-    default: return QString();
+    case 3: return input.nState < 0 ? kiv::ReadText() : kiv::ReadOf(QString::number(input.nState));
+    case kCounterMode: return kiv::digital::KnownRead<&R::dwCount>(input).Map(number);
+    case kFrequencyMode: return kiv::digital::KnownRead<&R::dwFrequency>(input).Map(number);
+    default: return kiv::ReadText();
   }
 }
 
+QString DORowField(const SDigitalChannelParam& output) { return DORead(output).ValueOr(QString()); }
+
+QString DIRowField(const SDIChannelData& input) { return DIRead(input).ValueOr(QString()); }
+
 void AddDORowFields(CRecordRow& row, const SChannelPoll& poll, std::span<const SDigitalChannelParam> outputs) {
-  for (const SDigitalChannelParam& d : outputs)
-    row.Field(poll.doStates ? std::optional(QString::number(d.nState)) : std::nullopt);
+  for (const SDigitalChannelParam& d : outputs) row.Field(poll.doStates ? DORead(d) : kiv::ReadText());
 }
 
 void AddDIRowFields(CRecordRow& row, const SChannelPoll& poll, std::span<const SDIChannelData> inputs) {
   using namespace creads;
   for (const SDIChannelData& i : inputs) {
-    const bool read = i.nMode == kCounterMode ? poll.counts.has_value()
-                      : i.nMode == kFrequencyMode ? poll.frequencies.has_value()
-                                                  : poll.diStates.has_value();
-    const QString field = DIRowField(i);
-    row.Field(read && !field.isEmpty() ? std::optional(field) : std::nullopt);
+    const bool polled = i.nMode == kCounterMode ? poll.counts.has_value()
+                        : i.nMode == kFrequencyMode ? poll.frequencies.has_value()
+                                                    : poll.diStates.has_value();
+    row.Field(polled ? DIRead(i) : kiv::ReadText());  // a value this poll did not read: empty
   }
 }
 

@@ -5,6 +5,7 @@
 // thread and copy what was read into the page's records.
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
 
 #include <array>
@@ -73,10 +74,13 @@ SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inpu
 void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
                      std::span<SDIChannelData> inputs, const std::function<void()>& redrawOutputs);
 
-// The CSV field of a DO channel: its state, empty while never read.
+// The recorded value of a DO channel: its state, not read while never read.
+kiv::ReadText DORead(const SDigitalChannelParam& output);
+// The recorded value of a DI channel: the count in counter mode, the frequency in frequency mode,
+// the input state in the other modes; not read for a mode without a column value or a value never read.
+kiv::ReadText DIRead(const SDIChannelData& input);
+// The same as CSV fields (empty when not read).
 QString DORowField(const SDigitalChannelParam& output);
-// The CSV field of a DI channel: the count in counter mode, the frequency in frequency mode, the
-// input state in the other modes; empty for a mode without a column value or a state never read.
 QString DIRowField(const SDIChannelData& input);
 
 // The recorded rows of one poll, the records having taken it: a field whose value this poll did not

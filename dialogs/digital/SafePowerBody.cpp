@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32_calls.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
@@ -51,7 +52,13 @@ void SafePowerBody::Build(QGridLayout* grid, QWidget* box, int channel, kiv::Sta
 
 void SafePowerBody::Show(int which, bool on) { m_pPictures[which]->setOn(on); }
 
-void SafePowerBody::ShowValue(int which, int32_t value, bool onlyOne) { m_pPictures[which]->setFlag(value, !onlyOne); }
+void SafePowerBody::ShowRead(int which, const kiv::ReadValue<int32_t>& value, bool onlyOne) {
+  kiv::ShowRead(m_pPictures[which], value.Map([onlyOne](int32_t v) { return onlyOne ? v == 1 : v != 0; }));
+}
+
+void SafePowerBody::ShowValue(int which, int32_t value, bool onlyOne) {
+  ShowRead(which, value < 0 ? kiv::ReadValue<int32_t>() : kiv::ReadOf(value), onlyOne);
+}
 
 bool SafePowerBody::IsOn(int which) const { return m_pPictures[which]->state() == kiv::PictureState::On; }
 

@@ -3,6 +3,8 @@
 // in the row's group box, the column captions (channel 0's row only) over two state pictures,
 // 2608 the safe value and 2609 the power-on value. The state a picture stands for is the state it
 // keeps, not the bitmap it shows.
+#include "pages/base/ReadValue.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -27,8 +29,10 @@ class SafePowerBody {
   void Build(QGridLayout* grid, QWidget* box, int channel, kiv::StatePictures& pictures,
              const std::function<void(int which)>& onClick);
   void Show(int which, bool on);
-  // A value below 0 (never read) shows the unknown picture; else on for a nonzero value, or
-  // (onlyOne) for the value 1 only.
+  // A value not read shows the unknown picture; else on for a nonzero value, or (onlyOne) for the
+  // value 1 only.
+  void ShowRead(int which, const kiv::ReadValue<int32_t>& value, bool onlyOne = false);
+  // A record's field: below 0 it was never read.
   void ShowValue(int which, int32_t value, bool onlyOne = false);
   bool IsOn(int which) const;
   bool IsKnown(int which) const;

@@ -1,4 +1,6 @@
 #include "dialogs/digital/CDOListDlg.h"
+#include "dialogs/digital/ChannelReads.h"
+#include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/dialogs/digital/DigitalRowsFixture.h"
@@ -242,6 +244,40 @@ TEST_F(DOList, ValueRedrawShowsACountOnlyAfterItWasSetNonzero) {
   m_records[1].bPulseCountSet = 1;
   list->RefreshValues();
   EXPECT_EQ(Text(row, ids::kPulseCount), QStringLiteral("12"));
+}
+
+// A pulse count set and then polled shows the module's count; while its poll fails it is not
+// read (empty), not the count of the poll before.
+TEST_F(DOList, APulseCountWhosePollFailsShowsNone) {
+  CDODlg* row = PulseRow();
+  CDOListDlg* list = static_cast<CDOListDlg*>(row->parentWidget()->parentWidget());
+  QStringList rows;
+  const auto poll = [&] {  // one poll of the page's, its result taken into the records
+    kiv::PageWorker<int, kiv::digital::SChannelPoll> worker(
+        list, kiv::WorkerMode::Once, [this](const int&, kiv::WorkerCycle& cycle) {
+          return kiv::digital::PollChannels({m_port->m_hDevice, addr::kSmall, 2}, true, false,
+                                            kiv::digital::kNeedPulses, cycle);
+        });
+    worker.setLog([&](const QString& text) { rows << text; });
+    std::optional<kiv::digital::SChannelPoll> polled;
+    worker.onRow([&](const kiv::digital::SChannelPoll& r) { polled = r; });
+    worker.start(0);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return polled.has_value(); }));
+    kiv::digital::TakeChannelPoll(*polled, m_records, {}, [] {});
+    list->RefreshValues();
+  };
+  kiv::setItemText(row, ids::kPulseCount, QStringLiteral("5"));
+  ASSERT_TRUE(kiv::test::click(row, ids::kStart));
+  SetValue(addr::kSmall, bDoPulseCount, 1, 4);
+  poll();
+  EXPECT_EQ(Text(row, ids::kPulseCount), QStringLiteral("4"));
+  Refuse(addr::kSmall, true);
+  poll();
+  EXPECT_EQ(Text(row, ids::kPulseCount), QString());
+  EXPECT_TRUE(rows.contains(QStringLiteral("获取DO脉冲输出个数失败!"))) << rows.join('|').toStdString();
+  Refuse(addr::kSmall, false);
+  poll();
+  EXPECT_EQ(Text(row, ids::kPulseCount), QStringLiteral("4"));
 }
 
 TEST_F(DOList, Screens) {

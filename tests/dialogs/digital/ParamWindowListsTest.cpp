@@ -62,13 +62,16 @@ TEST_F(ParamWindowLists, TheWindowsListsEditTheRecordsAndTheModule) {
   ASSERT_NE(modes, nullptr);
   EXPECT_EQ(modes->RowCount(), 2);
   EXPECT_EQ(Shown(modes, 1), "高到低锁存");
-  // Channel 0's mode never read: applying it writes nothing (no 0xFFFFFFFF to every channel).
+  // Channel 0's mode never read: applying it writes nothing (no 0xFFFFFFFF to every channel) and
+  // says so.
   SetValue(k3877, qmrmap::bDiMode, 1, 3);
   Requests();
   kiv::test::click(modes, IDC_APPLY_ALL);
   kiv::test::processEvents();
   EXPECT_TRUE(Requests().empty());
   EXPECT_EQ(Value(k3877, qmrmap::bDiMode, 1), 3u);
+  EXPECT_EQ(LogTexts(), QStringList{"DI0未读取,未应用到所有通道"});
+  ClearLog();
   m_di[0].nMode = 0;
   ASSERT_TRUE(RunWorker(modes, IDC_APPLY_ALL));
   EXPECT_EQ(Value(k3877, qmrmap::bDiMode, 1), 0u);
