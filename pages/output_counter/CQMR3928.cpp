@@ -316,10 +316,10 @@ void CQMR3928::EnableWrites(int ch, bool known) {
 
 void CQMR3928::SetValueText(int ch, const QString& text) { kiv::setItemText(this, qmr3928::ids::kValue[ch], text); }
 
-QString CQMR3928::ValueText(int ch, int32_t code) const {
+kiv::ReadText CQMR3928::ValueText(int ch, int32_t code) const {
   using namespace qmr3928;
   const S3928Range* r = ChannelRange(ch);
-  return r ? kiv::ao::Fixed3(float(ValueOf3928(*r, code))) : QString();
+  return r ? kiv::ReadOf(kiv::ao::Fixed3(float(ValueOf3928(*r, code)))) : kiv::ReadText();
 }
 
 // A refused code is a log row; the page keeps the code the module holds.

@@ -92,7 +92,8 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void MoveSlider(int ch, int position);
   void EnableWrites(int ch, bool known);
   void SetValueText(int ch, const QString& text);
-  QString ValueText(int ch, int32_t code) const;
+  // A code's value text under the channel's range; not read while the range is not known.
+  kiv::ReadText ValueText(int ch, int32_t code) const;
   bool WriteCode(int ch, int32_t code);
   void ShowHeldOutput(int ch);
   void SetStoredValue(int ch, bool powerOn);

@@ -271,12 +271,14 @@ void CTimerAOPage::ShowChannel(int ch) {
   QComboBox* range = kiv::comboItem(this, ids.range);
   if (Kind(ch) == AoKind::Current) {
     kiv::ShowRead(range, m_Range[ch].Map([](int32_t code) { return RowOf(kCurrentRanges, code); }));
-  } else if (!m_Model.voltageRangeFixed) {
-    range->clear();  // only the module's own range
-    const int row = m_Range[ch].Map([](int32_t code) { return RowOf(kVoltageRanges, code); }).ValueOr(-1);
-    if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
+  } else {
+    if (!m_Model.voltageRangeFixed) {
+      range->clear();  // only the module's own range, its one entry
+      const int row = m_Range[ch].Map([](int32_t code) { return RowOf(kVoltageRanges, code); }).ValueOr(-1);
+      if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
+    }
+    kiv::ShowRead(range, Limits(ch).known ? kiv::ReadOf(0) : kiv::ReadValue<int>());
   }
-  if (range->count() > 0 && Kind(ch) == AoKind::Voltage) kiv::setComboSelection(range, 0);
   kiv::ShowRead(this, ids.slope, m_Slope[ch].Map([](int slope) { return slope < 16 ? slope : -1; }));
 
   const kiv::ao::RangeLimits limits = Limits(ch);
