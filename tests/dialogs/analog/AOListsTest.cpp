@@ -284,7 +284,7 @@ TEST_F(AOListsTest, ARowSetRefusedInPartShowsWhatTheModuleHolds) {
       {"range refused", false, 987, "设置AO量程失败", "1.00", "1.00", 0, 2, true},
       {"safe value refused", false, 922, "设置安全值失败", "1.00", "1.00", 0, 5, true},
       {"slope refused", false, 1052, "设置输出斜率失败", "4", "4.00", 0, 2, true},
-      {"read-back unanswered", true, 792, "读取AO输出值失败", "4", "4.00", 0, 5, false},
+      {"read-back refused", true, 792, "读取AO输出值失败", "4", "4.00", 0, 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
