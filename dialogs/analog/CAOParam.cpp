@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIPanel.h"
 #include "dialogs/analog/CAOParamList.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -36,13 +37,21 @@ constexpr Column kColumns[] = {
     {2683, "安全值原始值", CAOParam::IDC_SAFE_SHOWN, 1269},
     {2684, "安全值设定值", CAOParam::IDC_SAFE, 1270},
 };
+using Code = kiv::ReadValue<uint16_t>;
 QString Text2(const RangeLimits& r, int64_t code) { return CodeText(r, code, "%.2f"); }
-// A code of the record over the record's range; nothing while either is not known.
-QString Known(const SAOChannelData& r, bool known, int64_t code) {
-  return known && r.bRangeRead ? Text2(LimitsOf(r.wRange), code) : QString();
+// A code the module gave over the range it gave: not read while either is not.
+kiv::ReadText CodeRead(const Code& range, const Code& code) {
+  return kiv::Combine([](uint16_t r, uint16_t c) { return Text2(LimitsOf(r), c); }, range, code);
 }
-QString UnitOf(const SAOChannelData& r) { return r.bRangeRead ? LimitsOf(r.wRange).unit : QString(); }
+kiv::ReadText UnitRead(const Code& range) { return range.Map([](uint16_t r) { return LimitsOf(r).unit; }); }
 constexpr int kShownUnits[] = {1267, 1269}, kSetUnits[] = {1268, 1270};
+
+// The module gave or took `value` of a record field.
+template <uint16_t SAOChannelData::*Field, bool SAOChannelData::*Known>
+void Take(SAOChannelData& r, uint16_t value) {
+  r.*Field = value;
+  r.*Known = true;
+}
 
 }  // namespace ao_param
 }  // namespace
@@ -74,9 +83,7 @@ CAOParam::CAOParam(CAOParamList& list, int nChannel) : CBatchRow(list, nChannel)
   m_pSlope->setEnabled(list.HasSlope());
   connect(m_pRange, &QComboBox::activated, this, [this] { OnCbnSelchangeRange(); });
   connect(m_pSet, &QPushButton::clicked, this, [this] { OnBnClickedSet(); });
-  const SAOChannelData& r = list.Record(nChannel);
-  FillSlope(r.bRangeRead ? LimitsOf(r.wRange) : RangeLimits{}, r.bSlopeRead ? r.wSlope : -1);
-  ShowRecordValues(r);
+  ShowValues(false);
 }
 
 void CAOParam::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
@@ -84,43 +91,49 @@ void CAOParam::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
 std::optional<uint16_t> CAOParam::SelectedRange() const {
   const int row = m_pRange->currentIndex();
   if (row >= 0) return uint16_t(m_pRange->itemData(row).toInt());
-  const SAOChannelData& r = m_aoList.Record(m_nChannel);
-  return r.bRangeRead ? std::optional<uint16_t>(r.wRange) : std::nullopt;
+  return m_aoList.Record(m_nChannel).Range().Optional();
 }
 
 // The module's stored values, over the module's range.
 void CAOParam::ShowShown(const SAOChannelData& held) {
   using namespace ao_param;
-  kiv::setItemText(this, IDC_SAFE_SHOWN, Known(held, held.bSafeRead, held.wSafe));
-  kiv::setItemText(this, IDC_POWER_SHOWN, Known(held, held.bPowerOnRead, held.wPowerOn));
-  for (int id : kShownUnits) kiv::setItemText(this, id, UnitOf(held));
+  kiv::ShowRead(this, IDC_SAFE_SHOWN, CodeRead(held.Range(), held.Safe()));
+  kiv::ShowRead(this, IDC_POWER_SHOWN, CodeRead(held.Range(), held.PowerOn()));
+  for (int id : kShownUnits) kiv::ShowRead(this, id, UnitRead(held.Range()));
 }
 
-void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
+// The labels of the unit's slopes; the entry chosen stays.
+void CAOParam::FillSlope(const QString& unit) {
   using namespace ao_param;
   // The volt labels for a volt range, the milliampere ones for any other.
-  const QString* labels = r.unit == QLatin1String("V") ? g_SlopeRateNamesV : g_SlopeRateNamesMA;
+  const QString* labels = unit == QLatin1String("V") ? g_SlopeRateNamesV : g_SlopeRateNamesMA;
+  const int index = m_pSlope->currentIndex();
   m_pSlope->clear();
   for (int i = 0; i < 16; ++i) m_pSlope->addItem(labels[i]);
-  m_pSlope->setCurrentIndex(index >= 0 && index < 16 ? index : -1);
+  m_pSlope->setCurrentIndex(index);
 }
 
 void CAOParam::ShowRecordValues(const SAOChannelData& record) {
   using namespace ao_param;
-  m_pRange->setCurrentIndex(record.bRangeRead ? m_pRange->findData(int(record.wRange)) : -1);
-  m_pSlope->setCurrentIndex(record.bSlopeRead && record.wSlope < m_pSlope->count() ? record.wSlope : -1);
-  kiv::setItemText(this, IDC_SAFE, Known(record, record.bSafeRead, record.wSafe));
-  kiv::setItemText(this, IDC_POWER, Known(record, record.bPowerOnRead, record.wPowerOn));
-  for (int id : kSetUnits) kiv::setItemText(this, id, UnitOf(record));
+  kiv::ShowRead(m_pRange, record.Range().Map([this](uint16_t code) { return m_pRange->findData(int(code)); }));
+  kiv::ShowRead(m_pSlope, record.Slope().Map([](uint16_t slope) { return int(slope); }));
+  ShowEntries(record);
   ShowShown(m_aoList.Record(m_nChannel));
 }
 
-void CAOParam::ShowValues() {
+void CAOParam::ShowEntries(const SAOChannelData& record) {
+  using namespace ao_param;
+  kiv::ShowRead(this, IDC_SAFE, CodeRead(record.Range(), record.Safe()));
+  kiv::ShowRead(this, IDC_POWER, CodeRead(record.Range(), record.PowerOn()));
+  for (int id : kSetUnits) kiv::ShowRead(this, id, UnitRead(record.Range()));
+}
+
+void CAOParam::ShowValues(bool notify) {
   using namespace ao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
-  FillSlope(record.bRangeRead ? LimitsOf(record.wRange) : RangeLimits{}, record.bSlopeRead ? record.wSlope : -1);
+  FillSlope(UnitRead(record.Range()).ValueOr(QString()));
   ShowRecordValues(record);
-  m_aoList.NotifyLive(m_nChannel);
+  if (notify) m_aoList.NotifyLive(m_nChannel);
 }
 
 void CAOParam::OnCbnSelchangeRange() {
@@ -129,12 +142,15 @@ void CAOParam::OnCbnSelchangeRange() {
   const std::optional<uint16_t> code = SelectedRange();
   if (!code) return;
   const RangeLimits r = LimitsOf(*code);
-  // A new range proposes its minimum (code 0) to set; the stored values stay over the module's range.
-  const bool changed = !record.bRangeRead || *code != record.wRange;
-  kiv::setItemText(this, IDC_SAFE, changed ? Text2(r, 0) : Known(record, record.bSafeRead, record.wSafe));
-  kiv::setItemText(this, IDC_POWER, changed ? Text2(r, 0) : Known(record, record.bPowerOnRead, record.wPowerOn));
+  FillSlope(r.unit);
+  // The module's own range: its stored values. A new one proposes its minimum (code 0) to set;
+  // the stored values stay over the module's range.
+  if (record.Range() == kiv::ReadOf(*code)) {
+    ShowEntries(record);
+    return;
+  }
+  for (int id : {IDC_SAFE, IDC_POWER}) kiv::setItemText(this, id, Text2(r, 0));
   for (int id : kSetUnits) kiv::setItemText(this, id, r.unit);
-  FillSlope(r, m_pSlope->currentIndex());
 }
 
 std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const {
@@ -147,9 +163,9 @@ std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimit
   return std::nullopt;
 }
 
-std::optional<uint16_t> CAOParam::EntryCode(int editId, std::optional<uint16_t> range, uint16_t held, bool known,
-                                            const char* refusal) const {
-  const std::optional<uint16_t> kept = known ? std::optional<uint16_t>(held) : std::nullopt;
+std::optional<uint16_t> CAOParam::EntryCode(int editId, std::optional<uint16_t> range,
+                                            const kiv::ReadValue<uint16_t>& held, const char* refusal) const {
+  const std::optional<uint16_t>& kept = held.Optional();
   if (!range || kiv::itemText(const_cast<CAOParam*>(this), editId).isEmpty()) return kept;
   if (const auto code = TypedCode(editId, kiv::ao::LimitsOf(*range), refusal)) return uint16_t(*code);
   return kept;
@@ -160,8 +176,8 @@ CAOParam::Entry CAOParam::RowEntry() const {
   const SAOChannelData& held = m_aoList.Record(m_nChannel);
   Entry e;
   e.range = SelectedRange();
-  e.safe = EntryCode(IDC_SAFE, e.range, held.wSafe, held.bSafeRead, "安全值超出量程范围");
-  e.powerOn = EntryCode(IDC_POWER, e.range, held.wPowerOn, held.bPowerOnRead, "上电值超出量程范围");
+  e.safe = EntryCode(IDC_SAFE, e.range, held.Safe(), "安全值超出量程范围");
+  e.powerOn = EntryCode(IDC_POWER, e.range, held.PowerOn(), "上电值超出量程范围");
   if (m_pSlope->currentIndex() >= 0) e.slope = uint16_t(m_pSlope->currentIndex());
   return e;
 }
@@ -173,7 +189,8 @@ bool CAOParam::Write(int reg, int32_t value, const char* failure) const {
 }
 
 // Writes the range, reads the output back, then the typed safe and power-on values and the
-// slope; a field with nothing to write (never given, nothing entered) is said and skipped.
+// slope; a field with nothing to write (never given, nothing entered) is said and skipped. A
+// refused write puts its field back on what the module holds (nothing when it never gave it).
 void CAOParam::OnBnClickedSet() {
   using namespace ao_param;
   SAOChannelData& record = m_aoList.Record(m_nChannel);
@@ -182,53 +199,61 @@ void CAOParam::OnBnClickedSet() {
     m_aoList.SayNotSet({m_aoList.NotSetText("量程", {m_nChannel})});
     return;
   }
-  if (Write(kRangeReg, *range, "设置AO量程失败")) {
-    uint16_t output = 0;
-    if (QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output)) {
-      record.wOutput = output;
-      record.bOutputRead = true;
-    } else {
-      m_aoList.Log(QStringLiteral("读取AO输出值失败"));
-    }
-    record.wRange = *range;
-    record.bRangeRead = true;
-    const RangeLimits r = LimitsOf(*range);
-    ShowShown(record);
-    struct Value {
-      int editId, shownId, reg;
-      uint16_t SAOChannelData::*field;
-      bool SAOChannelData::*known;
-      const char *name, *refusal, *failure;
-    };
-    const Value values[] = {
-        {IDC_SAFE, IDC_SAFE_SHOWN, kSafeReg, &SAOChannelData::wSafe, &SAOChannelData::bSafeRead, "安全值",
-         "安全值超出量程范围", "设置安全值失败"},
-        {IDC_POWER, IDC_POWER_SHOWN, kPowerOnReg, &SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead, "上电值",
-         "上电值超出量程范围", "设置上电值失败"},
-    };
-    QStringList notSet;
-    for (const Value& v : values) {
-      if (kiv::itemText(this, v.editId).isEmpty()) {
-        notSet << m_aoList.NotSetText(v.name, {m_nChannel});
-        continue;
-      }
-      const std::optional<int32_t> code = TypedCode(v.editId, r, v.refusal);
-      if (!code) {
-        kiv::setItemText(this, v.editId, Known(record, record.*v.known, record.*v.field));
-        continue;
-      }
-      if (!Write(v.reg, *code, v.failure)) continue;
-      record.*v.field = uint16_t(*code);
-      record.*v.known = true;
-      kiv::setItemText(this, v.shownId, kiv::itemText(this, v.editId));
-    }
-    const int slope = m_pSlope->currentIndex();
-    if (m_aoList.HasSlope() && slope < 0) notSet << m_aoList.NotSetText("输出斜率", {m_nChannel});
-    if (m_aoList.HasSlope() && slope >= 0 && Write(kSlopeReg, slope, "设置输出斜率失败")) {
-      record.wSlope = uint16_t(slope);
-      record.bSlopeRead = true;
-    }
-    m_aoList.SayNotSet(notSet);
+  if (!Write(kRangeReg, *range, "设置AO量程失败")) {
+    ShowValues();  // the module's range, with the values and slope labels under it
+    return;
   }
+  Take<&SAOChannelData::wRange, &SAOChannelData::bRangeRead>(record, *range);
+  // The output under the range now: not known when its read-back fails.
+  uint16_t output = 0;
+  const bool outputRead =
+      QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output) != 0;
+  if (outputRead) record.wOutput = output;
+  record.bOutputRead = outputRead;
+  if (!outputRead) m_aoList.Log(QStringLiteral("读取AO输出值失败"));
+  QStringList notSet = SetStoredValues(record, LimitsOf(*range));
+  const int slope = m_pSlope->currentIndex();
+  if (m_aoList.HasSlope() && slope < 0) notSet << m_aoList.NotSetText("输出斜率", {m_nChannel});
+  if (m_aoList.HasSlope() && slope >= 0) {
+    if (Write(kSlopeReg, slope, "设置输出斜率失败"))
+      Take<&SAOChannelData::wSlope, &SAOChannelData::bSlopeRead>(record, uint16_t(slope));
+    else
+      kiv::ShowRead(m_pSlope, record.Slope().Map([](uint16_t s) { return int(s); }));
+  }
+  ShowShown(record);
+  m_aoList.SayNotSet(notSet);
   m_aoList.NotifyLive(m_nChannel);
+}
+
+// The typed safe and power-on values under the range just written; the names of those with
+// nothing to write.
+QStringList CAOParam::SetStoredValues(SAOChannelData& record, const kiv::ao::RangeLimits& r) {
+  using namespace ao_param;
+  struct Value {
+    int editId, reg;
+    Code (SAOChannelData::*held)() const;
+    void (*take)(SAOChannelData&, uint16_t);
+    const char *name, *refusal, *failure;
+  };
+  const Value values[] = {
+      {IDC_SAFE, kSafeReg, &SAOChannelData::Safe, &Take<&SAOChannelData::wSafe, &SAOChannelData::bSafeRead>, "安全值",
+       "安全值超出量程范围", "设置安全值失败"},
+      {IDC_POWER, kPowerOnReg, &SAOChannelData::PowerOn, &Take<&SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead>,
+       "上电值", "上电值超出量程范围", "设置上电值失败"},
+  };
+  QStringList notSet;
+  for (const Value& v : values) {
+    if (kiv::itemText(this, v.editId).isEmpty()) {
+      notSet << m_aoList.NotSetText(v.name, {m_nChannel});
+      continue;
+    }
+    const std::optional<int32_t> code = TypedCode(v.editId, r, v.refusal);
+    if (code && Write(v.reg, *code, v.failure)) {
+      v.take(record, uint16_t(*code));
+      continue;
+    }
+    // Refused by the range or by the module: the module's value again.
+    kiv::ShowRead(this, v.editId, CodeRead(record.Range(), (record.*v.held)()));
+  }
+  return notSet;
 }

@@ -31,7 +31,8 @@ class CAOParam : public CBatchRow {
   // The slope (parameter 3) is an entry of its combo.
   bool Shows(int k, int32_t value) const override { return k != 3 || HasEntry(m_pSlope, value); }
   void EnableSet(bool enable) override;
-  void ShowValues();
+  // The record shown; the live row told unless `notify` is false.
+  void ShowValues(bool notify = true);
   // The fields a record knows in the controls to set (a copy's: an import's entries), the
   // module's stored values beside them; a field not known shows nothing.
   void ShowRecordValues(const SAOChannelData& record);
@@ -46,12 +47,17 @@ class CAOParam : public CBatchRow {
   // The selected range, else the module's; none while neither is known.
   std::optional<uint16_t> SelectedRange() const;
   void ShowShown(const SAOChannelData& held);
-  void FillSlope(const kiv::ao::RangeLimits& r, int index);
+  // The safe and power-on values to set: the record's, over its range.
+  void ShowEntries(const SAOChannelData& record);
+  void FillSlope(const QString& unit);
+  // Writes the typed safe and power-on values under the range just written; the lines of those
+  // with nothing to write.
+  QStringList SetStoredValues(SAOChannelData& record, const kiv::ao::RangeLimits& r);
   // The code of a typed value under the range, or nothing (its box shown) when outside it.
   std::optional<int32_t> TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const;
   // The edit's typed code under the range; the module's code while nothing is typed or the typed
   // value is refused; none when the module never gave one.
-  std::optional<uint16_t> EntryCode(int editId, std::optional<uint16_t> range, uint16_t held, bool known,
+  std::optional<uint16_t> EntryCode(int editId, std::optional<uint16_t> range, const kiv::ReadValue<uint16_t>& held,
                                     const char* refusal) const;
   bool Write(int reg, int32_t value, const char* failure) const;
 

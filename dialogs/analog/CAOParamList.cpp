@@ -20,7 +20,10 @@ using namespace kiv::ao;
 using kiv::batch::storedField;
 using kiv::batch::storeField;
 using R = SAOChannelData;
-// Whether the module gave each list value, in the list's key order (SafeVal, PowerVal, Range, SlopeType).
+using Code = kiv::ReadValue<uint16_t>;
+// Each list value as the module gave it, in the list's key order (SafeVal, PowerVal, Range, SlopeType).
+constexpr Code (R::*kRead[])() const = {&R::Safe, &R::PowerOn, &R::Range, &R::Slope};
+// Where a record keeps that a value is the module's (or, in a copy, the file's).
 constexpr bool R::*kKnown[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
 
 // The worker blocks in their order; the slope block is the last.
@@ -44,9 +47,7 @@ using Channels = std::array<bool, kMaxAoChannels>;
 
 // What a record the module gave holds to write (apply-all's channel 0).
 CAOParam::Entry HeldEntry(const R& r) {
-  const auto known = [](bool read, uint16_t v) { return read ? std::optional<uint16_t>(v) : std::nullopt; };
-  return {known(r.bRangeRead, r.wRange), known(r.bSafeRead, r.wSafe), known(r.bPowerOnRead, r.wPowerOn),
-          known(r.bSlopeRead, r.wSlope)};
+  return {r.Range().Optional(), r.Safe().Optional(), r.PowerOn().Optional(), r.Slope().Optional()};
 }
 
 // Writes the runs of channels that have a value, each run in one call; marks the channels written.
@@ -158,9 +159,9 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
           r.*kBlocks[b].field = codes[size_t(b)][size_t(ch)];
           r.*kBlocks[b].known = true;
         }
-        if (!outputsOk) continue;
-        r.wOutput = outputs[size_t(ch)];
-        r.bOutputRead = true;
+        // Not known while its read fails (a range written may have moved it).
+        if (outputsOk) r.wOutput = outputs[size_t(ch)];
+        r.bOutputRead = outputsOk;
       }
     };
   };
@@ -169,7 +170,7 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
 // The export holds only what the module gave.
 bool CAOParamList::StoredKnown(int ch, int k) const {
   using namespace ao_param_list;
-  return k >= 0 && k < kSpec.params && m_pRecords[ch].*kKnown[k];
+  return k >= 0 && k < kSpec.params && (m_pRecords[ch].*kRead[k])().IsRead();
 }
 
 // The rows show what the file holds as the user's entries; a key the file lacks or the check

@@ -34,6 +34,14 @@ namespace ids = kiv::output_counter::ids3928;
 constexpr int kNumberWidth = 36;  // dialog units
 constexpr int kComboWidth = 56;
 
+// One call's outcome: `call` fills the value and gives the library's result.
+template <class Call>
+kiv::ReadValue<int32_t> Take(Call call) {
+  int32_t value = 0;
+  const int64_t result = call(&value);
+  return kiv::FromCall(result, value);
+}
+
 QPushButton* SmallButton(int id, const char* text, QWidget* parent) {
   QPushButton* b = form::button(id, QString::fromUtf8(text), parent);
   b->setMaximumWidth(kiv::dluX(parent->font(), 30));
@@ -200,24 +208,26 @@ bool CQMR3928::OnInitDialog() {
 }
 
 // Worker thread: each channel's range, power-on, safe and output codes, then the slope, the
-// safe-communication time and the safe-output enables. A failed range read keeps 0 (no list row), a
-// failed slope read -1 (no selection).
+// safe-communication time and the safe-output enables; each a read or not read.
 CQMR3928::FirstRead CQMR3928::ReadFirst(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3928;
   FirstRead read;
   const int32_t h = job.hDevice;
+  const int a = job.address;
   for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
-    read.rangeRead[ch] = QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch) != 0;
-    if (!read.rangeRead[ch]) read.range[ch] = 0;
-    read.powerOnRead[ch] = QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0;
-    read.safeRead[ch] = QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0;
-    read.outputRead[ch] = QMR8642K_GetDeviceDAVal(h, job.address, &read.output[ch], ch) != 0;
+    read.range[ch] = Take([&](int32_t* v) { return QMR8642K_GetOutPutRangeDA(h, a, v, ch); });
+    read.powerOn[ch] = Take([&](int32_t* v) { return QMR8642K_GetPowerOnValueDA(h, a, v, ch); });
+    read.safe[ch] = Take([&](int32_t* v) { return QMR8642K_GetSafeValueDA(h, a, v, ch); });
+    read.output[ch] = Take([&](int32_t* v) { return QMR8642K_GetDeviceDAVal(h, a, v, ch); });
   }
   if (cycle.stopping()) return read;
-  read.slopeRead = QMR8642K_GetSlopeDA(h, job.address, &read.slope, 0) != 0;
-  read.safeTimeRead = QMR8642K_GetDevSafeTime(h, job.address, &read.safeTime) != 0;
-  int enables = 0;
-  read.enablesRead = job.port->m_DO.GetDeviceSafeOutENDO(job.address, &enables) != 0;
-  std::memcpy(read.enables.data(), &enables, sizeof enables);  // byte i = channel i, as stored
+  read.slope = Take([&](int32_t* v) { return QMR8642K_GetSlopeDA(h, a, v, 0); });
+  read.safeTime = Take([&](int32_t* v) { return QMR8642K_GetDevSafeTime(h, a, v); });
+  read.enables = Take([&](int32_t* v) { return job.port->m_DO.GetDeviceSafeOutENDO(a, v); }).Map([](int32_t e) {
+    Bytes bytes{};
+    std::memcpy(bytes.data(), &e, sizeof e);  // byte i = channel i, as stored
+    return bytes;
+  });
   read.complete = true;
   return read;
 }
@@ -226,20 +236,20 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   using namespace qmr3928;
   if (!read.complete) return;  // closing
   for (int ch = 0; ch < kChannels; ++ch) {
-    m_Range[size_t(ch)] = kiv::FromCall(read.rangeRead[ch], read.range[ch]);
-    if (!read.rangeRead[ch]) Log(QStringLiteral("获取%1通道量程失败").arg(ch));
-    m_PowerOn[size_t(ch)] = kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]);
-    m_Safe[size_t(ch)] = kiv::FromCall(read.safeRead[ch], read.safe[ch]);
-    ShowChannel(ch, kiv::FromCall(read.outputRead[ch], read.output[ch]));
+    m_Range[size_t(ch)] = read.range[size_t(ch)];
+    if (!m_Range[size_t(ch)]) Log(QStringLiteral("获取%1通道量程失败").arg(ch));
+    m_PowerOn[size_t(ch)] = read.powerOn[size_t(ch)];
+    m_Safe[size_t(ch)] = read.safe[size_t(ch)];
+    ShowChannel(ch, read.output[size_t(ch)]);
   }
-  m_Slope = kiv::FromCall(read.slopeRead, int(read.slope));
+  m_Slope = read.slope.Map([](int32_t s) { return int(s); });
   kiv::ShowRead(kiv::comboItem(this, ids::kSlope), m_Slope);
   if (!m_Slope) Log(QStringLiteral("获取输出斜率失败"));
-  m_SafeTime = kiv::FromCall(read.safeTimeRead, read.safeTime);
+  m_SafeTime = read.safeTime;
   ShowSafeTime();
   if (!m_SafeTime) Log(QStringLiteral("获取设备安全时间失败"));
-  ShowSafeOutputEnable(kiv::FromCall(read.enablesRead, read.enables));
-  if (!read.enablesRead) Log(QStringLiteral("读取紧急输出使能状态失败"));
+  ShowSafeOutputEnable(read.enables);
+  if (!read.enables) Log(QStringLiteral("读取紧急输出使能状态失败"));
   kiv::EndReading(this);
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch, ChannelRange(ch) != nullptr);
   SetTimer(k3928ReadBackTimer, k3928ReadBackMs);
@@ -306,10 +316,10 @@ void CQMR3928::EnableWrites(int ch, bool known) {
 
 void CQMR3928::SetValueText(int ch, const QString& text) { kiv::setItemText(this, qmr3928::ids::kValue[ch], text); }
 
-QString CQMR3928::ValueText(int ch, int32_t code) const {
+kiv::ReadText CQMR3928::ValueText(int ch, int32_t code) const {
   using namespace qmr3928;
   const S3928Range* r = ChannelRange(ch);
-  return r ? kiv::ao::Fixed3(float(ValueOf3928(*r, code))) : QString();
+  return r ? kiv::ReadOf(kiv::ao::Fixed3(float(ValueOf3928(*r, code)))) : kiv::ReadText();
 }
 
 // A refused code is a log row; the page keeps the code the module holds.

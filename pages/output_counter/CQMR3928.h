@@ -57,17 +57,15 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
     CDIFunctions* di;
     CQMR8642K_RS485* port;
   };
+  using Reads = std::array<kiv::ReadValue<int32_t>, kChannels>;
   struct FirstRead {
-    Codes range{}, powerOn{}, safe{}, output{};
-    std::array<bool, kChannels> rangeRead{}, powerOnRead{}, safeRead{}, outputRead{};
-    int32_t slope = 0, safeTime = 0;
-    bool slopeRead = false, safeTimeRead = false, enablesRead = false, complete = false;
-    Bytes enables{};
+    Reads range, powerOn, safe, output;
+    kiv::ReadValue<int32_t> slope, safeTime;
+    kiv::ReadValue<Bytes> enables;
+    bool complete = false;
   };
-  struct ReadBackRound {
-    Codes codes{};
-    int read = 0;  // channels read before the first failure
-  };
+  // The output codes of one read-back round.
+  using ReadBackRound = Reads;
   using InputRound = kiv::ReadValue<Bytes>;
   static FirstRead ReadFirst(const Job& job, kiv::WorkerCycle& cycle);
   static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
@@ -94,19 +92,19 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   void MoveSlider(int ch, int position);
   void EnableWrites(int ch, bool known);
   void SetValueText(int ch, const QString& text);
-  QString ValueText(int ch, int32_t code) const;
+  // A code's value text under the channel's range; not read while the range is not known.
+  kiv::ReadText ValueText(int ch, int32_t code) const;
   bool WriteCode(int ch, int32_t code);
   void ShowHeldOutput(int ch);
   void SetStoredValue(int ch, bool powerOn);
   void GetStoredValue(int ch, bool powerOn);
 
-  Codes m_nReadBackCode{};
-  std::array<kiv::ReadValue<int32_t>, kChannels> m_Range;  // the range codes the module gave or took
-  std::array<kiv::ReadValue<int32_t>, kChannels> m_PowerOn, m_Safe;  // the stored codes the module gave
+  Reads m_Range;  // the range codes the module gave or took
+  Reads m_PowerOn, m_Safe;  // the stored codes the module gave or took
   std::array<float, kChannels> m_fOutputValue{};
   std::array<int32_t, kChannels> m_nSliderPos{};
   std::array<bool, kChannels> m_bWriteSuppressed = {true, true, true, true};
-  std::array<kiv::ReadValue<int32_t>, kChannels> m_Output;  // the output code the module gave or took
+  Reads m_Output;  // the output code the module gave or took
   kiv::ReadValue<int32_t> m_SafeTime;  // read or taken
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   kiv::ReadValue<int> m_Slope;  // read or taken

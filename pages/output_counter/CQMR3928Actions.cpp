@@ -42,19 +42,11 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   m_Output[size_t(ch)] = kiv::FromCall(outputRead, output);
   ApplyRange(ch);
   m_pPacer[ch]->cancel();
-  if (outputRead) {
-    m_fOutputValue[ch] = float(ValueOf3928(r, output));
-    MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r.positionOffset)));
-    {
-      const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
-      SetValueText(ch, kiv::ao::Fixed3(m_fOutputValue[ch]));
-    }
+  ShowHeldOutput(ch);  // the output under the new range (not written by the text)
+  if (m_Output[size_t(ch)])
     OnEnChangeOutputValue(ch);  // the output written back under the new range
-  } else {  // nothing written back from a value not read
+  else  // nothing written back from a value not read
     Log(QStringLiteral("获取%1通道输出值失败").arg(ch));
-    const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
-    SetValueText(ch, QString());
-  }
   // The stored codes under the new range: one whose read fails is not read (its value by the old
   // range is no longer what the edit would say), and the other is still asked.
   for (const bool powerOn : {true, false}) {
@@ -129,6 +121,9 @@ void CQMR3928::SetStoredValue(int ch, bool powerOn) {
                             : QMR8642K_SetSafeValueDA(Handle(), m_nAddress, code, ch) != 0;
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   Log(QStringLiteral("设置%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
+  if (!done) return;
+  (powerOn ? m_PowerOn : m_Safe)[size_t(ch)] = kiv::ReadOf(code);  // the module's value now
+  ShowStored(ch);
 }
 
 void CQMR3928::GetStoredValue(int ch, bool powerOn) {
@@ -215,26 +210,25 @@ void CQMR3928::OnTimer(unsigned id) {
   }
 }
 
-// Worker thread: the output codes in channel order; a failed read ends the round (one log row for
-// a run of failed rounds).
+// Worker thread: the output codes in channel order; a failed read does not stop the others (one
+// log row for a run of failed rounds, named by the first channel that failed).
 CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle& cycle) {
   ReadBackRound round;
-  for (; round.read < kChannels; ++round.read)
-    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) {
-      cycle.fail(QStringLiteral("获取%1通道输出值失败").arg(round.read));
-      break;
-    }
+  int failed = -1;
+  for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
+    int32_t code = 0;
+    round[size_t(ch)] = kiv::FromCall(QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &code, ch), code);
+    if (!round[size_t(ch)] && failed < 0) failed = ch;
+  }
+  if (failed >= 0) cycle.fail(QStringLiteral("获取%1通道输出值失败").arg(failed));
   return round;
 }
 
 // The channels the round could not read show no read-back (not the last one).
 void CQMR3928::OnReadBack(const ReadBackRound& round) {
   using namespace qmr3928_actions;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const kiv::ReadValue<int32_t> code = ch < round.read ? kiv::ReadOf(round.codes[size_t(ch)]) : kiv::ReadValue<int32_t>();
-    if (code) m_nReadBackCode[ch] = code.Value();
-    kiv::ShowRead(this, ids::kReadBack[ch], code.Map([this, ch](int32_t c) { return ValueText(ch, c); }));
-  }
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::ShowRead(this, ids::kReadBack[ch], round[size_t(ch)].Map([this, ch](int32_t c) { return ValueText(ch, c); }));
   m_bReadBackGuard = 1;
 }
 

@@ -173,28 +173,30 @@ bool CTimerAOPage::AskAgain() {
 }
 
 // Worker thread: the power-on and safe codes of every channel, then ranges and slopes, then the
-// watchdog status. A failed range read keeps 0 (no row), a failed slope read -1 (no selection).
+// watchdog status; each a read or not read.
 CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle) {
   using namespace timer_ao_page;
   FirstRead read;
   read.again = job.again;
   const int32_t h = job.hDevice;
-  const auto count = [&read](bool done) {
-    ++(done ? read.reads : read.failures);
-    return done;
+  const int a = job.address;
+  // One call's outcome, counted.
+  const auto take = [&read](auto call) {
+    int32_t value = 0;
+    const int64_t result = call(&value);
+    ++(result != 0 ? read.reads : read.failures);
+    return kiv::FromCall(result, value);
   };
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    read.powerOnRead[ch] = count(QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0);
-    read.safeRead[ch] = count(QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0);
+    read.powerOn[ch] = take([&](int32_t* v) { return QMR8642K_GetPowerOnValueDA(h, a, v, ch); });
+    read.safe[ch] = take([&](int32_t* v) { return QMR8642K_GetSafeValueDA(h, a, v, ch); });
   }
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    if (job.rangeRead[size_t(ch)]) {
-      if (!count(QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch))) read.range[ch] = -1;  // no row: nothing shown
-    } else
-      read.range[ch] = kFixedVoltageRange.code;
-    if (!count(QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch))) read.slope[ch] = -1;
+    read.range[ch] = job.rangeRead[size_t(ch)] ? take([&](int32_t* v) { return QMR8642K_GetOutPutRangeDA(h, a, v, ch); })
+                                               : kiv::ReadOf(int32_t(kFixedVoltageRange.code));
+    read.slope[ch] = take([&](int32_t* v) { return QMR8642K_GetSlopeDA(h, a, v, ch); });
   }
-  if (!cycle.stopping()) read.statusRead = count(QMR8642K_GetWatchdogStatus(h, job.address, &read.status) != 0);
+  if (!cycle.stopping()) read.status = take([&](int32_t* v) { return QMR8642K_GetWatchdogStatus(h, a, v); });
   read.complete = !cycle.stopping();
   return read;
 }
@@ -209,18 +211,19 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   // A pass asking again redraws only the channels it read something new of.
   std::array<bool, kMaxAoChannels> redraw{};
   for (int ch = 0; ch < Channels(); ++ch)
-    redraw[ch] = first || (read.powerOnRead[ch] && !m_PowerOn[ch]) || (read.safeRead[ch] && !m_Safe[ch]) ||
-                 (read.range[ch] >= 0 && !Limits(ch).known) || (read.slope[ch] >= 0 && !m_Slope[ch]);
+    redraw[ch] = first || (read.powerOn[ch] && !m_PowerOn[ch]) || (read.safe[ch] && !m_Safe[ch]) ||
+                 (read.range[ch] && !Limits(ch).known) || (read.slope[ch] && !m_Slope[ch]);
   TakeFirstRead(read);
   for (int ch = 0; ch < Channels(); ++ch)
     if (redraw[ch]) ShowChannel(ch);
   LogNotRead(read);
+  // The status as the watchdog holds it (a status never read shows nothing, not "0"), then as
+  // this pass read it, with "%d"; a pass asking again that could not read it leaves it on show.
   if (first) m_Watchdog.ShowDefaults();
-  if (read.statusRead) {  // a status never read shows nothing, not "0"
-    m_Watchdog.SetStatus(read.status);
-    m_Watchdog.SetStatusText(QString::number(read.status));
+  if (read.status) {
+    m_Watchdog.SetStatus(read.status.Value());
+    kiv::ShowRead(this, m_Model.watchdog.status, read.status.Map([](int32_t s) { return QString::number(s); }));
   } else if (first) {
-    m_Watchdog.SetStatusText(QString());
     Log(QStringLiteral("读取看门狗的状态失败"));
   }
   for (int ch = 0; ch < Channels(); ++ch) {
@@ -237,10 +240,10 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
 // A value read before keeps it when a pass asking again could not read it.
 void CTimerAOPage::TakeFirstRead(const FirstRead& read) {
   for (int ch = 0; ch < Channels(); ++ch) {
-    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(read.powerOnRead[ch], read.powerOn[ch]));
-    m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(read.safeRead[ch], read.safe[ch]));
-    m_Range[ch] = m_Range[ch].Refreshed(kiv::FromCall(read.range[ch] >= 0, read.range[ch]));
-    m_Slope[ch] = m_Slope[ch].Refreshed(kiv::FromCall(read.slope[ch] >= 0, int(read.slope[ch])));
+    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(read.powerOn[ch]);
+    m_Safe[ch] = m_Safe[ch].Refreshed(read.safe[ch]);
+    m_Range[ch] = m_Range[ch].Refreshed(read.range[ch]);
+    m_Slope[ch] = m_Slope[ch].Refreshed(read.slope[ch]);
   }
 }
 
@@ -248,10 +251,10 @@ void CTimerAOPage::TakeFirstRead(const FirstRead& read) {
 void CTimerAOPage::LogNotRead(const FirstRead& read) {
   bool powerOnFailed = false, safeFailed = false, slopeFailed = false, rangeFailed = false;
   for (int ch = 0; ch < Channels(); ++ch) {
-    powerOnFailed = powerOnFailed || !read.powerOnRead[ch];
-    safeFailed = safeFailed || !read.safeRead[ch];
-    slopeFailed = slopeFailed || read.slope[ch] < 0;
-    rangeFailed = rangeFailed || read.range[ch] < 0;
+    powerOnFailed = powerOnFailed || !read.powerOn[ch];
+    safeFailed = safeFailed || !read.safe[ch];
+    slopeFailed = slopeFailed || !read.slope[ch];
+    rangeFailed = rangeFailed || !read.range[ch];
   }
   if (rangeFailed) Log(QStringLiteral("读取输出模式失败"));
   if (powerOnFailed) Log(QStringLiteral("读取上电值失败"));
@@ -268,12 +271,14 @@ void CTimerAOPage::ShowChannel(int ch) {
   QComboBox* range = kiv::comboItem(this, ids.range);
   if (Kind(ch) == AoKind::Current) {
     kiv::ShowRead(range, m_Range[ch].Map([](int32_t code) { return RowOf(kCurrentRanges, code); }));
-  } else if (!m_Model.voltageRangeFixed) {
-    range->clear();  // only the module's own range
-    const int row = m_Range[ch].Map([](int32_t code) { return RowOf(kVoltageRanges, code); }).ValueOr(-1);
-    if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
+  } else {
+    if (!m_Model.voltageRangeFixed) {
+      range->clear();  // only the module's own range, its one entry
+      const int row = m_Range[ch].Map([](int32_t code) { return RowOf(kVoltageRanges, code); }).ValueOr(-1);
+      if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
+    }
+    kiv::ShowRead(range, Limits(ch).known ? kiv::ReadOf(0) : kiv::ReadValue<int>());
   }
-  if (range->count() > 0 && Kind(ch) == AoKind::Voltage) kiv::setComboSelection(range, 0);
   kiv::ShowRead(this, ids.slope, m_Slope[ch].Map([](int slope) { return slope < 16 ? slope : -1; }));
 
   const kiv::ao::RangeLimits limits = Limits(ch);
@@ -291,8 +296,18 @@ void CTimerAOPage::ShowChannel(int ch) {
     m_fOutputValue[ch] = value.Value();
   }
   kiv::ShowRead(this, ids.value, value.Map(text));
-  for (int id : {ids.powerOnShown, ids.powerOnSet}) kiv::ShowRead(this, id, value.Map(text));
-  for (int id : {ids.safeShown, ids.safeSet}) kiv::ShowRead(this, id, m_Safe[ch].Map(valueOf).Map(text));
+  ShowStored(ch);
+}
+
+void CTimerAOPage::ShowStored(int ch) {
+  using namespace timer_ao_page;
+  const SAoChannelIds& ids = Ids(ch);
+  const kiv::ao::RangeLimits limits = Limits(ch);
+  const auto text = [&](int32_t code) {
+    return limits.known ? kiv::ReadOf(Format(float(kiv::ao::ValueOfCode(limits, code)))) : kiv::ReadText();
+  };
+  for (int id : {ids.powerOnShown, ids.powerOnSet}) kiv::ShowRead(this, id, m_PowerOn[ch].Map(text));
+  for (int id : {ids.safeShown, ids.safeSet}) kiv::ShowRead(this, id, m_Safe[ch].Map(text));
 }
 
 // ---- helpers ----
@@ -353,6 +368,7 @@ void CTimerAOPage::OnCbnSelchangeRange(int ch) {
   m_Range[ch] = kiv::ReadOf(code);
   SetUpSlider(ch);
   EnableWrites(ch, true);
+  ShowStored(ch);  // the codes the module holds, under the range it holds now
   QSlider* slider = Slider(ch);
   m_nSliderPos[ch] = slider->minimum();
   {
@@ -436,6 +452,9 @@ void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
   kiv::ReadValue<int32_t>& stored = powerOn ? m_PowerOn[ch] : m_Safe[ch];
   if (done) {
     stored = kiv::ReadOf(code);
+    // The module's value now (the edit to set keeps what was typed).
+    kiv::ShowRead(this, powerOn ? ids.powerOnShown : ids.safeShown,
+                  stored.Map([&](int32_t c) { return Format(float(kiv::ao::ValueOfCode(limits, c))); }));
     return;
   }
   // Refused: the edit shows the value the module holds (empty when never read).

@@ -50,6 +50,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
 
  private:
   using Codes = std::array<int32_t, kiv::output_counter::kMaxAoChannels>;
+  using Read = std::array<kiv::ReadValue<int32_t>, kiv::output_counter::kMaxAoChannels>;
   struct FirstReadJob {
     int32_t hDevice;
     int address;
@@ -58,10 +59,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     bool again = false;  // asks again for what the passes before could not read
   };
   struct FirstRead {
-    Codes powerOn{}, safe{}, range{}, slope{};
-    std::array<bool, kiv::output_counter::kMaxAoChannels> powerOnRead{}, safeRead{};
-    int32_t status = 0;
-    bool statusRead = false;
+    Read powerOn, safe, range, slope;
+    kiv::ReadValue<int32_t> status;
     bool complete = false;
     bool again = false;
     int reads = 0, failures = 0;
@@ -85,6 +84,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   bool AskAgain();
   FirstReadJob FirstJob() const;
   void ShowChannel(int ch);
+  // The power-on and safe edits: the codes the module holds under the channel's range.
+  void ShowStored(int ch);
   void LogNotRead(const FirstRead& read);
   void OnReadBack(const ReadBackRound& round);
 
@@ -104,7 +105,6 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void SetStoredValue(int ch, bool powerOn);
 
   const Model& m_Model;
-  using Read = std::array<kiv::ReadValue<int32_t>, kiv::output_counter::kMaxAoChannels>;
   Codes m_nLastCode{};
   Read m_Range, m_PowerOn, m_Safe, m_Slope;  // read, or written and taken
   std::array<int32_t, kiv::output_counter::kMaxAoChannels> m_nSliderPos{};

@@ -237,7 +237,9 @@ TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {
     EXPECT_EQ(m_records[1].wPowerOn, 2047);
     EXPECT_EQ(m_records[1].wOutput, 1234);
     EXPECT_EQ(m_records[1].wSlope, c.address == k344E ? 4 : 2);
-    EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "5");
+    // The codes the module took, over its range (not the typed texts).
+    EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "5.00");
+    EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_POWER_SHOWN), "2.50");
     m_widgets.clear();
   }
 }
@@ -262,6 +264,56 @@ TEST_F(AOListsTest, RowSetRefusesValuesOutsideTheRangeAndAFailedRangeWriteStopsI
   EXPECT_EQ(Sent(), (std::vector<Call>{{6, 986}}));
   EXPECT_EQ(LogTexts(), QStringList{"设置AO量程失败"});
   EXPECT_EQ(kiv::itemText(live->m_pRows[0], CAODlg::IDC_SAFE), "5.000");
+}
+
+// A row's own set that the module refuses in part: each refused field shows what the module
+// holds again (not the entry), and an output read-back that fails under the range just written
+// leaves the output not read.
+TEST_F(AOListsTest, ARowSetRefusedInPartShowsWhatTheModuleHolds) {
+  struct Case {
+    const char* name;
+    bool read;  // the request failed is the output's read-back
+    int reg;    // of channel 1
+    const char* failure;
+    const char* safe;      // the edit after the set (an accepted entry stays as typed)
+    const char* shown;     // the module's safe value
+    int rangeRow, slopeRow;
+    bool outputRead;
+  };
+  const Case cases[] = {
+      {"range refused", false, 987, "设置AO量程失败", "1.00", "1.00", 0, 2, true},
+      {"safe value refused", false, 922, "设置安全值失败", "1.00", "1.00", 0, 5, true},
+      {"slope refused", false, 1052, "设置输出斜率失败", "4", "4.00", 0, 2, true},
+      {"read-back refused", true, 792, "读取AO输出值失败", "4", "4.00", 0, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_records[1] = Held({.wRange = 13, .wOutput = 1000, .wSafe = 819, .wPowerOn = 1638, .wSlope = 2});
+    WithModule(k344E, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailRequestsAt>(c.read ? kiv::test::FailRequestsAt::Reads
+                                                                  : kiv::test::FailRequestsAt::Writes,
+                                                           c.reg, 1, 1));
+    });
+    CAOListDlg* live = Live();
+    auto* list = Params(k344E, live);
+    CAOParam* row = list->ParamRow(1);
+    if (c.reg == 987) {
+      ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_RANGE, 1));  // 0..20 mA
+    }
+    ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_SAFE, "4"));
+    ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_SLOPE, 5));
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+    EXPECT_EQ(LogTexts(), QStringList{c.failure});
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_RANGE)), c.rangeRow);
+    EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), c.safe);
+    EXPECT_EQ(kiv::itemText(row, 1270), "V");
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_SLOPE)), c.slopeRow);
+    EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), QString(c.shown));
+    EXPECT_EQ(m_records[1].bOutputRead, c.outputRead);
+    EXPECT_EQ(kiv::itemText(live->m_pRows[1], CAODlg::IDC_READBACK).isEmpty(), !c.outputRead);
+    m_widgets.clear();
+  }
 }
 
 TEST_F(AOListsTest, ANewRangeProposesItsMinimumAndSetWritesCodeZero) {

@@ -288,6 +288,36 @@ TEST_F(OutputPages, TheAoDiReadBackOfASilentModuleShowsNothingWithOneRow) {
   EXPECT_EQ(Text(page, ids::kReadBack[1]), "20.000");
 }
 
+// One channel's read-back refused: the round still reads the channels after it, which show their
+// outputs; the refused one shows none, one row.
+TEST_F(OutputPages, AoDiReadBackRefusedOnOneChannelStillReadsTheOthers) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  page->KillTimer(k3928ReadBackTimer);
+  ClearLog();
+  FailReads(addr::k3928, BlockRegister(bAoValue, 1), 2);
+  page->OnTimer(k3928ReadBackTimer);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackPending(); }));
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Text(page, ids::kReadBack[ch]).isEmpty(), ch == 1) << ch;
+  EXPECT_EQ(LogTexts(), QStringList{"获取1通道输出值失败"});
+}
+
+// A power-on or safe value the module took is its stored value now: the "原始值" edit shows it.
+TEST_F(OutputPages, AoDiStoredValueTakenShowsAsTheModulesValue) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  for (const bool powerOn : {true, false}) {
+    SCOPED_TRACE(powerOn);
+    const int shown = powerOn ? ids::kPowerOnShown[2] : ids::kSafeShown[2];
+    const QString taken = kiv::ao::Fixed3(float(ValueOf3928(*Range3928(12), 3275)));
+    ASSERT_NE(Text(page, shown), taken);
+    ASSERT_TRUE(kiv::test::type(page, powerOn ? ids::kPowerOnSet[2] : ids::kSafeSet[2], "12"));  // 4~20 mA
+    ASSERT_TRUE(kiv::test::click(page, powerOn ? ids::kSetPowerOn[2] : ids::kSetSafe[2]));
+    EXPECT_EQ(Ao(addr::k3928, powerOn ? bAoPowerOn : bAoSafe, 2), 3275u);
+    EXPECT_EQ(Text(page, shown), taken);
+  }
+}
+
 TEST_F(OutputPages, ClosingTheAoDiPageSwitchesTheWatchdogOff) {
   CQMR3928* page = Open3928();
   ASSERT_NE(page, nullptr);

@@ -111,6 +111,35 @@ TEST_F(OutputPages, ARangeChangeWritesTheMinimumAndARefusedOneIsPutBack) {
   EXPECT_EQ(Ao(addr::k3631, bAoValue, 0), 3000u);
 }
 
+// The stored values shown are the module's codes under the range it holds: a range it took
+// shows them under the new range (not by the range before), a value it took shows the code written.
+TEST_F(OutputPages, StoredValuesFollowTheRangeAndTheValueTheModuleTook) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char *powerOn, *safe;  // power-on code 1000, safe code 2047 under 4~20 mA
+    const char* taken;           // "8" taken: code 1023
+  };
+  for (const Case& c : {Case{k3631, addr::k3631, "7.907", "11.998", "7.997"}, Case{k3357, addr::k3357, "7.91", "12.00", "8.00"}}) {
+    SCOPED_TRACE(c.code);
+    SetValue(c.address, bAoPowerOn, 0, 1000);
+    SetValue(c.address, bAoSafe, 0, 2047);
+    CTimerAOPage* page = OpenTimerAO(c.code);
+    ASSERT_NE(page, nullptr);
+    const SAoChannelIds& ids = page->AoModel().ids[0];
+    ASSERT_TRUE(kiv::test::choose(page, ids.range, 1));  // 0~20 -> 4~20 mA
+    ASSERT_EQ(Ao(c.address, bAoRange, 0), 12u);
+    for (int id : {ids.powerOnShown, ids.powerOnSet}) EXPECT_EQ(Text(page, id), c.powerOn) << id;
+    for (int id : {ids.safeShown, ids.safeSet}) EXPECT_EQ(Text(page, id), c.safe) << id;
+    ASSERT_TRUE(kiv::test::type(page, ids.powerOnSet, QStringLiteral("8")));
+    ASSERT_TRUE(kiv::test::click(page, ids.setPowerOn));
+    EXPECT_EQ(Ao(c.address, bAoPowerOn, 0), 1023u);
+    EXPECT_EQ(Text(page, ids.powerOnShown), c.taken);
+    EXPECT_EQ(Text(page, ids.powerOnSet), "8") << "the entry stays as typed";
+    ClosePage(page);
+  }
+}
+
 TEST_F(OutputPages, PowerOnAndSafeValuesOutsideTheRangeAreRefused) {
   CTimerAOPage* page = OpenTimerAO(k3631);
   ASSERT_NE(page, nullptr);
