@@ -4,6 +4,7 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/later_series/CSwitchTabDlg.h"
+#include "pages/later_series/RelayRecordReads.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/WindowMessages.h"
@@ -57,6 +58,9 @@ CAnalogSwitchPage::CAnalogSwitchPage(const SwitchModel& model, const kiv::pages:
   using namespace analog_switch_page;
   m_strModel = QString::fromUtf8(kSwitchPageModel);
   for (int k = 0; k < Channels(); ++k) m_ChannelParam[size_t(k)].bAlarm = 1;
+  // Every relay has its power-on and safe values, also while their start-up read failed: the
+  // parameter window lists them and reads them again.
+  for (SDigitalChannelParam& d : m_DOChannel) d.bHasSafePowerOn = 1;
 }
 
 CAnalogSwitchPage::~CAnalogSwitchPage() { m_pStartThread.reset(); }
@@ -94,12 +98,10 @@ bool CAnalogSwitchPage::OnInitDialog() {
 void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
   m_DOStates = m_DOStates.Refreshed(s.outputs);
   m_DIStates = m_DIStates.Refreshed(s.inputs);
+  using D = SDigitalChannelParam;
   for (size_t ch = 0; ch < size_t(Relays()); ++ch) {
-    if (s.powerOn) m_DOChannel[ch].nPowerOnValue = s.powerOn.Value()[ch];
-    if (s.safe) {
-      m_DOChannel[ch].nSafeValue = s.safe.Value()[ch];
-      m_DOChannel[ch].bHasSafePowerOn = 1;
-    }
+    kiv::later_series::Refresh<&D::nPowerOnValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.powerOn, ch));
+    kiv::later_series::Refresh<&D::nSafeValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.safe, ch));
   }
   m_pSwitchTab->OnInitDialog();  // the rows show what was read
   m_bStartRead = true;

@@ -274,6 +274,36 @@ TEST_F(AnalogSwitch, TheParameterWindowListsTheRelaysSafeAndPowerOnValues) {
   }
 }
 
+// Opened while its module was silent: the relays' power-on and safe values were not read, yet the
+// parameter window still lists them (not read) and reads them once the module answers.
+TEST_F(AnalogSwitch, SafeAndPowerOnValuesNotReadAtStartAreListedAndReadLater) {
+  for (const auto& [code, address, relays] : {std::tuple{kCodeK, kK, 4}, std::tuple{kCodeA, kA, 6}}) {
+    SCOPED_TRACE(address);
+    SetValue(address, bDoSafe, 0, 1);
+    SetSilent(address, true);
+    CAnalogSwitchPage* page = Open(code, address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(LogCount(QStringLiteral("获取DO安全值失败")), 1);
+    for (int ch = 0; ch < relays; ++ch) {
+      EXPECT_EQ(page->m_DOChannel[size_t(ch)].nSafeValue, -1) << ch;
+      EXPECT_EQ(page->m_DOChannel[size_t(ch)].nPowerOnValue, -1) << ch;
+    }
+    SetSilent(address, false);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kParamConfig); }));
+    ASSERT_TRUE(kiv::test::click(page, regids::kParamConfig));
+    ASSERT_NE(page->ParamWindow(), nullptr);
+    auto* list = dynamic_cast<CDlgDO_SafeAndPowerList*>(
+        page->ParamWindow()->Frame()->m_pFormView->List(QStringLiteral("上电值和安全值")));
+    ASSERT_NE(list, nullptr) << "no list of the values never read";
+    ASSERT_TRUE(kiv::test::click(list, kiv::batch::IDC_GET_ALL));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !list->IsBusy(); }));
+    EXPECT_EQ(page->m_DOChannel[0].nSafeValue, 1);
+    EXPECT_EQ(page->m_DOChannel[1].nPowerOnValue, 0);
+    page->ParamWindow()->close();
+    ClosePage(page);
+  }
+}
+
 TEST_F(AnalogSwitch, TheKPageShowsItsInputsAndClearsAlarms) {
   SetValue(kK, bDiState, 2, 1);
   CAnalogSwitchPage* page = Open(kCodeK, kK);
