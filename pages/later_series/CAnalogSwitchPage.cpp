@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 namespace analog_switch_page {
 
@@ -80,7 +82,10 @@ void CAnalogSwitchPage::AddTabs(QTabWidget* tab) {
                                     .doStates = &m_DOStates,
                                     .diStates = &m_DIStates});
   m_pSwitchTab->Create(m_Switch.tab.templateId, tab);
-  m_pSwitchTab->onFlagsChanged = [this] { Rearm(); };
+  m_pSwitchTab->onFlagsChanged = [this] {
+    if (m_bDIAutoRead || m_bDOAutoRead) AskAgain();
+    Rearm();
+  };
   tab->addTab(m_pSwitchTab, QString::fromUtf8(m_Switch.tabLabel));
 }
 
@@ -91,9 +96,26 @@ bool CAnalogSwitchPage::OnInitDialog() {
   if (!ok) return ok;
   m_pStartThread = std::make_unique<StartReader>(this, kiv::WorkerMode::Once, ReadStart);
   m_pStartThread->onRow([this](const SSwitchStart& s) { TakeStart(s); });
-  m_pStartThread->start({.handle = Handle(), .address = m_nAddress, .relays = Relays(), .inputs = Inputs()});
+  m_pStartThread->start(StartPlan());
   return ok;
 }
+
+kiv::later_series::SSwitchStartPlan CAnalogSwitchPage::StartPlan() const {
+  return {.handle = Handle(), .address = m_nAddress, .relays = Relays(), .inputs = Inputs()};
+}
+
+bool CAnalogSwitchPage::StartComplete() const {
+  using D = SDigitalChannelParam;
+  using kiv::later_series::RecordRead;
+  const auto relays = m_DOChannel.begin() + Relays();
+  return m_DOStates && (Inputs() == 0 || m_DIStates) && std::all_of(m_DOChannel.begin(), relays, [](const D& d) {
+           return RecordRead<&D::nPowerOnValue>(d) && RecordRead<&D::nSafeValue>(d);
+         });
+}
+
+// A Start or a switch-tab reading switched on, after a start-up pass that could not read
+// everything, asks it again.
+void CAnalogSwitchPage::AskAgain() { m_StartAgain.Ask(m_pStartThread.get(), StartPlan(), StartComplete()); }
 
 void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
   m_DOStates = m_DOStates.Refreshed(s.outputs);
@@ -105,12 +127,13 @@ void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
   }
   m_pSwitchTab->OnInitDialog();  // the rows show what was read
   m_bStartRead = true;
+  m_StartAgain.Ended(this, m_pStartThread.get(), [this] { return StartPlan(); }, StartComplete());
 }
 
 // From the gate on the channels offer conversion with limits and custom units; with the firmware
 // never read too, by what the module gave for them. A firmware before the gate has no conversion.
 void CAnalogSwitchPage::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
-  if (block.firmware) m_nFirmware = *block.firmware;
+  m_nFirmware = m_nFirmware.Refreshed(kiv::ReadValue<uint16_t>::FromOptional(block.firmware));
   if (!block.gated) {
     for (SAnalogChannelParam& r : m_ChannelParam) r.bConvert = 0;
     return;

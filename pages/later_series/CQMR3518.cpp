@@ -236,10 +236,8 @@ void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
   }
   m_bDigitalRead = true;
   ShowPictures();
-  // Asked while this pass ran: once its thread has ended (start() joins it), the pass again.
-  if (!DigitalComplete() && std::exchange(m_bAskedDuringPass, false))
-    QMetaObject::invokeMethod(this, [this] { m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress}); },
-                              Qt::QueuedConnection);
+  m_StartAgain.Ended(this, m_pDigitalStart.get(), [this] { return SDigitalStartPlan{.handle = Handle(), .address = m_nAddress}; },
+                     DigitalComplete());
 }
 
 bool CQMR3518::DigitalComplete() const {
@@ -251,12 +249,7 @@ bool CQMR3518::DigitalComplete() const {
 }
 
 void CQMR3518::AskAgain() {
-  if (DigitalComplete() || !m_pDigitalStart) return;
-  if (m_pDigitalStart->isRunning()) {
-    m_bAskedDuringPass = true;
-    return;
-  }
-  m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress});
+  m_StartAgain.Ask(m_pDigitalStart.get(), {.handle = Handle(), .address = m_nAddress}, DigitalComplete());
 }
 
 void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {

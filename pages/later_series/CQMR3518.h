@@ -10,6 +10,7 @@
 #include "pages/base/ChannelParams.h"
 #include "pages/base/ReadValue.h"
 #include "pages/base/RecordedRow.h"
+#include "pages/later_series/StartPassAgain.h"
 
 #include <array>
 #include <memory>
@@ -106,7 +107,7 @@ class CQMR3518 : public CRegisterAIPage {
 
   bool m_bReadDI = false, m_bReadAO = false, m_bReadDO = false;
   bool m_bDigitalRead = false;
-  bool m_bAskedDuringPass = false;   // a Start came while they ran: they run again if incomplete
+  kiv::later_series::StartPassAgain<kiv::later_series::SDigitalStartPlan, kiv::later_series::SDigitalStart> m_StartAgain;
   kiv::ReadValue<kiv::later_series::DigitalStates> m_DIStates, m_DOStates;  // the DO states go to m_DOChannel too
   kiv::ReadValue<int32_t> m_SafeMode;
   int m_nOtherReadings = 0;

@@ -198,7 +198,8 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
 
 // Opened on a silent module, both pages show no relay or input state and no enable: the
 // pictures are unknown, a click switches nothing and an enable box changes nothing. Once the
-// relays are read they show the module's states.
+// relays are read they show the module's states, and their reading switched on asks the start-up
+// reads again (the power-on and safe values).
 TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
   for (const Page339& p : {kPages339[0], kPages339[1]}) {
     SCOPED_TRACE(p.name);
@@ -227,6 +228,7 @@ TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return first->state() == kiv::PictureState::On; }));
     EXPECT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("1"));
     EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0"));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->m_DOChannel[0].nSafeValue == 0; }));
     ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
   }
 }
@@ -394,10 +396,13 @@ TEST_F(AnalogSwitchDemo, BothPagesReadTheirModulesAndAreSaved) {
 }  // namespace
 
 // Started while its module was silent: a Start after the module answers reads what the first pass
-// could not and acquires.
+// could not (the settings, the relays' states, power-on and safe values, the inputs) and acquires.
 TEST_F(AnalogSwitch, AStartAfterAFailedStartReadsAgainAndAcquires) {
   for (const Page339& p : kPages339) {
     SCOPED_TRACE(p.name);
+    SetValue(p.address, bDoState, 0, 1);
+    SetValue(p.address, bDoSafe, 0, 1);
+    SetValue(p.address, bDiState, 0, 1);
     SetSilent(p.address, true);
     auto* page = OpenPage<CAnalogSwitchPage>(p.code, p.address);
     ASSERT_NE(page, nullptr);
@@ -411,6 +416,14 @@ TEST_F(AnalogSwitch, AStartAfterAFailedStartReadsAgainAndAcquires) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kStart); }));
     EXPECT_TRUE(Acquire(page, 2));
     EXPECT_EQ(kiv::itemText(page, regids::kWatchdog), QString::number(Scalar(p.address, sSafeTime)));
+    CSwitchTabDlg* tab = page->SwitchTab();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(tab, sw::kDOState[0]) == QStringLiteral("1"); }));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0"));
+    EXPECT_EQ(page->m_DOChannel[0].nSafeValue, 1);
+    EXPECT_EQ(page->m_DOChannel[0].nPowerOnValue, 0);
+    if (tab->Inputs() > 0) {
+      EXPECT_EQ(kiv::itemText(tab, sw::kDIState[0]), QStringLiteral("开"));
+    }
     ClosePage(page);
   }
 }
