@@ -218,7 +218,7 @@ bool CQMR3518::OnInitDialog() {
   if (!ok) return ok;
   m_pDigitalStart = std::make_unique<DigitalStartReader>(this, kiv::WorkerMode::Once, ReadDigitalStart);
   m_pDigitalStart->onRow([this](const SDigitalStart& s) { TakeDigitalStart(s); });
-  m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress});
+  m_pDigitalStart->start(DigitalPlan());
   return ok;
 }
 
@@ -236,9 +236,10 @@ void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
   }
   m_bDigitalRead = true;
   ShowPictures();
-  m_StartAgain.Ended(this, m_pDigitalStart.get(), [this] { return SDigitalStartPlan{.handle = Handle(), .address = m_nAddress}; },
-                     DigitalComplete());
+  m_StartAgain.Ended(this, m_pDigitalStart.get(), [this] { return DigitalPlan(); }, DigitalComplete());
 }
+
+kiv::later_series::SDigitalStartPlan CQMR3518::DigitalPlan() const { return {.handle = Handle(), .address = m_nAddress}; }
 
 bool CQMR3518::DigitalComplete() const {
   using D = SDigitalChannelParam;
@@ -249,7 +250,7 @@ bool CQMR3518::DigitalComplete() const {
 }
 
 void CQMR3518::AskAgain() {
-  m_StartAgain.Ask(m_pDigitalStart.get(), {.handle = Handle(), .address = m_nAddress}, DigitalComplete());
+  m_StartAgain.Ask(m_pDigitalStart.get(), DigitalPlan(), DigitalComplete());
 }
 
 void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {

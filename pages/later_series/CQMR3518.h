@@ -90,6 +90,7 @@ class CQMR3518 : public CRegisterAIPage {
  private:
   void TakeDigitalStart(const kiv::later_series::SDigitalStart& start);
   void AskAgain() override;
+  kiv::later_series::SDigitalStartPlan DigitalPlan() const;
   // The start-up reads got every setting and state (kept from an earlier pass or read in this one).
   bool DigitalComplete() const;
   void TakeOutputCodes(const std::optional<std::vector<uint16_t>>& codes);
@@ -107,7 +108,8 @@ class CQMR3518 : public CRegisterAIPage {
 
   bool m_bReadDI = false, m_bReadAO = false, m_bReadDO = false;
   bool m_bDigitalRead = false;
-  kiv::later_series::StartPassAgain<kiv::later_series::SDigitalStartPlan, kiv::later_series::SDigitalStart> m_StartAgain;
+  kiv::later_series::StartPassAgain<kiv::later_series::SDigitalStartPlan, kiv::later_series::SDigitalStart>
+      m_StartAgain;
   kiv::ReadValue<kiv::later_series::DigitalStates> m_DIStates, m_DOStates;  // the DO states go to m_DOChannel too
   kiv::ReadValue<int32_t> m_SafeMode;
   int m_nOtherReadings = 0;
