@@ -117,9 +117,11 @@ bool CAnalogSwitchPage::StartComplete() const {
 // everything, asks it again.
 void CAnalogSwitchPage::AskAgain() { m_StartAgain.Ask(m_pStartThread.get(), StartPlan(), StartComplete()); }
 
+// The states as this pass read them (not read where it could not); a failed re-read of a value
+// keeps what was read before.
 void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
-  m_DOStates = m_DOStates.Refreshed(s.outputs);
-  m_DIStates = m_DIStates.Refreshed(s.inputs);
+  m_DOStates = s.outputs;
+  m_DIStates = s.inputs;
   using D = SDigitalChannelParam;
   for (size_t ch = 0; ch < size_t(Relays()); ++ch) {
     kiv::later_series::Refresh<&D::nPowerOnValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.powerOn, ch));

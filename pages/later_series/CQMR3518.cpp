@@ -224,11 +224,12 @@ bool CQMR3518::OnInitDialog() {
 
 void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
   using namespace qmr3518;
-  // A mode the combo does not list shows none; a failed re-read keeps what was read before.
+  // A mode the combo does not list shows none; a failed re-read of a setting keeps what was read
+  // before, the states are as this pass read them (not read where it could not).
   m_SafeMode = m_SafeMode.Refreshed(s.safeMode);
   kiv::ShowRead(this, kSafeMode, m_SafeMode);
-  m_DIStates = m_DIStates.Refreshed(s.inputs);
-  TakeDOStates(m_DOStates.Refreshed(s.outputs));
+  m_DIStates = s.inputs;
+  TakeDOStates(s.outputs);
   using D = SDigitalChannelParam;
   for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
     kiv::later_series::Refresh<&D::nPowerOnValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.powerOn, ch));

@@ -276,6 +276,43 @@ TEST_F(AnalogSwitch, TheParameterWindowListsTheRelaysSafeAndPowerOnValues) {
   }
 }
 
+// The start-up pass asked again by a Start (its power-on read refused, so it is incomplete) on a
+// module that no longer answers: the relays' and inputs' states the first pass read are not read
+// any more.
+TEST_F(AnalogSwitch, StatesTheStartUpPassReadsAgainInVainAreNotShown) {
+  for (const Page339& p : {kPages339[0], kPages339[1]}) {
+    SCOPED_TRACE(p.name);
+    SetValue(p.address, bDoState, 0, 1);
+    SetValue(p.address, bDiState, 0, 1);
+    auto spans = kiv::test::FailedReadSpans(*m_bus, p.address);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->emplace_back(blockAddr(bDoPowerOn, 0), kBlockStride);
+    }
+    CAnalogSwitchPage* page = Open(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    CSwitchTabDlg* tab = page->SwitchTab();
+    ASSERT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("1"));
+    EXPECT_GE(LogCount(QStringLiteral("获取DO上电值失败")), 1);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kStart); }));
+    SetSilent(p.address, true);
+    kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+    ASSERT_TRUE(kiv::test::click(page, regids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] {
+      return kiv::itemText(tab, sw::kDOState[0]).isEmpty() &&
+             (tab->Inputs() == 0 || kiv::itemText(tab, sw::kDIState[0]).isEmpty());
+    }));
+    EXPECT_FALSE(page->m_DOStates.IsRead());
+    ASSERT_TRUE(kiv::test::click(page, regids::kStart));
+    SetSilent(p.address, false);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    ClosePage(page);
+  }
+}
+
 // Opened while its module was silent: the relays' power-on and safe values were not read, yet the
 // parameter window still lists them (not read) and reads them once the module answers.
 TEST_F(AnalogSwitch, SafeAndPowerOnValuesNotReadAtStartAreListedAndReadLater) {

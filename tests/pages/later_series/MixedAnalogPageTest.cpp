@@ -389,6 +389,34 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{"1.221", "1.221"}));
 }
 
+// The start-up pass asked again by a Start (its power-on read refused, so it is incomplete) on a
+// module that no longer answers: the states the first pass read are not read any more.
+TEST_F(MixedAnalog, StatesTheStartUpPassReadsAgainInVainAreNotShown) {
+  SetStates(bDiState, {1, 0, 0, 0});
+  SetStates(bDoState, {0, 1, 0, 0});
+  auto spans = kiv::test::FailedReadSpans(*m_bus, k3518);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(blockAddr(bDoPowerOn, 0), kBlockStride);
+  }
+  CQMR3518* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+  ASSERT_EQ(page->DIPicture(0)->state(), kiv::PictureState::On);
+  ASSERT_EQ(page->DOPicture(1)->state(), kiv::PictureState::On);
+  EXPECT_GE(LogCount(QStringLiteral("获取上电值失败!")), 1);
+  SetSilent(k3518, true);
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(Tick(page, regids::kStart));
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    return page->DIPicture(0)->state() == kiv::PictureState::Unknown &&
+           page->DOPicture(1)->state() == kiv::PictureState::Unknown;
+  }));
+  EXPECT_EQ(page->DORecord(1).nState, -1);
+  ASSERT_TRUE(Tick(page, regids::kStart));
+  SetSilent(k3518, false);
+}
+
 // The outputs' ranges refused at every read: the read-back codes come, but no value is shown or
 // recorded by a range never read, and the AO file gets no row of a time alone; once the ranges
 // answer, a reading switched on again converts by them.
