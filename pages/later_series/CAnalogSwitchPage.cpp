@@ -4,12 +4,15 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/later_series/CSwitchTabDlg.h"
+#include "pages/later_series/RelayRecordReads.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/WindowMessages.h"
 
 #include <QHBoxLayout>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 namespace analog_switch_page {
@@ -57,6 +60,9 @@ CAnalogSwitchPage::CAnalogSwitchPage(const SwitchModel& model, const kiv::pages:
   using namespace analog_switch_page;
   m_strModel = QString::fromUtf8(kSwitchPageModel);
   for (int k = 0; k < Channels(); ++k) m_ChannelParam[size_t(k)].bAlarm = 1;
+  // Every relay has its power-on and safe values, also while their start-up read failed: the
+  // parameter window lists them and reads them again.
+  for (SDigitalChannelParam& d : m_DOChannel) d.bHasSafePowerOn = 1;
 }
 
 CAnalogSwitchPage::~CAnalogSwitchPage() { m_pStartThread.reset(); }
@@ -76,7 +82,10 @@ void CAnalogSwitchPage::AddTabs(QTabWidget* tab) {
                                     .doStates = &m_DOStates,
                                     .diStates = &m_DIStates});
   m_pSwitchTab->Create(m_Switch.tab.templateId, tab);
-  m_pSwitchTab->onFlagsChanged = [this] { Rearm(); };
+  m_pSwitchTab->onFlagsChanged = [this] {
+    if (m_bDIAutoRead || m_bDOAutoRead) AskAgain();
+    Rearm();
+  };
   tab->addTab(m_pSwitchTab, QString::fromUtf8(m_Switch.tabLabel));
 }
 
@@ -87,28 +96,46 @@ bool CAnalogSwitchPage::OnInitDialog() {
   if (!ok) return ok;
   m_pStartThread = std::make_unique<StartReader>(this, kiv::WorkerMode::Once, ReadStart);
   m_pStartThread->onRow([this](const SSwitchStart& s) { TakeStart(s); });
-  m_pStartThread->start({.handle = Handle(), .address = m_nAddress, .relays = Relays(), .inputs = Inputs()});
+  m_pStartThread->start(StartPlan());
   return ok;
 }
 
+kiv::later_series::SSwitchStartPlan CAnalogSwitchPage::StartPlan() const {
+  return {.handle = Handle(), .address = m_nAddress, .relays = Relays(), .inputs = Inputs()};
+}
+
+bool CAnalogSwitchPage::StartComplete() const {
+  using D = SDigitalChannelParam;
+  using kiv::later_series::RecordRead;
+  const auto relays = m_DOChannel.begin() + Relays();
+  return m_DOStates && (Inputs() == 0 || m_DIStates) && std::all_of(m_DOChannel.begin(), relays, [](const D& d) {
+           return RecordRead<&D::nPowerOnValue>(d) && RecordRead<&D::nSafeValue>(d);
+         });
+}
+
+// A Start or a switch-tab reading switched on, after a start-up pass that could not read
+// everything, asks it again.
+void CAnalogSwitchPage::AskAgain() { m_StartAgain.Ask(m_pStartThread.get(), StartPlan(), StartComplete()); }
+
+// The states as this pass read them (not read where it could not); a failed re-read of a value
+// keeps what was read before.
 void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
-  m_DOStates = m_DOStates.Refreshed(s.outputs);
-  m_DIStates = m_DIStates.Refreshed(s.inputs);
+  m_DOStates = s.outputs;
+  m_DIStates = s.inputs;
+  using D = SDigitalChannelParam;
   for (size_t ch = 0; ch < size_t(Relays()); ++ch) {
-    if (s.powerOn) m_DOChannel[ch].nPowerOnValue = s.powerOn.Value()[ch];
-    if (s.safe) {
-      m_DOChannel[ch].nSafeValue = s.safe.Value()[ch];
-      m_DOChannel[ch].bHasSafePowerOn = 1;
-    }
+    kiv::later_series::Refresh<&D::nPowerOnValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.powerOn, ch));
+    kiv::later_series::Refresh<&D::nSafeValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.safe, ch));
   }
   m_pSwitchTab->OnInitDialog();  // the rows show what was read
   m_bStartRead = true;
+  m_StartAgain.Ended(this, m_pStartThread.get(), [this] { return StartPlan(); }, StartComplete());
 }
 
 // From the gate on the channels offer conversion with limits and custom units; with the firmware
 // never read too, by what the module gave for them. A firmware before the gate has no conversion.
 void CAnalogSwitchPage::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
-  if (block.firmware) m_nFirmware = *block.firmware;
+  m_nFirmware = m_nFirmware.Refreshed(kiv::ReadValue<uint16_t>::FromOptional(block.firmware));
   if (!block.gated) {
     for (SAnalogChannelParam& r : m_ChannelParam) r.bConvert = 0;
     return;

@@ -8,6 +8,7 @@
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadValue.h"
+#include "pages/later_series/StartPassAgain.h"
 
 #include <array>
 #include <memory>
@@ -55,7 +56,7 @@ class CAnalogSwitchPage : public CRegisterAIPage {
 
   CSwitchTabDlg* SwitchTab() const { return m_pSwitchTab; }
   bool StartRead() const { return m_bStartRead; }
-  uint16_t Firmware() const { return m_nFirmware; }
+  const kiv::ReadValue<uint16_t>& Firmware() const { return m_nFirmware; }
 
   // ---- data model ----
   int m_bDIAutoRead = 0, m_bDOAutoRead = 0;
@@ -74,17 +75,22 @@ class CAnalogSwitchPage : public CRegisterAIPage {
   bool OutputsHoldSettings() const override { return false; }
   void FillSnapshot(kiv::register_ai::SDataSnapshot& snapshot) const override;
   void TakeOutputs(const kiv::register_ai::SDataReading& reading) override;
+  void AskAgain() override;
 
  private:
   void TakeStart(const kiv::later_series::SSwitchStart& start);
+  kiv::later_series::SSwitchStartPlan StartPlan() const;
+  // The start-up pass got every state and value (kept from an earlier pass or read in this one).
+  bool StartComplete() const;
   int Relays() const;
   int Inputs() const;
 
   using StartReader = kiv::PageWorker<kiv::later_series::SSwitchStartPlan, kiv::later_series::SSwitchStart>;
 
   const SwitchModel& m_Switch;
-  uint16_t m_nFirmware = 0;
+  kiv::ReadValue<uint16_t> m_nFirmware;
   bool m_bStartRead = false;
+  kiv::later_series::StartPassAgain<kiv::later_series::SSwitchStartPlan, kiv::later_series::SSwitchStart> m_StartAgain;
   CSwitchTabDlg* m_pSwitchTab = nullptr;  // child of the tab
   std::unique_ptr<StartReader> m_pStartThread;
 };

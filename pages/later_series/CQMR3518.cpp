@@ -12,6 +12,7 @@
 #include "pages/base/ReadForm.h"
 #include "pages/base/SafeCommSetting.h"
 #include "pages/later_series/AnalogComboModels.h"
+#include "pages/later_series/RelayRecordReads.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -73,6 +74,27 @@ SDigitalStart ReadDigitalStart(const SDigitalStartPlan& p, kiv::WorkerCycle& cyc
     if (!(s.*r.into)) cycle.fail(QString::fromUtf8(r.failure));
   }
   return s;
+}
+
+// An output's read-back over its range; a range the table does not know gives the code itself.
+float ReadBackValue(uint16_t range, uint16_t code) {
+  float min = 0, max = 0;
+  QString unit;
+  return GetRangeLimits(range, min, max, unit) ? ScaleCode12(code, min, max) : float(code);
+}
+QString ReadBackText(uint16_t range, uint16_t code) {
+  float min = 0, max = 0;
+  QString unit;
+  return GetRangeLimits(range, min, max, unit) ? QString::asprintf("%.3f", double(ScaleCode12(code, min, max)))
+                                               : QString::number(code);
+}
+
+// A digital side's states as the poll gave them (not read when it did not).
+kiv::ReadValue<DigitalStates> StatesRead(const std::optional<std::vector<uint8_t>>& read) {
+  if (!read || read->size() < size_t(CQMR3518::kDigital)) return {};
+  DigitalStates v{};
+  std::copy_n(read->begin(), v.size(), v.begin());
+  return kiv::ReadOf(v);
 }
 
 std::vector<uint8_t> Bytes(const kiv::digital::ListValues& values) {
@@ -196,39 +218,40 @@ bool CQMR3518::OnInitDialog() {
   if (!ok) return ok;
   m_pDigitalStart = std::make_unique<DigitalStartReader>(this, kiv::WorkerMode::Once, ReadDigitalStart);
   m_pDigitalStart->onRow([this](const SDigitalStart& s) { TakeDigitalStart(s); });
-  m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress});
+  m_pDigitalStart->start(DigitalPlan());
   return ok;
 }
 
 void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
   using namespace qmr3518;
-  // A mode the combo does not list shows none; a failed re-read keeps what was read before.
+  // A mode the combo does not list shows none; a failed re-read of a setting keeps what was read
+  // before, the states are as this pass read them (not read where it could not).
   m_SafeMode = m_SafeMode.Refreshed(s.safeMode);
   kiv::ShowRead(this, kSafeMode, m_SafeMode);
-  m_DIStates = m_DIStates.Refreshed(s.inputs);
-  m_DOStates = m_DOStates.Refreshed(s.outputs);
+  m_DIStates = s.inputs;
+  TakeDOStates(s.outputs);
+  using D = SDigitalChannelParam;
   for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
-    SDigitalChannelParam& d = m_DOChannel[ch];
-    if (s.outputs) d.nState = s.outputs.Value()[ch];
-    if (s.powerOn) d.nPowerOnValue = s.powerOn.Value()[ch];
-    if (s.safe) d.nSafeValue = s.safe.Value()[ch];
+    kiv::later_series::Refresh<&D::nPowerOnValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.powerOn, ch));
+    kiv::later_series::Refresh<&D::nSafeValue>(m_DOChannel[ch], kiv::later_series::ChannelRead(s.safe, ch));
   }
   m_bDigitalRead = true;
-  m_bDigitalComplete = s.safeMode && s.outputs && s.inputs && s.powerOn && s.safe;
   ShowPictures();
-  // Asked while this pass ran: once its thread has ended (start() joins it), the pass again.
-  if (!m_bDigitalComplete && std::exchange(m_bAskedDuringPass, false))
-    QMetaObject::invokeMethod(this, [this] { m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress}); },
-                              Qt::QueuedConnection);
+  m_StartAgain.Ended(this, m_pDigitalStart.get(), [this] { return DigitalPlan(); }, DigitalComplete());
+}
+
+kiv::later_series::SDigitalStartPlan CQMR3518::DigitalPlan() const { return {.handle = Handle(), .address = m_nAddress}; }
+
+bool CQMR3518::DigitalComplete() const {
+  using D = SDigitalChannelParam;
+  using kiv::later_series::RecordRead;
+  return m_SafeMode && m_DIStates && m_DOStates && std::all_of(m_DOChannel.begin(), m_DOChannel.end(), [](const D& d) {
+           return RecordRead<&D::nPowerOnValue>(d) && RecordRead<&D::nSafeValue>(d);
+         });
 }
 
 void CQMR3518::AskAgain() {
-  if (m_bDigitalComplete || !m_pDigitalStart) return;
-  if (m_pDigitalStart->isRunning()) {
-    m_bAskedDuringPass = true;
-    return;
-  }
-  m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress});
+  m_StartAgain.Ask(m_pDigitalStart.get(), DigitalPlan(), DigitalComplete());
 }
 
 void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
@@ -283,77 +306,55 @@ void CQMR3518::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
   };
 }
 
-// What each ticked kind read, each into its own file; a failed read of a digital side shows it not
-// read and gives no row.
+// What each ticked kind read, each into its own file; a failed read of a kind shows it not read
+// and gives no row.
 void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
-  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  bool shown = false;
-  const auto states = [](const std::optional<std::vector<uint8_t>>& read) {
-    if (!read || read->size() < size_t(kDigital)) return kiv::ReadValue<qmr3518::DigitalStates>();
-    qmr3518::DigitalStates v{};
-    std::copy_n(read->begin(), v.size(), v.begin());
-    return kiv::ReadOf(v);
-  };
-  if (m_bReadDI) {
-    m_DIStates = states(r.diStates);
-    shown = true;
-  }
-  if (m_bReadDO) {
-    m_DOStates = states(r.doStates);
-    shown = true;
-  }
-  if (r.diStates && m_bReadDI) {
-    QStringList fields;
-    for (int32_t state : m_DIStates.Value()) fields << QString::number(state);
-    WriteRow(CSaveFile::kDI, time, fields);
-  }
-  if (r.outputCodes && m_bReadAO) {
-    TakeOutputCodes(*r.outputCodes);
-    WriteRow(CSaveFile::kAO, time, {m_strAOValues[0], m_strAOValues[1]});
-  } else if (r.outputs && m_bReadAO) {  // refused or unanswered: no read-back shown, no row
-    kiv::later_series::OutputsNotRead(m_AOChannel, m_strAOValues, m_fAOValues);
-    kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
-  }
-  if (r.doStates && m_bReadDO) {
-    QStringList fields;
-    for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
-      m_DOChannel[ch].nState = m_DOStates.Value()[ch];
-      fields << QString::number(m_DOChannel[ch].nState);
-    }
-    WriteRow(CSaveFile::kDO, time, fields);
-  }
-  if (shown) ShowPictures();
+  using qmr3518::StatesRead;
+  const QDateTime now = QDateTime::currentDateTime();
+  if (m_bReadDI) m_DIStates = StatesRead(r.diStates);
+  if (m_bReadDO) TakeDOStates(StatesRead(r.doStates));
+  if (m_bReadDI || m_bReadDO) ShowPictures();
+  const bool outputs = m_bReadAO && r.outputs;  // the reading asked for the read-back
+  if (outputs) TakeOutputCodes(r.outputCodes);
+  if (m_bReadDI) WriteStates(CSaveFile::kDI, now, m_DIStates);
+  if (outputs) WriteRow(CSaveFile::kAO, CRecordRow(now).Field(m_strAOValues[0]).Field(m_strAOValues[1]));
+  if (m_bReadDO) WriteStates(CSaveFile::kDO, now, m_DOStates);
   if (r.diStates || r.outputCodes || r.doStates) ++m_nOtherReadings;
 }
 
-// Each code over its output's range; a range the table does not know shows the code itself, a
-// range not read shows no value.
-void CQMR3518::TakeOutputCodes(const std::vector<uint16_t>& codes) {
+// Each code over its output's range (the code itself for a range the table does not know); the
+// records take the codes read, the list draws them.
+void CQMR3518::TakeOutputCodes(const std::optional<std::vector<uint16_t>>& codes) {
+  using namespace qmr3518;
   for (size_t j = 0; j < size_t(kOutputs); ++j) {
-    m_wAOCodes[j] = codes[j];
-    float min = 0, max = 0;
-    QString unit;
-    if (!m_AOChannel[j].bRangeRead) {
-      m_fAOValues[j] = 0;
-      m_strAOValues[j].clear();
-    } else if (GetRangeLimits(m_AOChannel[j].wRange, min, max, unit)) {
-      m_fAOValues[j] = ScaleCode12(m_wAOCodes[j], min, max);
-      m_strAOValues[j] = QString::asprintf("%.3f", double(m_fAOValues[j]));
-    } else {
-      m_fAOValues[j] = m_wAOCodes[j];
-      m_strAOValues[j] = QString::number(m_wAOCodes[j]);
-    }
-    m_AOChannel[j].wOutput = m_wAOCodes[j];
-    m_AOChannel[j].bOutputRead = true;
+    m_wAOCodes[j] = codes && codes->size() > j ? kiv::ReadOf((*codes)[j]) : kiv::ReadValue<uint16_t>();
+    const kiv::ReadValue<uint16_t> range = m_AOChannel[j].Range();
+    m_fAOValues[j] = kiv::Combine(ReadBackValue, range, m_wAOCodes[j]);
+    m_strAOValues[j] = kiv::Combine(ReadBackText, range, m_wAOCodes[j]);
+    SAOChannelData& record = m_AOChannel[j];
+    record.wOutput = m_wAOCodes[j].ValueOr(record.wOutput);
+    record.bOutputRead = m_wAOCodes[j].IsRead();
   }
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
 }
 
-void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields) {
-  if (!Recorder() || !Recorder()->IsRecording(kind)) return;
-  QString row = time;
-  for (const QString& f : fields) row += PadCsvField(f);
-  Recorder()->WriteLine(row, 1, kind);
+void CQMR3518::TakeDOStates(const kiv::ReadValue<qmr3518::DigitalStates>& states) {
+  m_DOStates = states;
+  for (size_t ch = 0; ch < size_t(kDigital); ++ch)
+    kiv::later_series::StoreRead<&SDigitalChannelParam::nState>(m_DOChannel[ch],
+                                                                kiv::later_series::ChannelRead(m_DOStates, ch));
+}
+
+void CQMR3518::WriteStates(int kind, const QDateTime& time, const kiv::ReadValue<qmr3518::DigitalStates>& states) {
+  CRecordRow row(time);
+  for (size_t ch = 0; ch < size_t(kDigital); ++ch)
+    row.Field(kiv::later_series::ChannelRead(states, ch), [](int32_t s) { return QString::number(s); });
+  WriteRow(kind, row);
+}
+
+void CQMR3518::WriteRow(int kind, const CRecordRow& row) {
+  if (!Recorder() || !Recorder()->IsRecording(kind) || row.Line().isEmpty()) return;
+  Recorder()->WriteLine(row.Line(), 1, kind);
 }
 
 // A side not read (never, or its last read failed) shows the unknown pictures.
@@ -378,8 +379,7 @@ void CQMR3518::OnDOClicked(int ch) {
     return;
   }
   states[size_t(ch)] = state;
-  m_DOStates = kiv::ReadOf(states);
-  m_DOChannel[size_t(ch)].nState = state;
+  TakeDOStates(kiv::ReadOf(states));
   ShowPictures();
 }
 

@@ -9,9 +9,13 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/ReadValue.h"
+#include "pages/base/RecordedRow.h"
+#include "pages/later_series/StartPassAgain.h"
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CAOListDlg;
 namespace kiv {
@@ -48,7 +52,7 @@ class CQMR3518 : public CRegisterAIPage {
 
   CAOListDlg* AOList() const { return m_pAOList; }
   const SAOChannelData& Output(int ch) const { return m_AOChannel[size_t(ch)]; }
-  const QString& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
+  const kiv::ReadText& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
   const SDigitalChannelParam& DORecord(int ch) const { return m_DOChannel[size_t(ch)]; }
   // The digital states as last read (not read when that read failed) or switched.
   const kiv::ReadValue<kiv::later_series::DigitalStates>& DIStates() const { return m_DIStates; }
@@ -61,9 +65,11 @@ class CQMR3518 : public CRegisterAIPage {
   QString OutputHeader() const;
 
   // ---- data model ----
-  std::array<uint16_t, kOutputs> m_wAOCodes{};
-  std::array<float, kOutputs> m_fAOValues{};
-  std::array<QString, kOutputs> m_strAOValues;
+  // The outputs' read-back: the codes as last read (not read while their read fails), their values
+  // and texts over the outputs' ranges (not read while a code or its range is not).
+  std::array<kiv::ReadValue<uint16_t>, kOutputs> m_wAOCodes;
+  std::array<kiv::ReadValue<float>, kOutputs> m_fAOValues;
+  std::array<kiv::ReadText, kOutputs> m_strAOValues;
   std::array<SAOChannelData, kOutputs> m_AOChannel{};
   std::array<SDigitalChannelParam, kDigital> m_DOChannel{};
 
@@ -84,19 +90,26 @@ class CQMR3518 : public CRegisterAIPage {
  private:
   void TakeDigitalStart(const kiv::later_series::SDigitalStart& start);
   void AskAgain() override;
-  void TakeOutputCodes(const std::vector<uint16_t>& codes);
+  kiv::later_series::SDigitalStartPlan DigitalPlan() const;
+  // The start-up reads got every setting and state (kept from an earlier pass or read in this one).
+  bool DigitalComplete() const;
+  void TakeOutputCodes(const std::optional<std::vector<uint16_t>>& codes);
+  // The outputs' states as read or switched, into their records too.
+  void TakeDOStates(const kiv::ReadValue<kiv::later_series::DigitalStates>& states);
   void ShowPictures();
   // A reading switch changed: the controls, the kind's header (or an empty one), the worker.
   void SwitchKind(bool& flag, int boxId, int kind, const QString& header);
-  void WriteRow(int kind, const QString& time, const QStringList& fields);
+  void WriteRow(int kind, const CRecordRow& row);
+  // A digital side's row: one field per channel, none while the side is not read.
+  void WriteStates(int kind, const QDateTime& time, const kiv::ReadValue<kiv::later_series::DigitalStates>& states);
 
   using DigitalStartReader =
       kiv::PageWorker<kiv::later_series::SDigitalStartPlan, kiv::later_series::SDigitalStart>;
 
   bool m_bReadDI = false, m_bReadAO = false, m_bReadDO = false;
   bool m_bDigitalRead = false;
-  bool m_bDigitalComplete = false;  // the start-up reads got everything: a Start asks nothing again
-  bool m_bAskedDuringPass = false;   // a Start came while they ran: they run again if incomplete
+  kiv::later_series::StartPassAgain<kiv::later_series::SDigitalStartPlan, kiv::later_series::SDigitalStart>
+      m_StartAgain;
   kiv::ReadValue<kiv::later_series::DigitalStates> m_DIStates, m_DOStates;  // the DO states go to m_DOChannel too
   kiv::ReadValue<int32_t> m_SafeMode;
   int m_nOtherReadings = 0;

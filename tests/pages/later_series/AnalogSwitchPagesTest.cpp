@@ -198,7 +198,8 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
 
 // Opened on a silent module, both pages show no relay or input state and no enable: the
 // pictures are unknown, a click switches nothing and an enable box changes nothing. Once the
-// relays are read they show the module's states.
+// relays are read they show the module's states, and their reading switched on asks the start-up
+// reads again (the power-on and safe values).
 TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
   for (const Page339& p : {kPages339[0], kPages339[1]}) {
     SCOPED_TRACE(p.name);
@@ -227,6 +228,7 @@ TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return first->state() == kiv::PictureState::On; }));
     EXPECT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("1"));
     EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0"));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->m_DOChannel[0].nSafeValue == 0; }));
     ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
   }
 }
@@ -269,6 +271,73 @@ TEST_F(AnalogSwitch, TheParameterWindowListsTheRelaysSafeAndPowerOnValues) {
     ASSERT_TRUE(kiv::test::click(list, kiv::batch::IDC_GET_ALL));
     EXPECT_TRUE(kiv::test::waitUntil([&] { return !list->IsBusy(); }));
     EXPECT_EQ(page->m_DOChannel[size_t(relays - 1)].nSafeValue, 1);
+    page->ParamWindow()->close();
+    ClosePage(page);
+  }
+}
+
+// The start-up pass asked again by a Start (its power-on read refused, so it is incomplete) on a
+// module that no longer answers: the relays' and inputs' states the first pass read are not read
+// any more.
+TEST_F(AnalogSwitch, StatesTheStartUpPassReadsAgainInVainAreNotShown) {
+  for (const Page339& p : {kPages339[0], kPages339[1]}) {
+    SCOPED_TRACE(p.name);
+    SetValue(p.address, bDoState, 0, 1);
+    SetValue(p.address, bDiState, 0, 1);
+    auto spans = kiv::test::FailedReadSpans(*m_bus, p.address);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->emplace_back(blockAddr(bDoPowerOn, 0), kBlockStride);
+    }
+    CAnalogSwitchPage* page = Open(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    CSwitchTabDlg* tab = page->SwitchTab();
+    ASSERT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("1"));
+    EXPECT_GE(LogCount(QStringLiteral("获取DO上电值失败")), 1);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kStart); }));
+    SetSilent(p.address, true);
+    kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+    ASSERT_TRUE(kiv::test::click(page, regids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] {
+      return kiv::itemText(tab, sw::kDOState[0]).isEmpty() &&
+             (tab->Inputs() == 0 || kiv::itemText(tab, sw::kDIState[0]).isEmpty());
+    }));
+    EXPECT_FALSE(page->m_DOStates.IsRead());
+    ASSERT_TRUE(kiv::test::click(page, regids::kStart));
+    SetSilent(p.address, false);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    ClosePage(page);
+  }
+}
+
+// Opened while its module was silent: the relays' power-on and safe values were not read, yet the
+// parameter window still lists them (not read) and reads them once the module answers.
+TEST_F(AnalogSwitch, SafeAndPowerOnValuesNotReadAtStartAreListedAndReadLater) {
+  for (const auto& [code, address, relays] : {std::tuple{kCodeK, kK, 4}, std::tuple{kCodeA, kA, 6}}) {
+    SCOPED_TRACE(address);
+    SetValue(address, bDoSafe, 0, 1);
+    SetSilent(address, true);
+    CAnalogSwitchPage* page = Open(code, address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(LogCount(QStringLiteral("获取DO安全值失败")), 1);
+    for (int ch = 0; ch < relays; ++ch) {
+      EXPECT_EQ(page->m_DOChannel[size_t(ch)].nSafeValue, -1) << ch;
+      EXPECT_EQ(page->m_DOChannel[size_t(ch)].nPowerOnValue, -1) << ch;
+    }
+    SetSilent(address, false);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kParamConfig); }));
+    ASSERT_TRUE(kiv::test::click(page, regids::kParamConfig));
+    ASSERT_NE(page->ParamWindow(), nullptr);
+    auto* list = dynamic_cast<CDlgDO_SafeAndPowerList*>(
+        page->ParamWindow()->Frame()->m_pFormView->List(QStringLiteral("上电值和安全值")));
+    ASSERT_NE(list, nullptr) << "no list of the values never read";
+    ASSERT_TRUE(kiv::test::click(list, kiv::batch::IDC_GET_ALL));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !list->IsBusy(); }));
+    EXPECT_EQ(page->m_DOChannel[0].nSafeValue, 1);
+    EXPECT_EQ(page->m_DOChannel[1].nPowerOnValue, 0);
     page->ParamWindow()->close();
     ClosePage(page);
   }
@@ -364,10 +433,13 @@ TEST_F(AnalogSwitchDemo, BothPagesReadTheirModulesAndAreSaved) {
 }  // namespace
 
 // Started while its module was silent: a Start after the module answers reads what the first pass
-// could not and acquires.
+// could not (the settings, the relays' states, power-on and safe values, the inputs) and acquires.
 TEST_F(AnalogSwitch, AStartAfterAFailedStartReadsAgainAndAcquires) {
   for (const Page339& p : kPages339) {
     SCOPED_TRACE(p.name);
+    SetValue(p.address, bDoState, 0, 1);
+    SetValue(p.address, bDoSafe, 0, 1);
+    SetValue(p.address, bDiState, 0, 1);
     SetSilent(p.address, true);
     auto* page = OpenPage<CAnalogSwitchPage>(p.code, p.address);
     ASSERT_NE(page, nullptr);
@@ -381,6 +453,14 @@ TEST_F(AnalogSwitch, AStartAfterAFailedStartReadsAgainAndAcquires) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kStart); }));
     EXPECT_TRUE(Acquire(page, 2));
     EXPECT_EQ(kiv::itemText(page, regids::kWatchdog), QString::number(Scalar(p.address, sSafeTime)));
+    CSwitchTabDlg* tab = page->SwitchTab();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(tab, sw::kDOState[0]) == QStringLiteral("1"); }));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0"));
+    EXPECT_EQ(page->m_DOChannel[0].nSafeValue, 1);
+    EXPECT_EQ(page->m_DOChannel[0].nPowerOnValue, 0);
+    if (tab->Inputs() > 0) {
+      EXPECT_EQ(kiv::itemText(tab, sw::kDIState[0]), QStringLiteral("开"));
+    }
     ClosePage(page);
   }
 }

@@ -12,6 +12,7 @@
 #include "pages/later_series/AnalogComboModels.h"
 #include "pages/later_series/CQMR3518.h"
 #include "tests/pages/later_series/AnalogComboFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QSet>
@@ -382,10 +383,76 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
   ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 2));
   EXPECT_EQ(page->Output(0).wOutput, 1000);
-  EXPECT_EQ(page->OutputText(0), QStringLiteral("1.221"));
+  EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("1.221"));
   EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QStringLiteral("1.221"));
   EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0(V)", "AO1(V)"}));
   EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{"1.221", "1.221"}));
+}
+
+// The start-up pass asked again by a Start (its power-on read refused, so it is incomplete) on a
+// module that no longer answers: the states the first pass read are not read any more.
+TEST_F(MixedAnalog, StatesTheStartUpPassReadsAgainInVainAreNotShown) {
+  SetStates(bDiState, {1, 0, 0, 0});
+  SetStates(bDoState, {0, 1, 0, 0});
+  auto spans = kiv::test::FailedReadSpans(*m_bus, k3518);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(blockAddr(bDoPowerOn, 0), kBlockStride);
+  }
+  CQMR3518* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+  ASSERT_EQ(page->DIPicture(0)->state(), kiv::PictureState::On);
+  ASSERT_EQ(page->DOPicture(1)->state(), kiv::PictureState::On);
+  EXPECT_GE(LogCount(QStringLiteral("获取上电值失败!")), 1);
+  SetSilent(k3518, true);
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(Tick(page, regids::kStart));
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    return page->DIPicture(0)->state() == kiv::PictureState::Unknown &&
+           page->DOPicture(1)->state() == kiv::PictureState::Unknown;
+  }));
+  EXPECT_EQ(page->DORecord(1).nState, -1);
+  ASSERT_TRUE(Tick(page, regids::kStart));
+  SetSilent(k3518, false);
+}
+
+// The outputs' ranges refused at every read: the read-back codes come, but no value is shown or
+// recorded by a range never read, and the AO file gets no row of a time alone; once the ranges
+// answer, a reading switched on again converts by them.
+TEST_F(MixedAnalog, AReadBackWhoseRangeWasNeverReadShowsAndRecordsNothing) {
+  for (int j = 0; j < 2; ++j) {
+    SetValue(k3518, bAoRange, j, 13);
+    SetValue(k3518, bAoValue, j, 1000);
+  }
+  auto spans = kiv::test::FailedReadSpans(*m_bus, k3518);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(kiv::ao::kRangeReg, 2);
+  }
+  CQMR3518* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+  Record(page);
+  const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
+  ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 3));
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_TRUE(page->Output(j).Output().IsRead()) << j;
+    EXPECT_FALSE(page->OutputText(j).IsRead()) << j;
+    EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[size_t(j)], CAODlg::IDC_READBACK), QString()) << j;
+  }
+  EXPECT_GE(LogCount(QStringLiteral("读取AO量程失败")), 1);
+  EXPECT_EQ(kiv::test::RecordedLines(ao), QStringList{kiv::test::CsvFields({"Time", "AO0()", "AO1()"})});
+  ASSERT_TRUE(Tick(page, mixids::kReadAO));  // off
+
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 2));
+  EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("1.221"));
+  EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QStringLiteral("1.221"));
+  ASSERT_TRUE(Tick(page, mixids::kReadAO));
 }
 
 // An interval edited on the way through "1" to a refused "abc" never runs: ticking a kind gives the
