@@ -358,5 +358,65 @@ TEST_F(FailedReads, TwoCounterPageShowsNoCounterRecordOrCountItCouldNotRead) {
   EXPECT_EQ(Text(page, ids26::kValue[0]), QString());
 }
 
+// With the status records never read, nothing the page did not read or the user did not choose
+// goes out: an alarm enable left unchosen, a hidden alarm value never read, a counter tab's mode
+// left unchosen or its filter box neither on nor off are refused with a row, nothing written.
+TEST_F(FailedReads, TwoCounterPageSendsNoAlarmOrCounterFieldNeverReadNorChosen) {
+  FailSpan(addr::k3926, counterField(0, 0), 128);
+  CQMR3926* page = Open3926();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, ids26::kAlarmMode, 0));  // taken; its records not read back
+  for (int id : {ids26::kValue0, ids26::kValue1}) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("5")));
+  struct AlarmCase {
+    const char* what;
+    bool chooseEnables;
+  };
+  for (const AlarmCase& c : {AlarmCase{"no enable chosen", false}, AlarmCase{"the hidden upper value never read", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.chooseEnables) {
+      for (int id : {ids26::kEnable0, ids26::kEnable1}) ASSERT_TRUE(kiv::test::choose(page, id, 1));
+    }
+    ClearLog();
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(page, ids26::kApplyAlarm));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警参数失败")});
+  }
+
+  // The module answers again; the tab, never read, is filled by hand.
+  {
+    auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3926);
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  QWidget* p = page->CounterPage(0);
+  for (int id : {ids26::kInitValue, ids26::kMaxValue, ids26::kHighTrigger, ids26::kLowTrigger, ids26::kHighWidth, ids26::kLowWidth})
+    ASSERT_TRUE(kiv::test::type(p, id, QStringLiteral("1")));
+  struct CounterCase {
+    const char* what;
+    bool chooseModes;
+  };
+  for (const CounterCase& c : {CounterCase{"no mode chosen", false}, CounterCase{"the filter box neither on nor off", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.chooseModes) {  // the build time is chosen in the frequency mode, which alone enables it
+      const std::pair<int, int> choices[] = {{ids26::kWorkMode, 1}, {ids26::kBuildTime, 0}, {ids26::kWorkMode, 0},
+                                             {ids26::kSignalMode, 0}, {ids26::kGateLevel, 0}};
+      for (const auto& [id, row] : choices) ASSERT_TRUE(kiv::test::choose(p, id, row)) << id;
+    }
+    ClearLog();
+    SentFrames();
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(p, ids26::kApplyCounter[0]));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("初始化计数器0参数失败")});
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+  }
+  // Chosen as well, the box ticked: the submit goes out.
+  kiv::setCheck(p, ids26::kFilter, kiv::BST_CHECKED);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(p, ids26::kApplyCounter[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("计数器0参数设置成功")});
+}
+
 }  // namespace
 }  // namespace aotest
