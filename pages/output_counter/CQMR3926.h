@@ -90,6 +90,9 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   // A status record read (or not): the alarm fields are the fresh read's, the counter's mode and
   // filter records keep a value read before.
   void TakeStatus(int n, const Status& status);
+  // A counter whose status record was not read is asked for it again (its tab, and counter 0's
+  // alarm controls, drawn from the answer); true when it was asked and answered.
+  bool AskStatusAgain(int n);
   // The alarm controls of the read mode (mode 0's while none is) with the kept record's enables
   // and values, none selected and empty while it is not read; the value edit of counter 0 keeps
   // its text unless `value0` or the record is not read.

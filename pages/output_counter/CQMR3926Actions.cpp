@@ -28,10 +28,12 @@ constexpr kiv::StoredRange kSigned32{std::numeric_limits<int32_t>::min(), std::n
 
 // ---- counters ----
 
+// A start asks first for a status record not read (its work mode picks the poll).
 void CQMR3926::OnBnClickedStartCounter(int n) {
   using namespace qmr3926_actions;
   kiv::form::Toggle* start = kiv::form::toggleItem(this, ids26::kStart[n]);
   if (!start->isOn()) {
+    AskStatusAgain(n);
     if (!QMR8642K_StartCounter(Handle(), m_nAddress, n)) {  // no timers for a counter that does not count
       Log(QStringLiteral("计数器%1开始计数失败").arg(n));
       return;
@@ -152,6 +154,27 @@ void CQMR3926::OnCbnSelchangeAlarmMode() {
   ShowAlarm(false);
 }
 
+bool CQMR3926::AskStatusAgain(int n) {
+  using namespace qmr3926_actions;
+  if (m_Status[n]) return false;
+  SCounterStatus record{};
+  const Status status = kiv::FromCall(QMR8642K_GetCounterSts(Handle(), m_nAddress, &record, n), record);
+  if (!status) {
+    Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+    return false;
+  }
+  TakeStatus(n, status);
+  FillCounterPage(n);
+  OnSignalModeChanged(n);
+  OnWorkModeChanged(n);
+  if (n == 0) {
+    m_AlarmMode = m_Alarm.Map([](const SCounterAlarm& alarm) { return int(alarm.nAlarmMode); });
+    kiv::ShowRead(kiv::comboItem(this, ids26::kAlarmMode), m_AlarmMode);
+    ShowAlarm(true);
+  }
+  return true;
+}
+
 // A choice the page keeps for the submit and the alarm polls; an alarm record not read stays so.
 void CQMR3926::OnCbnSelchangeAlarmEnable(int n) {
   using namespace qmr3926_actions;
@@ -185,6 +208,7 @@ std::optional<int32_t> CQMR3926::AlarmEnable(int id, int32_t SCounterAlarm::*kep
 // sends nothing (a row), a value refused by its check neither (its box).
 void CQMR3926::OnBnClickedApplyAlarm() {
   using namespace qmr3926_actions;
+  if (AskStatusAgain(0)) return;  // the module's record drawn, nothing written
   const std::optional<int32_t> enable0 = AlarmEnable(ids26::kEnable0, &SCounterAlarm::nEnable0);
   const std::optional<int32_t> enable1 = AlarmEnable(ids26::kEnable1, &SCounterAlarm::nEnable1);
   if (!m_AlarmMode || !enable0 || !enable1) {  // nothing read to send with the values
@@ -291,6 +315,7 @@ bool CQMR3926::ReadCounterPage(int n, SCounterMode& m, SCounterFilter& f) {
 // kept as read (the filter record carries its enable): a start uses the work mode just written.
 void CQMR3926::ApplyCounter(int n) {
   using namespace qmr3926_actions;
+  if (AskStatusAgain(n)) return;  // the module's record drawn, nothing written
   SCounterMode mode{};
   SCounterFilter filter{};
   if (!ReadCounterPage(n, mode, filter)) return;
