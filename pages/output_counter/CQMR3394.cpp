@@ -33,32 +33,41 @@ constexpr int kPwmColumnWidth = 120;
 constexpr int kPwmEditWidth = 45;  // dialog units
 constexpr int kPwmListHeight = 330;
 
-// What the pass read: the count, and per group which of its four reads the module answered.
+// What the pass read: the count, and each group's values as its reads gave them.
 struct SPwmRead {
-  bool countRead = false;
-  int count = 0;
-  SPwmParams values;
-  std::array<bool, pwm::kMaxChannels / 4> dutyOk{}, startOk{}, levelOk{}, frequencyOk{};
+  kiv::ReadValue<int> count;
+  SPwmReads params;
 };
+
+// A group read into its four channels' reads: each channel its own value, or the group's one for
+// all four; a failed read is a row and leaves the four not read.
+template <class T>
+void ReadPwmGroup(bool done, const T* values, bool each, kiv::ReadValue<T>* into, kiv::WorkerCycle& cycle, const char* failed) {
+  if (!done) cycle.log(QString::fromUtf8(failed));
+  for (int k = 0; k < 4; ++k) into[k] = kiv::FromCall(done, values[each ? k : 0]);
+}
 
 SPwmRead ReadPwmModule(int32_t h, int a, kiv::WorkerCycle& cycle) {
   SPwmRead r;
   uint16_t count = 0;
-  r.countRead = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::kCountRegister, 1, &count) != 0;
-  if (!r.countRead) cycle.log(QStringLiteral("获取通道数失败"));
-  r.count = std::min<int>(count, pwm::kMaxChannels);
+  const bool countRead = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::kCountRegister, 1, &count) != 0;
+  r.count = kiv::FromCall(countRead, std::min<int>(count, pwm::kMaxChannels));
+  if (!r.count) cycle.log(QStringLiteral("获取通道数失败"));
+  const int channels = r.count.ValueOr(0);  // no group is asked without the count
   cycle.log(QStringLiteral("读取界面参数......"));
-  for (int g = 0; g < (r.count + 3) / 4 && !cycle.stopping(); ++g) {
+  for (int g = 0; g < (channels + 3) / 4 && !cycle.stopping(); ++g) {
     const int first = 4 * g;
-    r.dutyOk[g] = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::DutyRegister(first), 4, &r.values.duty[first]) != 0;
-    if (!r.dutyOk[g]) cycle.log(QStringLiteral("获取占空比失败"));
-    r.startOk[g] = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::StartRegister(first), 4, &r.values.start[first]) != 0;
-    if (!r.startOk[g]) cycle.log(QStringLiteral("获取启动状态失败"));
-    if (g >= r.count / 4) continue;  // an incomplete group has no frequency and level of its own
-    r.levelOk[g] = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::LevelRegister(g), 1, &r.values.level[first]) != 0;
-    if (!r.levelOk[g]) cycle.log(QStringLiteral("获取上电电平失败"));
-    r.frequencyOk[g] = QMR8642K_ReadMultiRegsUInt32(h, a, pwm::FrequencyRegister(g), 1, &r.values.frequency[first]) != 0;
-    if (!r.frequencyOk[g]) cycle.log(QStringLiteral("获取频率失败"));
+    std::array<uint16_t, 4> words{};
+    bool done = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::DutyRegister(first), 4, words.data()) != 0;
+    ReadPwmGroup(done, words.data(), true, &r.params.duty[first], cycle, "获取占空比失败");
+    done = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::StartRegister(first), 4, words.data()) != 0;
+    ReadPwmGroup(done, words.data(), true, &r.params.start[first], cycle, "获取启动状态失败");
+    if (g >= channels / 4) continue;  // an incomplete group has no frequency and level of its own
+    done = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::LevelRegister(g), 1, words.data()) != 0;
+    ReadPwmGroup(done, words.data(), false, &r.params.level[first], cycle, "获取上电电平失败");
+    uint32_t frequency = 0;
+    done = QMR8642K_ReadMultiRegsUInt32(h, a, pwm::FrequencyRegister(g), 1, &frequency) != 0;
+    ReadPwmGroup(done, &frequency, false, &r.params.frequency[first], cycle, "获取频率失败");
   }
   cycle.log(QStringLiteral("读取界面参数结束......"));
   return r;
@@ -173,31 +182,23 @@ void CQMR3394::ReadModule(bool readingState) {
   m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const SPwmRead r = ReadPwmModule(h, a, cycle);
     return [this, r] {
-      if (!r.countRead) return ShowParams();
-      m_bCountRead = true;
-      m_nCount = r.count;
-      for (int g = 0; g < (m_nCount + 3) / 4; ++g) {
-        for (int c = 4 * g; c < 4 * g + 4; ++c) {
-          m_Params.duty[c] = kiv::FromCall(r.dutyOk[g], r.values.duty[c]);
-          m_Params.start[c] = kiv::FromCall(r.startOk[g], r.values.start[c]);
-          m_Params.level[c] = kiv::FromCall(r.levelOk[g], r.values.level[4 * g]);
-          m_Params.frequency[c] = kiv::FromCall(r.frequencyOk[g], r.values.frequency[4 * g]);
-        }
-      }
+      if (!r.count) return ShowParams();
+      m_Count = r.count;
+      m_Params = r.params;
       QComboBox* channels = kiv::comboItem(this, ids94::kChannel);
-      for (int c = 0; c < m_nCount; ++c) channels->addItem(QString::number(c));
+      for (int c = 0; c < Channels(); ++c) channels->addItem(QString::number(c));
       QComboBox* groups = kiv::comboItem(this, ids94::kGroup);
       for (int g = 0; g < Groups(); ++g) groups->addItem(QStringLiteral("%1-%2").arg(4 * g).arg(4 * g + 3));
       kiv::setComboSelection(channels, 0);
       kiv::setComboSelection(groups, 0);
-      kiv::setItemText(this, ids94::kCaption, qmr3394::Caption(m_nCount));
+      kiv::setItemText(this, ids94::kCaption, qmr3394::Caption(m_Count.Optional()));
       ShowParams();
     };
   }, readingState);
 }
 
 bool CQMR3394::AskAgain() {
-  if (m_bCountRead) return false;
+  if (m_Count) return false;
   if (!m_FirstReads.isRunning()) ReadModule(false);
   return true;
 }
@@ -208,7 +209,7 @@ void CQMR3394::ShowParams() {
   using namespace qmr3394;
   auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
   list->deleteAllItems();
-  for (int c = 0; c < m_nCount; ++c) {
+  for (int c = 0; c < Channels(); ++c) {
     list->appendRow({QStringLiteral("PWM%1").arg(c)});
     ShowChannel(c);
   }
@@ -333,12 +334,12 @@ void CQMR3394::OnBnClickedSetLevel() {
 // A copy of channel 0's (group 0's) value never read writes nothing.
 void CQMR3394::OnBnClickedCopyStart() {
   if (AskAgain() || !m_Params.start[0]) return;
-  for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0].Value(), QStringLiteral("启动输出"));
+  for (int c = 1; c < Channels(); ++c) PutStart(c, m_Params.start[0].Value(), QStringLiteral("启动输出"));
 }
 
 void CQMR3394::OnBnClickedCopyDuty() {
   if (AskAgain() || !m_Params.duty[0]) return;
-  for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0].Value(), QStringLiteral("设置占空比"));
+  for (int c = 1; c < Channels(); ++c) PutDuty(c, m_Params.duty[0].Value(), QStringLiteral("设置占空比"));
 }
 
 void CQMR3394::OnBnClickedCopyFrequency() {

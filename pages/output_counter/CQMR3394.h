@@ -1,8 +1,8 @@
 #pragma once
 // The PWM output module on raw holding registers: outputs in groups of four, each output with a
 // duty and a start state, each group with a frequency and a power-on level. The channel count and
-// every parameter are read once on the page's worker as it opens (again by a click while the count
-// is not read); the list shows them and is kept up to date by the page's own writes. Values go one
+// every parameter are read once on the page's worker as it opens (again by a click, an export or an
+// import while the count is not read); the list shows them and is kept up to date by the page's own writes. Values go one
 // by one, or channel 0's / group 0's to all others; an INI file takes all of them out and back in.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
@@ -46,7 +46,8 @@ class CQMR3394 : public CBaseDlgClass {
   void OnBnClickedExport();
   void OnBnClickedImport();
 
-  int ChannelCount() const { return m_nCount; }
+  // The channel count the module gave (not read: the page lists nothing and writes nothing).
+  const kiv::ReadValue<int>& ChannelCount() const { return m_Count; }
   const SPwmReads& Params() const { return m_Params; }
 
  protected:
@@ -61,7 +62,8 @@ class CQMR3394 : public CBaseDlgClass {
   bool AskAgain();
   void ShowParams();
   void ShowChannel(int c);
-  int Groups() const { return m_nCount / 4; }
+  int Channels() const { return m_Count.ValueOr(0); }  // none while the count is not read
+  int Groups() const { return Channels() / 4; }
 
   // One register write of `action` ("导入占空比"); false when it was not done: a value past the
   // register is not sent and logged as refused with its range, a write the module refused is
@@ -77,7 +79,6 @@ class CQMR3394 : public CBaseDlgClass {
   void ImportChannel(const kiv::Profile& ini, int c, kiv::ImportRefusals& refused);
 
   SPwmReads m_Params;
-  int m_nCount = 0;  // 0: not read
-  bool m_bCountRead = false;
+  kiv::ReadValue<int> m_Count;
   kiv::FirstReads m_FirstReads;
 };

@@ -35,18 +35,20 @@ std::optional<int64_t> PwmValue(const kiv::Profile& ini, const QString& section,
 }  // namespace qmr3394_profile
 }  // namespace
 
+// Without the count there is nothing to take out or in: the click asks the module again for it.
 void CQMR3394::OnBnClickedExport() {
   using namespace qmr3394_profile;
+  if (AskAgain()) return;
   const QString path = kiv::saveFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
   // A file holds only what the module gave: with a value never read nothing is exported.
   // An incomplete group's channels have no level or frequency: their keys hold 0.
   bool written = true;
-  for (int c = 0; c < m_nCount && written; ++c)
+  for (int c = 0; c < Channels() && written; ++c)
     written = m_Params.duty[c] && m_Params.start[c] && (c >= 4 * Groups() || (m_Params.level[c] && m_Params.frequency[c]));
   written = written && (!QFile::exists(path) || QFile::remove(path));
   kiv::Profile ini(path);
-  for (int c = 0; c < m_nCount && written; ++c) {
+  for (int c = 0; c < Channels() && written; ++c) {
     const QString section = QString::number(c);
     written = ini.writeString(section, kDutyKey, QString::number(m_Params.duty[c].Value())) &&
               ini.writeString(section, kStartKey, QString::number(m_Params.start[c].Value())) &&
@@ -58,11 +60,12 @@ void CQMR3394::OnBnClickedExport() {
 
 void CQMR3394::OnBnClickedImport() {
   using namespace qmr3394_profile;
+  if (AskAgain()) return;
   const QString path = kiv::openFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
   kiv::ImportRefusals refused;
-  for (int c = 0; c < m_nCount; ++c) ImportChannel(ini, c, refused);
+  for (int c = 0; c < Channels(); ++c) ImportChannel(ini, c, refused);
   refused.Report(path);
   kiv::messageBox(this, QStringLiteral("导入配置文件完成"), QString(), kiv::MB_OK);
 }

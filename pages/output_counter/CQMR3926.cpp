@@ -170,81 +170,67 @@ bool CQMR3926::OnInitDialog() {
   if (!FindPort()) return false;
   const int32_t h = Handle();
   const int a = m_nAddress;
-  const int32_t led = m_LedChannel.ValueOr(0);
-  m_FirstReads.start([this, h, a, led](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    std::array<SCounterStatus, kCounters> status{};
-    std::array<bool, kCounters> read{};
-    for (int n = 0; n < kCounters && !cycle.stopping(); ++n) read[n] = QMR8642K_GetCounterSts(h, a, &status[n], n) != 0;
-    int32_t ledCounter = led;
-    const bool ledRead = !cycle.stopping() && QMR8642K_GetLEDCounterCH(h, a, &ledCounter);
-    return [this, status, read, ledCounter, ledRead] { ShowFirstReads(status, read, ledCounter, ledRead); };
+  m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    std::array<Status, kCounters> status;
+    for (int n = 0; n < kCounters && !cycle.stopping(); ++n) {
+      SCounterStatus record{};
+      const bool read = QMR8642K_GetCounterSts(h, a, &record, n) != 0;  // one record, one read
+      status[n] = kiv::FromCall(read, record);
+    }
+    int32_t channel = 0;
+    const bool ledRead = !cycle.stopping() && QMR8642K_GetLEDCounterCH(h, a, &channel);
+    const kiv::ReadValue<int> led = kiv::FromCall(ledRead, int(channel));
+    return [this, status, led] { ShowFirstReads(status, led); };
   });
   return true;
 }
 
 // A status record not read is logged and shows nothing: its counter page and (counter 0's) the
 // alarm controls stay empty, so no zeroed record is shown or written back.
-void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, const std::array<bool, kCounters>& read,
-                              int32_t ledCounter, bool ledRead) {
+void CQMR3926::ShowFirstReads(const std::array<Status, kCounters>& status, const kiv::ReadValue<int>& ledCounter) {
   using namespace qmr3926;
-  m_Status = status;
   for (int n = 0; n < kCounters; ++n) {
-    TakeRecords(n);
-    if (!read[n]) Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+    TakeStatus(n, status[n]);
+    if (!status[n]) Log(QStringLiteral("读取计数器%1参数失败").arg(n));
   }
-  const int32_t* s0 = m_Status[0].v;
-  m_Alarm = {s0[oc::cnt::kAlarmMode], s0[oc::cnt::kEnable0], s0[oc::cnt::kEnable1],
-             s0[oc::cnt::kValue0],    s0[oc::cnt::kValue1],  s0[oc::cnt::kUpperUpper]};
-  m_AlarmMode = kiv::ReadValue<int>::FromCall(read[0], m_Alarm.nAlarmMode);
-  if (read[0]) {
-    kiv::ShowRead(kiv::comboItem(this, ids26::kAlarmMode), m_AlarmMode);
-    ShowAlarmMode(m_Alarm.nAlarmMode, m_Status[0]);
-    kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable0), m_Alarm.nEnable0);
-    kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable1), m_Alarm.nEnable1);
-    kiv::setItemText(this, ids26::kValue0, QString::number(uint32_t(m_Alarm.nValue0)));
-    kiv::setItemText(this, ids26::kValue1, QString::number(uint32_t(m_Alarm.nValue1)));
-    kiv::setItemText(this, ids26::kUpperUpper, QString::number(uint32_t(m_Alarm.nUpperUpper)));
-    ShowDoButtons(m_Alarm.nAlarmMode, m_Alarm.nEnable0, m_Alarm.nEnable1);
-  } else {
-    ShowAlarmNotRead();
-  }
-  m_LedChannel = kiv::ReadValue<int>::FromCall(ledRead, ledCounter);
-  if (!ledRead) Log(QStringLiteral("读取LED显示通道失败"));
+  m_AlarmMode = m_Alarm.Map([](const SCounterAlarm& alarm) { return int(alarm.nAlarmMode); });
+  kiv::ShowRead(kiv::comboItem(this, ids26::kAlarmMode), m_AlarmMode);
+  ShowAlarm(true);
+  m_LedChannel = ledCounter;
+  if (!m_LedChannel) Log(QStringLiteral("读取LED显示通道失败"));
   kiv::ShowRead(kiv::comboItem(this, ids26::kLedChannel), m_LedChannel);
   for (int n = 0; n < kCounters; ++n) {
-    if (read[n])
-      FillCounterPage(n);
-    else
-      ClearCounterPage(n);
+    FillCounterPage(n);
     OnSignalModeChanged(n);
     OnWorkModeChanged(n);
   }
   SetTimer(oc::k3926LampTimer, oc::k3926LampMs);
 }
 
-// The alarm controls of a status not read: no mode, no enables, empty values, no outputs by hand.
-void CQMR3926::ShowAlarmNotRead() {
+void CQMR3926::TakeStatus(int n, const Status& status) {
   using namespace qmr3926;
-  ShowAlarmMode(0, SCounterStatus{});
-  for (int id : {ids26::kAlarmMode, ids26::kEnable0, ids26::kEnable1})
-    kiv::setComboSelection(kiv::comboItem(this, id), -1);
-  for (int id : {ids26::kValue0, ids26::kValue1, ids26::kUpperUpper}) kiv::setItemText(this, id, QString());
-  for (int k = 0; k < 2; ++k) kiv::enableItem(this, ids26::kDo[k], false);
+  m_Status[n] = status;
+  m_Mode[n] = m_Mode[n].Refreshed(status.Map([](const SCounterStatus& r) {
+    const int32_t* s = r.v;
+    return SCounterMode{s[oc::cnt::kWorkMode], s[oc::cnt::kBuildTime], s[oc::cnt::kSignalMode],
+                        s[oc::cnt::kInitValue], s[oc::cnt::kMaxValue], s[oc::cnt::kGateLevel]};
+  }));
+  m_Filter[n] = m_Filter[n].Refreshed(status.Map([](const SCounterStatus& r) {
+    const int32_t* s = r.v;
+    return SCounterFilter{s[oc::cnt::kHighTrigger], s[oc::cnt::kLowTrigger], s[oc::cnt::kHighWidth],
+                          s[oc::cnt::kLowWidth], s[oc::cnt::kFilterEnable]};
+  }));
+  if (n != 0) return;
+  m_Alarm = status.Map([](const SCounterStatus& r) {
+    const int32_t* s = r.v;
+    return SCounterAlarm{s[oc::cnt::kAlarmMode], s[oc::cnt::kEnable0], s[oc::cnt::kEnable1],
+                         s[oc::cnt::kValue0],    s[oc::cnt::kValue1],  s[oc::cnt::kUpperUpper]};
+  });
 }
 
-// The counter's mode and filter records from its status record.
-void CQMR3926::TakeRecords(int n) {
+void CQMR3926::ShowAlarm(bool value0) {
   using namespace qmr3926;
-  const int32_t* s = m_Status[n].v;
-  m_Mode[n] = {s[oc::cnt::kWorkMode], s[oc::cnt::kBuildTime], s[oc::cnt::kSignalMode],
-               s[oc::cnt::kInitValue], s[oc::cnt::kMaxValue], s[oc::cnt::kGateLevel]};
-  m_Filter[n] = {s[oc::cnt::kHighTrigger], s[oc::cnt::kLowTrigger], s[oc::cnt::kHighWidth],
-                 s[oc::cnt::kLowWidth], s[oc::cnt::kFilterEnable]};
-}
-
-// The alarm controls of a mode, with the enables and values of counter 0's status record.
-void CQMR3926::ShowAlarmMode(int mode, const SCounterStatus& status0) {
-  using namespace qmr3926;
+  const int mode = m_AlarmMode.ValueOr(0);  // which controls there are; none drawn as read without a record
   const bool upper = mode == 1;
   QComboBox* enable0 = kiv::comboItem(this, ids26::kEnable0);
   enable0->clear();
@@ -253,21 +239,22 @@ void CQMR3926::ShowAlarmMode(int mode, const SCounterStatus& status0) {
     kiv::showItem(this, id, !upper);
   kiv::showItem(this, ids26::kUpperUpperLabel, upper);
   kiv::showItem(this, ids26::kUpperUpper, upper);
-  kiv::setComboSelection(enable0, status0.v[oc::cnt::kEnable0]);
-  if (upper) {
-    kiv::setItemText(this, ids26::kUpperUpper, QString::number(uint32_t(status0.v[oc::cnt::kUpperUpper])));
-    kiv::setItemText(this, ids26::kValue0Label, QStringLiteral("上限\n报警值"));
-  } else {
-    kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable1), std::max(0, status0.v[oc::cnt::kEnable1]));
-    kiv::setItemText(this, ids26::kValue1, QString::number(uint32_t(status0.v[oc::cnt::kValue1])));
-    kiv::setItemText(this, ids26::kValue0Label, QStringLiteral("报警值"));
-  }
-}
-
-void CQMR3926::ShowDoButtons(int mode, int enable0, int enable1) {
-  using namespace qmr3926;
-  const std::array<bool, 2> allowed = oc::ManualDoAllowed(mode, enable0, enable1);
-  for (int k = 0; k < 2; ++k) kiv::enableItem(this, ids26::kDo[k], allowed[k]);
+  kiv::setItemText(this, ids26::kValue0Label, upper ? QStringLiteral("上限\n报警值") : QStringLiteral("报警值"));
+  const auto row = [this](int32_t SCounterAlarm::*field) {
+    return m_Alarm.Map([field](const SCounterAlarm& a) { return std::max(0, int(a.*field)); });
+  };
+  const auto number = [this](int32_t SCounterAlarm::*field) {
+    return m_Alarm.Map([field](const SCounterAlarm& a) { return QString::number(uint32_t(a.*field)); });
+  };
+  kiv::ShowRead(enable0, row(&SCounterAlarm::nEnable0));
+  kiv::ShowRead(this, ids26::kEnable1, row(&SCounterAlarm::nEnable1));
+  kiv::ShowRead(this, ids26::kValue1, number(&SCounterAlarm::nValue1));
+  kiv::ShowRead(this, ids26::kUpperUpper, number(&SCounterAlarm::nUpperUpper));
+  if (value0 || !m_Alarm) kiv::ShowRead(this, ids26::kValue0, number(&SCounterAlarm::nValue0));
+  const auto allowed = kiv::Combine(
+      [](int m, const SCounterAlarm& a) { return oc::ManualDoAllowed(m, a.nEnable0, a.nEnable1); }, m_AlarmMode, m_Alarm);
+  for (int k = 0; k < 2; ++k)  // no outputs by hand while the alarm is not known to leave them
+    kiv::enableItem(this, ids26::kDo[k], allowed.Map([k](const std::array<bool, 2>& on) { return on[size_t(k)]; }).ValueOr(false));
 }
 
 // ---- polling ----
@@ -275,32 +262,34 @@ void CQMR3926::ShowDoButtons(int mode, int enable0, int enable1) {
 void CQMR3926::OnTimer(unsigned id) {
   using namespace qmr3926;
   if (id == oc::k3926LampTimer) {
-    for (int k = 0; k < 2; ++k) DrawLamp(k, m_nDoState[k] != 0);
+    for (int k = 0; k < 2; ++k) DrawLamp(k, m_DoState[k].Map([](int32_t on) { return on != 0; }));
     return;
   }
   if (id >= m_bPollGuard.size() || !m_bPollGuard[id]) return;
   m_bPollGuard[id] = 0;  // until the read is shown
-  const int n = int(id % 2);
-  m_Pollers[id]->request(PollJob{id, Handle(), m_nAddress, m_nCurrentValue[n], m_nDoState,
-                                 {m_Status[0].v[oc::cnt::kEnable0], m_Status[1].v[oc::cnt::kEnable1]},
-                                 QDateTime::currentDateTime()});
+  m_Pollers[id]->request(PollJob{id, Handle(), m_nAddress, QDateTime::currentDateTime()});
 }
 
 // Worker thread: timers 0/1 the count, 2/3 the frequency, 4 both alarm states, 5 counter 1's. A
-// failed call leaves its buffer as it was, as the page shows it.
+// failed call leaves its value not read.
 CQMR3926::Poll CQMR3926::ReadPoll(const PollJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3926;
-  Poll r{job, job.value, job.doState, job.alarmState};
+  Poll r{job, {}, {}, {}};
   const int32_t h = job.hDevice;
   const int a = job.address, n = int(job.id % 2);
   auto alarm = [&](int c) {
-    if (!QMR8642K_GetCounterAlarmSts(h, a, &r.alarmState[c], &r.doState[c], c))
-      cycle.fail(QStringLiteral("读取计数器%1报警状态失败").arg(c));
+    int32_t state = 0, output = 0;
+    const bool read = QMR8642K_GetCounterAlarmSts(h, a, &state, &output, c) != 0;
+    if (!read) cycle.fail(QStringLiteral("读取计数器%1报警状态失败").arg(c));
+    r.alarmState[size_t(c)] = kiv::FromCall(read, state);
+    r.doState[size_t(c)] = kiv::FromCall(read, output);
   };
-  if (job.id < 2) {
-    if (!QMR8642K_GetCounterCurVal(h, a, &r.value, n)) cycle.fail(QStringLiteral("读取计数器%1当前值失败").arg(n));
-  } else if (job.id < 4) {
-    if (!QMR8642K_GetFreqCurVal(h, a, &r.value, n)) cycle.fail(QStringLiteral("读取计数器%1频率值失败").arg(n));
+  if (job.id < 4) {
+    uint32_t value = 0;
+    const bool read = job.id < 2 ? QMR8642K_GetCounterCurVal(h, a, &value, n) != 0 : QMR8642K_GetFreqCurVal(h, a, &value, n) != 0;
+    if (!read)
+      cycle.fail((job.id < 2 ? QStringLiteral("读取计数器%1当前值失败") : QStringLiteral("读取计数器%1频率值失败")).arg(n));
+    r.value = kiv::FromCall(read, value);
   } else {
     if (job.id == oc::k3926AlarmTimer[0]) alarm(0);
     alarm(1);  // timer 4 ends with counter 1's poll
@@ -313,41 +302,50 @@ void CQMR3926::OnPoll(const Poll& poll) {
   const unsigned id = poll.job.id;
   const int n = int(id % 2);
   if (id < 4) {
-    m_nCurrentValue[n] = poll.value;
-    ShowValue(n, poll.value);
-    AppendLogLine(n, poll.job.time, poll.value);
+    m_CurrentValue[n] = poll.value;
+    ShowValue(n);
+    AppendLogLine(n, poll.job.time);
   } else {
     for (int c = id == oc::k3926AlarmTimer[0] ? 0 : 1; c < kCounters; ++c) {
-      m_Status[c].v[oc::cnt::kEnable0 + c] = poll.alarmState[c];
-      m_nDoState[c] = poll.doState[c];
+      m_AlarmState[size_t(c)] = poll.alarmState[size_t(c)];
+      m_DoState[size_t(c)] = poll.doState[size_t(c)];
       PollCounterAlarm(c);
     }
   }
   m_bPollGuard[id] = 1;
 }
 
-void CQMR3926::ShowValue(int n, uint32_t value) { kiv::setItemText(this, qmr3926::ids26::kValue[n], QString::number(value)); }
-
-void CQMR3926::AppendLogLine(int n, const QDateTime& time, uint32_t value) {
-  using namespace qmr3926;
-  if (m_bLogging[n]) CSaveFile::AppendLine(m_strLogFile[n], oc::CounterLogLine(time, value));
+void CQMR3926::ShowValue(int n) {
+  kiv::ShowRead(this, qmr3926::ids26::kValue[n], m_CurrentValue[n].Map([](uint32_t v) { return QString::number(v); }));
 }
 
+// A count not read writes no line.
+void CQMR3926::AppendLogLine(int n, const QDateTime& time) {
+  using namespace qmr3926;
+  if (m_bLogging[n] && m_CurrentValue[n]) CSaveFile::AppendLine(m_strLogFile[n], oc::CounterLogLine(time, m_CurrentValue[n].Value()));
+}
+
+// The counter's alarm mode as its status record gave it; not read, no lamp is drawn from it.
 void CQMR3926::PollCounterAlarm(int n) {
   using namespace qmr3926;
-  switch (m_Status[n].v[oc::cnt::kAlarmMode]) {
+  const kiv::ReadValue<int> mode = m_Status[n].Map([](const SCounterStatus& s) { return int(s.v[oc::cnt::kAlarmMode]); });
+  if (!mode) return;
+  const auto on = [this](int k) { return m_DoState[size_t(k)].Map([](int32_t d) { return d != 0; }); };
+  switch (mode.Value()) {
     case 0:
-      DrawLamp(n, m_nDoState[n] != 0);
+      DrawLamp(n, on(n));
       break;
     case 1:  // both outputs are counter 0's
-      for (int k = 0; k < 2; ++k) DrawLamp(k, n == 0 && m_nDoState[k] != 0);
+      for (int k = 0; k < 2; ++k) DrawLamp(k, on(k).Map([n](bool o) { return n == 0 && o; }));
       break;
     default:
       break;
   }
 }
 
-void CQMR3926::DrawLamp(int k, bool on) { kiv::itemAs<kiv::StatePicture>(this, qmr3926::ids26::kLamp[k])->setOn(on); }
+void CQMR3926::DrawLamp(int k, const kiv::ReadValue<bool>& on) {
+  kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, qmr3926::ids26::kLamp[k]), on);
+}
 
 // ---- closing ----
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CPropertyPage3926CNT;
 
@@ -37,20 +38,24 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedApplyAlarm();
   void OnBnClickedDo(int k);
 
-  // The counter pages: fill from the records, read back (false after a refused value), submit,
+  // The counter pages: draw the records as read, read back (false after a refused value), submit,
   // and the enables of the chosen work and signal modes.
   void FillCounterPage(int n);
-  bool ReadCounterPage(int n);
+  bool ReadCounterPage(int n, SCounterMode& mode, SCounterFilter& filter);
   void ApplyCounter(int n);
   void OnWorkModeChanged(int n);
   void OnSignalModeChanged(int n);
 
+  // What the page holds of the module, each as read (or written and taken); not read otherwise.
+  using Status = kiv::ReadValue<SCounterStatus>;
   CPropertyPage3926CNT* CounterPage(int n) const { return m_pCounterPage[n]; }
-  const SCounterStatus& Status(int n) const { return m_Status[n]; }
-  const SCounterMode& Mode(int n) const { return m_Mode[n]; }
-  const SCounterFilter& Filter(int n) const { return m_Filter[n]; }
-  const SCounterAlarm& AlarmSettings() const { return m_Alarm; }
-  int32_t DoState(int k) const { return m_nDoState[k]; }
+  const Status& CounterStatus(int n) const { return m_Status[n]; }
+  const kiv::ReadValue<SCounterMode>& Mode(int n) const { return m_Mode[n]; }
+  const kiv::ReadValue<SCounterFilter>& Filter(int n) const { return m_Filter[n]; }
+  const kiv::ReadValue<SCounterAlarm>& AlarmSettings() const { return m_Alarm; }
+  // Live: not read while its poll fails.
+  const kiv::ReadValue<uint32_t>& CurrentValue(int n) const { return m_CurrentValue[n]; }
+  const kiv::ReadValue<int32_t>& DoState(int k) const { return m_DoState[k]; }
   bool IsLogging(int n) const { return m_bLogging[n]; }
   const QString& LogFileName(int n) const { return m_strLogFile[n]; }
   // A timer's read handed to its worker and not yet shown.
@@ -62,18 +67,17 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   bool DestroyWindow() override;
 
  private:
+  using Reads = std::array<kiv::ReadValue<int32_t>, 2>;
   struct PollJob {  // taken on the UI thread at the tick
     unsigned id;
     int32_t hDevice;
     int address;
-    uint32_t value;                    // the counter's value as shown: a failed read leaves it
-    std::array<int32_t, 2> doState, alarmState;
     QDateTime time;
   };
   struct Poll {
     PollJob job;
-    uint32_t value;
-    std::array<int32_t, 2> doState, alarmState;
+    kiv::ReadValue<uint32_t> value;  // the count or the frequency
+    Reads doState, alarmState;       // per counter
   };
   using Poller = kiv::PageWorker<PollJob, Poll>;
 
@@ -82,33 +86,39 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   QWidget* CreateLamps(QWidget* parent);
   void Connect();
 
-  void ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, const std::array<bool, kCounters>& read,
-                      int32_t ledCounter, bool ledRead);
-  void TakeRecords(int n);
-  // A counter page whose status was not read: no selection, empty edits (a submit is refused).
-  void ClearCounterPage(int n);
-  void ShowAlarmNotRead();
-  void ShowAlarmMode(int mode, const SCounterStatus& status0);
-  void ShowDoButtons(int mode, int enable0, int enable1);
+  void ShowFirstReads(const std::array<Status, kCounters>& status, const kiv::ReadValue<int>& ledCounter);
+  // A status record read (or not): the alarm fields are the fresh read's, the counter's mode and
+  // filter records keep a value read before.
+  void TakeStatus(int n, const Status& status);
+  // A counter whose status record was not read is asked for it again (its tab, and counter 0's
+  // alarm controls, drawn from the answer); true when it was asked and answered.
+  bool AskStatusAgain(int n);
+  // The alarm controls of the read mode (mode 0's while none is) with the kept record's enables
+  // and values, none selected and empty while it is not read; the value edit of counter 0 keeps
+  // its text unless `value0` or the record is not read.
+  void ShowAlarm(bool value0);
   static Poll ReadPoll(const PollJob& job, kiv::WorkerCycle& cycle);
   void OnPoll(const Poll& poll);
-  void ShowValue(int n, uint32_t value);
+  void ShowValue(int n);
   void ShowValueReadNow(int n);
-  void AppendLogLine(int n, const QDateTime& time, uint32_t value);
+  void AppendLogLine(int n, const QDateTime& time);
   void CloseLog(int n);
   // Counter n's alarm state as polled: the lamps its alarm mode shows.
   void PollCounterAlarm(int n);
-  void DrawLamp(int k, bool on);
+  void DrawLamp(int k, const kiv::ReadValue<bool>& on);
   void StartPolling(int n);
   void StopPolling(int n);
-  bool ReadAlarmValue(int id, int32_t& into);
+  // An alarm field to send: a shown one from its control (refused: nothing), a hidden one from
+  // its edit when valid, else the kept record's; nothing when there is none.
+  std::optional<int32_t> AlarmValue(int id, int32_t SCounterAlarm::*kept);
+  std::optional<int32_t> AlarmEnable(int id, int32_t SCounterAlarm::*kept);
 
-  std::array<SCounterStatus, kCounters> m_Status{};
-  std::array<SCounterMode, kCounters> m_Mode{};
-  std::array<SCounterFilter, kCounters> m_Filter{};
-  SCounterAlarm m_Alarm{};
-  std::array<uint32_t, kCounters> m_nCurrentValue{};
-  std::array<int32_t, 2> m_nDoState{};
+  std::array<Status, kCounters> m_Status;
+  std::array<kiv::ReadValue<SCounterMode>, kCounters> m_Mode;
+  std::array<kiv::ReadValue<SCounterFilter>, kCounters> m_Filter;
+  kiv::ReadValue<SCounterAlarm> m_Alarm;  // counter 0's status record, or as written
+  std::array<kiv::ReadValue<uint32_t>, kCounters> m_CurrentValue;
+  Reads m_DoState, m_AlarmState;
   kiv::ReadValue<int> m_LedChannel, m_AlarmMode;  // read, or written and taken
   std::array<CPropertyPage3926CNT*, kCounters> m_pCounterPage{};
   std::array<QString, kCounters> m_strLogFile;

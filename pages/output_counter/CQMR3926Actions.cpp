@@ -28,10 +28,12 @@ constexpr kiv::StoredRange kSigned32{std::numeric_limits<int32_t>::min(), std::n
 
 // ---- counters ----
 
+// A start asks first for a status record not read (its work mode picks the poll).
 void CQMR3926::OnBnClickedStartCounter(int n) {
   using namespace qmr3926_actions;
   kiv::form::Toggle* start = kiv::form::toggleItem(this, ids26::kStart[n]);
   if (!start->isOn()) {
+    AskStatusAgain(n);
     if (!QMR8642K_StartCounter(Handle(), m_nAddress, n)) {  // no timers for a counter that does not count
       Log(QStringLiteral("计数器%1开始计数失败").arg(n));
       return;
@@ -51,12 +53,14 @@ void CQMR3926::OnBnClickedStartCounter(int n) {
   start->setOn(false);
 }
 
-// The value timer of the counter's work mode; counting also sets its alarm poll by the kept enable.
+// The value timer of the counter's work mode (the count while the mode is not read: the module
+// gives the count register's value whatever its mode); counting also sets its alarm poll by the
+// kept enable, none while the alarm record is not read.
 void CQMR3926::StartPolling(int n) {
   using namespace qmr3926_actions;
-  const bool counting = m_Status[n].v[oc::cnt::kWorkMode] == 0;
+  const bool counting = m_Mode[n].Map([](const SCounterMode& m) { return m.nWorkMode == 0; }).ValueOr(true);
   if (counting) {
-    const int enable = n == 0 ? m_Alarm.nEnable0 : m_Alarm.nEnable1;
+    const int enable = m_Alarm.Map([n](const SCounterAlarm& a) { return int(n == 0 ? a.nEnable0 : a.nEnable1); }).ValueOr(0);
     const unsigned alarmTimer = oc::k3926AlarmTimer[n];
     if (enable == 0)
       KillTimer(alarmTimer);
@@ -78,13 +82,10 @@ void CQMR3926::OnBnClickedClearCounter(int n) {
 
 // The count read after a stop or a clear; not read, it is logged and shown empty.
 void CQMR3926::ShowValueReadNow(int n) {
-  using namespace qmr3926_actions;
-  if (QMR8642K_GetCounterCurVal(Handle(), m_nAddress, &m_nCurrentValue[n], n)) {
-    ShowValue(n, m_nCurrentValue[n]);
-    return;
-  }
-  Log(QStringLiteral("读取计数器%1当前值失败").arg(n));
-  kiv::setItemText(this, ids26::kValue[n], QString());
+  uint32_t value = 0;
+  m_CurrentValue[n] = kiv::FromCall(QMR8642K_GetCounterCurVal(Handle(), m_nAddress, &value, n), value);
+  if (!m_CurrentValue[n]) Log(QStringLiteral("读取计数器%1当前值失败").arg(n));
+  ShowValue(n);
 }
 
 // ---- text logs ----
@@ -128,6 +129,8 @@ void CQMR3926::OnCbnSelchangeLedChannel() {
   kiv::ShowRead(combo, m_LedChannel);
 }
 
+// A mode taken reads both status records again: their alarm fields are what the module now holds
+// (not read, drawn empty, when that read fails).
 void CQMR3926::OnCbnSelchangeAlarmMode() {
   using namespace qmr3926_actions;
   QComboBox* combo = kiv::comboItem(this, ids26::kAlarmMode);
@@ -137,116 +140,150 @@ void CQMR3926::OnCbnSelchangeAlarmMode() {
     kiv::ShowRead(combo, m_AlarmMode);
     return;
   }
-  m_Alarm.nAlarmMode = mode;
   m_AlarmMode = kiv::ReadOf(mode);
-  std::array<bool, kCounters> read{};
   for (int n = 0; n < kCounters; ++n) {
-    read[n] = QMR8642K_GetCounterSts(Handle(), m_nAddress, &m_Status[n], n) != 0;
-    if (!read[n]) Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+    SCounterStatus record{};
+    const Status status = kiv::FromCall(QMR8642K_GetCounterSts(Handle(), m_nAddress, &record, n), record);
+    if (!status) Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+    TakeStatus(n, status);
   }
-  ShowAlarmMode(mode, m_Status[0]);
-  if (!read[0]) {  // the mode's controls, with nothing shown as read
-    for (int id : {ids26::kEnable0, ids26::kEnable1}) kiv::setComboSelection(kiv::comboItem(this, id), -1);
-    for (int id : {ids26::kValue0, ids26::kValue1, ids26::kUpperUpper}) kiv::setItemText(this, id, QString());
-    for (int k = 0; k < 2; ++k) kiv::enableItem(this, ids26::kDo[k], false);
-    return;
-  }
-  ShowDoButtons(mode, m_Status[0].v[oc::cnt::kEnable0], m_Status[0].v[oc::cnt::kEnable1]);
+  m_Alarm = m_Alarm.Map([mode](SCounterAlarm a) {
+    a.nAlarmMode = mode;
+    return a;
+  });
+  ShowAlarm(false);
 }
 
-void CQMR3926::OnCbnSelchangeAlarmEnable(int n) {
+bool CQMR3926::AskStatusAgain(int n) {
   using namespace qmr3926_actions;
-  const int enable = kiv::comboItem(this, n == 0 ? ids26::kEnable0 : ids26::kEnable1)->currentIndex();
-  (n == 0 ? m_Alarm.nEnable0 : m_Alarm.nEnable1) = enable;
-}
-
-// A shown alarm value is checked (refused: the box, nothing written); a hidden one keeps the
-// kept value unless its edit holds a valid one.
-bool CQMR3926::ReadAlarmValue(int id, int32_t& into) {
-  if (!kiv::item(this, id)->isHidden()) {
-    const std::optional<int64_t> value = kiv::CheckStoredItem(this, id, kiv::kRegisterPair);
-    if (!value) return false;
-    into = int32_t(uint32_t(*value));
-    return true;
+  if (m_Status[n]) return false;
+  SCounterStatus record{};
+  const Status status = kiv::FromCall(QMR8642K_GetCounterSts(Handle(), m_nAddress, &record, n), record);
+  if (!status) {
+    Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+    return false;
   }
-  if (const auto value = kiv::ParseStoredValue(kiv::itemText(this, id), kiv::kRegisterPair)) into = int32_t(uint32_t(*value));
+  TakeStatus(n, status);
+  FillCounterPage(n);
+  OnSignalModeChanged(n);
+  OnWorkModeChanged(n);
+  if (n == 0) {
+    m_AlarmMode = m_Alarm.Map([](const SCounterAlarm& alarm) { return int(alarm.nAlarmMode); });
+    kiv::ShowRead(kiv::comboItem(this, ids26::kAlarmMode), m_AlarmMode);
+    ShowAlarm(true);
+  }
   return true;
 }
 
+// A choice the page keeps for the submit and the alarm polls; an alarm record not read stays so.
+void CQMR3926::OnCbnSelchangeAlarmEnable(int n) {
+  using namespace qmr3926_actions;
+  const int enable = kiv::comboItem(this, n == 0 ? ids26::kEnable0 : ids26::kEnable1)->currentIndex();
+  if (enable < 0) return;
+  m_Alarm = m_Alarm.Map([n, enable](SCounterAlarm a) {
+    (n == 0 ? a.nEnable0 : a.nEnable1) = enable;
+    return a;
+  });
+}
+
+std::optional<int32_t> CQMR3926::AlarmValue(int id, int32_t SCounterAlarm::*kept) {
+  if (!kiv::item(this, id)->isHidden()) {
+    const std::optional<int64_t> value = kiv::CheckStoredItem(this, id, kiv::kRegisterPair);
+    if (!value) return std::nullopt;
+    return int32_t(uint32_t(*value));
+  }
+  if (const auto value = kiv::ParseStoredValue(kiv::itemText(this, id), kiv::kRegisterPair)) return int32_t(uint32_t(*value));
+  const std::optional<int32_t> value = m_Alarm.Map([kept](const SCounterAlarm& a) { return a.*kept; }).Optional();
+  if (!value) Log(QStringLiteral("设置报警参数失败"));  // a hidden value never read
+  return value;
+}
+
+std::optional<int32_t> CQMR3926::AlarmEnable(int id, int32_t SCounterAlarm::*kept) {
+  const int row = kiv::comboSelection(kiv::comboItem(this, id));
+  if (!kiv::item(this, id)->isHidden()) return row >= 0 ? std::optional<int32_t>(row) : std::nullopt;
+  return m_Alarm.Map([kept](const SCounterAlarm& a) { return a.*kept; }).Optional();
+}
+
+// The mode read with the enables and values shown; a field with neither a choice nor a kept read
+// sends nothing (a row), a value refused by its check neither (its box).
 void CQMR3926::OnBnClickedApplyAlarm() {
   using namespace qmr3926_actions;
-  if (!m_AlarmMode) {  // no alarm mode read to send with the values
+  if (AskStatusAgain(0)) return;  // the module's record drawn, nothing written
+  const std::optional<int32_t> enable0 = AlarmEnable(ids26::kEnable0, &SCounterAlarm::nEnable0);
+  const std::optional<int32_t> enable1 = AlarmEnable(ids26::kEnable1, &SCounterAlarm::nEnable1);
+  if (!m_AlarmMode || !enable0 || !enable1) {  // nothing read to send with the values
     Log(QStringLiteral("设置报警参数失败"));
     return;
   }
-  SCounterAlarm alarm = m_Alarm;
-  alarm.nAlarmMode = m_AlarmMode.Value();
-  alarm.nEnable0 = kiv::comboItem(this, ids26::kEnable0)->currentIndex();
-  alarm.nEnable1 = kiv::comboItem(this, ids26::kEnable1)->currentIndex();
-  if (!ReadAlarmValue(ids26::kValue0, alarm.nValue0) || !ReadAlarmValue(ids26::kValue1, alarm.nValue1) ||
-      !ReadAlarmValue(ids26::kUpperUpper, alarm.nUpperUpper))
+  std::optional<int32_t> value0, value1, upper;
+  if (!(value0 = AlarmValue(ids26::kValue0, &SCounterAlarm::nValue0)) ||
+      !(value1 = AlarmValue(ids26::kValue1, &SCounterAlarm::nValue1)) ||
+      !(upper = AlarmValue(ids26::kUpperUpper, &SCounterAlarm::nUpperUpper)))
     return;
-  m_Alarm = alarm;
-  if (!QMR8642K_InitCounterAlarm(Handle(), m_nAddress, &m_Alarm)) {
+  SCounterAlarm alarm{m_AlarmMode.Value(), *enable0, *enable1, *value0, *value1, *upper};
+  if (!QMR8642K_InitCounterAlarm(Handle(), m_nAddress, &alarm)) {  // the controls back on the kept record
     Log(QStringLiteral("设置报警参数失败"));
+    ShowAlarm(true);
     return;
   }
-  ShowDoButtons(m_Alarm.nAlarmMode, m_Alarm.nEnable0, m_Alarm.nEnable1);
+  m_Alarm = kiv::ReadOf(alarm);
+  ShowAlarm(true);
 }
 
 // The output follows the module: the lamp, the check and the caption show the state read back
-// (the state before, when neither the write nor the read-back went through).
+// (the state before, when neither the write nor the read-back went through; not read, no lamp).
 void CQMR3926::OnBnClickedDo(int k) {
   using namespace qmr3926_actions;
   auto* button = kiv::itemAs<QPushButton>(this, ids26::kDo[k]);
-  const int32_t before = m_nDoState[k];
-  m_nDoState[k] = button->isChecked() ? 1 : 0;
-  const uint8_t states[2] = {uint8_t(m_nDoState[0]), uint8_t(m_nDoState[1])};
+  const int32_t wanted = button->isChecked() ? 1 : 0;
+  uint8_t states[2] = {};
+  states[k] = uint8_t(wanted);  // indexed by output: only output k goes out
   const bool written = QMR8642K_SetCounterDO(Handle(), m_nAddress, states, k, k) != 0;
-  int32_t alarm = m_Status[k].v[oc::cnt::kEnable0 + k], output = m_nDoState[k];
+  int32_t alarm = 0, output = 0;
   if (QMR8642K_GetCounterAlarmSts(Handle(), m_nAddress, &alarm, &output, k)) {
-    m_Status[k].v[oc::cnt::kEnable0 + k] = alarm;
-    m_nDoState[k] = output != 0 ? 1 : 0;
-  } else if (!written) {
-    m_nDoState[k] = before;
+    m_AlarmState[size_t(k)] = kiv::ReadOf(alarm);
+    m_DoState[size_t(k)] = kiv::ReadOf(int32_t(output != 0 ? 1 : 0));
+  } else if (written) {
+    m_DoState[size_t(k)] = kiv::ReadOf(wanted);
   }
-  DrawLamp(k, m_nDoState[k] != 0);
-  button->setChecked(m_nDoState[k] != 0);
-  button->setText(QStringLiteral("DO%1输出(%2)").arg(k).arg(m_nDoState[k] ? QStringLiteral("关") : QStringLiteral("开")));
+  const kiv::ReadValue<bool> on = m_DoState[size_t(k)].Map([](int32_t d) { return d != 0; });
+  DrawLamp(k, on);
+  kiv::ShowRead(button, on);
+  button->setText(QStringLiteral("DO%1输出(%2)").arg(k).arg(on.ValueOr(false) ? QStringLiteral("关") : QStringLiteral("开")));
 }
 
 // ---- the counter pages ----
 
+// The tab of a counter whose records were not read: no selection, empty edits, the filter box
+// neither on nor off (a submit is refused).
 void CQMR3926::FillCounterPage(int n) {
   using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
-  const SCounterMode& m = m_Mode[n];
-  const SCounterFilter& f = m_Filter[n];
-  kiv::setComboSelection(kiv::comboItem(p, ids26::kWorkMode), m.nWorkMode);
-  kiv::setComboSelection(kiv::comboItem(p, ids26::kBuildTime), m.nBuildTime);
-  kiv::setComboSelection(kiv::comboItem(p, ids26::kSignalMode), m.nSignalMode);
-  kiv::setComboSelection(kiv::comboItem(p, ids26::kGateLevel), m.nGateLevel);
-  kiv::setItemText(p, ids26::kInitValue, QString::number(uint32_t(m.nInitValue)));
-  kiv::setItemText(p, ids26::kMaxValue, QString::number(uint32_t(m.nMaxValue)));
-  kiv::setItemText(p, ids26::kHighWidth, QString::number(f.nHighWidth));
-  kiv::setItemText(p, ids26::kLowWidth, QString::number(f.nLowWidth));
-  kiv::setItemText(p, ids26::kHighTrigger, QString::number(int64_t(f.nHighTrigger) * 100));  // mV
-  kiv::setItemText(p, ids26::kLowTrigger, QString::number(int64_t(f.nLowTrigger) * 100));
-  kiv::setCheck(p, ids26::kFilter, f.nFilterEnable ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  const kiv::ReadValue<SCounterMode>& m = m_Mode[n];
+  const kiv::ReadValue<SCounterFilter>& f = m_Filter[n];
+  const auto row = [&m](int32_t SCounterMode::*field) { return m.Map([field](const SCounterMode& r) { return int(r.*field); }); };
+  kiv::ShowRead(p, ids26::kWorkMode, row(&SCounterMode::nWorkMode));
+  kiv::ShowRead(p, ids26::kBuildTime, row(&SCounterMode::nBuildTime));
+  kiv::ShowRead(p, ids26::kSignalMode, row(&SCounterMode::nSignalMode));
+  kiv::ShowRead(p, ids26::kGateLevel, row(&SCounterMode::nGateLevel));
+  const auto count = [&m](int32_t SCounterMode::*field) {
+    return m.Map([field](const SCounterMode& r) { return QString::number(uint32_t(r.*field)); });
+  };
+  kiv::ShowRead(p, ids26::kInitValue, count(&SCounterMode::nInitValue));
+  kiv::ShowRead(p, ids26::kMaxValue, count(&SCounterMode::nMaxValue));
+  const auto number = [&f](int32_t SCounterFilter::*field, int64_t scale) {
+    return f.Map([field, scale](const SCounterFilter& r) { return QString::number(int64_t(r.*field) * scale); });
+  };
+  kiv::ShowRead(p, ids26::kHighWidth, number(&SCounterFilter::nHighWidth, 1));
+  kiv::ShowRead(p, ids26::kLowWidth, number(&SCounterFilter::nLowWidth, 1));
+  kiv::ShowRead(p, ids26::kHighTrigger, number(&SCounterFilter::nHighTrigger, 100));  // mV
+  kiv::ShowRead(p, ids26::kLowTrigger, number(&SCounterFilter::nLowTrigger, 100));
+  kiv::ShowRead(p, ids26::kFilter, f.Map([](const SCounterFilter& r) { return r.nFilterEnable != 0; }));
 }
 
-void CQMR3926::ClearCounterPage(int n) {
-  using namespace qmr3926_actions;
-  QWidget* p = m_pCounterPage[n];
-  for (int id : {ids26::kWorkMode, ids26::kBuildTime, ids26::kSignalMode, ids26::kGateLevel})
-    kiv::setComboSelection(kiv::comboItem(p, id), -1);
-  for (int id : {ids26::kInitValue, ids26::kMaxValue, ids26::kHighWidth, ids26::kLowWidth, ids26::kHighTrigger, ids26::kLowTrigger})
-    kiv::setItemText(p, id, QString());
-  kiv::setCheck(p, ids26::kFilter, kiv::BST_UNCHECKED);
-}
-
-// The page's controls into the records; a value past its field is refused and nothing changes.
-bool CQMR3926::ReadCounterPage(int n) {
+// The page's controls into the records; a value past its field is refused (its box), a choice
+// left unmade or a filter box neither on nor off too (a row), and nothing changes.
+bool CQMR3926::ReadCounterPage(int n, SCounterMode& m, SCounterFilter& f) {
   using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
   const auto init = kiv::CheckStoredItem(p, ids26::kInitValue, kiv::kRegisterPair);
@@ -261,53 +298,41 @@ bool CQMR3926::ReadCounterPage(int n) {
   if (!highWidth) return false;
   const auto lowWidth = kiv::CheckStoredItem(p, ids26::kLowWidth, kSigned32);
   if (!lowWidth) return false;
-  SCounterMode& m = m_Mode[n];
-  m.nWorkMode = kiv::comboItem(p, ids26::kWorkMode)->currentIndex();
-  m.nBuildTime = kiv::comboItem(p, ids26::kBuildTime)->currentIndex();
-  m.nSignalMode = kiv::comboItem(p, ids26::kSignalMode)->currentIndex();
-  m.nGateLevel = kiv::comboItem(p, ids26::kGateLevel)->currentIndex();
-  m.nInitValue = int32_t(uint32_t(*init));
-  m.nMaxValue = int32_t(uint32_t(*max));
-  SCounterFilter& f = m_Filter[n];
-  f.nHighTrigger = int32_t(*high / 100);  // 100 mV units, the fraction dropped
-  f.nLowTrigger = int32_t(*low / 100);
-  f.nHighWidth = int32_t(*highWidth);
-  f.nLowWidth = int32_t(*lowWidth);
-  f.nFilterEnable = kiv::isChecked(p, ids26::kFilter) == kiv::BST_CHECKED ? 1 : 0;
+  const int filter = kiv::isChecked(p, ids26::kFilter);
+  m = {kiv::comboSelection(kiv::comboItem(p, ids26::kWorkMode)), kiv::comboSelection(kiv::comboItem(p, ids26::kBuildTime)),
+       kiv::comboSelection(kiv::comboItem(p, ids26::kSignalMode)), int32_t(uint32_t(*init)), int32_t(uint32_t(*max)),
+       kiv::comboSelection(kiv::comboItem(p, ids26::kGateLevel))};
+  if (m.nWorkMode < 0 || m.nBuildTime < 0 || m.nSignalMode < 0 || m.nGateLevel < 0 || filter == kiv::BST_INDETERMINATE) {
+    Log(QStringLiteral("初始化计数器%1参数失败").arg(n));
+    return false;
+  }
+  f = {int32_t(*high / 100), int32_t(*low / 100),  // 100 mV units, the fraction dropped
+       int32_t(*highWidth), int32_t(*lowWidth), filter == kiv::BST_CHECKED ? 1 : 0};
   return true;
 }
 
 // Mode, filter and filter enable in this order, up to the first refusal. What the module took is
-// its status too: a start uses the work mode just written.
+// kept as read (the filter record carries its enable): a start uses the work mode just written.
 void CQMR3926::ApplyCounter(int n) {
   using namespace qmr3926_actions;
-  if (!ReadCounterPage(n)) return;
-  if (!QMR8642K_SetCounterMode(Handle(), m_nAddress, &m_Mode[n], n)) {
+  if (AskStatusAgain(n)) return;  // the module's record drawn, nothing written
+  SCounterMode mode{};
+  SCounterFilter filter{};
+  if (!ReadCounterPage(n, mode, filter)) return;
+  if (!QMR8642K_SetCounterMode(Handle(), m_nAddress, &mode, n)) {
     Log(QStringLiteral("初始化计数器%1参数失败").arg(n));
     return;
   }
-  int32_t* s = m_Status[n].v;
-  const SCounterMode& m = m_Mode[n];
-  s[oc::cnt::kWorkMode] = m.nWorkMode;
-  s[oc::cnt::kBuildTime] = m.nBuildTime;
-  s[oc::cnt::kSignalMode] = m.nSignalMode;
-  s[oc::cnt::kInitValue] = m.nInitValue;
-  s[oc::cnt::kMaxValue] = m.nMaxValue;
-  s[oc::cnt::kGateLevel] = m.nGateLevel;
-  if (!QMR8642K_InitCounterFilter(Handle(), m_nAddress, &m_Filter[n], n)) {
+  m_Mode[n] = kiv::ReadOf(mode);
+  if (!QMR8642K_InitCounterFilter(Handle(), m_nAddress, &filter, n)) {
     Log(QStringLiteral("初始化滤波器%1参数失败").arg(n));
     return;
   }
-  const SCounterFilter& f = m_Filter[n];
-  s[oc::cnt::kHighTrigger] = f.nHighTrigger;
-  s[oc::cnt::kLowTrigger] = f.nLowTrigger;
-  s[oc::cnt::kHighWidth] = f.nHighWidth;
-  s[oc::cnt::kLowWidth] = f.nLowWidth;
-  if (!QMR8642K_EnableFilter(Handle(), m_nAddress, f.nFilterEnable, n)) {
+  m_Filter[n] = kiv::ReadOf(filter);
+  if (!QMR8642K_EnableFilter(Handle(), m_nAddress, filter.nFilterEnable, n)) {
     Log(QStringLiteral("使能滤波器%1参数失败").arg(n));
     return;
   }
-  s[oc::cnt::kFilterEnable] = f.nFilterEnable;
   Log(QStringLiteral("计数器%1参数设置成功").arg(n));
 }
 

@@ -332,12 +332,13 @@ TEST_F(FailedReads, TwoCounterPageShowsNoCounterRecordOrCountItCouldNotRead) {
   EXPECT_EQ(Writes(), 0);
   m_boxes.clear();
 
-  // Values typed by hand do not go out with an alarm mode never read: a row, no write.
+  // Values typed by hand do not go out with an alarm mode never read: the record asked again and
+  // refused again, a row, no write.
   ClearLog();
   for (int id : {ids26::kValue0, ids26::kValue1}) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("5")));
   ASSERT_TRUE(kiv::test::click(page, ids26::kApplyAlarm));
   EXPECT_EQ(Writes(), 0);
-  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警参数失败")});
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取计数器0参数失败"), QStringLiteral("设置报警参数失败")}));
 
   // A new alarm mode is written; its enables and values, not read back, stay empty.
   ClearLog();
@@ -356,6 +357,98 @@ TEST_F(FailedReads, TwoCounterPageShowsNoCounterRecordOrCountItCouldNotRead) {
   ASSERT_TRUE(kiv::test::click(page, ids26::kClear[0]));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取计数器0当前值失败")});
   EXPECT_EQ(Text(page, ids26::kValue[0]), QString());
+}
+
+// With the status records never read, nothing the page did not read or the user did not choose
+// goes out: an alarm enable left unchosen, a hidden alarm value never read, a tab's mode left
+// unchosen or its filter box neither on nor off are refused with a row (after the record, asked
+// again, is refused again), nothing written.
+TEST_F(FailedReads, TwoCounterPageSendsNoAlarmOrCounterFieldNeverReadNorChosen) {
+  FailSpan(addr::k3926, counterField(0, 0), 128);
+  CQMR3926* page = Open3926();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, ids26::kAlarmMode, 0));  // taken; its records not read back
+  for (int id : {ids26::kValue0, ids26::kValue1}) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("5")));
+  const QString again = QStringLiteral("读取计数器0参数失败");
+  struct AlarmCase {
+    const char* what;
+    bool chooseEnables;
+  };
+  for (const AlarmCase& c : {AlarmCase{"no enable chosen", false}, AlarmCase{"the hidden upper value never read", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.chooseEnables) {
+      for (int id : {ids26::kEnable0, ids26::kEnable1}) ASSERT_TRUE(kiv::test::choose(page, id, 1));
+    }
+    ClearLog();
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(page, ids26::kApplyAlarm));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(LogTexts(), (QStringList{again, QStringLiteral("设置报警参数失败")}));
+  }
+
+  QWidget* p = page->CounterPage(0);
+  for (int id : {ids26::kInitValue, ids26::kMaxValue, ids26::kHighTrigger, ids26::kLowTrigger, ids26::kHighWidth, ids26::kLowWidth})
+    ASSERT_TRUE(kiv::test::type(p, id, QStringLiteral("1")));
+  struct CounterCase {
+    const char* what;
+    bool chooseModes;
+  };
+  for (const CounterCase& c : {CounterCase{"no mode chosen", false}, CounterCase{"the filter box neither on nor off", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.chooseModes) {  // the build time is chosen in the frequency mode, which alone enables it
+      const std::pair<int, int> choices[] = {{ids26::kWorkMode, 1}, {ids26::kBuildTime, 0}, {ids26::kWorkMode, 0},
+                                             {ids26::kSignalMode, 0}, {ids26::kGateLevel, 0}};
+      for (const auto& [id, row] : choices) ASSERT_TRUE(kiv::test::choose(p, id, row)) << id;
+    }
+    ClearLog();
+    SentFrames();
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(p, ids26::kApplyCounter[0]));
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(LogTexts(), (QStringList{again, QStringLiteral("初始化计数器0参数失败")}));
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+  }
+}
+
+// A page opened while its status records could not be read is not stuck: a start, a tab's submit
+// or the alarm submit once the module answers asks for the record again and draws it (the
+// submits writing nothing); the page then shows what one opened on the answering module shows.
+TEST_F(FailedReads, TwoCounterPageAsksForAStatusRecordNotReadAgain) {
+  struct Case {
+    const char* what;
+    int counter;
+    bool page, writes;
+    int id;
+  };
+  const Case cases[] = {{"start", 0, false, true, ids26::kStart[0]},
+                        {"tab submit", 1, true, false, ids26::kApplyCounter[1]},
+                        {"alarm submit", 0, false, false, ids26::kApplyAlarm}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WithModule(addr::k3926, [&](sim::SimModule&, sim::CallModule& m) { return m.counterField(c.counter, 5) = 70 + c.counter; });
+    WithModule(addr::k3926, [&](sim::SimModule&, sim::CallModule& m) { return m.counterField(0, 13) = 1; });
+    FailSpan(addr::k3926, counterField(0, 0), 128);
+    CQMR3926* page = Open3926();
+    ASSERT_NE(page, nullptr);
+    QWidget* tab = page->CounterPage(c.counter);
+    ASSERT_EQ(Text(tab, ids26::kHighWidth), QString());
+    {
+      auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3926);
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(c.page ? tab : static_cast<QWidget*>(page), c.id));
+    EXPECT_EQ(Text(tab, ids26::kHighWidth), QString::number(70 + c.counter));
+    EXPECT_EQ(kiv::comboItem(tab, ids26::kWorkMode)->currentIndex(), 0);
+    if (c.counter == 0) {
+      EXPECT_EQ(kiv::comboItem(page, ids26::kAlarmMode)->currentIndex(), 1);
+    }
+    if (!c.writes) {
+      EXPECT_EQ(Writes(), 0);
+    }
+    ClosePage(page);
+  }
 }
 
 }  // namespace

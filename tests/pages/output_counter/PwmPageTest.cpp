@@ -82,11 +82,12 @@ TEST_F(OutputPages, WithoutAChannelCountThePwmPageListsNothingAndWritesNothing) 
   EXPECT_EQ(Writes(), 0);
 }
 
-// A page that could not read the count is not stuck: a set, copy or start click once the module
-// answers asks for the count and the groups again (and writes nothing); the page then works as one
-// opened on the answering module.
+// A page that could not read the count is not stuck: a set, copy, start, export or import click
+// once the module answers asks for the count and the groups again (and writes nothing: no module
+// register, no file, no "完成" over nothing done); the page then works as one opened on the
+// answering module.
 TEST_F(OutputPages, APwmClickWithoutTheCountAsksForItAgain) {
-  for (int id : {ids94::kSetDuty, ids94::kCopyLevel, ids94::kStartStop}) {
+  for (int id : {ids94::kSetDuty, ids94::kCopyLevel, ids94::kStartStop, ids94::kExport, ids94::kImport}) {
     SCOPED_TRACE(id);
     FailReads(addr::k3394, pwm::kCountRegister, 1);
     CQMR3394* page = Open3394();
@@ -95,9 +96,11 @@ TEST_F(OutputPages, APwmClickWithoutTheCountAsksForItAgain) {
     FailReads(addr::k3394, 0, 0);
     ASSERT_TRUE(kiv::test::type(page, ids94::kDuty, "5"));
     SentFrames();
+    m_boxes.clear();
     ASSERT_TRUE(kiv::test::click(page, id));
     ASSERT_TRUE(kiv::test::waitUntil([&] { return List(page)->itemCount() == 16; }));
     EXPECT_EQ(Writes(), 0) << "the click only asked again";
+    EXPECT_TRUE(m_boxes.requests().isEmpty()) << "no file asked for, no box";
     EXPECT_EQ(Text(page, ids94::kCaption), "QMR-3394(16路PWM输出)");
     EXPECT_EQ(kiv::comboItem(page, ids94::kGroup)->count(), 4);
     EXPECT_EQ(Cell(page, 5, 1), QString::number(100 + 10 * 5));

@@ -132,8 +132,13 @@ TEST_F(TwoCounter, TheAlarmModeIsWrittenOnSelectionTheRestOnlyBySubmit) {
   EXPECT_EQ(Writes(), 0);
   FailWrites(addr::k3926, counterField(0, 13), 6);
   ASSERT_TRUE(kiv::test::type(page, ids26::kValue0, QStringLiteral("5")));
+  ASSERT_TRUE(kiv::test::type(page, ids26::kUpperUpper, QStringLiteral("6")));
+  ASSERT_TRUE(kiv::test::choose(page, ids26::kEnable0, 1));
   ASSERT_TRUE(kiv::test::click(page, ids26::kApplyAlarm));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警参数失败")});
+  // Refused: the controls go back on what the module holds.
+  EXPECT_EQ(Text(page, ids26::kValue0), "3000000000");
+  EXPECT_EQ(Text(page, ids26::kUpperUpper), "4000000000");
 }
 
 TEST_F(TwoCounter, StartingRunsTheTimersOfTheCountersModeAndStoppingEndsThem) {
@@ -349,7 +354,7 @@ TEST_F(TwoCounter, OutputsByHandFollowTheModuleAndTheLampsTheAlarmPolls) {
   Tick(page, k3926AlarmTimer[0]);
   EXPECT_EQ(Lamp(page, 0), kiv::PictureState::Off);
   EXPECT_EQ(Lamp(page, 1), kiv::PictureState::Off);
-  EXPECT_EQ(page->DoState(0), 1);
+  EXPECT_EQ(page->DoState(0).ValueOr(-1), 1);
   page->OnTimer(k3926LampTimer);
   EXPECT_EQ(Lamp(page, 0), kiv::PictureState::On);
   EXPECT_EQ(Lamp(page, 1), kiv::PictureState::On);
@@ -376,9 +381,15 @@ TEST_F(TwoCounter, TheLedComboAndTheAlarmModeGoBackWhenRefused) {
     EXPECT_EQ(LogCount(QString::fromUtf8(row)), 1) << row;
 }
 
+// While the count's poll fails the count is not read: empty, and the text log takes no line for
+// it; the module back, the next tick shows and logs it again.
 TEST_F(TwoCounter, ASilentModuleLeavesTheWindowFreeAndLogsOneFailureRun) {
   CQMR3926* page = Open3926();
   ASSERT_NE(page, nullptr);
+  const QString path = QDir(kiv::test::processTempDir()).filePath(QStringLiteral("silent-cnt0.Txt"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, ids26::kSaveLog[0]));
+  ASSERT_TRUE(page->IsLogging(0));
   SetValue(addr::k3926, bCntValue, 0, 42);
   Tick(page, k3926ValueTimer[0]);
   SetSilent(addr::k3926, true);
@@ -389,9 +400,40 @@ TEST_F(TwoCounter, ASilentModuleLeavesTheWindowFreeAndLogsOneFailureRun) {
     page->OnTimer(k3926ValueTimer[0]);  // skipped: the read is under way
     EXPECT_LT(clock.elapsed(), m_timeoutMs) << "a tick waits for no reply";
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->PollPending(k3926ValueTimer[0]); }));
+    EXPECT_EQ(Text(page, ids26::kValue[0]), QString()) << "no count while its read fails";
   }
-  EXPECT_EQ(Text(page, ids26::kValue[0]), "42") << "the value as it stands";
   EXPECT_EQ(LogCount(QStringLiteral("读取计数器0当前值失败")), 1) << LogTexts().join('|').toStdString();
+  SetSilent(addr::k3926, false);
+  SetValue(addr::k3926, bCntValue, 0, 43);
+  Tick(page, k3926ValueTimer[0]);
+  EXPECT_EQ(Text(page, ids26::kValue[0]), "43");
+  ClosePage(page);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList values;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) values << QString::fromLatin1(line.mid(19)).trimmed();
+  EXPECT_EQ(values, (QStringList{"42", "43"})) << "no line for the silent ticks";
+  file.remove();
+}
+
+// The lamps show an output state only as polled: unknown before the first alarm poll and while
+// it fails, also when the lamp timer draws them again.
+TEST_F(TwoCounter, TheLampsShowNoOutputStateThatWasNotRead) {
+  SetValue(addr::k3926, bCntOutput, 1, 1);
+  CQMR3926* page = Open3926();
+  ASSERT_NE(page, nullptr);
+  page->OnTimer(k3926LampTimer);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Lamp(page, k), kiv::PictureState::Unknown) << k;
+  Tick(page, k3926AlarmTimer[0]);
+  page->OnTimer(k3926LampTimer);
+  EXPECT_EQ(Lamp(page, 0), kiv::PictureState::Off);
+  EXPECT_EQ(Lamp(page, 1), kiv::PictureState::On);
+  SetSilent(addr::k3926, true);
+  Tick(page, k3926AlarmTimer[0]);
+  SetSilent(addr::k3926, false);
+  page->OnTimer(k3926LampTimer);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Lamp(page, k), kiv::PictureState::Unknown) << k;
 }
 
 }  // namespace
