@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -72,11 +73,29 @@ CTimerAIPage::~CTimerAIPage() = default;
 
 int CTimerAIPage::RowChannels() const { return std::clamp(Row()->channels.ai, 1, m_nGridChannels); }
 
-bool CTimerAIPage::RangeKnown(int nChannel) const {
+kiv::ReadValue<int32_t> CTimerAIPage::RangeRead(int nChannel) const {
   using namespace timer_ai_page;
-  if (!m_bIdentityKnown) return false;  // the variant's scale is not known either
-  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return true;
-  return nChannel >= 0 && nChannel < kMaxChannels && m_bRangeRead[size_t(nChannel)];
+  const bool fixed = m_nVoltageCode && nChannel >= kFirstVoltageChannel;
+  if (!fixed && (nChannel < 0 || nChannel >= kMaxChannels || !m_bRangeRead[size_t(nChannel)])) return {};
+  return kiv::ReadOf(RangeCode(nChannel));
+}
+
+bool CTimerAIPage::RangeKnown(int nChannel) const {
+  return m_bIdentityKnown && RangeRead(nChannel).IsRead();  // unknown identity: the variant's scale is not known
+}
+
+void CTimerAIPage::TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code) {
+  using namespace timer_ai_page;
+  if (!code || nChannel < 0 || nChannel >= kMaxChannels) return;
+  m_nRange[size_t(nChannel)] = code.Value();
+  MarkRangesRead(nChannel, 1, true);
+}
+
+void CTimerAIPage::ShowRange(int nChannel) {
+  if (nChannel < 0 || size_t(nChannel) >= m_Model.rangeIds.size()) return;
+  const auto table = RangeTable(nChannel);
+  kiv::ShowRead(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]),
+                RangeRead(nChannel).Map([table](int32_t code) { return kiv::timer_ai::RangeIndex(table, code); }));
 }
 
 bool CTimerAIPage::RangesKnown() const {
@@ -247,14 +266,8 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
     return [this, codes, read] {
       MarkRangesRead(int(codes.size()), kMaxChannels, true);  // channels without a combo have no code to read
       for (size_t c = 0; c < codes.size(); ++c) {
-        QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[c]);
-        if (!read[c]) {
-          if (!RangeKnown(int(c))) kiv::setComboSelection(combo, -1);
-          continue;
-        }
-        m_nRange[c] = codes[c];
-        MarkRangesRead(int(c), 1, true);
-        kiv::setComboSelection(combo, RangeIndex(RangeTable(int(c)), codes[c]));
+        TakeRange(int(c), kiv::FromCall(read[c], codes[c]));
+        ShowRange(int(c));
       }
     };
   }
@@ -313,13 +326,10 @@ void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
   const int32_t code = table[size_t(sel)].code;
   if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
     Log(Utf8(m_Model.setRangeFailure));
-    // The list shows the range the channel holds (none when not known); it keeps converting with it.
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]),
-                           RangeKnown(nChannel) ? RangeIndex(table, m_nRange[size_t(nChannel)]) : -1);
+    ShowRange(nChannel);  // the range the channel holds (none when not read); it keeps converting with it
     return;
   }
-  MarkRangesRead(nChannel, 1, true);
-  m_nRange[size_t(nChannel)] = code;
+  TakeRange(nChannel, kiv::ReadOf(code));
   LetRangeSettle();
 }
 
