@@ -90,10 +90,6 @@ class CQMR3877D : public CBaseDlgClass {
     bool dualAsked = false;
     kiv::ReadValue<uint16_t> dualWord;
   };
-  // What the screen shows as known; a failed read leaves its value unknown.
-  struct Known {
-    bool doState = false, doMode = false, diMode = false, diState = false, latch = false;
-  };
   struct ParamCall;
   static const ParamCall* ParamCalls();
 
@@ -124,9 +120,9 @@ class CQMR3877D : public CBaseDlgClass {
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
   std::array<SDIChannelParam, kMaxChannels> m_DI{};
+  // The records are what the screen shows: a mode, state or latch of -1 and a value without its
+  // known bit were not read (a failed read leaves them so).
   std::array<SDigitalChannelParam, kMaxChannels> m_DO{};
-  std::array<Known, kMaxChannels> m_Known{};
-  bool m_bDualKnown = false;  // the master/slave word of the records read
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;

@@ -53,8 +53,8 @@ void CQMR3877D::StartAcquisition() {
   m_bAcquireWhenRead = false;
   AcqJob job{Handle(), m_nAddress, m_nChannels, {}, {}};
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    job.diModes[ch] = m_Known[ch].diMode ? m_DI[ch].nMode : -1;  // unknown: neither latch nor 8087 asked
-    job.doModes[ch] = m_Known[ch].doMode ? m_DO[ch].nMode : -1;
+    job.diModes[ch] = m_DI[ch].nMode;  // -1, never read: neither latch nor 8087 asked
+    job.doModes[ch] = m_DO[ch].nMode;
   }
   m_Acquirer.start(job);
 }
@@ -106,24 +106,20 @@ CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   return r;
 }
 
-// Every cycle, shown or not: the records, then one row per kind whose read succeeded.
+// Every cycle, shown or not: the records (a failed read leaves its values never read, -1, also
+// in the parameter window's lists), then one row per kind whose read succeeded.
 void CQMR3877D::OnCycle(const AcqReading& r) {
+  using D = SDigitalChannelParam;
   ++m_nCycles;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    Known& k = m_Known[ch];
-    k.doState = r.doRead;
-    if (r.doRead) m_DO[ch].nState = r.doStates[ch];
-    if (r.diAsked) k.diState = r.diRead;  // a cycle cut before the inputs leaves them as they were
-    if (r.diRead) m_DI[ch].nState = r.diStates[ch];
-    if (r.latchAsked[ch]) {
-      k.latch = r.latchRead[ch];
-      if (r.latchRead[ch]) m_DI[ch].nLatch = r.latches[ch];
-    }
+    m_DO[ch].nState = r.doRead ? r.doStates[ch] : -1;
+    if (r.diAsked) m_DI[ch].nState = r.diRead ? r.diStates[ch] : -1;  // a cycle cut before the inputs leaves them
+    if (r.latchAsked[ch]) m_DI[ch].nLatch = r.latchRead[ch] ? r.latches[ch] : -1;
     if (r.dualAsked && r.dualWord)
-      kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch],
-                                                          (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord.Value());
+      kiv::known::Take<&D::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord.Value());
+    else if (r.dualAsked)
+      kiv::known::Forget<&D::nDualMode>(m_DO[ch]);
   }
-  if (r.dualAsked) m_bDualKnown = r.dualWord.IsRead();
   // A failed read is drawn at once: the display throttle may not show this cycle.
   bool failed = !r.doRead || (r.diAsked && !r.diRead) || (r.dualAsked && !r.dualWord);
   for (int ch = 0; ch < m_nChannels; ++ch) failed = failed || (r.latchAsked[ch] && !r.latchRead[ch]);
