@@ -83,10 +83,10 @@ class CQMR3877D : public CBaseDlgClass {
     Values doModes;
   };
   struct AcqReading {
-    Values doStates{}, diStates{}, latches{};
-    bool doRead = false, diRead = false;
+    kiv::ReadValue<Values> doStates, diStates;
     bool diAsked = false;  // false: the cycle was cut by a stop before the inputs were read
-    std::array<bool, kMaxChannels> latchAsked{}, latchRead{};
+    std::array<bool, kMaxChannels> latchAsked{};
+    std::array<kiv::ReadValue<int32_t>, kMaxChannels> latches;
     bool dualAsked = false;
     kiv::ReadValue<uint16_t> dualWord;
   };
