@@ -160,6 +160,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code);
   // A channel's range combo: its code's row in the channel's table, none while not read.
   void ShowRange(int nChannel);
+  // Common pages: the input-type list by the common code, none while not read.
+  void ShowInputType();
   // The operation-log row of a failed range read, worded as the page's range change row.
   QString RangeReadFailure() const;
   // Worker thread, after the ranges: what the side blocks read at page start; returns its showing,

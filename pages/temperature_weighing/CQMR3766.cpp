@@ -57,7 +57,7 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
     auto* c = kiv::makeControl<QComboBox>(id, group);
     c->setFixedWidth(kiv::dluX(c->font(), kParamComboW));
     for (const char* text : items) kiv::addComboItem(c, QString::fromUtf8(text));
-    kiv::setComboSelection(c, -1);  // none until the module's parameters are read
+    kiv::ShowRead(c, kiv::ReadValue<int>());  // none until the module's parameters are read
     return c;
   };
   int r = 0;
