@@ -71,7 +71,8 @@ STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
     r.infoOk = true;  // these modules are not asked who they are
     r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
     ReadRangeCodes(s.handle, s.address, s.channels, false, ~0u, r.codes, r.codesOk);
-    r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
+    int32_t time = 0;
+    r.safeTime = kiv::FromCall(QMR8642K_GetDevSafeTime(s.handle, s.address, &time), time);
     return r;
   }
   _QMR8642K_DEVICE_INFO info{};
@@ -108,7 +109,10 @@ STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   const uint32_t settings = s.unknownSettings ? s.unknownSettings->load() : 0u;
   if (settings & kTcEnablesUnknown)
     r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
-  if (settings & kTcSafeTimeUnknown) r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
+  if (settings & kTcSafeTimeUnknown) {
+    int32_t time = 0;
+    r.safeTime = kiv::FromCall(QMR8642K_GetDevSafeTime(s.handle, s.address, &time), time);
+  }
   if (s.stateFirst) {
     r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
     if (!r.stateOk) r.broken.fill(0);
@@ -378,7 +382,7 @@ void CThermocouplePage::TakeTick(const Tick& r) {
     TakeRangeCodes(r.codes, r.codesOk);
     UpdateWaveChannels(!m_Model.waveRangeOnly);
   }
-  if (r.enablesOk || r.safeTimeOk) TakeAdSettings(r);
+  if (r.enablesOk || r.safeTime) TakeAdSettings(r);
   const bool recording = m_pRecorder->IsRecording();
   m_byBreak = r.broken;
   // The break flags decide between a reading and the break text: without them nothing is taken.

@@ -51,8 +51,7 @@ struct STcInitResult {
   std::array<bool, kTcChannels> codesOk{};  // the channel's range code was read
   bool enablesOk = false;  // the module's AD channel enables
   std::array<uint8_t, kTcChannels> enables{};
-  bool safeTimeOk = false;
-  int32_t safeTime = 0;
+  kiv::ReadValue<int32_t> safeTime;
 };
 struct STcTickSnapshot {
   int32_t handle = -1;
@@ -83,8 +82,7 @@ struct STcTickResult {
   std::array<bool, kTcChannels> codesOk{};
   bool enablesOk = false;  // read again at this reading
   std::array<uint8_t, kTcChannels> enables{};
-  bool safeTimeOk = false;
-  int32_t safeTime = 0;
+  kiv::ReadValue<int32_t> safeTime;  // read again at this reading
 };
 
 }  // namespace kiv::analog_in_1
@@ -163,6 +161,9 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void TakeAdEnables(const Init& r);
   // Enables and safe time a reading read again (the start-up could not).
   void TakeAdSettings(const Tick& r);
+  // The safe time the module holds, by a read or a write (one not read keeps a time read before),
+  // into its edit; a reading asks for it again while it is not read.
+  void TakeSafeTime(const kiv::ReadValue<int32_t>& time);
   // The boxes by the module's enables, or in no state while they were not read.
   void ShowAdEnables();
   // The module's enables read on the UI thread before a box writes them all; false when unread.
@@ -219,6 +220,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   // The AD-enable pages: the module's enables, read or taken by a write (m_bEnable follows the boxes).
   kiv::ReadValue<std::array<uint8_t, kChannels>> m_AdEnables;
   kiv::ReadValue<bool> m_SecondaryCal;  // register 5100, read or written
+  kiv::ReadValue<int32_t> m_SafeTime;   // the AD-enable pages' safe time, read or written
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
   std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);

@@ -65,9 +65,9 @@ void CThermocouplePage::TakeAdEnables(const Init& r) {
   else Log(QStringLiteral("获取AI通道使能状态失败"));
   ShowAdEnables();
   StoreEnables();
-  kiv::ShowRead(this, tc::kSafeTime, kiv::FromCall(r.safeTimeOk, QString::number(r.safeTime)));
-  if (!r.safeTimeOk) Log(QStringLiteral("读取安全通信时间失败"));
-  m_pUnknownSettings->store((r.enablesOk ? 0u : kTcEnablesUnknown) | (r.safeTimeOk ? 0u : kTcSafeTimeUnknown));
+  if (!r.safeTime) Log(QStringLiteral("读取安全通信时间失败"));
+  m_pUnknownSettings->store(r.enablesOk ? 0u : kTcEnablesUnknown);
+  TakeSafeTime(r.safeTime);
 }
 
 void CThermocouplePage::TakeAdSettings(const Tick& r) {
@@ -78,10 +78,15 @@ void CThermocouplePage::TakeAdSettings(const Tick& r) {
     StoreEnables();
     m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
   }
-  if (r.safeTimeOk) {
-    kiv::ShowRead(this, tc::kSafeTime, kiv::ReadOf(QString::number(r.safeTime)));
-    m_pUnknownSettings->fetch_and(~kTcSafeTimeUnknown);
-  }
+  if (r.safeTime) TakeSafeTime(r.safeTime);
+}
+
+void CThermocouplePage::TakeSafeTime(const kiv::ReadValue<int32_t>& time) {
+  using namespace thermocouple_ad_enable;
+  m_SafeTime = m_SafeTime.Refreshed(time);
+  kiv::ShowRead(this, tc::kSafeTime, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
+  if (m_SafeTime) m_pUnknownSettings->fetch_and(~kTcSafeTimeUnknown);
+  else m_pUnknownSettings->fetch_or(kTcSafeTimeUnknown);
 }
 
 void CThermocouplePage::UpdateAdWaveRange() {
@@ -165,6 +170,8 @@ void CThermocouplePage::OnBnClickedFollowChannel0() {
 
 void CThermocouplePage::OnBnClickedSetSafeTime() {
   using namespace thermocouple_ad_enable;
-  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTimeNote),
-                   [this](const QString& text) { Log(text); });
+  // A refused write whose read again fails too puts the edit back on the time read before.
+  const kiv::SafeTimeWrite write = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTimeNote),
+                                                    [this](const QString& text) { Log(text); }, m_SafeTime);
+  if (write.outcome != kiv::SafeTimeWrite::Refused) TakeSafeTime(write.held);
 }

@@ -48,8 +48,20 @@ constexpr int kShortestCycleMs = 10;                    // from one acquisition 
 constexpr int kDisplayMs = 100;                         // the page is redrawn at most this often
 
 kiv::StatePicture* Picture(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
-void ShowPicture(QWidget* page, int id, bool known, int32_t value) {
-  kiv::ShowRead(page, id, known ? kiv::ReadOf(value != 0) : kiv::ReadValue<bool>());
+
+// A field of a record as a read: by its known bit, or (a mode, state or latch) -1 never read.
+template <auto Field, class Record>
+kiv::ReadValue<int32_t> RecordRead(const Record& r) {
+  const int32_t value = int32_t(r.*Field);
+  if constexpr (kiv::known::kBit<Field> != 0)
+    return kiv::known::Is<Field>(r) ? kiv::ReadOf(value) : kiv::ReadValue<int32_t>();
+  else
+    return value >= 0 ? kiv::ReadOf(value) : kiv::ReadValue<int32_t>();
+}
+using D = SDigitalChannelParam;
+using I = SDIChannelParam;
+kiv::ReadValue<bool> On(const kiv::ReadValue<int32_t>& state) {
+  return state.Map([](int32_t v) { return v != 0; });
 }
 }  // namespace qmr3877d
 }  // namespace
@@ -311,9 +323,6 @@ void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
   const auto take = [&r](int call, int32_t& field, int32_t value) {
     if (r.asked[size_t(call)]) field = r.read[size_t(call)] ? value : -1;
   };
-  const auto known = [&r](int call, bool& field) {
-    if (r.asked[size_t(call)]) field = r.read[size_t(call)];
-  };
 
   SDigitalChannelParam& d = m_DO[ch];
   SDIChannelParam& di = m_DI[ch];
@@ -327,18 +336,12 @@ void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
   take(kPowerOn, d.nPowerOnValue, r.powerOn[ch]);
   take(kSafe, d.nSafeValue, r.safe[ch]);
   if (r.read[kDual]) kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
+  else if (r.asked[kDual]) kiv::known::Forget<&D::nDualMode>(d);
   take(kDiMode, di.nMode, r.diMode[ch]);
   take(kDiState, di.nState, r.diState[ch]);
   take(kLatch, di.nLatch, r.latch[ch]);
   if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
   if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
-  Known& k = m_Known[ch];
-  if (ch == 0) known(kDual, m_bDualKnown);
-  known(kDoState, k.doState);
-  known(kDoMode, k.doMode);
-  known(kDiMode, k.diMode);
-  known(kDiState, k.diState);
-  known(kLatch, k.latch);
 }
 
 // ---- display ----
@@ -346,30 +349,31 @@ void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
 void CQMR3877D::ShowOutput(int ch) {
   using namespace qmr3877d;
   const int id = m_Model.doPictureIds[ch];
-  ShowPicture(this, id, m_Known[ch].doState, m_DO[ch].nState);
-  kiv::enableItem(this, id, m_Known[ch].doMode && IsSwitchableMode(m_DO[ch].nMode));
+  kiv::ShowRead(this, id, On(RecordRead<&D::nState>(m_DO[ch])));
+  kiv::enableItem(this, id, RecordRead<&D::nMode>(m_DO[ch]).Map(IsSwitchableMode).ValueOr(false));
 }
 
 void CQMR3877D::RefreshControls() {
   using namespace qmr3877d;
   bool dual = false;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    const Known& k = m_Known[ch];
     const SDIChannelParam& di = m_DI[ch];
-    kiv::setItemText(this, m_Model.doModeIds[ch], k.doMode ? LinkageDoModeText(m_DO[ch].nMode) : QString());
-    dual = dual || (k.doMode && IsDualMode(m_DO[ch].nMode));
+    const kiv::ReadValue<int32_t> doMode = RecordRead<&D::nMode>(m_DO[ch]), diMode = RecordRead<&I::nMode>(di);
+    kiv::ShowRead(this, m_Model.doModeIds[ch], doMode.Map(LinkageDoModeText));
+    dual = dual || doMode.Map(IsDualMode).ValueOr(false);
     ShowOutput(ch);
-    kiv::setItemText(this, m_Model.diModeIds[ch], k.diMode ? LinkageDiModeText(di.nMode) : QString());
-    const bool latching = k.diMode && IsLatchingInput(di.nMode);
-    ShowPicture(this, m_Model.latchIds[ch], latching && k.latch, di.nLatch);
+    kiv::ShowRead(this, m_Model.diModeIds[ch], diMode.Map(LinkageDiModeText));
+    const bool latching = diMode.Map(IsLatchingInput).ValueOr(false);
+    kiv::ShowRead(this, m_Model.latchIds[ch], latching ? On(RecordRead<&I::nLatch>(di)) : kiv::ReadValue<bool>());
     kiv::enableItem(this, m_Model.clearIds[ch], latching);
-    ShowPicture(this, m_Model.diStateIds[ch], k.diState, di.nState);
+    kiv::ShowRead(this, m_Model.diStateIds[ch], On(RecordRead<&I::nState>(di)));
   }
   for (int id : {lid::kDualGroup, lid::kDualLabel, lid::kDualText}) kiv::showItem(this, id, dual);
   if (!dual) return;
-  const bool master = (m_DO[0].nDualMode & 0xFFFF) != 0;  // every channel holds the module's word
-  kiv::setItemText(this, lid::kDualText,
-                   !m_bDualKnown ? QString() : master ? QStringLiteral("主机模式") : QStringLiteral("从机模式"));
+  // Every channel holds the module's word.
+  kiv::ShowRead(this, lid::kDualText, RecordRead<&D::nDualMode>(m_DO[0]).Map([](int32_t word) {
+    return (word & 0xFFFF) != 0 ? QStringLiteral("主机模式") : QStringLiteral("从机模式");
+  }));
 }
 
 // ---- user commands ----
@@ -380,7 +384,6 @@ void CQMR3877D::OnDOStateClicked(int ch) {
   const int32_t requested = Picture(this, m_Model.doPictureIds[ch])->state() == kiv::PictureState::Off ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch)) {
     m_DO[ch].nState = requested;
-    m_Known[ch].doState = true;
   } else {
     Log(QStringLiteral("设置DO状态失败!"));
   }
@@ -395,8 +398,7 @@ void CQMR3877D::OnBnClickedClearLatch(int ch) {
     return;
   }
   m_DI[ch].nLatch = 0;
-  m_Known[ch].latch = true;
-  Picture(this, m_Model.latchIds[ch])->setOn(false);
+  kiv::ShowRead(this, m_Model.latchIds[ch], On(RecordRead<&I::nLatch>(m_DI[ch])));
 }
 
 void CQMR3877D::OnBnClickedSetSafeComm() {

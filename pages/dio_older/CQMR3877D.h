@@ -83,16 +83,12 @@ class CQMR3877D : public CBaseDlgClass {
     Values doModes;
   };
   struct AcqReading {
-    Values doStates{}, diStates{}, latches{};
-    bool doRead = false, diRead = false;
+    kiv::ReadValue<Values> doStates, diStates;
     bool diAsked = false;  // false: the cycle was cut by a stop before the inputs were read
-    std::array<bool, kMaxChannels> latchAsked{}, latchRead{};
+    std::array<bool, kMaxChannels> latchAsked{};
+    std::array<kiv::ReadValue<int32_t>, kMaxChannels> latches;
     bool dualAsked = false;
     kiv::ReadValue<uint16_t> dualWord;
-  };
-  // What the screen shows as known; a failed read leaves its value unknown.
-  struct Known {
-    bool doState = false, doMode = false, diMode = false, diState = false, latch = false;
   };
   struct ParamCall;
   static const ParamCall* ParamCalls();
@@ -124,9 +120,9 @@ class CQMR3877D : public CBaseDlgClass {
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
   std::array<SDIChannelParam, kMaxChannels> m_DI{};
+  // The records are what the screen shows: a mode, state or latch of -1 and a value without its
+  // known bit were not read (a failed read leaves them so).
   std::array<SDigitalChannelParam, kMaxChannels> m_DO{};
-  std::array<Known, kMaxChannels> m_Known{};
-  bool m_bDualKnown = false;  // the master/slave word of the records read
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;

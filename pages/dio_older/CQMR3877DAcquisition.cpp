@@ -53,8 +53,8 @@ void CQMR3877D::StartAcquisition() {
   m_bAcquireWhenRead = false;
   AcqJob job{Handle(), m_nAddress, m_nChannels, {}, {}};
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    job.diModes[ch] = m_Known[ch].diMode ? m_DI[ch].nMode : -1;  // unknown: neither latch nor 8087 asked
-    job.doModes[ch] = m_Known[ch].doMode ? m_DO[ch].nMode : -1;
+    job.diModes[ch] = m_DI[ch].nMode;  // -1, never read: neither latch nor 8087 asked
+    job.doModes[ch] = m_DO[ch].nMode;
   }
   m_Acquirer.start(job);
 }
@@ -82,18 +82,21 @@ CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   const int32_t h = job.hDevice;
   const int a = job.address;
   const int last = job.channels - 1;
-  r.doRead = QMR8642K_DOGetStat(h, a, r.doStates.data(), 0, last) != 0;
-  if (!r.doRead) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+  Values states{};
+  r.doStates = kiv::FromCall(QMR8642K_DOGetStat(h, a, states.data(), 0, last), states);
+  if (!r.doStates) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
   if (cycle.stopping()) return r;
   r.diAsked = true;
-  r.diRead = QMR8642K_DIGetStat(h, a, r.diStates.data(), 0, last) != 0;
-  if (!r.diRead) cycle.fail(QStringLiteral("获取DI输入状态失败!"));
+  states = {};
+  r.diStates = kiv::FromCall(QMR8642K_DIGetStat(h, a, states.data(), 0, last), states);
+  if (!r.diStates) cycle.fail(QStringLiteral("获取DI输入状态失败!"));
   if (cycle.stopping()) return r;
   for (int c = 0; c < job.channels; ++c) {
     if (IsLatchingInput(job.diModes[c])) {
       r.latchAsked[c] = true;
-      r.latchRead[c] = QMR8642K_DIGetLatchStat(h, a, &r.latches[c], c, c) != 0;
-      if (!r.latchRead[c]) cycle.fail(QStringLiteral("获取锁存状态失败!"));
+      int32_t latch = 0;
+      r.latches[c] = kiv::FromCall(QMR8642K_DIGetLatchStat(h, a, &latch, c, c), latch);
+      if (!r.latches[c]) cycle.fail(QStringLiteral("获取锁存状态失败!"));
     }
     if (IsDualMode(job.doModes[c])) {
       r.dualAsked = true;
@@ -106,31 +109,30 @@ CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   return r;
 }
 
-// Every cycle, shown or not: the records, then one row per kind whose read succeeded.
+// Every cycle, shown or not: the records (a failed read leaves its values never read, -1, also
+// in the parameter window's lists), then one row per kind whose read succeeded.
 void CQMR3877D::OnCycle(const AcqReading& r) {
+  using D = SDigitalChannelParam;
   ++m_nCycles;
+  const auto state = [](const kiv::ReadValue<Values>& states, int ch) {
+    return states.Map([ch](const Values& v) { return v[size_t(ch)]; }).ValueOr(-1);
+  };
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    Known& k = m_Known[ch];
-    k.doState = r.doRead;
-    if (r.doRead) m_DO[ch].nState = r.doStates[ch];
-    if (r.diAsked) k.diState = r.diRead;  // a cycle cut before the inputs leaves them as they were
-    if (r.diRead) m_DI[ch].nState = r.diStates[ch];
-    if (r.latchAsked[ch]) {
-      k.latch = r.latchRead[ch];
-      if (r.latchRead[ch]) m_DI[ch].nLatch = r.latches[ch];
-    }
+    m_DO[ch].nState = state(r.doStates, ch);
+    if (r.diAsked) m_DI[ch].nState = state(r.diStates, ch);  // a cycle cut before the inputs leaves them
+    if (r.latchAsked[ch]) m_DI[ch].nLatch = r.latches[size_t(ch)].ValueOr(-1);
     if (r.dualAsked && r.dualWord)
-      kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch],
-                                                          (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord.Value());
+      kiv::known::Take<&D::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord.Value());
+    else if (r.dualAsked)
+      kiv::known::Forget<&D::nDualMode>(m_DO[ch]);
   }
-  if (r.dualAsked) m_bDualKnown = r.dualWord.IsRead();
   // A failed read is drawn at once: the display throttle may not show this cycle.
-  bool failed = !r.doRead || (r.diAsked && !r.diRead) || (r.dualAsked && !r.dualWord);
-  for (int ch = 0; ch < m_nChannels; ++ch) failed = failed || (r.latchAsked[ch] && !r.latchRead[ch]);
+  bool failed = !r.doStates || (r.diAsked && !r.diStates) || (r.dualAsked && !r.dualWord);
+  for (int ch = 0; ch < m_nChannels; ++ch) failed = failed || (r.latchAsked[ch] && !r.latches[size_t(ch)]);
   if (failed) RefreshControls();
   if (!m_pRecorder) return;
-  if (r.doRead && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);
-  if (r.diRead && m_pRecorder->IsRecording(kDIKind)) OnSaveRow(kDIKind);
+  if (r.doStates && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);
+  if (r.diStates && m_pRecorder->IsRecording(kDIKind)) OnSaveRow(kDIKind);
 }
 
 void CQMR3877D::OnSaveRow(int kind) {

@@ -9,6 +9,7 @@
 #include "pages/base/FailureRun.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "platform/Form.h"
 #include "platform/Timers.h"
 
@@ -95,7 +96,9 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int Interval() const { return m_nInterval; }
   int32_t InputType() const { return m_nInputType; }
   int32_t RangeCode(int nChannel) const;
-  // Whether the channel's range code was read from the module (or set on it): until then its
+  // The channel's range code as the module gave it (read, or set on it); not read until then.
+  kiv::ReadValue<int32_t> RangeRead(int nChannel) const;
+  // Whether the channel's range code was read and its variant's scale known: until then its
   // engineering value is not known and shows empty.
   bool RangeKnown(int nChannel) const;
   bool RangesKnown() const;
@@ -152,6 +155,13 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual void AfterRangesKnown() {}
   // Channels [first, first + count) have (read) or have not (failed) their range code.
   void MarkRangesRead(int first, int count, bool read);
+  // A range read's outcome or an accepted write's code for a channel: read, it is the channel's
+  // code; not read, a code read before is kept.
+  void TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code);
+  // A channel's range combo: its code's row in the channel's table, none while not read.
+  void ShowRange(int nChannel);
+  // Common pages: the input-type list by the common code, none while not read.
+  void ShowInputType();
   // The operation-log row of a failed range read, worded as the page's range change row.
   QString RangeReadFailure() const;
   // Worker thread, after the ranges: what the side blocks read at page start; returns its showing,

@@ -105,17 +105,11 @@ kiv::FirstReadsShow CQMR3338::ReadEnables(int32_t h, int address, int channels, 
 // Unread, the combos keep no selection and the channels no unit.
 kiv::FirstReadsShow CQMR3338::ReadRangeCodes(int32_t h, int address, int channels) {
   std::array<int32_t, kChannels> codes{};
-  const bool ok = QMR8642K_AIGetRng(h, address, codes.data(), 0, channels - 1, 2) != 0;
-  return [this, codes, ok] {
+  const auto read = kiv::FromCall(QMR8642K_AIGetRng(h, address, codes.data(), 0, channels - 1, 2), codes);
+  return [this, read] {
     for (int ch = 0; ch < kChannels; ++ch) {
-      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]);
-      if (!ok) {
-        if (!RangeKnown(ch)) kiv::setComboSelection(combo, -1);
-        continue;
-      }
-      m_nRange[size_t(ch)] = codes[size_t(ch)];
-      MarkRangesRead(ch, 1, true);
-      kiv::setComboSelection(combo, RangeIndex(m_Model.table, codes[size_t(ch)]));
+      TakeRange(ch, read.Map([ch](const auto& c) { return c[size_t(ch)]; }));
+      ShowRange(ch);
       TakeRangeLimits(ch);
     }
   };
@@ -174,9 +168,11 @@ void CQMR3338::ShowEnables() {
 
 void CQMR3338::ShowEnable(int nChannel) { kiv::ShowRead(this, m_Model.checkIds[size_t(nChannel)], EnableRead(nChannel)); }
 
+// A channel whose range was not read has no limits and no unit.
 void CQMR3338::TakeRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);
-  GetRangeLimits(uint32_t(m_nRange[i]), m_fRangeMin[i], m_fRangeMax[i], m_strUnit[i]);
+  if (const kiv::ReadValue<int32_t> code = RangeRead(nChannel))
+    GetRangeLimits(uint32_t(code.Value()), m_fRangeMin[i], m_fRangeMax[i], m_strUnit[i]);
 }
 
 // ---- acquisition ----

@@ -43,11 +43,11 @@ void CQMR3338::OnCbnSelchangeRange(int nChannel) {
   if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
   const int32_t code = m_Model.table[size_t(sel)].code;
   if (QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2) != 0) {
-    m_nRange[i] = code;
+    TakeRange(nChannel, kiv::ReadOf(code));
     TakeRangeLimits(nChannel);
   } else {
     Log(QStringLiteral("修改输入量程失败"));
-    kiv::setComboSelection(combo, RangeIndex(m_Model.table, m_nRange[i]));  // the range the module keeps
+    ShowRange(nChannel);  // the range the module keeps (none while not read)
   }
   kiv::ContinueAfter(this, kPauseAfterRangeMs, [this] { UpdateWaveRange(); });
 }
@@ -61,8 +61,8 @@ void CQMR3338::OnBnClickedCopyRange() {
     Log(QString::asprintf("AI%d~AI%d修改AI量程失败", 0, kChannels - 1));
   } else {
     for (int ch = 0; ch < kChannels; ++ch) {
-      m_nRange[size_t(ch)] = codes[size_t(ch)];
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), sel);
+      TakeRange(ch, kiv::ReadOf(codes[size_t(ch)]));
+      ShowRange(ch);
       TakeRangeLimits(ch);
     }
   }
@@ -97,14 +97,16 @@ void CQMR3338::OnBnClickedChannel(int nChannel) {
 
 // ---- waveform range ----
 
+// A ticked channel whose range was not read shares none.
 bool CQMR3338::AllTickedSameRange() {
   int first = -1;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!ChannelChecked(ch)) continue;
+    if (!RangeRead(ch)) return false;
     if (first < 0) {
       first = ch;
       m_nFirstTicked = ch;
-    } else if (m_nRange[size_t(ch)] != m_nRange[size_t(first)]) {
+    } else if (RangeCode(ch) != RangeCode(first)) {
       return false;
     }
   }
@@ -121,9 +123,9 @@ void CQMR3338::UpdateWaveRange() {
   if (AllTickedSameRange()) {
     const size_t f = size_t(m_nFirstTicked);
     m_WaveRange.nMode = m_nDisplayType;
-    m_WaveRange.nReserved1 = m_nRange[f];
+    m_WaveRange.nReserved1 = RangeCode(int(f));
     if (m_nDisplayType == 0 &&
-        GetRangeLimits(uint32_t(m_nRange[f]), m_fRangeMin[f], m_fRangeMax[f], m_strUnit[f])) {
+        GetRangeLimits(uint32_t(RangeCode(int(f))), m_fRangeMin[f], m_fRangeMax[f], m_strUnit[f])) {
       m_WaveRange.fMax = m_fRangeMax[f];
       m_WaveRange.fMin = m_fRangeMin[f];
     }

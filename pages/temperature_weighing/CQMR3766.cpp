@@ -57,7 +57,7 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
     auto* c = kiv::makeControl<QComboBox>(id, group);
     c->setFixedWidth(kiv::dluX(c->font(), kParamComboW));
     for (const char* text : items) kiv::addComboItem(c, QString::fromUtf8(text));
-    kiv::setComboSelection(c, -1);  // none until the module's parameters are read
+    kiv::ShowRead(c, kiv::ReadValue<int>());  // none until the module's parameters are read
     return c;
   };
   int r = 0;
@@ -143,14 +143,8 @@ kiv::FirstReadsShow CQMR3766::ReadRangeCodes(int32_t h, int address) {
     read[size_t(ch)] = QMR8642K_AMM_AD_GetInputRange(h, address, &codes[size_t(ch)], ch) != 0;
   return [this, codes, read] {
     for (int ch = 0; ch < kChannels; ++ch) {
-      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]);
-      if (!read[size_t(ch)]) {
-        if (!RangeKnown(ch)) kiv::setComboSelection(combo, -1);
-        continue;
-      }
-      m_nRange[size_t(ch)] = codes[size_t(ch)];
-      MarkRangesRead(ch, 1, true);
-      kiv::setComboSelection(combo, RangeIndex(m_Model.table, codes[size_t(ch)]));
+      TakeRange(ch, kiv::FromCall(read[size_t(ch)], codes[size_t(ch)]));
+      ShowRange(ch);
     }
   };
 }
@@ -217,12 +211,12 @@ void CQMR3766::ShowEnable(int nChannel) {
 bool CQMR3766::TickReadsBreaks() const {
   if (m_nDisplayType != 0) return false;
   for (int ch = 0; ch < kChannels; ++ch)
-    if (ChannelChecked(ch) && TemperatureCode(m_nRange[size_t(ch)])) return true;
+    if (ChannelChecked(ch) && RangeRead(ch).Map(TemperatureCode).ValueOr(false)) return true;
   return false;
 }
 
 float CQMR3766::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  const int32_t code = m_nRange[size_t(nChannel)];
+  const int32_t code = RangeCode(nChannel);
   const float value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
   if (code == 13 || code == 130)
     text = QString::asprintf("%.4fV", double(value));

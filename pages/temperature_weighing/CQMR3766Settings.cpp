@@ -33,12 +33,10 @@ void CQMR3766::OnCbnSelchangeRange(int nChannel) {
   if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
   const int32_t code = m_Model.table[size_t(sel)].code;
   if (QMR8642K_AMM_AD_SetInputRange(Handle(), m_nAddress, code, nChannel) != 0) {
-    m_nRange[i] = code;
-    MarkRangesRead(nChannel, 1, true);
+    TakeRange(nChannel, kiv::ReadOf(code));
   } else {
     Log(QStringLiteral("修改输入量程失败"));
-    // The range the module keeps (none while it was not read).
-    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table, m_nRange[i]) : -1);
+    ShowRange(nChannel);  // the range the module keeps (none while it was not read)
   }
   LetRangeSettle();  // either way, as the module may have begun to apply it
 }
@@ -53,9 +51,8 @@ void CQMR3766::OnBnClickedFollowAI0Range() {
       Log(QStringLiteral("修改输入量程失败"));
       continue;
     }
-    m_nRange[size_t(ch)] = code;
-    MarkRangesRead(ch, 1, true);
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), sel);
+    TakeRange(ch, kiv::ReadOf(code));
+    ShowRange(ch);
   }
 }
 

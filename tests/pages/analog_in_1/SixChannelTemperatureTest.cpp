@@ -191,4 +191,32 @@ TEST_F(SixChannel, ChannelZerosRangeIsFollowedByAllAndTheSafeTimeIsSet) {
   EXPECT_EQ(LogModel(QStringLiteral("设置安全通信时间失败")), QStringLiteral("QMR-3374C"));
 }
 
+// A refused safe-time write whose read again fails too puts the edit back on the time the page
+// read or the module took before, never empty while the page had one.
+TEST_F(SixChannel, ARefusedSafeTimeGoesBackToTheTimeReadBefore) {
+  for (int address : {kSixC, kSixD}) {
+    SCOPED_TRACE(address);
+    SetScalar(address, qmrmap::sSafeTime, 50);
+    CThermocouplePage* page = OpenSix(address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Text(page, tc::kSafeTime), QStringLiteral("50"));
+    const auto set = [&](const char* text, bool silent) {
+      SetSilent(address, silent);
+      EXPECT_TRUE(kiv::test::type(page, tc::kSafeTime, QString::fromUtf8(text)));
+      EXPECT_TRUE(kiv::test::click(page, tc::kSetSafeTime));
+      SetSilent(address, false);
+    };
+    ClearLog();
+    set("120", true);
+    EXPECT_EQ(Text(page, tc::kSafeTime), QStringLiteral("50")) << "the time read at opening";
+    EXPECT_EQ(LogCount(QStringLiteral("设置安全通信时间失败")), 1);
+    set("80", false);
+    EXPECT_EQ(Scalar(address, qmrmap::sSafeTime), 80u);
+    set("90", true);
+    EXPECT_EQ(Text(page, tc::kSafeTime), QStringLiteral("80")) << "the time the module took";
+    EXPECT_EQ(Scalar(address, qmrmap::sSafeTime), 80u);
+    ClosePage(page);
+  }
+}
+
 }  // namespace

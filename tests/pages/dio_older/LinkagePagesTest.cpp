@@ -476,6 +476,11 @@ TEST_F(LinkagePage, AVanishedModuleNeitherFloodsTheLogNorRecordsStaleStates) {
   EXPECT_EQ(WaitForRows(p, P::kDIKind, 0).size(), diRows);
   EXPECT_EQ(Shown(p, p->Model().doPictureIds[0]), PictureState::Unknown);
   EXPECT_EQ(Shown(p, p->Model().diStateIds[0]), PictureState::Unknown);
+  // The parameter window lists the records: they hold no state of before the silence either.
+  for (int ch = 0; ch < 2; ++ch) {
+    EXPECT_EQ(p->DORecord(ch).nState, -1) << ch;
+    EXPECT_EQ(p->DIRecord(ch).nState, -1) << ch;
+  }
   ASSERT_TRUE(kiv::test::click(p, lid::kStart));
 }
 

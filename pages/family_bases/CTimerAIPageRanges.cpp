@@ -1,0 +1,189 @@
+// The timer AI pages' range state: each channel's code as read (or set), the range and input-type
+// lists drawn from it, the start-up's range reads and the range writes.
+#include "pages/family_bases/CTimerAIPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
+#include "platform/DialogBuilder.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace {
+namespace timer_ai_page_ranges {
+using namespace kiv::timer_ai;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace timer_ai_page_ranges
+}  // namespace
+
+kiv::ReadValue<int32_t> CTimerAIPage::RangeRead(int nChannel) const {
+  using namespace timer_ai_page_ranges;
+  const bool fixed = m_nVoltageCode && nChannel >= kFirstVoltageChannel;
+  if (!fixed && (nChannel < 0 || nChannel >= kMaxChannels || !m_bRangeRead[size_t(nChannel)])) return {};
+  return kiv::ReadOf(RangeCode(nChannel));
+}
+
+bool CTimerAIPage::RangeKnown(int nChannel) const {
+  return m_bIdentityKnown && RangeRead(nChannel).IsRead();  // unknown identity: the variant's scale is not known
+}
+
+void CTimerAIPage::TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code) {
+  using namespace timer_ai_page_ranges;
+  if (!code || nChannel < 0 || nChannel >= kMaxChannels) return;
+  m_nRange[size_t(nChannel)] = code.Value();
+  MarkRangesRead(nChannel, 1, true);
+}
+
+void CTimerAIPage::ShowInputType() {
+  const auto table = InputTypeTable();
+  kiv::ShowRead(kiv::comboItem(this, m_Model.ids.inputType),
+                RangeRead(0).Map([table](int32_t code) { return kiv::timer_ai::RangeIndex(table, code); }));
+}
+
+void CTimerAIPage::ShowRange(int nChannel) {
+  if (nChannel < 0 || size_t(nChannel) >= m_Model.rangeIds.size()) return;
+  const auto table = RangeTable(nChannel);
+  kiv::ShowRead(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]),
+                RangeRead(nChannel).Map([table](int32_t code) { return kiv::timer_ai::RangeIndex(table, code); }));
+}
+
+bool CTimerAIPage::RangesKnown() const {
+  for (int c = 0; c < m_nChannelCount; ++c)
+    if (!RangeKnown(c)) return false;
+  return true;
+}
+
+void CTimerAIPage::MarkRangesRead(int first, int count, bool read) {
+  using namespace timer_ai_page_ranges;
+  for (int c = std::max(first, 0); c < std::min(first + count, kMaxChannels); ++c) m_bRangeRead[size_t(c)] = read;
+}
+
+// "修改输入类型失败" gives "读取输入类型失败".
+QString CTimerAIPage::RangeReadFailure() const {
+  using namespace timer_ai_page_ranges;
+  QString text = m_Model.setRangeFailure ? Utf8(m_Model.setRangeFailure) : QStringLiteral("修改输入类型失败");
+  for (const QString& verb : {QStringLiteral("修改"), QStringLiteral("设置")})
+    if (text.startsWith(verb)) text.replace(0, verb.size(), QStringLiteral("读取"));
+  while (text.endsWith(QChar(0xFF01)) || text.endsWith(QLatin1Char('!'))) text.chop(1);
+  return text;
+}
+
+int32_t CTimerAIPage::RangeCode(int nChannel) const {
+  using namespace timer_ai_page_ranges;
+  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return m_nVoltageCode;
+  return m_Model.rangeKind == RangeKind::Common ? m_nInputType : m_nRange[size_t(nChannel)];
+}
+
+std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {
+  using namespace timer_ai_page_ranges;
+  return m_Model.rangeKind == RangeKind::EvenOdd && nChannel % 2 ? m_Model.oddTable : m_Model.table;
+}
+
+// Worker thread: the module's range codes; a code not in the table selects nothing and is still
+// used. A code not read selects nothing and converts nothing.
+kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
+                                             int channels, kiv::WorkerCycle& cycle) {
+  using namespace timer_ai_page_ranges;
+  const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
+  if (m_Model.rangeKind == RangeKind::Common) {
+    int32_t code = 0;
+    const bool ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
+    return [this, kind, code, ok] {
+      QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
+      if (m_pVariant && !m_pVariant->table.empty()) {
+        input->clear();
+        FillRanges(input, m_pVariant->table);
+      }
+      const bool fixed = kind == VariantRanges::Fixed;
+      if (!ok && !fixed) {
+        ShowInputType();  // (a type set meanwhile is kept)
+        return;
+      }
+      // A variant's fixed type converts, but the list shows only a type the module gave.
+      const auto table = InputTypeTable();
+      kiv::ShowRead(input, kiv::FromCall(ok, code).Map([table](int32_t c) { return RangeIndex(table, c); }));
+      m_nInputType = fixed ? m_pVariant->currentCode : code;
+      MarkRangesRead(0, kMaxChannels, true);
+    };
+  }
+  const int combos = std::min(channels, int(m_Model.rangeIds.size()));
+  if (kind == VariantRanges::ReadEach) {
+    std::vector<int32_t> codes(size_t(std::max(combos, 0)), 0);
+    std::vector<char> read(codes.size(), 0);
+    for (int c = 0; c < combos && !cycle.stopping(); ++c)
+      read[size_t(c)] = QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c) != 0;
+    return [this, codes, read] {
+      MarkRangesRead(int(codes.size()), kMaxChannels, true);  // channels without a combo have no code to read
+      for (size_t c = 0; c < codes.size(); ++c) {
+        TakeRange(int(c), kiv::FromCall(read[c], codes[c]));
+        ShowRange(int(c));
+      }
+    };
+  }
+  // Variants without per-channel combos: every channel takes one code.
+  int32_t code = variant->currentCode;
+  bool ok = true;
+  bool written = true;
+  if (kind == VariantRanges::Channel0)
+    ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
+  else if (variant->writeCurrentCode)
+    ok = written = QMR8642K_SetModeAD(h, address, code, 0) != 0;  // a refused code converts nothing
+  return [this, combos, code, ok, written] {
+    for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
+    if (!written) Log(Utf8(m_Model.setRangeFailure));
+    if (!ok) return;
+    for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
+    MarkRangesRead(0, kMaxChannels, true);
+  };
+}
+
+// ---- range writes ----
+
+void CTimerAIPage::OnCbnSelchangeInputType() {
+  using namespace timer_ai_page_ranges;
+  const auto table = InputTypeTable();
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.inputType));
+  if (sel < 0 || size_t(sel) >= table.size()) return;
+  const int32_t code = table[size_t(sel)].code;
+  const int writes = m_Model.inputTypeWrites ? m_Model.inputTypeWrites : m_nChannelCount;
+  const bool known = RangesKnown();
+  // Writes past the module's inputs may be refused; its inputs hold the type once all of them took it.
+  int taken = 0, refused = 0;
+  for (int c = 0; c < writes; ++c) {
+    const bool ok = QMR8642K_SetModeAD(Handle(), m_nAddress, code, c) != 0;
+    if (!ok) Log(Utf8(m_Model.setRangeFailure));
+    if (c < m_nChannelCount) (ok ? taken : refused) += 1;
+  }
+  if (refused == 0) {
+    m_nInputType = code;
+    MarkRangesRead(0, kMaxChannels, true);
+  } else {
+    if (taken > 0) MarkRangesRead(0, kMaxChannels, false);  // the inputs hold different types: none converts
+    ShowInputType();  // the type the module holds (none when not known)
+  }
+  AfterInputTypeChanged();
+  if (!known && RangesKnown()) AfterRangesKnown();
+}
+
+void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
+  using namespace timer_ai_page_ranges;
+  const auto table = RangeTable(nChannel);
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]));
+  if (sel < 0 || size_t(sel) >= table.size()) return;
+  const int32_t code = table[size_t(sel)].code;
+  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
+    Log(Utf8(m_Model.setRangeFailure));
+    ShowRange(nChannel);  // the range the channel holds (none when not read); it keeps converting with it
+    return;
+  }
+  TakeRange(nChannel, kiv::ReadOf(code));
+  LetRangeSettle();
+}
+
+void CTimerAIPage::LetRangeSettle() {
+  if (m_Model.rangeWritePauseMs > 0)
+    m_tRangeSettled = PageClock().now() + std::chrono::milliseconds(m_Model.rangeWritePauseMs);
+}
