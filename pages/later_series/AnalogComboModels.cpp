@@ -79,18 +79,51 @@ void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& o, std::span<SA
   }
 }
 
-void OutputsNotRead(std::span<SAOChannelData> records, std::span<QString> texts, std::span<float> values) {
-  for (SAOChannelData& r : records) r.bOutputRead = false;
-  for (QString& t : texts) t.clear();
-  for (float& v : values) v = 0;
+kiv::ReadValue<std::pair<float, QString>> OutputReadBack344E(uint16_t range, uint16_t code) {
+  QString text;
+  const float value = FormatRangeValue12(code, range, 0, text);
+  if (text.isEmpty()) return {};  // a range the table has no row for
+  return kiv::ReadOf(std::pair{value, text});
+}
+
+// A range the table does not know gives the code itself.
+kiv::ReadValue<std::pair<float, QString>> OutputReadBack3518(uint16_t range, uint16_t code) {
+  float min = 0, max = 0;
+  QString unit;
+  if (!GetRangeLimits(range, min, max, unit)) return kiv::ReadOf(std::pair{float(code), QString::number(code)});
+  const float value = ScaleCode12(code, min, max);
+  return kiv::ReadOf(std::pair{value, QString::asprintf("%.3f", double(value))});
+}
+
+void TakeReadBack(const std::optional<std::vector<uint16_t>>& read, ReadBackOf convert,
+                  std::span<SAOChannelData> records, std::span<kiv::ReadValue<uint16_t>> codes,
+                  std::span<kiv::ReadValue<float>> values, std::span<kiv::ReadText> texts) {
+  for (size_t j = 0; j < records.size(); ++j) {
+    SAOChannelData& record = records[j];
+    codes[j] = read && read->size() > j ? kiv::ReadOf((*read)[j]) : kiv::ReadValue<uint16_t>();
+    const auto readBack = kiv::Combine(convert, record.Range(), codes[j]);
+    values[j] = readBack.Map([](const std::pair<float, QString>& r) { return r.first; });
+    texts[j] = readBack.Map([](const std::pair<float, QString>& r) { return r.second; });
+    record.wOutput = codes[j].ValueOr(record.wOutput);
+    record.bOutputRead = codes[j].IsRead();
+  }
+}
+
+CRecordRow ReadBackRow(const QDateTime& time, std::span<const kiv::ReadText> texts) {
+  CRecordRow row(time);
+  for (const kiv::ReadText& text : texts) row.Field(text);
+  return row;
 }
 
 QString OutputsHeader(std::span<const SAOChannelData> records) {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (size_t j = 0; j < records.size(); ++j) {
-    float min = 0, max = 0;
-    QString unit;
-    if (records[j].bRangeRead) GetRangeLimits(records[j].wRange, min, max, unit);  // no unit of a range not read
+    const QString unit = records[j].Range().Map([](uint16_t range) {
+      float min = 0, max = 0;
+      QString unit;
+      GetRangeLimits(range, min, max, unit);
+      return unit;
+    }).ValueOr({});  // no unit of a range not read
     header += PadCsvField(QStringLiteral("AO%1(%2)").arg(j).arg(unit));
   }
   return header;

@@ -7,8 +7,13 @@
 #include "dialogs/analog/CAIPanel.h"
 #include "dialogs/analog/RegisterAIModel.h"
 #include "dialogs/analog/RegisterInputs.h"
+#include "pages/base/ReadValue.h"
+#include "pages/base/RecordedRow.h"
 
+#include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 class CAOListDlg;
 class QTabWidget;
@@ -30,8 +35,20 @@ std::span<const SRangeEntry> OutputRanges3518();
 void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& block, std::span<SAOChannelData> records);
 // The outputs' CSV header: "Time", then "AO<j>(<unit of its range>)".
 QString OutputsHeader(std::span<const SAOChannelData> records);
-// The outputs' read-back after a read that failed: not read again, no text and no value.
-void OutputsNotRead(std::span<SAOChannelData> records, std::span<QString> texts, std::span<float> values);
+// A model's read-back of an output's code over its range: the value and its text, not read where
+// the model has no conversion for the range.
+using ReadBackOf = kiv::ReadValue<std::pair<float, QString>> (*)(uint16_t range, uint16_t code);
+kiv::ReadValue<std::pair<float, QString>> OutputReadBack344E(uint16_t range, uint16_t code);
+kiv::ReadValue<std::pair<float, QString>> OutputReadBack3518(uint16_t range, uint16_t code);
+// The outputs' read-back of a reading's codes (none: their read failed): each code as read, its
+// value and text over its output's range (not read while the code or the range is not); the
+// records take the codes read.
+void TakeReadBack(const std::optional<std::vector<uint16_t>>& read, ReadBackOf convert,
+                  std::span<SAOChannelData> records, std::span<kiv::ReadValue<uint16_t>> codes,
+                  std::span<kiv::ReadValue<float>> values, std::span<kiv::ReadText> texts);
+// The outputs' recorded row: one field per output, empty where its text is not read (no row when
+// none is).
+CRecordRow ReadBackRow(const QDateTime& time, std::span<const kiv::ReadText> texts);
 // The outputs' live list as tab "AO" (its port is set once the page has found it).
 CAOListDlg* AddOutputsTab(QTabWidget* tab, const QString& model, int address, std::span<SAOChannelData> records,
                           std::span<const SRangeEntry> ranges, kiv::Clock* clock);

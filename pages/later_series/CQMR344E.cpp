@@ -1,7 +1,6 @@
 #include "pages/later_series/CQMR344E.h"
 
 #include "dialogs/analog/CAOListDlg.h"
-#include "pages/base/AnalogRange.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/RecordedRow.h"
@@ -72,36 +71,19 @@ void CQMR344E::OnBnClickedReadAO() {
 QString CQMR344E::OutputHeader() const { return kiv::later_series::OutputsHeader(m_AOChannel); }
 
 // A failed read gives no row and leaves the outputs not read (no read-back shown): the file holds
-// only what was read. A code converts only by a range the module gave (else its value is empty).
+// only what was read. A code converts only by a range the module gave (else its value is not read).
 void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {
   if (!r.outputs || !m_bReadAO) return;
-  if (!r.outputCodes) {
-    kiv::later_series::OutputsNotRead(m_AOChannel, m_strAOValues, m_fAOValues);
-    kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
-    return;
-  }
-  for (size_t j = 0; j < size_t(kOutputs); ++j) {
-    SAOChannelData& record = m_AOChannel[j];
-    m_wAOCodes[j] = (*r.outputCodes)[j];
-    m_strAOValues[j].clear();
-    m_fAOValues[j] = record.bRangeRead ? FormatRangeValue12(m_wAOCodes[j], record.wRange, 0, m_strAOValues[j]) : 0;
-    record.wOutput = m_wAOCodes[j];
-    record.bOutputRead = true;
-  }
-  ++m_nOutputReadings;
+  kiv::later_series::TakeReadBack(r.outputCodes, kiv::later_series::OutputReadBack344E, m_AOChannel, m_wAOCodes,
+                                  m_fAOValues, m_strAOValues);
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
+  if (!r.outputCodes) return;
+  ++m_nOutputReadings;
   if (Recorder() && Recorder()->IsRecording(CSaveFile::kAO)) OnPageSaveOutputs();
 }
 
-// Each output's value of its code by the range the module gave; an empty field where either was
-// not read, and no row when none was.
+// Each output's read-back; an empty field where it is not read, and no row when none is.
 void CQMR344E::OnPageSaveOutputs() {
-  CRecordRow row(QDateTime::currentDateTime());
-  for (const SAOChannelData& record : m_AOChannel)
-    row.Field(kiv::Combine([](uint16_t code, uint16_t range) {
-      QString text;
-      FormatRangeValue12(code, range, 0, text);
-      return text;
-    }, record.Output(), record.Range()));
-  if (Recorder()) Recorder()->WriteLine(row.Line(), 1, CSaveFile::kAO);
+  const CRecordRow row = kiv::later_series::ReadBackRow(QDateTime::currentDateTime(), m_strAOValues);
+  if (!row.Line().isEmpty()) Recorder()->WriteLine(row.Line(), 1, CSaveFile::kAO);
 }

@@ -5,6 +5,7 @@
 // brings their codes, and they are recorded into their own file.
 #include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/base/ReadValue.h"
 
 #include <array>
 
@@ -21,15 +22,18 @@ class CQMR344E : public CRegisterAIPage {
 
   CAOListDlg* AOList() const { return m_pAOList; }
   const SAOChannelData& Output(int ch) const { return m_AOChannel[size_t(ch)]; }
-  const QString& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
+  const kiv::ReadText& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
+  const kiv::ReadValue<float>& OutputValue(int ch) const { return m_fAOValues[size_t(ch)]; }
   // Output readings applied so far (tests wait for the next one).
   int OutputReadings() const { return m_nOutputReadings; }
   QString OutputHeader() const;
 
   // ---- data model ----
-  std::array<uint16_t, kOutputs> m_wAOCodes{};
-  std::array<float, kOutputs> m_fAOValues{};
-  std::array<QString, kOutputs> m_strAOValues;
+  // The outputs' read-back: the codes as last read (not read while their read fails), their values
+  // and texts over the outputs' ranges (not read while a code or its range is not).
+  std::array<kiv::ReadValue<uint16_t>, kOutputs> m_wAOCodes;
+  std::array<kiv::ReadValue<float>, kOutputs> m_fAOValues;
+  std::array<kiv::ReadText, kOutputs> m_strAOValues;
   std::array<SAOChannelData, kOutputs> m_AOChannel{};
 
  protected:

@@ -5,7 +5,6 @@
 #include "dialogs/analog/CAOListDlg.h"
 #include "dialogs/digital/ChannelReads.h"
 #include "dialogs/digital/ParamLists.h"
-#include "pages/base/AnalogRange.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -74,19 +73,6 @@ SDigitalStart ReadDigitalStart(const SDigitalStartPlan& p, kiv::WorkerCycle& cyc
     if (!(s.*r.into)) cycle.fail(QString::fromUtf8(r.failure));
   }
   return s;
-}
-
-// An output's read-back over its range; a range the table does not know gives the code itself.
-float ReadBackValue(uint16_t range, uint16_t code) {
-  float min = 0, max = 0;
-  QString unit;
-  return GetRangeLimits(range, min, max, unit) ? ScaleCode12(code, min, max) : float(code);
-}
-QString ReadBackText(uint16_t range, uint16_t code) {
-  float min = 0, max = 0;
-  QString unit;
-  return GetRangeLimits(range, min, max, unit) ? QString::asprintf("%.3f", double(ScaleCode12(code, min, max)))
-                                               : QString::number(code);
 }
 
 // A digital side's states as the poll gave them (not read when it did not).
@@ -317,7 +303,7 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   const bool outputs = m_bReadAO && r.outputs;  // the reading asked for the read-back
   if (outputs) TakeOutputCodes(r.outputCodes);
   if (m_bReadDI) WriteStates(CSaveFile::kDI, now, m_DIStates);
-  if (outputs) WriteRow(CSaveFile::kAO, CRecordRow(now).Field(m_strAOValues[0]).Field(m_strAOValues[1]));
+  if (outputs) WriteRow(CSaveFile::kAO, kiv::later_series::ReadBackRow(now, m_strAOValues));
   if (m_bReadDO) WriteStates(CSaveFile::kDO, now, m_DOStates);
   if (r.diStates || r.outputCodes || r.doStates) ++m_nOtherReadings;
 }
@@ -325,16 +311,8 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
 // Each code over its output's range (the code itself for a range the table does not know); the
 // records take the codes read, the list draws them.
 void CQMR3518::TakeOutputCodes(const std::optional<std::vector<uint16_t>>& codes) {
-  using namespace qmr3518;
-  for (size_t j = 0; j < size_t(kOutputs); ++j) {
-    m_wAOCodes[j] = codes && codes->size() > j ? kiv::ReadOf((*codes)[j]) : kiv::ReadValue<uint16_t>();
-    const kiv::ReadValue<uint16_t> range = m_AOChannel[j].Range();
-    m_fAOValues[j] = kiv::Combine(ReadBackValue, range, m_wAOCodes[j]);
-    m_strAOValues[j] = kiv::Combine(ReadBackText, range, m_wAOCodes[j]);
-    SAOChannelData& record = m_AOChannel[j];
-    record.wOutput = m_wAOCodes[j].ValueOr(record.wOutput);
-    record.bOutputRead = m_wAOCodes[j].IsRead();
-  }
+  kiv::later_series::TakeReadBack(codes, kiv::later_series::OutputReadBack3518, m_AOChannel, m_wAOCodes, m_fAOValues,
+                                  m_strAOValues);
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "pages/later_series/CQMR344E.h"
 #include "tests/pages/later_series/AnalogComboFixture.h"
 #include "tests/support/FailWritesAt.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QPointer>
 #include <QSlider>
@@ -127,7 +128,7 @@ TEST_F(AnalogCombo, OutputsAndEnablesShowNothingUntilReadAndWriteNothingUnread) 
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 1; }));
   EXPECT_EQ(page->Output(0).wOutput, 4095);
-  EXPECT_EQ(page->OutputText(0), QStringLiteral("5.000")) << "by the range read again, not by code 0";
+  EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("5.000")) << "by the range read again, not by code 0";
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), QStringLiteral("5.000"));
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), QStringLiteral("0 ～ 5V"));
   EXPECT_TRUE(kiv::isItemEnabled(row, CAODlg::IDC_SLIDER)) << "the output is known now";
@@ -198,8 +199,8 @@ TEST_F(AnalogCombo, OnlyEnabledChannelsHaveColumnsAndTheOutputsTheirOwnFile) {
 
   kiv::test::click(page, kReadAO);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 1; }));
-  EXPECT_EQ(page->OutputText(0), QStringLiteral("5.000"));
-  EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{page->OutputText(0), page->OutputText(1)}));
+  EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("5.000"));
+  EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{page->OutputText(0).ValueOr({}), page->OutputText(1).ValueOr({})}));
   EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0(V)", "AO1(mA)"}));
   EXPECT_EQ(page->Output(0).wOutput, 4095);
 
@@ -252,7 +253,8 @@ TEST_F(AnalogCombo, TheOutputsReadBackWhileTheModuleIsSilentShowsNothingAndRecor
   SetSilent(k344E, true);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AO输出值失败")) >= 1; }, 10000));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(row, CAODlg::IDC_READBACK).isEmpty(); }));
-  EXPECT_EQ(page->OutputText(0), QString());
+  EXPECT_FALSE(page->OutputText(0).IsRead());
+  EXPECT_FALSE(page->OutputValue(0).IsRead());
   const qsizetype rows = kiv::test::RecordedLines(ao).size();
   const int readings = page->OutputReadings();
   Frames();
@@ -287,6 +289,53 @@ TEST_F(AnalogCombo, OutputCodesWithoutTheirRangesRecordNoRow) {
   for (int id : {CAODlg::IDC_RANGE, CAODlg::IDC_READBACK, CAODlg::IDC_VALUE}) EXPECT_EQ(kiv::itemText(row, id), QString()) << id;
   const QStringList lines = kiv::test::RecordedLines(ao);
   EXPECT_LE(lines.size(), 1) << lines.join('|').toStdString();
+}
+
+// The outputs' ranges refused at every read: the read-back codes come, but no value is shown,
+// kept or recorded by a range never read, and the AO file gets no row of a time alone; once the
+// ranges answer, the reading switched on again converts by them.
+TEST_F(AnalogCombo, AReadBackWhoseRangeWasNeverReadShowsAndRecordsNothing) {
+  for (int j = 0; j < 2; ++j) {
+    SetValue(k344E, bAoRange, j, 13);
+    SetValue(k344E, bAoValue, j, 1000);
+  }
+  auto spans = kiv::test::FailedReadSpans(*m_bus, k344E);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(kiv::ao::kRangeReg, 2);
+  }
+  CQMR344E* page = Open();
+  ASSERT_NE(page, nullptr);
+  Record(page);
+  const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 3; }));
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_TRUE(page->Output(j).Output().IsRead()) << j;
+    EXPECT_FALSE(page->OutputText(j).IsRead()) << j;
+    EXPECT_FALSE(page->OutputValue(j).IsRead()) << j;
+    EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[size_t(j)], CAODlg::IDC_READBACK), QString()) << j;
+  }
+  EXPECT_GE(LogCount(QStringLiteral("读取AO量程失败")), 1);
+  EXPECT_EQ(kiv::test::RecordedLines(ao), QStringList{kiv::test::CsvFields({"Time", "AO0()", "AO1()"})});
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));  // off
+
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  const int readings = page->OutputReadings();
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= readings + 2; }));
+  EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("1.221"));
+  EXPECT_FLOAT_EQ(page->OutputValue(0).ValueOr(0), 5.0f * 1000 / 4095);
+  EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QStringLiteral("1.221"));
+  // The ranges read give the header its units: the rows go on in a file of that header.
+  const QString after = page->Recorder()->GetPath(CSaveFile::kAO);
+  EXPECT_EQ(kiv::test::RecordedLines(after).value(0), kiv::test::CsvFields({"Time", "AO0(V)", "AO1(V)"}));
+  EXPECT_EQ(FirstRow(after).mid(1), (QStringList{"1.221", "1.221"}));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
 }
 
 // Register 514 takes what one register holds: "70000" and "abc" are refused with the range box
