@@ -63,7 +63,7 @@ void CAIBatchList::showEvent(QShowEvent* event) {
   ShowAll();
 }
 
-CAIBatchRow::CAIBatchRow(CAIBatchList& list, int nChannel) : CBatchRow(list, nChannel), m_aiList(list) {}
+CAIBatchRow::CAIBatchRow(CAIBatchList& list, int nChannel) : CReadRow(list, nChannel), m_aiList(list) {}
 
 QGridLayout* CAIBatchRow::Build(int columns) {
   QGridLayout* grid = Frame(QStringLiteral("AI%1").arg(m_nChannel), QString());
@@ -82,10 +82,14 @@ void CAIBatchRow::Caption(QGridLayout* grid, int column, int id, const char* tex
 void CAIBatchRow::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
 
 void CAIBatchRow::ShowValues() {
-  ShowRecord();
-  for (int k = 0; k < m_aiList.Spec().params; ++k)
-    if (!m_aiList.ParamKnown(m_nChannel, k)) ShowUnknown(k);
+  ShowOwnRecord();
+  ShowReads(m_aiList.StoredReads(m_nChannel));
   m_aiList.NotifyLive(m_nChannel);
+}
+
+void CAIBatchRow::ShowInitial(const kiv::batch::Reads& reads) {
+  ShowOwnRecord();
+  ShowReads(reads);
 }
 
 namespace kiv::analog {

@@ -71,13 +71,15 @@ class CAIFloatRow : public CAIBatchRow {
   // The edit of float `index` through the check (the box when `refuse`); nothing when refused.
   std::optional<float> TypedFloat(int index, bool refuse) const;
   // The record's floats; one the module never gave shows nothing.
-  void ShowRecord() override;
-  void Show(const kiv::batch::Values&) override { ShowRecord(); }
+  void ShowRecord();
+  // The list has no parameters of the batch list's kind: its floats are the row's own record.
+  void ShowReads(const kiv::batch::Reads&) override {}
   // A float the check refuses (its box) stops set-all before any channel is written.
   bool CheckTyped() override;
   kiv::batch::RowValues Values() const override { return {}; }
   bool KeepsEsc() const override { return true; }
 
  protected:
+  void ShowOwnRecord() override { ShowRecord(); }
   CAIFloatList& m_floatList;
 };
