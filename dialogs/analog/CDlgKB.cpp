@@ -46,13 +46,6 @@ bool CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse
   return true;
 }
 
-void CDlgKB::ShowFloats(const kiv::analog::Floats& values) {
-  SAnalogChannelParam shown;
-  shown.fK = values[0];
-  shown.fB = values[1];
-  ShowKBValues(shown, this);
-}
-
 void CDlgKB::OnBnClickedSet() {
   SAnalogChannelParam typed;
   if (!ReadKBValues(typed, this)) return;

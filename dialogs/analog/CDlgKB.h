@@ -18,7 +18,6 @@ class CDlgKB : public CAIFloatRow {
   // when either is refused by the stored-float check (after its box when `refuse`).
   static bool ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse = true);
 
-  void ShowFloats(const kiv::analog::Floats& values) override;
   int FloatEdit(int index) const override { return index == 0 ? IDC_K : IDC_B; }
   void OnBnClickedSet() override;
 };
