@@ -43,6 +43,14 @@ void CAIBatchList::EnableForMode(bool enable) {
         w->setEnabled(enable);
 }
 
+kiv::batch::Values CAIBatchList::KeptValues(int ch) const {
+  kiv::batch::Values values = RowOrStored(ch);
+  const kiv::batch::Reads held = StoredReads(ch);
+  for (int k = 0; k < Spec().params; ++k)
+    if (held[size_t(k)]) values[size_t(k)] = held[size_t(k)].Value();
+  return values;
+}
+
 void CAIBatchList::NotifyLive(int ch) const {
   if (ch >= 0 && ch < m_nChannels && m_pLiveRows[ch]) kiv::sendMessage(m_pLiveRows[ch], WM_VALUES_READ, 0, 0);
 }

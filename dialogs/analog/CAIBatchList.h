@@ -48,6 +48,9 @@ class CAIBatchList : public CBatchList {
   void EnableForMode(bool enable);
   int32_t Handle() const;
   void LogText(const QString& text) const { Log(text); }
+  // What set-all writes for a channel whose row is refused: the value the module gave, else the
+  // row's (set-all has checked that one of the two is there), never a value never read.
+  kiv::batch::Values KeptValues(int ch) const;
 
   const uint32_t m_nDeviceType;
   const SRangeTableEntry* m_pRanges;

@@ -39,7 +39,7 @@ kiv::batch::Values CDlgAICommonList::ValuesToSet(int ch) {
   m_PendingFormat[ch] = Format(ch);
   m_PendingName[ch] = Record(ch).strName;
   // A row whose custom scale the check refuses (its box) keeps its channel's range and format.
-  if (!CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch], true)) return StoredValues(ch);
+  if (!CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch], true)) return KeptValues(ch);
   return RowOrStored(ch);
 }
 

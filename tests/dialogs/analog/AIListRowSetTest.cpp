@@ -95,3 +95,55 @@ TEST_F(AIListRowSet, ARefusedRowSetShowsTheModulesValueAndAValueNeverReadIsNotWr
     m_widgets.clear();
   }
 }
+
+// Set-all with a refused row keeps that channel's values, but a value the module never gave is
+// not kept: the row's entry goes out instead of whatever the record held before.
+TEST_F(AIListRowSet, SetAllKeepsNoValueNeverReadForARefusedRow) {
+  using namespace ai_list_row_set;
+  struct Case {
+    const char* name;
+    std::function<CBatchList*(AIListRowSet&)> make;
+    uint32_t unreadBit;
+    std::function<bool(QWidget* row)> edit;  // channel 1: a value chosen, a refused one typed
+    int reg;                                 // channel 1's register of the value chosen
+    uint16_t chosen;
+  };
+  const Case cases[] = {
+      {"alarm mode", [](AIListRowSet& t) { return t.Make<CAIAlarmList>(CAIAlarmList::Registers{}); },
+       kiv::known::kBit<&R::wAlarmMode>,
+       [](QWidget* row) {
+         return kiv::test::choose(row, CAIAlarm::IDC_MODE, 1) && kiv::test::type(row, CAIAlarm::IDC_UPPER, "600") &&
+                kiv::test::type(row, CAIAlarm::IDC_LOWER, "700");
+       },
+       522 + 1, 1},
+      {"range", [](AIListRowSet& t) { return t.Make<CDlgAICommonList>(CDlgAICommonList::kRangeBase); },
+       kiv::known::kBit<&R::wRange>,
+       [](QWidget* row) {
+         return kiv::test::choose(row, CDlgCommonSet::IDC_RANGE, 1) &&
+                kiv::test::choose(row, CDlgCommonSet::IDC_FORMAT, kiv::analog::kShowCustom) &&
+                kiv::test::type(row, CDlgCommonSet::IDC_MAX, "abc");
+       },
+       CDlgAICommonList::kRangeBase + 1, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForEachRecord([](R& p) {
+      p.dwKnown = ~0u;
+      p.bAlarm = 1;
+      p.wAlarmMode = 2;  // channel 1's: an earlier module's, never read from this one
+      p.wAlarmUpVal = 7;
+      p.wAlarmDownVal = 3;
+      p.wRange = 14;
+    });
+    for (auto& f : m_formats) f.nFormat = kiv::analog::kShowRaw;
+    m_params[1].dwKnown &= ~c.unreadBit;
+    CBatchList* list = c.make(*this);
+    ASSERT_TRUE(c.edit(list->Row(1)));
+    ASSERT_TRUE(RunWorker(list, kiv::batch::IDC_SET_ALL));
+    EXPECT_EQ(Holding(k3518, c.reg), c.chosen);
+    EXPECT_EQ(Holding(k3518, c.reg + 1), c.name == std::string("range") ? 14 : 2) << "channel 2 as read";
+    ClearLog();
+    m_boxes.clear();
+    m_widgets.clear();
+  }
+}
