@@ -27,11 +27,6 @@ CDlgKB::CDlgKB(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
   grid->addWidget(kiv::form::edit(IDC_B, m_pBox, kEditW), 1, 1);
 }
 
-void CDlgKB::ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg) {
-  kiv::setItemText(dlg, IDC_K, QString::asprintf("%.2f", double(record.fK)));
-  kiv::setItemText(dlg, IDC_B, QString::asprintf("%.2f", double(record.fB)));
-}
-
 bool CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse) {
   const auto typed = [dlg, refuse](int id) {
     const QString text = kiv::itemText(dlg, id);
