@@ -22,7 +22,15 @@ void CDlgAIConvertUnit::ShowRecordValues(const QString& unit) { m_pUnit->setText
 
 QString CDlgAIConvertUnit::Text() const { return m_pUnit->text(); }
 
+bool CDlgAIConvertUnit::Unentered() const {
+  return m_pUnit->text().isEmpty() && !kiv::analog::KnownRead<&SAnalogChannelParam::strUnit>(Record());
+}
+
 void CDlgAIConvertUnit::OnBnClickedSet() {
+  if (Unentered()) {
+    List().SayNotSet({List().NotSetText("单位", {m_nChannel})});
+    return;
+  }
   const std::span<const SAnalogChannelParam> records(&List().Record(0), size_t(List().m_nChannels));
   const int bytes = Record().nUnitBytes;
   QByteArray field = kiv::analog::UnitField(m_pUnit->text(), bytes);

@@ -17,6 +17,8 @@ class CDlgAIConvertUnit : public CAIBatchRow {
   void ShowRecord();
   void ShowRecordValues(const QString& unit);
   QString Text() const;
+  // An empty edit of a unit never read is no entry: it is not written.
+  bool Unentered() const;
   void OnBnClickedSet() override;
   bool KeepsEsc() const override { return true; }
 

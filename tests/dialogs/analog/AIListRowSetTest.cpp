@@ -1,10 +1,12 @@
-// A row's own set button in the AI alarm, common-settings and line-resistance lists against the
-// simulated register-level module: a refused write puts the row back on what the module holds, and
+// A row's own set button and set-all in the AI alarm, common-settings, unit and line-resistance
+// lists against the simulated register-level module: a refused write puts the row back on what the module holds, and
 // a value neither read nor entered is not written, with its row.
 #include "tests/dialogs/analog/AIListFixture.h"
 
 #include "dialogs/analog/CAIAlarm.h"
 #include "dialogs/analog/CAIAlarmList.h"
+#include "dialogs/analog/CDlgAIConvertUnit.h"
+#include "dialogs/analog/CDlgAIConvertUnitList.h"
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "dialogs/analog/CDlgResistanceCompensationList.h"
@@ -146,4 +148,30 @@ TEST_F(AIListRowSet, SetAllKeepsNoValueNeverReadForARefusedRow) {
     m_boxes.clear();
     m_widgets.clear();
   }
+}
+
+// A unit never read with nothing typed is not written by the row's set nor by set-all, with its row;
+// one typed empty over a unit read is (an empty unit).
+TEST_F(AIListRowSet, AUnitNeverReadNorTypedIsNotWritten) {
+  using namespace ai_list_row_set;
+  ForEachRecord([](R& p) {
+    p.bConvert = 1;
+    p.wConvertMode = 2;
+    p.nUnitBytes = 4;
+    p.strUnit = "V";
+  });
+  m_params[1].dwKnown &= ~kiv::known::kBit<&R::strUnit>;
+  auto* list = MakeBatch<CDlgAIConvertUnitList>(Args());
+  ASSERT_EQ(kiv::itemText(list->Row(1), CDlgAIConvertUnit::IDC_UNIT), QString());
+  Sent();
+  ASSERT_TRUE(kiv::test::click(list->Row(1), CAIBatchRow::IDC_SET));
+  ASSERT_TRUE(RunWorker(list, kiv::batch::IDC_SET_ALL));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(LogTexts(), (QStringList{"AI1单位未读取也未输入,未设置", "AI1单位未读取也未输入,未设置"}));
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(list->Row(0), CDlgAIConvertUnit::IDC_UNIT, ""));
+  ASSERT_TRUE(kiv::test::click(list->Row(0), CAIBatchRow::IDC_SET));
+  EXPECT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(m_params[0].strUnit, "");
+  EXPECT_TRUE(LogTexts().isEmpty());
 }
