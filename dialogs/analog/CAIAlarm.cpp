@@ -41,10 +41,7 @@ CAIAlarm::CAIAlarm(CAIBatchList& list, int nChannel) : CAIBatchRow(list, nChanne
 kiv::analog::AlarmChannel CAIAlarm::Channel() const { return {List().m_nDeviceType, &Record(), &Format()}; }
 
 kiv::ReadText CAIAlarm::LimitText(const kiv::ReadValue<int32_t>& raw) const {
-  return raw.Map([this](int32_t code) {
-    const QString text = kiv::analog::AlarmLimitText(Channel(), uint16_t(code));
-    return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);  // empty: the code's meaning is not known
-  });
+  return raw.Map([this](int32_t code) { return kiv::analog::AlarmLimitText(Channel(), uint16_t(code)); });
 }
 
 void CAIAlarm::ShowReads(const kiv::batch::Reads& reads) {
