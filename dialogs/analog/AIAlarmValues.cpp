@@ -67,7 +67,7 @@ bool ConversionKnown(const SAnalogChannelParam& p) {
   return Is<&R::fCodeLower>(p) && Is<&R::fCodeUpper>(p) && Is<&R::fDataLower>(p) && Is<&R::fDataUpper>(p);
 }
 
-QString AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
+kiv::ReadText AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
   const SAnalogChannelParam& p = *c.param;
   if (!RawAsIs(c) && !ConversionKnown(p)) return {};
   if (Converting(p)) {
@@ -75,20 +75,20 @@ QString AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
     const double codeSpan = double(p.fCodeUpper) - p.fCodeLower;
     const double share = codeSpan != 0 ? (v - p.fCodeLower) / codeSpan : 0.0;  // an empty code range shows data lower
     const double shown = (p.fDataLower + (double(p.fDataUpper) - p.fDataLower) * share) * p.fMultiplier;
-    return QString::asprintf("%.3f", shown);
+    return kiv::ReadOf(QString::asprintf("%.3f", shown));
   }
   switch (c.format->nFormat) {
-    case kShowRaw: return QString::number(raw);
+    case kShowRaw: return kiv::ReadOf(QString::number(raw));
     case kShowCustom: {
-      if (int(p.fFullScale) == 0) return QStringLiteral("0.000");
+      if (int(p.fFullScale) == 0) return kiv::ReadOf(QStringLiteral("0.000"));
       const float v = RawToValue(c.deviceType, p.wRange, raw, int(p.fFullScale), float(c.format->dMax),
                                  float(c.format->dMin), p.bDirectScale);
-      return QString::asprintf("%.3f", double(v));
+      return kiv::ReadOf(QString::asprintf("%.3f", double(v)));
     }
     default: {
       QString text;
       RangeValue(p, raw, &text);
-      return text;
+      return kiv::ReadOf(text);
     }
   }
 }

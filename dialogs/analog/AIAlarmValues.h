@@ -2,6 +2,8 @@
 // Alarm limits of one AI channel: the module keeps raw codes; the alarm list shows and takes them
 // in the channel's display (the converted data range while conversion is on, else the display
 // format: engineering value, raw code or custom scale).
+#include "pages/base/ReadValue.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,9 +23,9 @@ struct AlarmChannel {
 // on a module that converts, its conversion mode and, while on, that mode's factors and multiplier.
 bool ConversionKnown(const SAnalogChannelParam& p);
 
-// The text a limit edit shows for a raw code; nothing while the code's meaning is not known (a raw
-// code shown as such needs nothing).
-QString AlarmLimitText(const AlarmChannel& c, uint16_t raw);
+// The text a limit edit shows for a raw code; not read while the code's meaning is not known (a
+// raw code shown as such needs nothing).
+kiv::ReadText AlarmLimitText(const AlarmChannel& c, uint16_t raw);
 // "数据范围为a~b": the range the limits may take (the edits' tooltip); a raw-code channel's full
 // scale with `rawDecimals` decimals.
 QString AlarmRangeText(const AlarmChannel& c, int rawDecimals = 2);

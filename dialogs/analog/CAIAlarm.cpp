@@ -3,6 +3,7 @@
 #include "dialogs/analog/CAIAlarmList.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -39,22 +40,17 @@ CAIAlarm::CAIAlarm(CAIBatchList& list, int nChannel) : CAIBatchRow(list, nChanne
 
 kiv::analog::AlarmChannel CAIAlarm::Channel() const { return {List().m_nDeviceType, &Record(), &Format()}; }
 
-void CAIAlarm::Show(const kiv::batch::Values& values) {
-  kiv::setComboSelection(m_pMode, values[0] >= 0 && values[0] < m_pMode->count() ? values[0] : -1);
-  m_pUpper->setText(kiv::analog::AlarmLimitText(Channel(), uint16_t(values[1])));
-  m_pLower->setText(kiv::analog::AlarmLimitText(Channel(), uint16_t(values[2])));
+kiv::ReadText CAIAlarm::LimitText(const kiv::ReadValue<int32_t>& raw) const {
+  return raw.Map([this](int32_t code) { return kiv::analog::AlarmLimitText(Channel(), uint16_t(code)); });
 }
 
-void CAIAlarm::ShowUnknown(int k) {
-  if (k == 0) kiv::setComboSelection(m_pMode, -1);
-  else (k == 1 ? m_pUpper : m_pLower)->clear();
+void CAIAlarm::ShowReads(const kiv::batch::Reads& reads) {
+  kiv::ShowRead(m_pMode, reads[0].Map([](int32_t mode) { return int(mode); }));
+  kiv::ShowRead(this, IDC_UPPER, LimitText(reads[1]));
+  kiv::ShowRead(this, IDC_LOWER, LimitText(reads[2]));
 }
 
-void CAIAlarm::ShowRecord() {
-  const SAnalogChannelParam& p = Record();
-  Show({p.wAlarmMode, p.wAlarmUpVal, p.wAlarmDownVal});
-  SetRangeTip(kiv::analog::AlarmRangeText(Channel()));
-}
+void CAIAlarm::ShowOwnRecord() { SetRangeTip(kiv::analog::AlarmRangeText(Channel())); }
 
 void CAIAlarm::SetRangeTip(const QString& range) {
   m_pUpper->setToolTip(range);
@@ -83,41 +79,34 @@ kiv::batch::RowValues CAIAlarm::Values() const {
   return v;
 }
 
+// The typed limits and the chosen mode, or the mode read; a mode neither is not written. A refused
+// write puts the row back on what the module holds.
 void CAIAlarm::OnBnClickedSet() {
   const kiv::analog::AlarmLimits limits = Limits();
   if (!limits.refusal.isEmpty()) {
     kiv::appMessageBox(this, limits.refusal);
     return;
   }
-  SAnalogChannelParam& p = Record();
-  const int mode = kiv::comboSelection(m_pMode);
   const auto& list = static_cast<const CAIAlarmList&>(List());
-  using R = SAnalogChannelParam;
-  struct Write {
-    int reg;
-    uint16_t value;
-    uint16_t* field;
-    const char* failure;
-    uint32_t bit;
-  };
-  const Write writes[] = {
-      {list.Register(0) + m_nChannel, uint16_t(mode >= 0 ? mode : p.wAlarmMode), &p.wAlarmMode, "设置报警模式失败",
-       kiv::known::kBit<&R::wAlarmMode>},
-      {list.Register(1) + m_nChannel, limits.upper, &p.wAlarmUpVal, "设置上限报警值失败", kiv::known::kBit<&R::wAlarmUpVal>},
-      {list.Register(2) + m_nChannel, limits.lower, &p.wAlarmDownVal, "设置下限报警值失败",
-       kiv::known::kBit<&R::wAlarmDownVal>},
-  };
-  // A mode neither chosen nor read is not written.
-  const bool modeUnset = mode < 0 && !kiv::known::Is<&R::wAlarmMode>(p);
-  for (const Write& w : writes) {
-    if (modeUnset && w.field == &p.wAlarmMode) continue;
-    if (QMR8642K_WriteMultiRegsUInt16(List().Handle(), list.m_nAddress, w.reg, 1, &w.value)) {
-      *w.field = w.value;
-      p.dwKnown |= w.bit;
+  const kiv::batch::ListSpec& spec = list.Spec();
+  const kiv::batch::RowValues typed = Values();
+  const kiv::batch::Reads held = list.StoredReads(m_nChannel);
+  bool unset = false, refused = false;
+  for (int k = 0; k < spec.params; ++k) {
+    const kiv::ReadValue<int32_t> value = typed[size_t(k)] ? kiv::ReadOf(*typed[size_t(k)]) : held[size_t(k)];
+    if (!value) {
+      unset = true;
+      continue;
+    }
+    const uint16_t word = uint16_t(value.Value());
+    if (QMR8642K_WriteMultiRegsUInt16(List().Handle(), list.m_nAddress, list.Register(k) + m_nChannel, 1, &word)) {
+      spec.param[size_t(k)].store(list.m_pParams, m_nChannel, word);
     } else {
-      List().LogText(QString::fromUtf8(w.failure));
+      List().LogText(QString::fromUtf8(spec.param[size_t(k)].writeFailure));
+      refused = true;
     }
   }
-  if (modeUnset) List().SayNotSet({List().NotSetText("报警模式", {m_nChannel})});
+  if (refused) ShowValues();
+  if (unset) List().SayNotSet({List().NotSetText("报警模式", {m_nChannel})});
   List().NotifyLive(m_nChannel);
 }

@@ -14,12 +14,11 @@ class CAIAlarm : public CAIBatchRow {
 
   CAIAlarm(CAIBatchList& list, int nChannel);
 
-  // values: mode, raw upper, raw lower (a record's, or an import's).
-  void Show(const kiv::batch::Values& values) override;
+  // reads: mode, raw upper, raw lower (a record's, or an import's); a limit shows in the channel's
+  // display, and nothing while its code's meaning is not known.
+  void ShowReads(const kiv::batch::Reads& reads) override;
   kiv::batch::RowValues Values() const override;
   bool Shows(int k, int32_t value) const override { return k != 0 || HasEntry(m_pMode, value); }
-  void ShowRecord() override;
-  void ShowUnknown(int k) override;
   // The typed limits as raw codes, or the reason they are refused.
   kiv::analog::AlarmLimits Limits() const;
   void OnBnClickedSet() override;
@@ -28,9 +27,11 @@ class CAIAlarm : public CAIBatchRow {
   // A row shown builds its tooltip again, a raw-code range with three decimals; a list shown
   // shows its records after its rows' show, with two.
   void showEvent(QShowEvent* event) override;
+  void ShowOwnRecord() override;
 
  private:
   kiv::analog::AlarmChannel Channel() const;
+  kiv::ReadText LimitText(const kiv::ReadValue<int32_t>& raw) const;
   void SetRangeTip(const QString& range);
 
   QComboBox* m_pMode = nullptr;

@@ -70,5 +70,5 @@ kiv::batch::Values CAIAlarmList::ValuesToSet(int ch) {
   if (limits.refusal.isEmpty()) return RowOrStored(ch);
   // A refused row keeps what its channel has; the other channels are still written.
   Log(QStringLiteral("设置AI%1报警值失败: %2").arg(ch).arg(limits.refusal));
-  return StoredValues(ch);
+  return KeptValues(ch);
 }

@@ -43,6 +43,14 @@ void CAIBatchList::EnableForMode(bool enable) {
         w->setEnabled(enable);
 }
 
+kiv::batch::Values CAIBatchList::KeptValues(int ch) const {
+  kiv::batch::Values values = RowOrStored(ch);
+  const kiv::batch::Reads held = StoredReads(ch);
+  for (int k = 0; k < Spec().params; ++k)
+    if (held[size_t(k)]) values[size_t(k)] = held[size_t(k)].Value();
+  return values;
+}
+
 void CAIBatchList::NotifyLive(int ch) const {
   if (ch >= 0 && ch < m_nChannels && m_pLiveRows[ch]) kiv::sendMessage(m_pLiveRows[ch], WM_VALUES_READ, 0, 0);
 }
@@ -63,7 +71,7 @@ void CAIBatchList::showEvent(QShowEvent* event) {
   ShowAll();
 }
 
-CAIBatchRow::CAIBatchRow(CAIBatchList& list, int nChannel) : CBatchRow(list, nChannel), m_aiList(list) {}
+CAIBatchRow::CAIBatchRow(CAIBatchList& list, int nChannel) : CReadRow(list, nChannel), m_aiList(list) {}
 
 QGridLayout* CAIBatchRow::Build(int columns) {
   QGridLayout* grid = Frame(QStringLiteral("AI%1").arg(m_nChannel), QString());
@@ -82,10 +90,14 @@ void CAIBatchRow::Caption(QGridLayout* grid, int column, int id, const char* tex
 void CAIBatchRow::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
 
 void CAIBatchRow::ShowValues() {
-  ShowRecord();
-  for (int k = 0; k < m_aiList.Spec().params; ++k)
-    if (!m_aiList.ParamKnown(m_nChannel, k)) ShowUnknown(k);
+  ShowOwnRecord();
+  ShowReads(m_aiList.StoredReads(m_nChannel));
   m_aiList.NotifyLive(m_nChannel);
+}
+
+void CAIBatchRow::ShowInitial(const kiv::batch::Reads& reads) {
+  ShowOwnRecord();
+  ShowReads(reads);
 }
 
 namespace kiv::analog {

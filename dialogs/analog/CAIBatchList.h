@@ -48,6 +48,9 @@ class CAIBatchList : public CBatchList {
   void EnableForMode(bool enable);
   int32_t Handle() const;
   void LogText(const QString& text) const { Log(text); }
+  // What set-all writes for a channel whose row is refused: the value the module gave, else the
+  // row's (set-all has checked that one of the two is there), never a value never read.
+  kiv::batch::Values KeptValues(int ch) const;
 
   const uint32_t m_nDeviceType;
   const SRangeTableEntry* m_pRanges;
@@ -64,19 +67,22 @@ class CAIBatchList : public CBatchList {
 };
 
 // A row of an AI list: group box "AI%d", controls in grid row 1 (captions in row 0 of channel 0's
-// row only) and its own set button 2196.
-class CAIBatchRow : public CBatchRow {
+// row only) and its own set button 2196. It draws the list's parameters as reads (ShowReads).
+class CAIBatchRow : public CReadRow {
  public:
   enum : int { IDC_SET = 2196 };
   CAIBatchRow(CAIBatchList& list, int nChannel);
 
   void EnableSet(bool enable) override;
   virtual void OnBnClickedSet() = 0;
-  // The row's record shown, then its live row told.
+  // The row's record shown (ShowOwnRecord, then the parameters' reads), then its live row told.
   void ShowValues();
-  virtual void ShowRecord() = 0;
+  void ShowInitial(const kiv::batch::Reads& reads) override;
 
  protected:
+  // What the row shows of its record beyond the list's parameters (a display format, the floats
+  // or unit of a list that makes its own calls); an import leaves it to the list.
+  virtual void ShowOwnRecord() {}
   // The group box and its grid; the set button after `columns` controls.
   QGridLayout* Build(int columns);
   // A column caption (row 0 only) over grid column `column`.

@@ -4,6 +4,7 @@
 #include "dialogs/digital/ChannelIni.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Profile.h"
@@ -84,10 +85,15 @@ bool CAIFloatList::FloatsKnown(int ch) const {
   return true;
 }
 
+kiv::ReadValue<float> CAIFloatList::FloatRead(int ch, int index) const {
+  return FloatKnown(ch, index) ? kiv::ReadOf(float(Record(ch).*m_block.fields[size_t(index)])) : kiv::ReadValue<float>();
+}
+
 void CAIFloatRow::ShowRecord() {
-  ShowFloats(m_floatList.StoredFloats(m_nChannel));
   for (int i = 0; i < m_floatList.Block().perChannel; ++i)
-    if (!m_floatList.FloatKnown(m_nChannel, i)) kiv::setItemText(this, FloatEdit(i), QString());
+    kiv::ShowRead(this, FloatEdit(i), m_floatList.FloatRead(m_nChannel, i).Map([](float v) {
+      return QString::asprintf("%.2f", double(v));
+    }));
 }
 
 CBatchList::BlockWork CAIFloatList::Blocks(Run run) {

@@ -43,6 +43,8 @@ class CAIFloatList : public CAIBatchList {
   void StoreFloats(int ch, const kiv::analog::Floats& values);
   // Whether the module gave float `index` of channel ch, or every float of it.
   bool FloatKnown(int ch, int index) const;
+  // Float `index` of channel ch as a read: not read where the module never gave it.
+  kiv::ReadValue<float> FloatRead(int ch, int index) const;
   bool FloatsKnown(int ch) const;
   const kiv::analog::FloatBlock& Block() const { return m_block; }
 
@@ -60,24 +62,25 @@ class CAIFloatList : public CAIBatchList {
   const kiv::analog::FloatBlock& m_block;
 };
 
-// A row of a float list: it shows floats in register order (its record's or an import's).
+// A row of a float list: an edit per float ("%.2f"), in register order.
 class CAIFloatRow : public CAIBatchRow {
  public:
   CAIFloatRow(CAIFloatList& list, int nChannel) : CAIBatchRow(list, nChannel), m_floatList(list) {}
 
-  virtual void ShowFloats(const kiv::analog::Floats& values) = 0;
   // The edit of float `index` (register order).
   virtual int FloatEdit(int index) const = 0;
   // The edit of float `index` through the check (the box when `refuse`); nothing when refused.
   std::optional<float> TypedFloat(int index, bool refuse) const;
   // The record's floats; one the module never gave shows nothing.
-  void ShowRecord() override;
-  void Show(const kiv::batch::Values&) override { ShowRecord(); }
+  void ShowRecord();
+  // The list has no parameters of the batch list's kind: its floats are the row's own record.
+  void ShowReads(const kiv::batch::Reads&) override {}
   // A float the check refuses (its box) stops set-all before any channel is written.
   bool CheckTyped() override;
   kiv::batch::RowValues Values() const override { return {}; }
   bool KeepsEsc() const override { return true; }
 
  protected:
+  void ShowOwnRecord() override { ShowRecord(); }
   CAIFloatList& m_floatList;
 };

@@ -3,6 +3,7 @@
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
+#include "dialogs/analog/RecordReads.h"
 #include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/ChannelIni.h"
 #include "pages/base/ChannelParams.h"
@@ -38,7 +39,7 @@ kiv::batch::Values CDlgAICommonList::ValuesToSet(int ch) {
   m_PendingFormat[ch] = Format(ch);
   m_PendingName[ch] = Record(ch).strName;
   // A row whose custom scale the check refuses (its box) keeps its channel's range and format.
-  if (!CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch], true)) return StoredValues(ch);
+  if (!CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch], true)) return KeptValues(ch);
   return RowOrStored(ch);
 }
 
@@ -88,10 +89,12 @@ bool CDlgAICommonList::ExportChannel(kiv::Profile& ini, int ch) {
 
 void CDlgAICommonList::BeforeShow() {
   using R = SAnalogChannelParam;
-  const bool converting = ConversionActive();
-  const bool unknown = Record(0).bConvert == 1 && !kiv::known::Is<&R::wConvertMode>(Record(0));
+  // Whether channel 0's record converts: not read while a module that converts never gave its mode.
+  const kiv::ReadValue<bool> converting =
+      Record(0).bConvert != 1 ? kiv::ReadOf(false)
+                              : kiv::analog::KnownRead<&R::wConvertMode>(Record(0)).Map([](uint16_t m) { return m != 0; });
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    if (converting) Format(ch).nFormat = kiv::analog::kShowRaw;
-    CommonRow(ch)->LockFormat(converting, unknown);
+    if (ConversionActive()) Format(ch).nFormat = kiv::analog::kShowRaw;
+    CommonRow(ch)->LockFormat(converting);
   }
 }

@@ -2,7 +2,9 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/UnitFields.h"
+#include "dialogs/analog/RecordReads.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,13 +14,23 @@ CDlgAIConvertUnit::CDlgAIConvertUnit(CAIBatchList& list, int nChannel) : CAIBatc
   m_pUnit = kiv::analog::AddUnitEdit(Build(1), m_pBox, nChannel, IDC_UNIT, nullptr);
 }
 
-void CDlgAIConvertUnit::ShowRecord() { ShowRecordValues(Record().strUnit); }
+void CDlgAIConvertUnit::ShowRecord() {
+  kiv::ShowRead(this, IDC_UNIT, kiv::analog::KnownRead<&SAnalogChannelParam::strUnit>(Record()));
+}
 
 void CDlgAIConvertUnit::ShowRecordValues(const QString& unit) { m_pUnit->setText(unit); }
 
 QString CDlgAIConvertUnit::Text() const { return m_pUnit->text(); }
 
+bool CDlgAIConvertUnit::Unentered() const {
+  return m_pUnit->text().isEmpty() && !kiv::analog::KnownRead<&SAnalogChannelParam::strUnit>(Record());
+}
+
 void CDlgAIConvertUnit::OnBnClickedSet() {
+  if (Unentered()) {
+    List().SayNotSet({List().NotSetText("单位", {m_nChannel})});
+    return;
+  }
   const std::span<const SAnalogChannelParam> records(&List().Record(0), size_t(List().m_nChannels));
   const int bytes = Record().nUnitBytes;
   QByteArray field = kiv::analog::UnitField(m_pUnit->text(), bytes);

@@ -11,13 +11,19 @@ class CDlgAIConvertUnit : public CAIBatchRow {
 
   CDlgAIConvertUnit(CAIBatchList& list, int nChannel);
 
-  void Show(const kiv::batch::Values&) override { ShowRecord(); }
+  // The list has no parameters of the batch list's kind: the unit is the row's own record.
+  void ShowReads(const kiv::batch::Reads&) override {}
   kiv::batch::RowValues Values() const override { return {}; }
-  void ShowRecord() override;
+  void ShowRecord();
   void ShowRecordValues(const QString& unit);
   QString Text() const;
+  // An empty edit of a unit never read is no entry: it is not written.
+  bool Unentered() const;
   void OnBnClickedSet() override;
   bool KeepsEsc() const override { return true; }
+
+ protected:
+  void ShowOwnRecord() override { ShowRecord(); }
 
  private:
   QLineEdit* m_pUnit = nullptr;

@@ -32,6 +32,13 @@ CBatchList::BlockWork CDlgAIConvertUnitList::Blocks(Run run) {
     SayNotSet({NotAppliedText("单位")});
     return [](int32_t, int, kiv::WorkerCycle&) { return StoreResults(); };
   }
+  std::vector<int> unset;  // set-all: a unit neither read nor entered writes no channel
+  for (int ch = 0; run == Run::SetAll && ch < m_nChannels; ++ch)
+    if (UnitRow(ch)->Unentered()) unset.push_back(ch);
+  if (!unset.empty()) {
+    SayNotSet({NotSetText("单位", unset)});
+    return [](int32_t, int, kiv::WorkerCycle&) { return StoreResults(); };
+  }
   const std::span<const SAnalogChannelParam> records(&Record(0), size_t(m_nChannels));
   // Where each channel's field lies in the block, and its length.
   const size_t n = size_t(m_nChannels);

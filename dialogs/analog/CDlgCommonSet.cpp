@@ -4,7 +4,9 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIFloatList.h"
+#include "dialogs/analog/RecordReads.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -67,15 +69,18 @@ void CDlgCommonSet::FillRangeCombo(const SRangeTableEntry* pRanges) {
   // The table's entry count bounds it too: a table without the end mark is not read past.
   for (int i = 0; pRanges && i < List().m_nRanges && pRanges[i].nCode != kiv::analog::kNoRange; ++i)
     kiv::addComboItem(m_pRange, pRanges[i].strName);
-  if (List().ParamKnown(m_nChannel, 0)) SelectRange(Record().wRange, true);
-  else ShowUnknown(0);
+  ShowRange(kiv::analog::KnownRead<&SAnalogChannelParam::wRange>(Record()).Map([](uint16_t c) { return int32_t(c); }),
+            true);
+  if (kiv::comboSelection(m_pFormat) != kiv::analog::kShowCustom) ShowEntryTexts();
 }
 
-void CDlgCommonSet::SelectRange(int32_t code, bool last) {
-  int found = -1;
-  for (int i = 0; i < Entries(); ++i)
-    if (m_pRanges[i].nCode == code && (last || found < 0)) found = i;
-  kiv::setComboSelection(m_pRange, found);
+void CDlgCommonSet::ShowRange(const kiv::ReadValue<int32_t>& code, bool last) {
+  kiv::ShowRead(m_pRange, code.Map([this, last](int32_t c) {
+    int found = -1;
+    for (int i = 0; i < Entries(); ++i)
+      if (m_pRanges[i].nCode == c && (last || found < 0)) found = i;
+    return found;
+  }));
 }
 
 bool CDlgCommonSet::Shows(int k, int32_t value) const {
@@ -88,35 +93,42 @@ bool CDlgCommonSet::Shows(int k, int32_t value) const {
 void CDlgCommonSet::ShowFormatTexts(int format, const SChannelFormat& custom, const QString& name) {
   const bool isCustom = format == kiv::analog::kShowCustom;
   for (QLineEdit* e : {m_pMax, m_pMin, m_pUnit, m_pName}) e->setReadOnly(!isCustom);
-  if (isCustom) {
-    m_pMax->setText(QString::asprintf("%.2f", custom.dMax));
-    m_pMin->setText(QString::asprintf("%.2f", custom.dMin));
-    m_pUnit->setText(custom.strUnit);
-    m_pName->setText(name);
+  if (!isCustom) {
+    ShowEntryTexts();
     return;
   }
-  const SRangeTableEntry* entry = SelectedEntry();  // none: the texts stay empty
-  m_pMax->setText(entry ? QString::asprintf("%.2f", double(entry->fMax)) : QString());
-  m_pMin->setText(entry ? QString::asprintf("%.2f", double(entry->fMin)) : QString());
-  m_pUnit->setText(entry ? entry->strUnit : QString());
+  m_pMax->setText(QString::asprintf("%.2f", custom.dMax));
+  m_pMin->setText(QString::asprintf("%.2f", custom.dMin));
+  m_pUnit->setText(custom.strUnit);
+  m_pName->setText(name);
+}
+
+void CDlgCommonSet::ShowEntryTexts() {
+  const SRangeTableEntry* chosen = SelectedEntry();
+  const auto entry = chosen ? kiv::ReadOf(chosen) : kiv::ReadValue<const SRangeTableEntry*>();
+  const auto bound = [](float v) { return QString::asprintf("%.2f", double(v)); };
+  kiv::ShowRead(this, IDC_MAX, entry.Map([&](const SRangeTableEntry* e) { return bound(e->fMax); }));
+  kiv::ShowRead(this, IDC_MIN, entry.Map([&](const SRangeTableEntry* e) { return bound(e->fMin); }));
+  kiv::ShowRead(this, IDC_UNIT, entry.Map([](const SRangeTableEntry* e) { return e->strUnit; }));
   m_pName->setText(QStringLiteral("AI%1").arg(m_nChannel));
 }
 
-void CDlgCommonSet::ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name) {
-  SelectRange(range, false);
-  const int shown = m_bFormatUnknown ? -1 : format.nFormat;
-  kiv::setComboSelection(m_pFormat, shown >= 0 && shown < m_pFormat->count() ? shown : -1);
-  ShowFormatTexts(shown, format, name);
+void CDlgCommonSet::ShowFormat(const SChannelFormat& format, const QString& name) {
+  const kiv::ReadValue<int> shown = m_converting.Map([&](bool) { return format.nFormat; });
+  kiv::ShowRead(m_pFormat, shown);
+  ShowFormatTexts(kiv::comboSelection(m_pFormat), format, name);
 }
 
-void CDlgCommonSet::Show(const kiv::batch::Values& values) { ShowRecordValues(values[0], Format(), Record().strName); }
+void CDlgCommonSet::ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name) {
+  ShowRange(kiv::ReadOf(range), false);
+  ShowFormat(format, name);
+}
 
-void CDlgCommonSet::ShowRecord() { Show({Record().wRange}); }
+void CDlgCommonSet::ShowOwnRecord() { ShowFormat(Format(), Record().strName); }
 
-// A range never read: no entry, and no limits or unit taken from one.
-void CDlgCommonSet::ShowUnknown(int) {
-  kiv::setComboSelection(m_pRange, -1);
-  ShowFormatTexts(kiv::comboSelection(m_pFormat), Format(), Record().strName);
+void CDlgCommonSet::ShowReads(const kiv::batch::Reads& reads) {
+  ShowRange(reads[0], false);
+  if (kiv::comboSelection(m_pFormat) != kiv::analog::kShowCustom) ShowEntryTexts();
 }
 
 kiv::batch::RowValues CDlgCommonSet::Values() const {
@@ -150,9 +162,9 @@ bool CDlgCommonSet::ReadRowValues(SChannelFormat& format, QString& name, bool re
   return true;
 }
 
-void CDlgCommonSet::LockFormat(bool locked, bool unknown) {
-  m_bFormatUnknown = unknown;
-  m_pFormat->setEnabled(!locked && !unknown);
+void CDlgCommonSet::LockFormat(const kiv::ReadValue<bool>& converting) {
+  m_converting = converting;
+  m_pFormat->setEnabled(!converting.ValueOr(true));
 }
 
 void CDlgCommonSet::OnCbnSelchangeDisplayFormat() {
@@ -160,18 +172,23 @@ void CDlgCommonSet::OnCbnSelchangeDisplayFormat() {
 }
 
 void CDlgCommonSet::OnCbnSelchangeRange() {
-  const int format = kiv::comboSelection(m_pFormat);
-  if (format != kiv::analog::kShowCustom) ShowFormatTexts(format, Format(), Record().strName);
+  if (kiv::comboSelection(m_pFormat) != kiv::analog::kShowCustom) ShowEntryTexts();
 }
 
+// A range neither read nor chosen is not written, with its row; a refused write puts the row back
+// on what the module holds and the format the page keeps.
 void CDlgCommonSet::OnBnClickedSet() {
   const SRangeTableEntry* entry = SelectedEntry();
-  if (!entry) return;  // no range chosen: nothing to write
+  if (!entry) {
+    List().SayNotSet({List().NotSetText("量程", {m_nChannel})});
+    return;
+  }
   SChannelFormat format = Format();
   QString name = Record().strName;
   if (!ReadRowValues(format, name, true)) return;  // refused: nothing written
   if (!QMR8642K_WriteOutPutReg(List().Handle(), List().m_nAddress, m_nBase + m_nChannel, entry->nCode)) {
     List().LogText(QStringLiteral("设置AI量程失败"));
+    ShowValues();
     return;
   }
   kiv::known::Take<&SAnalogChannelParam::wRange>(Record(), uint16_t(entry->nCode));

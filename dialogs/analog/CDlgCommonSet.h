@@ -22,13 +22,12 @@ class CDlgCommonSet : public CAIBatchRow {
 
   CDlgCommonSet(CAIBatchList& list, int nChannel, int nBase);
 
-  // values[0]: range code, shown with the channel's own format entry.
-  void Show(const kiv::batch::Values& values) override;
+  // reads[0]: the range code; the limits and unit of its entry follow it (none while it is not
+  // read), except in the custom format, whose scale is the page's.
+  void ShowReads(const kiv::batch::Reads& reads) override;
   // The range code is one of the range table's.
   bool Shows(int k, int32_t value) const override;
   kiv::batch::RowValues Values() const override;
-  void ShowRecord() override;
-  void ShowUnknown(int k) override;
   // An import's range, format entry and channel name; nothing stored.
   void ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name);
   // What the controls hold: format (and, for a custom one, the scale and name). A custom scale
@@ -38,17 +37,26 @@ class CDlgCommonSet : public CAIBatchRow {
   void FillRangeCombo(const SRangeTableEntry* pRanges);
   // Conversion on: the format list is locked. A conversion mode never read (it decides the
   // format): locked, showing no format.
-  void LockFormat(bool locked, bool unknown = false);
+  void LockFormat(const kiv::ReadValue<bool>& converting);
 
   void OnCbnSelchangeDisplayFormat();
   void OnCbnSelchangeRange();
   void OnBnClickedSet() override;
 
+ protected:
+  // The channel's format entry and name.
+  void ShowOwnRecord() override;
+
  private:
   int Entries() const;
   const SRangeTableEntry* SelectedEntry() const;
-  void SelectRange(int32_t code, bool last);
+  // The range's entry (the last of a code listed twice, or the first), none when not read.
+  void ShowRange(const kiv::ReadValue<int32_t>& code, bool last);
+  // The format shown: none while the conversion mode that decides it is not read.
+  void ShowFormat(const SChannelFormat& format, const QString& name);
   void ShowFormatTexts(int format, const SChannelFormat& custom, const QString& name);
+  // The limits and unit of the range chosen, none while no range is.
+  void ShowEntryTexts();
 
   const SRangeTableEntry* m_pRanges;
   int m_nBase;
@@ -58,5 +66,5 @@ class CDlgCommonSet : public CAIBatchRow {
   QLineEdit* m_pMin = nullptr;
   QLineEdit* m_pUnit = nullptr;
   QLineEdit* m_pName = nullptr;
-  bool m_bFormatUnknown = false;
+  kiv::ReadValue<bool> m_converting = kiv::ReadOf(false);
 };

@@ -45,11 +45,6 @@ CDlgConvertUpDown::CDlgConvertUpDown(CAIFloatList& list, int nChannel) : CAIFloa
   }
 }
 
-void CDlgConvertUpDown::ShowFloats(const kiv::analog::Floats& values) {
-  using namespace dlg_convert_up_down;
-  for (const Column& c : kColumns) kiv::setItemText(this, c.id, Fixed2(values[c.index]));
-}
-
 int CDlgConvertUpDown::FloatEdit(int index) const {
   using namespace dlg_convert_up_down;
   for (const Column& c : kColumns)

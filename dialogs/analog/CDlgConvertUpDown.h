@@ -13,7 +13,6 @@ class CDlgConvertUpDown : public CAIFloatRow {
 
   CDlgConvertUpDown(CAIFloatList& list, int nChannel);
 
-  void ShowFloats(const kiv::analog::Floats& values) override;
   int FloatEdit(int index) const override;
   // The four edits (register order), code limits taken into the range; a text the check
   // refuses shows the range box and keeps the stored limits.

@@ -27,11 +27,6 @@ CDlgKB::CDlgKB(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
   grid->addWidget(kiv::form::edit(IDC_B, m_pBox, kEditW), 1, 1);
 }
 
-void CDlgKB::ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg) {
-  kiv::setItemText(dlg, IDC_K, QString::asprintf("%.2f", double(record.fK)));
-  kiv::setItemText(dlg, IDC_B, QString::asprintf("%.2f", double(record.fB)));
-}
-
 bool CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse) {
   const auto typed = [dlg, refuse](int id) {
     const QString text = kiv::itemText(dlg, id);
@@ -44,13 +39,6 @@ bool CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse
   record.fK = *k;
   record.fB = *b;
   return true;
-}
-
-void CDlgKB::ShowFloats(const kiv::analog::Floats& values) {
-  SAnalogChannelParam shown;
-  shown.fK = values[0];
-  shown.fB = values[1];
-  ShowKBValues(shown, this);
 }
 
 void CDlgKB::OnBnClickedSet() {

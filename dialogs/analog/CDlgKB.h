@@ -1,6 +1,6 @@
 #pragma once
-// A row of the K/B list: the channel's K (edit 2680) and B (edit 2682). ShowKBValues and
-// ReadKBValues serve any dialog with those two edits.
+// A row of the K/B list: the channel's K (edit 2680) and B (edit 2682). ReadKBValues serves any
+// dialog with those two edits.
 #include "dialogs/analog/CAIFloatList.h"
 
 class QLineEdit;
@@ -12,13 +12,10 @@ class CDlgKB : public CAIFloatRow {
 
   CDlgKB(CAIFloatList& list, int nChannel);
 
-  // The record's K and B into edits 2680 and 2682 of dlg ("%.2f").
-  static void ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg);
   // Edits 2680 and 2682 of dlg as decimal floats into the record; false, the record unchanged,
   // when either is refused by the stored-float check (after its box when `refuse`).
   static bool ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse = true);
 
-  void ShowFloats(const kiv::analog::Floats& values) override;
   int FloatEdit(int index) const override { return index == 0 ? IDC_K : IDC_B; }
   void OnBnClickedSet() override;
 };

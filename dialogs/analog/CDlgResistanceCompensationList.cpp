@@ -3,6 +3,7 @@
 #include "dialogs/analog/CAIBatchList.h"
 #include "dialogs/digital/BatchCalls.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -43,7 +44,7 @@ void CDlgResistanceCompensationList::ImportChannel(const kiv::Profile& ini, int 
   CBatchList::ImportChannel(ini, ch, values, refused);
 }
 
-CDlgResistanceCompensation::CDlgResistanceCompensation(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+CDlgResistanceCompensation::CDlgResistanceCompensation(CBatchList& list, int nChannel) : CReadRow(list, nChannel) {
   QGridLayout* grid = Frame(QStringLiteral("AI%1").arg(nChannel), QString());
   m_pValue = kiv::analog::AddUnitEdit(grid, m_pBox, nChannel, IDC_VALUE, "mΩ");
   m_pSet = kiv::form::button(IDC_SET, QStringLiteral("设置"), m_pBox);
@@ -53,14 +54,14 @@ CDlgResistanceCompensation::CDlgResistanceCompensation(CBatchList& list, int nCh
   connect(m_pSet, &QPushButton::clicked, this, [this] { OnBnClickedSet(); });
 }
 
-void CDlgResistanceCompensation::Show(const kiv::batch::Values& values) {
-  m_pValue->setText(QString::number(int16_t(values[0])));
+void CDlgResistanceCompensation::ShowReads(const kiv::batch::Reads& reads) {
+  kiv::ShowRead(this, IDC_VALUE, reads[0].Map([](int32_t v) { return QString::number(int16_t(v)); }));
 }
 
-void CDlgResistanceCompensation::ShowUnknown(int) { m_pValue->clear(); }
-
 // An empty edit of a value never read is no entry: the list names it as not set.
-bool CDlgResistanceCompensation::Unentered() const { return m_pValue->text().isEmpty() && !m_list.ParamKnown(m_nChannel, 0); }
+bool CDlgResistanceCompensation::Unentered() const {
+  return m_pValue->text().isEmpty() && !m_list.StoredReads(m_nChannel)[0];
+}
 
 kiv::batch::RowValues CDlgResistanceCompensation::Values() const {
   const std::optional<int64_t> v = kiv::ParseStoredValue(m_pValue->text(), kRange);

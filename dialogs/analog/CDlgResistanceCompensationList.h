@@ -24,7 +24,7 @@ class CDlgResistanceCompensationList : public CBatchList {
 };
 
 // A row: edit 2638 with "mΩ", set button 2196.
-class CDlgResistanceCompensation : public CBatchRow {
+class CDlgResistanceCompensation : public CReadRow {
  public:
   enum { IDD = 523 };
   enum : int { IDC_VALUE = 2638, IDC_SET = 2196 };
@@ -32,8 +32,7 @@ class CDlgResistanceCompensation : public CBatchRow {
 
   CDlgResistanceCompensation(CBatchList& list, int nChannel);
 
-  void Show(const kiv::batch::Values& values) override;
-  void ShowUnknown(int k) override;
+  void ShowReads(const kiv::batch::Reads& reads) override;
   // Nothing for a text that is not a number or lies outside -32768..32767.
   kiv::batch::RowValues Values() const override;
   void EnableSet(bool enable) override;

@@ -185,10 +185,16 @@ TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses
 namespace ailist {
 namespace {
 
-// Every list made on records the page never read: no row shows a number or an entry the module
-// did not give, and the export writes no file.
+// Every list made on records the page never read (holding what an earlier module gave): no row
+// shows a number, a text or an entry the module did not give, and the export writes no file.
 TEST_F(AIListTest, EveryListOnRecordsNeverReadShowsNoValueAndExportsNoFile) {
-  ForEachRecord([](SAnalogChannelParam& p) { p.dwKnown = 0; });
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.dwKnown = 0;
+    p.strUnit = "kPa";
+    p.wLineResistance = -5;
+    p.wAlarmUpVal = 7;
+    p.fK = 2;
+  });
   ListRecords records(false);
   kiv::test::TempDir dir;
   std::vector<std::string> faults;
