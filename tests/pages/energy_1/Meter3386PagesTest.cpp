@@ -97,7 +97,7 @@ TEST_F(EnergyMeters, OutputSwitchWritesBothChannelsAndKeepsTheByteWhenRefused) {
     FailWrites(address, blockAddr(qmrmap::bDoState, 0), 4);
     ASSERT_TRUE(kiv::test::click(page, output));
     EXPECT_EQ(LogCount("设置开关量DO失败"), 1);
-    EXPECT_EQ(page->OutputState(0), 1) << "the byte is restored";
+    EXPECT_EQ(page->OutputState(0), kiv::ReadOf<uint8_t>(1)) << "the byte is restored";
     EXPECT_EQ(Picture(page, output)->state(), kiv::PictureState::On);
     EXPECT_EQ(Value(address, qmrmap::bDoState, 0), 1u);
     ClearLog();
