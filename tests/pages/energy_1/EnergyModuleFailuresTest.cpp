@@ -1,5 +1,5 @@
-// The energy module page with four DI and four DO: its safe-communication settings against the
-// simulator, when the module refuses their write and their read-back.
+// The energy module page with four DI and four DO against the simulator where the module fails
+// partway: a refused safe-communication write and read-back, a saved row while silent.
 #include "pages/base/SafeCommSetting.h"
 #include "pages/energy_1/CQMR3452N.h"
 #include "pages/energy_1/Pages.h"
@@ -7,6 +7,7 @@
 #include "protocol/CallMap.h"
 #include "tests/support/FailWritesAt.h"
 #include "tests/support/MeterFixture.h"
+#include "tests/support/RecorderFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,13 @@ using namespace qmrmap;
 using P = CQMR3452N;
 
 namespace {
-namespace energy_module_safe_comm_test {
+namespace energy_module_failures_test {
 
 constexpr uint32_t kCode = 0xC844A233;
 constexpr int kN = 1;
 constexpr const kiv::SafeCommRow& kRow = kiv::kWatchdogSafeComm;
 
-class EnergyModuleSafeComm : public kiv::test::MeterPages {
+class EnergyModuleFailures : public kiv::test::MeterPages {
  protected:
   void SetUp() override {
     m_creators = kiv::energy_1::PageCreators();
@@ -33,12 +34,13 @@ class EnergyModuleSafeComm : public kiv::test::MeterPages {
     return p;
   }
   int Mode(P* p) { return kiv::comboSelection(kiv::comboItem(p, kRow.modeId)); }
+  kiv::test::TempDir m_dir;
 };
 
 // Time and mode written and refused, and their read-back refused too: each control goes back to
 // what the page read before (the module still holds it), neither empty nor the refused value;
 // each refusal is a row.
-TEST_F(EnergyModuleSafeComm, ARefusedWriteWhoseReadBackFailsKeepsTheSettingsReadBefore) {
+TEST_F(EnergyModuleFailures, ARefusedWriteWhoseReadBackFailsKeepsTheSettingsReadBefore) {
   SetScalar(kN, sSafeTime, 80);
   SetScalar(kN, sSafeMode, 1);
   P* p = Open();
@@ -63,5 +65,28 @@ TEST_F(EnergyModuleSafeComm, ARefusedWriteWhoseReadBackFailsKeepsTheSettingsRead
   ClosePage(p);
 }
 
-}  // namespace energy_module_safe_comm_test
+// A row saved on demand holds what is shown now: while the module is silent no energy value is
+// read, so no row (as no pass records one).
+TEST_F(EnergyModuleFailures, ARowSavedWhileNothingIsReadIsLeftOut) {
+  SetScalar(kN, sVoltRange, 400);
+  SetScalar(kN, sCurrRange, 50);
+  SetValue(kN, bEnergy + int(qmrenergy::kCurrent), 0, 65535);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("20"));
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  kiv::test::RecordTo(p->Recorder(), m_boxes, m_dir.file(QStringLiteral("energy.csv")));
+  const auto lines = [&] { return Lines(p->Recorder()->GetPath(P::kEnergyKind)); };
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A"; }));
+  SetSilent(kN, true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401).isEmpty(); }));
+  const qsizetype before = lines().size();
+  p->OnPageSaveRow(P::kEnergyKind);
+  EXPECT_EQ(lines().size(), before) << lines().join('|').toStdString();
+  SetSilent(kN, false);
+  kiv::test::click(p, P::IDC_READ_ENERGY);
+  ClosePage(p);
+}
+
+}  // namespace energy_module_failures_test
 }  // namespace
