@@ -64,7 +64,6 @@ class CPowerModulePage : public CBaseDlgClass {
   const Model& ModelRow() const { return m_Model; }
   const kiv::power::SConversion& Conversion() const { return m_Conv; }
   const kiv::power::SPowerValues& Values() const { return m_Values; }
-  const kiv::ReadValue<Enables>& ChannelEnables() const { return m_Enables; }
   int Enable(int ch) const { return m_Enables.ValueOr({})[size_t(ch)]; }  // 0 while never read
   bool ParamsRead() const { return m_bParamsRead; }
   bool IsPolling() const;
