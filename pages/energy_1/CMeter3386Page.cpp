@@ -149,9 +149,10 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   TakeStartRatio(pass, q::kPtRatioReg, io::kPtRatio, io::kPtLabel);
   LogStartRatios(pass);
   TakeStartPrecision(pass);
-  m_DO = pass.outputs;
-  m_bDORead = pass.outputsOk;  // not read: the unknown picture, and a click reads them first
-  if (!m_bDORead) Log(QStringLiteral("获取DO状态失败"));
+  // Read before: kept when this pass could not read them; never read: the unknown picture, and a
+  // click reads them first.
+  if (!pass.outputsOk) Log(QStringLiteral("获取DO状态失败"));
+  m_DO = m_DO.Refreshed(kiv::FromCall(pass.outputsOk, pass.outputs));
   for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
   MakeRecorder();
   SetTimer(io::kDiTimer, io::kDiPeriodMs);
@@ -166,31 +167,31 @@ bool CMeter3386Page::DestroyWindow() {
 // ---- outputs and input ----
 
 void CMeter3386Page::ShowOutput(int channel) {
-  const kiv::ReadValue<uint8_t> state = m_bDORead ? kiv::ReadOf(m_DO[size_t(channel)]) : kiv::ReadValue<uint8_t>();
+  const kiv::ReadValue<uint8_t> state = OutputState(channel);
   kiv::ShowRead(this, m_Model.doPictures ? io::kDoPicture[channel] : io::kDoButton[channel],
                 state.Map([](uint8_t s) { return s != 0; }));
   kiv::ShowRead(this, io::kDoState[channel], state.Map([](uint8_t s) { return QString::number(s); }));
 }
 
 // Both outputs are written every time, so both must be the module's: unread, they are read first
-// (a failure writes nothing). A refused write restores the byte and leaves the display.
+// (a failure writes nothing). A refused write leaves the outputs and the display as the module holds them.
 void CMeter3386Page::SetDOState(int channel) {
-  if (!m_bDORead) {
-    if (!m_pPort->m_DO.GetDeviceDO(m_nAddress, m_DO.data(), 2)) {
+  if (!m_DO) {
+    Outputs read{};
+    m_DO = kiv::FromCall(m_pPort->m_DO.GetDeviceDO(m_nAddress, read.data(), 2), read);
+    if (!m_DO) {
       Log(QStringLiteral("设置开关量DO失败"));
       return;
     }
-    m_bDORead = true;
     for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
   }
-  uint8_t& state = m_DO[size_t(channel)];
-  const uint8_t before = state;
-  state = state == 0 ? 1 : 0;
-  if (!QMR8642K_SetDeviceDO(Handle(), m_nAddress, m_DO.data(), 0, 1)) {
-    state = before;
+  Outputs next = m_DO.Value();
+  next[size_t(channel)] = next[size_t(channel)] == 0 ? 1 : 0;
+  if (!QMR8642K_SetDeviceDO(Handle(), m_nAddress, next.data(), 0, 1)) {
     Log(QStringLiteral("设置开关量DO失败"));
     return;
   }
+  m_DO = kiv::ReadOf(next);
   ShowOutput(channel);
 }
 

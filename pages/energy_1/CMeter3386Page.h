@@ -34,8 +34,11 @@ constexpr unsigned kDiPeriodMs = 300;
 
 class CMeter3386Page : public CEnergyMeterPage {
  public:
+  using Outputs = std::array<uint8_t, 2>;
   const kiv::energy_1::S3386Model& Model() const { return m_Model; }
-  uint8_t OutputState(int channel) const { return m_DO[size_t(channel)]; }
+  kiv::ReadValue<uint8_t> OutputState(int channel) const {
+    return m_DO.Map([channel](const Outputs& states) { return states[size_t(channel)]; });
+  }
   const kiv::ReadValue<bool>& InputState() const { return m_DI; }
   bool InputReadingOn() const;
   int InputReadsDone() const { return m_nDiDone; }
@@ -85,8 +88,7 @@ class CMeter3386Page : public CEnergyMeterPage {
   void OnInputRead(const SInputRead& read);
 
   const kiv::energy_1::S3386Model& m_Model;
-  std::array<uint8_t, 2> m_DO{};
-  bool m_bDORead = false;  // m_DO holds what the module gave
+  kiv::ReadValue<Outputs> m_DO;  // both outputs as the module gave or took them
   kiv::ReadValue<bool> m_DI;
   static constexpr int kFirstIntervalMs = 1000;
   int m_nInterval = kFirstIntervalMs;  // long-block page: the acquisition interval in ms

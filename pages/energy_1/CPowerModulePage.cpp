@@ -4,6 +4,7 @@
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/RecordedRow.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -239,10 +240,7 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
                            {&g.currentOk, p.currentOk}, {&g.safeTimeOk, p.safeTimeOk}, {&g.periodOk, p.periodOk},
                            {&g.firstOk, p.firstOk}, {&g.countOk, p.countOk}})
     *given = *given || ok;
-  if (p.enablesOk) {
-    m_Enables = p.enables;
-    m_bEnablesRead = true;
-  }
+  m_Enables = m_Enables.Refreshed(kiv::FromCall(p.enablesOk, p.enables));
   if (p.transformOk) m_Conv.transform = p.transform;
   if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
   if (p.currentOk) m_Conv.currentRange = p.currentRange;
@@ -266,27 +264,18 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
 
 // Enables never read show neither ticked nor clear (the third state); read ones tick or clear.
 void CPowerModulePage::ShowChecks() {
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_bEnablesRead) {
-      kiv::setCheck(this, powerids::kEnable[ch], kiv::BST_INDETERMINATE);
-      continue;
-    }
-    if (auto* box = kiv::itemAs<QCheckBox>(this, powerids::kEnable[ch])) box->setTristate(false);
-    kiv::setCheck(this, powerids::kEnable[ch], m_Enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  }
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::ShowRead(this, powerids::kEnable[ch], m_Enables.Map([ch](const Enables& e) { return e[size_t(ch)] != 0; }));
 }
 
 bool CPowerModulePage::ReadEnablesFirst() {
-  if (m_bEnablesRead) return true;
-  std::array<int32_t, kChannels> flags{};
-  if (!QMR8642K_AIGetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) {
-    Log(QStringLiteral("获取AI通道使能状态失败！"));
-    ShowChecks();
-    return false;
-  }
-  m_Enables = flags;
-  m_bEnablesRead = true;
-  return true;
+  if (m_Enables) return true;
+  Enables flags{};
+  m_Enables = kiv::FromCall(QMR8642K_AIGetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2), flags);
+  if (m_Enables) return true;
+  Log(QStringLiteral("获取AI通道使能状态失败！"));
+  ShowChecks();
+  return false;
 }
 
 void CPowerModulePage::SetControlState(int state) {
@@ -384,7 +373,7 @@ void CPowerModulePage::ShowChannel(int ch, bool shown) {
 }
 
 void CPowerModulePage::ShowPolled() {
-  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, m_Enables[size_t(ch)] == 1);
+  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, m_Enables && m_Enables.Value()[size_t(ch)] == 1);
   m_pWaveForm->RedrawSeries();
 }
 

@@ -43,6 +43,7 @@ constexpr int kRecorderFrame = 1726, kWaveFrame = 2203;
 class CPowerModulePage : public CBaseDlgClass {
  public:
   using Model = kiv::power::SPowerModel;
+  using Enables = std::array<int32_t, kiv::power::kChannels>;
   enum { kInitial = 0, kParamsRead = 1, kPolling = 2, kStopped = 3 };
 
   ~CPowerModulePage() override;
@@ -63,7 +64,7 @@ class CPowerModulePage : public CBaseDlgClass {
   const Model& ModelRow() const { return m_Model; }
   const kiv::power::SConversion& Conversion() const { return m_Conv; }
   const kiv::power::SPowerValues& Values() const { return m_Values; }
-  int Enable(int ch) const { return m_Enables[size_t(ch)]; }
+  int Enable(int ch) const { return m_Enables.ValueOr({})[size_t(ch)]; }  // 0 while never read
   bool ParamsRead() const { return m_bParamsRead; }
   bool IsPolling() const;
   bool IsUploading() const { return m_bUploading; }
@@ -125,21 +126,20 @@ class CPowerModulePage : public CBaseDlgClass {
   const Model& m_Model;
   kiv::power::SConversion m_Conv;
   kiv::power::SPowerValues m_Values;
-  std::array<int32_t, kiv::power::kChannels> m_Enables{};
+  kiv::ReadValue<Enables> m_Enables;  // as the module gave them (or took them)
   std::array<bool, kiv::power::kChannels> m_Milliamps{};
   std::optional<int32_t> m_nSafeTime;     // as the module gave it (or took it)
   std::optional<int32_t> m_nPeriodIndex;
   int m_nWaveSource = 0;
   kiv::power::SUploadWindow m_Window;
   int32_t m_hUploadEvent = -1;
-  bool m_bParamsRead = false;
+  bool m_bParamsRead = false;  // a parameter pass was shown (the controls are enabled)
   kiv::power::SPowerParams m_Given;  // ok flags: given by some pass
   // The parameter pass, asked again by Start while a setting was not read.
   kiv::energy::PassRepeat m_ParamPasses{{.ask = [this] { StartParamPass(); }, .known = [this] { return ParamsKnown(); },
                                          .complete = [this] { return ParamsKnown() == 8; }}};
   void StartParamPass();
   int ParamsKnown() const;
-  bool m_bEnablesRead = false;  // m_Enables as the module gave them (or took them)
   bool m_bUploading = false;
   CRecordColumns m_RecordColumns;  // the channels of the Start's header
   int m_nReadings = 0;

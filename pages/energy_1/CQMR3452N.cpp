@@ -8,6 +8,7 @@
 #include "dialogs/digital/CDOParamSetListDlg.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/RecordedRow.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeCommSetting.h"
 #include "platform/CrtNumbers.h"
@@ -166,16 +167,16 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
 
 void CQMR3452N::OnParamsRead(const ParamReading& r) {
   kiv::EndReading(this);  // (a pass run again for the modes began no reading state: harmless)
-  kiv::ShowSafeComm(this, k3452NSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
-  m_bSafeTimeRead = m_bSafeTimeRead || r.safeComm.time.has_value();
-  m_bSafeModeRead = m_bSafeModeRead || r.safeComm.mode.has_value();
-  m_bIdentityRead = m_bIdentityRead || r.identityRead;
-  if (r.nt) {
-    m_bNT = true;
+  // A setting read before keeps its value when a re-read fails.
+  m_SafeTime = m_SafeTime.Refreshed(kiv::ReadValue<int32_t>::FromOptional(r.safeComm.time));
+  m_SafeMode = m_SafeMode.Refreshed(kiv::ReadValue<int32_t>::FromOptional(r.safeComm.mode));
+  ShowSafeComm();
+  m_NT = m_NT.Refreshed(kiv::FromCall(r.identityRead, r.nt));
+  if (IsNT()) {
     m_strModel = QStringLiteral("QMR-3452NT");
     kiv::setItemText(this, IDC_CAPTION, QStringLiteral("QMR-3452NT(电量模块)"));
   }
-  m_pEnergy->SetNT(m_bNT);
+  m_pEnergy->SetNT(IsNT());
   for (int i = 0; i < 5; ++i) {  // a range read before keeps its value when a re-read fails
     if (!r.range[size_t(i)]) continue;
     m_Range.*kRangeFields[i] = *r.range[size_t(i)];
@@ -202,7 +203,7 @@ void CQMR3452N::ReadParamsAgain() {
   const bool unread = std::any_of(m_DO.begin(), m_DO.end(), [](const SDigitalChannelParam& d) { return d.nMode < 0; }) ||
                       std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; }) ||
                       std::any_of(std::begin(kRangeKnown), std::end(kRangeKnown), [this](bool SEnergyRange::*k) { return !(m_Range.*k); }) ||
-                      !m_bSafeTimeRead || !m_bSafeModeRead || !m_bIdentityRead;
+                      !m_SafeTime || !m_SafeMode || !m_NT;
   if (!unread || !m_pEnergy || m_ParamReader.isRunning()) return;  // (no port: no tabs, no reads)
   m_bParamsRead = false;
   ArmDataReader();  // no data pass with the modes unknown
@@ -219,7 +220,7 @@ int CQMR3452N::IdOfBox(int kind) {
 
 void CQMR3452N::ArmDataReader() {
   if (m_bParamsRead && m_pShared->boxes != 0)
-    m_DataReader.arm(Job{Handle(), m_nAddress, m_bNT, m_pShared});
+    m_DataReader.arm(Job{Handle(), m_nAddress, IsNT(), m_pShared});
   else
     m_DataReader.disarm();
 }
@@ -313,7 +314,7 @@ void CQMR3452N::OnDataRead(const DataReading& r) {
 QString CQMR3452N::EnergyHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (const S3452NValue& v : k3452NValues)
-    if (m_bNT || !v.ntOnly) header += PadCsvField(QString::fromUtf8(v.caption));
+    if (IsNT() || !v.ntOnly) header += PadCsvField(QString::fromUtf8(v.caption));
   return header;
 }
 
@@ -329,19 +330,20 @@ QString CQMR3452N::DIHeader() const {
   return CParamTableDlg::HeaderOf(CDIParamSetListDlg::kSpec, modes);
 }
 
+// The kind's fields as shown now; a field not read is empty, a row with none read is left out.
 void CQMR3452N::OnPageSaveRow(int kind) {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  CRecordRow row(QDateTime::currentDateTime());
   if (kind == kEnergyKind) {
     for (int i = 0; i < k3452NValueCount; ++i)
-      if (m_bNT || !k3452NValues[i].ntOnly) row += PadCsvField(m_pEnergy->ValueText(i).ValueOr(QString()));
+      if (IsNT() || !k3452NValues[i].ntOnly) row.Field(m_pEnergy->ValueText(i));
   } else if (kind == kDOKind) {
-    for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(kiv::digital::DORowField(d));
+    for (const SDigitalChannelParam& d : m_DO) row.Field(kiv::digital::DORowField(d));
   } else if (kind == kDIKind) {
-    for (const SDIChannelData& i : m_DI) row += PadCsvField(kiv::digital::DIRowField(i));
+    for (const SDIChannelData& i : m_DI) row.Field(kiv::digital::DIRowField(i));
   } else {
     return;
   }
-  if (m_pRecorder) m_pRecorder->WriteLine(row, 1, kind);
+  if (m_pRecorder) m_pRecorder->WriteLine(row.Line(), 1, kind);
 }
 
 // A pass's row of one kind: what it read; a field not read this pass is empty, a pass that read
@@ -350,7 +352,7 @@ void CQMR3452N::SaveRow(int kind, const DataReading& r) {
   CRecordRow row(QDateTime::currentDateTime());
   if (kind == kEnergyKind) {
     for (int i = 0; i < k3452NValueCount; ++i)
-      if (m_bNT || !k3452NValues[i].ntOnly)
+      if (IsNT() || !k3452NValues[i].ntOnly)
         row.Field(m_pEnergy->ValueText(i));
   } else if (kind == kDOKind) {
     kiv::digital::AddDORowFields(row, r.channels, m_DO);
@@ -362,9 +364,24 @@ void CQMR3452N::SaveRow(int kind, const DataReading& r) {
 
 // ---- commands ----
 
+void CQMR3452N::ShowSafeComm() {
+  kiv::ShowRead(this, k3452NSafeComm.time.editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
+  kiv::ShowRead(this, k3452NSafeComm.modeId, m_SafeMode);
+}
+
+// The typed time (refused by its range: nothing written, the mode neither), then the chosen mode
+// (none shown: none written). A refused write leaves its control on what the module holds: read
+// again, else what the page read before.
 void CQMR3452N::OnBnClickedSetSafeComm() {
   const auto log = [this](const QString& text) { Log(text); };
-  kiv::SetSafeComm(this, Handle(), m_nAddress, k3452NSafeComm, log, m_nSafeTime, m_nSafeMode);
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, k3452NSafeComm.time, log, m_SafeTime);
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;
+  m_SafeTime = w.held;
+  const int32_t chosen = kiv::comboSelection(kiv::comboItem(this, k3452NSafeComm.modeId));
+  if (chosen >= 0)
+    m_SafeMode = m_SafeMode.Refreshed(kiv::ReadValue<int32_t>::FromOptional(
+        kiv::WriteSafeModeShown(this, k3452NSafeComm.modeId, Handle(), m_nAddress, chosen, log)));
+  ShowSafeComm();
 }
 
 CQMR3452N::Tab CQMR3452N::CurrentTab() const { return Tab(m_pTabs->currentIndex()); }

@@ -62,7 +62,10 @@ class CQMR3452N : public CBaseDlgClass {
   QString DIHeader() const;
 
   bool ParamsRead() const { return m_bParamsRead; }
-  bool IsNT() const { return m_bNT; }
+  // The NT variant, as the module told it (not told: the plain one).
+  bool IsNT() const { return m_NT.ValueOr(false); }
+  const kiv::ReadValue<int32_t>& SafeTime() const { return m_SafeTime; }
+  const kiv::ReadValue<int32_t>& SafeMode() const { return m_SafeMode; }
   bool IsReading() const { return m_DataReader.isArmed(); }
   int Passes() const { return m_nPasses; }
   int LastTable() const { return m_nLastTable; }
@@ -111,15 +114,13 @@ class CQMR3452N : public CBaseDlgClass {
   static DataReading ReadData(const Job& job, kiv::WorkerCycle& cycle);
   void OnDataRead(const DataReading& r);
   void ArmDataReader();
+  void ShowSafeComm();
   void FollowInterval();
   Tab CurrentTab() const;
 
-  bool m_bNT = false;
-  bool m_bIdentityRead = false;  // the variant (NT or not) as the module told it
-  bool m_bParamsRead = false;
-  int32_t m_nSafeTime = 0;
-  int32_t m_nSafeMode = 0;
-  bool m_bSafeTimeRead = false, m_bSafeModeRead = false;
+  kiv::ReadValue<bool> m_NT;  // the variant (NT or not) as the module told it
+  bool m_bParamsRead = false;  // a whole parameter pass was taken: the data reader may run
+  kiv::ReadValue<int32_t> m_SafeTime, m_SafeMode;  // as the module gave or took them
   int m_nPasses = 0;
   int m_nLastTable = 0;
   SEnergyRange m_Range;  // each value with its read flag: one not read scales nothing

@@ -206,7 +206,7 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     LogStartFailures(pass);
     ShowRanges(pass.rangesOk, pass.voltage, pass.current);
     m_bRegisterBlock = variant && variant->registerBlock;
-    m_bCtRead = m_bCtRead || pass.ctOk;  // read by an earlier pass: kept
+    m_CtRatio = m_CtRatio.Refreshed(kiv::FromCall(pass.ctOk, pass.ct));  // read by an earlier pass: kept
     TakeStartRatio(pass, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
     MakeRecorder();
     if (pass.precisionOk) ShowPrecision(pass.precision);
@@ -250,9 +250,10 @@ void CSinglePhaseMeterPage::OnBnClickedGetParams() {
 // written). Every typed value is checked first; each takes effect once the module took it.
 void CSinglePhaseMeterPage::OnBnClickedSetRange() {
   if (IsRatio()) return SetParams();
+  const bool ct = m_CtRatio.IsRead();
   uint16_t voltage = 0, current = 0, ratio = 0;
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
-      (m_bCtRead && !TakeRegisterValue(ids::kCtRatio, ratio)))
+      (ct && !TakeRegisterValue(ids::kCtRatio, ratio)))
     return;
   if (!WriteRanges(voltage, current)) {
     if (m_Model.design == SinglePhaseDesign::Reduced)
@@ -260,7 +261,10 @@ void CSinglePhaseMeterPage::OnBnClickedSetRange() {
     else
       kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   }
-  if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  if (ct) {
+    if (WriteRatio(qmrenergy::kCtRatioReg, ratio)) m_CtRatio = kiv::ReadOf(ratio);
+    else kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  }
   AskStartAgain();
 }
 

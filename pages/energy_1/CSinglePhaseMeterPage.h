@@ -24,7 +24,7 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   const kiv::energy_1::SSinglePhaseModel& Model() const { return m_Model; }
   bool RegisterBlock() const { return m_bRegisterBlock; }
   // The CT ratio edit holds a ratio the module gave (only then is it written back).
-  bool CtRatioRead() const { return m_bCtRead; }
+  bool CtRatioRead() const { return m_CtRatio.IsRead(); }
 
   void OnBnClickedSetRange() override;
   void OnBnClickedClearEnergy();
@@ -64,7 +64,7 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
 
   const kiv::energy_1::SSinglePhaseModel& m_Model;
   bool m_bRegisterBlock = false;
-  bool m_bCtRead = false;
+  kiv::ReadValue<uint16_t> m_CtRatio;  // the CT ratio as the module gave or took it
   bool m_bParamsShown = false;  // the ranges and ratios were shown once (a failed "获取" keeps what the module gave)
   kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

@@ -70,15 +70,15 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
 // The clicked channel turned over, the others as the module holds them; enables never read are
 // read first. A refused write keeps the module's enables on the boxes.
 void CPowerModulePage::OnBnClickedChannelEnable(int channel) {
-  std::array<int32_t, kChannels> flags = m_Enables;
-  if (!m_bEnablesRead) {
+  Enables flags{};
+  if (!m_Enables) {
     if (!ReadEnablesFirst()) return;
-    flags = m_Enables;
+    flags = m_Enables.Value();
     flags[size_t(channel)] = flags[size_t(channel)] ? 0 : 1;
   } else {
     for (int ch = 0; ch < kChannels; ++ch) flags[size_t(ch)] = kiv::isChecked(this, powerids::kEnable[ch]) == kiv::BST_CHECKED ? 1 : 0;
   }
-  if (QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) m_Enables = flags;
+  if (QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) m_Enables = kiv::ReadOf(flags);
   else Log(QStringLiteral("使能AD失败"));
   ShowChecks();
   ShowWaveChannel(channel);
@@ -86,18 +86,18 @@ void CPowerModulePage::OnBnClickedChannelEnable(int channel) {
 
 // The curve's box follows the module's enable, and shows no state while it was never read.
 void CPowerModulePage::ShowWaveChannel(int channel) {
-  if (!m_bEnablesRead) m_pWaveForm->ShowChannelUnread(channel, false);
-  else m_pWaveForm->EnableChannel(channel, m_Enables[size_t(channel)] != 0);
+  if (!m_Enables) m_pWaveForm->ShowChannelUnread(channel, false);
+  else m_pWaveForm->EnableChannel(channel, m_Enables.Value()[size_t(channel)] != 0);
 }
 
 void CPowerModulePage::OnBnClickedCopyEnableDown() {
   if (!ReadEnablesFirst()) return;  // AI0's enable is copied as the module holds it
-  std::array<int32_t, kChannels> flags{};
-  flags.fill(m_Enables[0] ? 1 : 0);
+  Enables flags{};
+  flags.fill(m_Enables.Value()[0] ? 1 : 0);
   if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) {
     Log(QStringLiteral("修改使能状态失败"));
   } else {
-    m_Enables = flags;
+    m_Enables = kiv::ReadOf(flags);
     ShowChecks();
   }
   ConfigureWaveform();

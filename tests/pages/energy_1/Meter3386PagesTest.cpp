@@ -2,6 +2,7 @@
 #include "EnergyMeterFixture.h"
 
 #include "pages/energy_1/Meter3386Pages.h"
+#include "pages/base/ReadingState.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
 #include "tests/support/ReplyFaults.h"
@@ -97,7 +98,7 @@ TEST_F(EnergyMeters, OutputSwitchWritesBothChannelsAndKeepsTheByteWhenRefused) {
     FailWrites(address, blockAddr(qmrmap::bDoState, 0), 4);
     ASSERT_TRUE(kiv::test::click(page, output));
     EXPECT_EQ(LogCount("设置开关量DO失败"), 1);
-    EXPECT_EQ(page->OutputState(0), 1) << "the byte is restored";
+    EXPECT_EQ(page->OutputState(0), kiv::ReadOf<uint8_t>(1)) << "the byte is restored";
     EXPECT_EQ(Picture(page, output)->state(), kiv::PictureState::On);
     EXPECT_EQ(Value(address, qmrmap::bDoState, 0), 1u);
     ClearLog();
@@ -131,6 +132,30 @@ TEST_F(EnergyMeters, UnreadOutputsShowUnknownAndAreReadBeforeASwitch) {
   EXPECT_EQ(Value(addr::k3386A, qmrmap::bDoState, 1), 1u) << "the other output as the module held it";
   EXPECT_EQ(Text(page, io::kDoState[1]), "1");
   EXPECT_EQ(Picture(page, io::kDoButton[0])->state(), kiv::PictureState::On);
+}
+
+// Outputs the first start pass read keep their state when the pass asked again (its ranges were not
+// read) cannot read them: a setting read before, not the unknown picture; the failure is a row.
+TEST_F(EnergyMeters, OutputsReadBeforeKeepTheirStateWhenAPassAskedAgainCannotReadThem) {
+  SetValue(addr::k3386A, qmrmap::bDoState, 1, 1);
+  SetScalar(addr::k3386A, qmrmap::sVoltRange, 300);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3386A);
+  const auto failOnly = [&](std::pair<int, int> span) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->assign({span});
+  };
+  failOnly({scalarAddr(qmrmap::sVoltRange), 4});
+  CMeter3386Page* page = Io(Page(k3386A, addr::k3386A));
+  ASSERT_EQ(Text(page, io::kDoState[1]), "1");
+  ASSERT_EQ(Text(page, ids::kVoltageRange), "");
+  failOnly({blockAddr(qmrmap::bDoState, 0), 4});
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page) && page->IsAcquiring(); }));
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "300") << "the pass was asked again";
+  EXPECT_EQ(LogCount(QStringLiteral("获取DO状态失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(Text(page, io::kDoState[1]), "1");
+  EXPECT_EQ(Picture(page, io::kDoButton[1])->state(), kiv::PictureState::On);
+  EXPECT_EQ(Picture(page, io::kDoButton[0])->state(), kiv::PictureState::Off);
 }
 
 // The input is read on timer 2 while switched on; a failed read shows it not read (no text, the
