@@ -215,14 +215,17 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
     m_pPoller->stop();
   }
   m_Window = {.address = m_nAddress, .first = uint16_t(*first), .count = uint16_t(*count)};
+  // Frames are decoded by this window: one the module did not take starts no upload.
+  bool windowTaken = true;
   const std::pair<int, int> writes[] = {{kUploadFirstReg, m_Window.first}, {kUploadCountReg, m_Window.count}};
   for (const auto& [reg, value] : writes) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
-    if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes))
-      Log(QString::fromUtf8(reg == kUploadFirstReg ? "设置自动上传起始地址失败" : "设置自动上传寄存器个数失败"));
+    if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) continue;
+    windowTaken = false;
+    Log(QString::fromUtf8(reg == kUploadFirstReg ? "设置自动上传起始地址失败" : "设置自动上传寄存器个数失败"));
   }
-  if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, kUploadSilenceMs, &m_hUploadEvent, m_Window.count * 2,
-                               kUploadControlReg)) {
+  if (!windowTaken || !QMR8642K_InitAutoUpload(Handle(), m_nAddress, kUploadSilenceMs, &m_hUploadEvent,
+                                               m_Window.count * 2, kUploadControlReg)) {
     kiv::WindowFailureBox(this, QStringLiteral("使能失败，请稍后重试"));  // a row and the box
     box->setChecked(false);
     return;

@@ -352,21 +352,28 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
   ClosePage(page);
 }
 
-// An upload the module refused (its control write) or never answered: each failed write is a row,
+// An upload the module refused (its window or control write) or never answered: each failed write is a row,
 // the box tells it, and the check box and the acquisition buttons are as before.
 TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
   struct Case {
     const char* what;
     int address;
     uint32_t code;
+    bool silent;
     QStringList rows;
   };
+  // A window the module did not take would decode its frames as the wrong quantities.
   const Case cases[] = {
-      {"control write refused", kAcAddr, kAC, {"使能失败"}},
-      {"silent module", kDcAddr, kDC, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}},
+      {"control write refused", kAcAddr, kAC, false, {"使能失败"}},
+      {"window write refused", kDcAddr, kDC, false, {"设置自动上传寄存器个数失败", "使能失败"}},
+      {"silent module", kDcAddr, kDC, true, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}},
   };
   WithModule(kAcAddr, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(kUploadControlReg, 1));
+    return 0;
+  });
+  WithModule(kDcAddr, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(kUploadCountReg, 1));
     return 0;
   });
   for (const Case& c : cases) {
@@ -375,7 +382,7 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     ASSERT_TRUE(page);
     ASSERT_TRUE(kiv::test::type(page, pids::kUploadFirst, "21"));
     ASSERT_TRUE(kiv::test::type(page, pids::kUploadCount, "2"));
-    if (c.address == kDcAddr) SetSilent(c.address, true);
+    if (c.silent) SetSilent(c.address, true);
     ClearLog();
     m_boxes.clear();
     ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
