@@ -56,18 +56,17 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
   if (m.modeRegister) {
     // unreadable: neutral; any value but 0 is a leakage meter, read, shown and recorded as one
     uint16_t mode = 0;
-    const bool ok = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode) != 0;
-    p.residual = ok && mode != 0 ? Residual::Leakage : Residual::Neutral;
-    p.residualRead = ok;
-    if (!ok) cycle.log(QStringLiteral("获取零线/漏电流模式失败！"));
+    p.residual = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode), mode)
+                     .Map([](uint16_t code) { return code != 0 ? Residual::Leakage : Residual::Neutral; });
+    if (!p.residual) cycle.log(QStringLiteral("获取零线/漏电流模式失败！"));
   } else {
-    p.residual = m.residuals.empty() ? Residual::None : m.residuals.front().kind;
+    p.residual = kiv::ReadOf(m.residuals.empty() ? Residual::None : m.residuals.front().kind);
   }
   // A kind not read leaves it open which residual settings the module uses: both kinds' are read.
-  const bool eitherKind = m.modeRegister && !p.residualRead;
+  const bool eitherKind = !p.residual;
   cycle.log(QStringLiteral("读取界面参数......"));
   for (const SMapSettingRow& row : m.settings) {
-    if (row.residual != Residual::None && row.residual != p.residual && !eitherKind) continue;
+    if (row.residual != Residual::None && row.residual != p.Measured() && !eitherKind) continue;
     const size_t i = size_t(row.role);
     if (row.residual == Residual::None ? m.settingsAsBytes : m.residualsAsBytes) {
       uint8_t bytes[2] = {};
@@ -167,7 +166,7 @@ int CRegisterMapMeterPage::ParamsKnown() const {
   int n = 0;
   for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && m_bKnown[size_t(row.role)] ? 1 : 0;
   if (m_model.safeOnPage) n += int(m_nSafeTime >= 0) + int(m_nSafeMode >= 0);
-  return n + int(m_model.modeRegister && m_bResidualKindRead);
+  return n + int(m_model.modeRegister && m_ResidualKind.IsRead());
 }
 
 bool CRegisterMapMeterPage::ParamsComplete() const {
@@ -179,13 +178,13 @@ bool CRegisterMapMeterPage::ParamsComplete() const {
 void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   if (m_bClosing) return kiv::EndReading(this);  // the pass ended while the page goes: no pop-ups
   const int before = m_ParamPasses.Taking();
-  if (p.residualRead || !m_bResidualKindRead) {  // a kind the module told stays
+  if (p.residual || !m_ResidualKind) {  // a kind the module told stays
     for (const SResidualRow& r : m_model.residuals)
-      if (r.kind == p.residual) m_pResidual = &r;
-    m_bResidualKindRead = p.residualRead;
+      if (r.kind == p.Measured()) m_pResidual = &r;
   }
+  m_ResidualKind = m_ResidualKind.Refreshed(p.residual);
   for (const SMapSettingRow& row : m_model.settings) {
-    const bool measured = row.residual == Residual::None || row.residual == p.residual;
+    const bool measured = row.residual == Residual::None || row.residual == p.Measured();
     if (row.editId && row.residual != Residual::None) kiv::enableItem(this, row.editId, measured);
     if (!measured && !p.read[size_t(row.role)]) continue;  // the other kind's, read while the kind was not
     // an unread setting shows empty and scales nothing; one given before keeps its value
@@ -275,16 +274,16 @@ void CRegisterMapMeterPage::StopReading() {
 
 // The cycle's extra codes; one whose read failed is unread until a later cycle reads it.
 void CRegisterMapMeterPage::TakeCycleCodes(const Reading& r) {
-  m_bTemperatureRead = r.temperatureOk[0];
-  m_bHumidityRead = r.humidityOk[0];
-  if (m_bTemperatureRead) m_wTemperature = uint16_t(r.temperature[0]);
-  if (m_bHumidityRead) m_wHumidity = uint16_t(r.humidity[0]);
+  const auto code = [&r](bool read, int32_t value) {
+    return read ? kiv::ReadValue<uint16_t>::Of(uint16_t(value), r.time) : kiv::ReadValue<uint16_t>();
+  };
+  m_Temperature = code(r.temperatureOk[0], r.temperature[0]);
+  m_Humidity = code(r.humidityOk[0], r.humidity[0]);
   for (int p = 0; p < kPhases; ++p) {
     const int32_t coil = r.inputs[size_t(p)];
-    m_alarmStates[size_t(p)] = coil >= 0 ? kiv::ReadOf(uint8_t(coil)) : kiv::ReadValue<uint8_t>();
+    m_alarmStates[size_t(p)] = code(coil >= 0, coil).Map([](uint16_t state) { return uint8_t(state); });
   }
-  m_bResidualRead = r.inputs[kResidualSlot] >= 0;
-  if (m_bResidualRead) m_wResidual = uint16_t(r.inputs[kResidualSlot]);
+  m_Residual = code(r.inputs[kResidualSlot] >= 0, r.inputs[kResidualSlot]);
 }
 
 // One cycle's values: every phase's alarm state and quantities, the totals, then the extras; a
@@ -299,7 +298,7 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);
   }
   PutBlockTotals(r, kLongBlock, kMapTotals, row);
-  for (MapExtra extra : m_model.extras) ShowExtra(r, extra, row);
+  for (MapExtra extra : m_model.extras) ShowExtra(extra, row);
   return true;
 }
 
@@ -308,31 +307,45 @@ void CRegisterMapMeterPage::ShowFailedReading(const Reading& r) {
   TakeCycleCodes(r);
   for (int p = 0; m_model.alarms && p < kPhases; ++p) ShowLamp(p);
   CsvRow none{QDateTime()};
-  for (MapExtra extra : m_model.extras) ShowExtra(r, extra, none);
+  for (MapExtra extra : m_model.extras) ShowExtra(extra, none);
 }
 
-void CRegisterMapMeterPage::ShowExtra(const Reading& r, MapExtra extra, CsvRow& row) {
+namespace {
+namespace register_map_meter_page {
+// A code's text (none: not read).
+kiv::ReadText CodeText(const QString& text) { return ConvertedRead(true, text, QDateTime()); }
+
+}  // namespace register_map_meter_page
+}  // namespace
+
+void CRegisterMapMeterPage::ShowExtra(MapExtra extra, CsvRow& row) {
+  using register_map_meter_page::CodeText;
   const STemperatureScale& t = m_model.temperature;
+  const auto temperature = [&t](uint16_t code) {
+    return CodeText(TemperatureText(double(float(double(code) * t.span / kD65535 + t.offset))));
+  };
+  const auto humidity = [arithmetic = Rules().scale.arithmetic](uint16_t code) {
+    return CodeText(HumidityText(Humidity(code, kD65535, arithmetic)));
+  };
   switch (extra) {
-    case MapExtra::Temperature:
-      Put(ids::kTemperature,
-          ReadingValue(r, m_bTemperatureRead, TemperatureText(double(float(double(m_wTemperature) * t.span / kD65535 + t.offset)))),
-          row);
-      break;
-    case MapExtra::Humidity:
-      Put(ids::kHumidity, ReadingValue(r, m_bHumidityRead, HumidityText(Humidity(m_wHumidity, kD65535, Rules().scale.arithmetic))), row);
-      break;
+    case MapExtra::Temperature: Put(ids::kTemperature, m_Temperature.Map(temperature), row); break;
+    case MapExtra::Humidity: Put(ids::kHumidity, m_Humidity.Map(humidity), row); break;
     case MapExtra::Residual:
-      if (m_pResidual) Put(m_pResidual->valueId, ReadingValue(r, true, ResidualText()), row);
+      if (m_pResidual) Put(m_pResidual->valueId, ResidualText(), row);
       break;
   }
 }
 
 // ratio x range / 65535 x code; a range or ratio the page does not know gives no value.
-QString CRegisterMapMeterPage::ResidualText() const {
-  if (!m_bResidualRead || !m_bKnown[size_t(m_pResidual->range)] || !m_bKnown[size_t(m_pResidual->ratio)]) return QString();
-  const double value = double(Setting(m_pResidual->ratio)) * double(Setting(m_pResidual->range)) / kD65535 * m_wResidual;
-  return QString::asprintf(m_pResidual->format, double(float(value)));
+kiv::ReadText CRegisterMapMeterPage::ResidualText() const {
+  const auto setting = [this](MapSetting role) { return HeldSetting(Setting(role), m_bKnown[size_t(role)]); };
+  const char* format = m_pResidual->format;
+  return kiv::Combine(
+      [format](uint16_t code, uint16_t range, uint16_t ratio) {
+        const double value = double(ratio) * double(range) / kD65535 * code;
+        return register_map_meter_page::CodeText(QString::asprintf(format, double(float(value))));
+      },
+      m_Residual, setting(m_pResidual->range), setting(m_pResidual->ratio));
 }
 
 QString CRegisterMapMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {

@@ -28,8 +28,11 @@ struct SMapParams {
   std::array<bool, size_t(MapSetting::Count)> read{};
   bool safeTimeRead = false, safeModeRead = false;
   uint16_t safeTime = 0, safeMode = 0;
-  Residual residual = Residual::None;  // the kind the page measures
-  bool residualRead = true;             // the mode register that tells the kind answered (none: true)
+  // The kind the mode register tells (a model without one: its only kind, or none), not read when
+  // the register did not answer.
+  kiv::ReadValue<Residual> residual = kiv::ReadOf(Residual::None);
+  // The kind the page measures: the one read, else the neutral current.
+  Residual Measured() const { return residual.ValueOr(Residual::Neutral); }
 };
 SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle);
 
@@ -119,8 +122,8 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   QWidget* MakeButtonLine(QWidget* outer);
   void ConnectButtons();
   void StopForWindow();
-  QString ResidualText() const;
-  void ShowExtra(const Reading& r, kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
+  kiv::ReadText ResidualText() const;
+  void ShowExtra(kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
   void TakeParams(const kiv::energy_3::SMapParams& p);
   // Whether the page measures a setting's kind (its residual kind, once known).
   bool Measured(const kiv::energy_3::SMapSettingRow& row) const;
@@ -142,13 +145,13 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read or written
   const kiv::energy_3::SResidualRow* m_pResidual = nullptr;
   bool m_bParamsRead = false;
-  bool m_bResidualKindRead = false;  // the residual kind as the module told it
+  kiv::ReadValue<kiv::energy_3::Residual> m_ResidualKind;  // as the module told it
   bool m_bClosing = false;
   int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
   kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;
   std::array<kiv::ReadValue<uint8_t>, kiv::energy::kPhases> m_alarmStates{};  // the coils of the last cycle
-  bool m_bTemperatureRead = false, m_bHumidityRead = false, m_bResidualRead = false;
-  uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wResidual = 0;
+  // The codes of the last cycle (not read when its read failed).
+  kiv::ReadValue<uint16_t> m_Temperature, m_Humidity, m_Residual;
   CMeterAlarmDlg* m_pAlarm = nullptr;
   CMeterRelayDlg* m_pRelay = nullptr;
   CQMR3275NT_Sensors* m_pSensors = nullptr;
