@@ -408,7 +408,7 @@ void CRegisterMapMeterPage::ClearEnergyRegister(int which) {
   }
   for (int p = 0; p < kPhases; ++p)
     if (which == 3 || which == p)
-      for (int id : ids::kPhaseEnergies[p]) kiv::setItemText(this, id, QString());
+      for (int id : ids::kPhaseEnergies[p]) kiv::ShowRead(this, id, kiv::ReadText());  // until the next cycle
 }
 
 void CRegisterMapMeterPage::OnBnClickedClearAlarm(int phase) {
@@ -417,7 +417,9 @@ void CRegisterMapMeterPage::OnBnClickedClearAlarm(int phase) {
     SendOperationLog(QStringLiteral("清除报警状态失败！"));
     return;
   }
-  kiv::itemAs<kiv::StatePicture>(this, kLamps[phase])->setOn(false);  // green until the next refresh
+  // The coil the module took: green until the next refresh.
+  m_alarmStates[size_t(phase)] = kiv::ReadOf(uint8_t(0));
+  kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, kLamps[phase]), kiv::ReadOf(false));
 }
 
 void CRegisterMapMeterPage::OnStatusWords(const AlarmModes& modes) {
