@@ -78,8 +78,11 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
     if (!p.read[i]) cycle.log(QString::fromUtf8(row.readFailed));
   }
   if (m.safeOnPage) {
-    p.safeTimeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &p.safeTime) != 0;
-    p.safeModeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &p.safeMode) != 0;
+    uint16_t time = 0, mode = 0;
+    const int64_t timeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &time);
+    p.safeTime = kiv::FromCall(timeRead, int(time));
+    const int64_t modeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &mode);
+    p.safeMode = kiv::FromCall(modeRead, int(mode));
   }
   cycle.log(QStringLiteral("停止读取界面参数......"));
   return p;
@@ -165,7 +168,7 @@ bool CRegisterMapMeterPage::Measured(const SMapSettingRow& row) const {
 int CRegisterMapMeterPage::ParamsKnown() const {
   int n = 0;
   for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && m_bKnown[size_t(row.role)] ? 1 : 0;
-  if (m_model.safeOnPage) n += int(m_nSafeTime >= 0) + int(m_nSafeMode >= 0);
+  if (m_model.safeOnPage) n += int(m_SafeTime.IsRead()) + int(m_SafeMode.IsRead());
   return n + int(m_model.modeRegister && m_ResidualKind.IsRead());
 }
 
@@ -195,11 +198,11 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   if (m_bKnown[size_t(MapSetting::Precision)]) ShowPrecision(Setting(MapSetting::Precision));
   kiv::enableItem(this, ids::kPrecision, false);
   if (m_model.safeOnPage) {
-    if (p.safeTimeRead) m_nSafeTime = p.safeTime;
-    else kiv::WindowFailureBox(this, QStringLiteral("获取安全通信时间失败！"));
-    if (p.safeModeRead) m_nSafeMode = p.safeMode;
-    else kiv::WindowFailureBox(this, QStringLiteral("获取安全通信模式失败！"));
-    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_nSafeTime, kSafeMode, m_nSafeMode);
+    m_SafeTime = m_SafeTime.Refreshed(p.safeTime);
+    if (!p.safeTime) kiv::WindowFailureBox(this, QStringLiteral("获取安全通信时间失败！"));
+    m_SafeMode = m_SafeMode.Refreshed(p.safeMode);
+    if (!p.safeMode) kiv::WindowFailureBox(this, QStringLiteral("获取安全通信模式失败！"));
+    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_SafeTime, kSafeMode, m_SafeMode);
   }
   m_bParamsRead = true;
   if (m_model.alarms && !m_pAlarm) m_pAlarm = MakeAlarmDialog();
@@ -482,11 +485,11 @@ void CRegisterMapMeterPage::OnBnClickedUnbalance() {
 }
 
 void CRegisterMapMeterPage::OnBnClickedSetSafeTime() {
-  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_nSafeTime);
+  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_SafeTime);
   AskStartAgain();
 }
 
 void CRegisterMapMeterPage::OnCbnSelchangeSafeMode() {
-  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_nSafeMode);
+  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_SafeMode);
   AskStartAgain();
 }

@@ -26,8 +26,7 @@ struct SMapParamsSnapshot {
 struct SMapParams {
   std::array<uint16_t, size_t(MapSetting::Count)> values{};
   std::array<bool, size_t(MapSetting::Count)> read{};
-  bool safeTimeRead = false, safeModeRead = false;
-  uint16_t safeTime = 0, safeMode = 0;
+  kiv::ReadValue<int> safeTime, safeMode;
   // The kind the mode register tells (a model without one: its only kind, or none), not read when
   // the register did not answer.
   kiv::ReadValue<Residual> residual = kiv::ReadOf(Residual::None);
@@ -147,7 +146,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   bool m_bParamsRead = false;
   kiv::ReadValue<kiv::energy_3::Residual> m_ResidualKind;  // as the module told it
   bool m_bClosing = false;
-  int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
+  kiv::ReadValue<int> m_SafeTime, m_SafeMode;  // the module's safe communication
   kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;
   std::array<kiv::ReadValue<uint8_t>, kiv::energy::kPhases> m_alarmStates{};  // the coils of the last cycle
   // The codes of the last cycle (not read when its read failed).
