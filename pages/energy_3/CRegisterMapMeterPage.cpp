@@ -70,12 +70,13 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
     const size_t i = size_t(row.role);
     if (row.residual == Residual::None ? m.settingsAsBytes : m.residualsAsBytes) {
       uint8_t bytes[2] = {};
-      p.read[i] = QMR8642K_ReadMultiRegs(s.handle, s.address, row.reg, 1, bytes) != 0;
-      p.values[i] = uint16_t(bytes[0] * 256 + bytes[1]);
+      const int64_t read = QMR8642K_ReadMultiRegs(s.handle, s.address, row.reg, 1, bytes);
+      p.values[i] = kiv::FromCall(read, uint16_t(bytes[0] * 256 + bytes[1]));
     } else {
-      p.read[i] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &p.values[i]) != 0;
+      uint16_t value = 0;
+      p.values[i] = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &value), value);
     }
-    if (!p.read[i]) cycle.log(QString::fromUtf8(row.readFailed));
+    if (!p.values[i]) cycle.log(QString::fromUtf8(row.readFailed));
   }
   if (m.safeOnPage) {
     uint16_t time = 0, mode = 0;
@@ -167,7 +168,7 @@ bool CRegisterMapMeterPage::Measured(const SMapSettingRow& row) const {
 
 int CRegisterMapMeterPage::ParamsKnown() const {
   int n = 0;
-  for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && m_bKnown[size_t(row.role)] ? 1 : 0;
+  for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && Setting(row.role) ? 1 : 0;
   if (m_model.safeOnPage) n += int(m_SafeTime.IsRead()) + int(m_SafeMode.IsRead());
   return n + int(m_model.modeRegister && m_ResidualKind.IsRead());
 }
@@ -189,13 +190,13 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   for (const SMapSettingRow& row : m_model.settings) {
     const bool measured = row.residual == Residual::None || row.residual == p.Measured();
     if (row.editId && row.residual != Residual::None) kiv::enableItem(this, row.editId, measured);
-    if (!measured && !p.read[size_t(row.role)]) continue;  // the other kind's, read while the kind was not
+    const kiv::ReadValue<uint16_t>& fresh = p.values[size_t(row.role)];
+    if (!measured && !fresh) continue;  // the other kind's, read while the kind was not
     // an unread setting shows empty and scales nothing; one given before keeps its value
-    if (p.read[size_t(row.role)] || !m_bKnown[size_t(row.role)])
-      SetSetting(row.role, p.values[size_t(row.role)], p.read[size_t(row.role)]);
+    SetSetting(row.role, Setting(row.role).Refreshed(fresh));
     if (row.editId) ShowSetting(row);
   }
-  if (m_bKnown[size_t(MapSetting::Precision)]) ShowPrecision(Setting(MapSetting::Precision));
+  if (const auto& precision = Setting(MapSetting::Precision)) ShowPrecision(precision.Value());
   kiv::enableItem(this, ids::kPrecision, false);
   if (m_model.safeOnPage) {
     m_SafeTime = m_SafeTime.Refreshed(p.safeTime);
@@ -212,12 +213,12 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   m_ParamPasses.Shown(before);
 }
 
-void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool known) {
-  m_wSettings[size_t(role)] = value;
-  m_bKnown[size_t(role)] = known;
-  const auto into = [&](uint16_t& v, bool& k) {
-    v = value;
-    k = known;
+// The page's setting and the record the alarm pop-up shares.
+void CRegisterMapMeterPage::SetSetting(MapSetting role, const kiv::ReadValue<uint16_t>& value) {
+  m_Settings[size_t(role)] = value;
+  const auto into = [&value](uint16_t& v, bool& k) {
+    v = value.ValueOr(0);
+    k = value.IsRead();
   };
   switch (role) {
     case MapSetting::VoltageRange: into(m_Range.wVoltageRange, m_Range.bVoltageRange); break;
@@ -229,7 +230,7 @@ void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool kno
 }
 
 void CRegisterMapMeterPage::ShowSetting(const SMapSettingRow& row) {
-  kiv::ShowRead(this, row.editId, SettingText(HeldSetting(Setting(row.role), m_bKnown[size_t(row.role)])));
+  kiv::ShowRead(this, row.editId, SettingText(Setting(row.role)));
 }
 
 CMeterAlarmDlg* CRegisterMapMeterPage::MakeAlarmDialog() {
@@ -341,14 +342,13 @@ void CRegisterMapMeterPage::ShowExtra(MapExtra extra, CsvRow& row) {
 
 // ratio x range / 65535 x code; a range or ratio the page does not know gives no value.
 kiv::ReadText CRegisterMapMeterPage::ResidualText() const {
-  const auto setting = [this](MapSetting role) { return HeldSetting(Setting(role), m_bKnown[size_t(role)]); };
   const char* format = m_pResidual->format;
   return kiv::Combine(
       [format](uint16_t code, uint16_t range, uint16_t ratio) {
         const double value = double(ratio) * double(range) / kD65535 * code;
         return register_map_meter_page::CodeText(QString::asprintf(format, double(float(value))));
       },
-      m_Residual, setting(m_pResidual->range), setting(m_pResidual->ratio));
+      m_Residual, Setting(m_pResidual->range), Setting(m_pResidual->ratio));
 }
 
 QString CRegisterMapMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
@@ -395,7 +395,7 @@ void CRegisterMapMeterPage::OnBnClickedSetRange() {
   for (const auto& [row, value] : typed) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
     if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, row->reg, 1, bytes)) {
-      SetSetting(row->role, value, true);
+      SetSetting(row->role, kiv::ReadOf(value));
       continue;
     }
     SendOperationLog(QString::fromUtf8(row->writeFailed));

@@ -24,8 +24,7 @@ struct SMapParamsSnapshot {
   const SRegisterMapModel* model = nullptr;
 };
 struct SMapParams {
-  std::array<uint16_t, size_t(MapSetting::Count)> values{};
-  std::array<bool, size_t(MapSetting::Count)> read{};
+  std::array<kiv::ReadValue<uint16_t>, size_t(MapSetting::Count)> values{};
   kiv::ReadValue<int> safeTime, safeMode;
   // The kind the mode register tells (a model without one: its only kind, or none), not read when
   // the register did not answer.
@@ -83,7 +82,8 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   void OnStatusWords(const kiv::energy_3::AlarmModes& modes);
 
   const kiv::energy_3::SRegisterMapModel& Model() const { return m_model; }
-  uint16_t Setting(kiv::energy_3::MapSetting role) const { return m_wSettings[size_t(role)]; }
+  // A setting as the module gave or took it.
+  const kiv::ReadValue<uint16_t>& Setting(kiv::energy_3::MapSetting role) const { return m_Settings[size_t(role)]; }
   bool ParamsRead() const { return m_bParamsRead; }
   // The residual current the page measures, once the settings are read (null: none).
   const kiv::energy_3::SResidualRow* ResidualRow() const { return m_pResidual; }
@@ -128,7 +128,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   bool Measured(const kiv::energy_3::SMapSettingRow& row) const;
   int ParamsKnown() const;
   bool ParamsComplete() const;
-  void SetSetting(kiv::energy_3::MapSetting role, uint16_t value, bool known);
+  void SetSetting(kiv::energy_3::MapSetting role, const kiv::ReadValue<uint16_t>& value);
   // A setting's edit: the value the module gave or took, empty while unread.
   void ShowSetting(const kiv::energy_3::SMapSettingRow& row);
   void ClearEnergyRegister(int which);
@@ -140,10 +140,9 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   std::unique_ptr<kiv::PageWorker<kiv::energy_3::SMapParamsSnapshot, kiv::energy_3::SMapParams>> m_pParams;
   std::unique_ptr<Worker> m_pWorker;
   kiv::energy::PassRepeat m_ParamPasses;  // asked again by Start and the sets while settings are not read
-  std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
-  std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read or written
+  std::array<kiv::ReadValue<uint16_t>, size_t(kiv::energy_3::MapSetting::Count)> m_Settings{};  // read or written
   const kiv::energy_3::SResidualRow* m_pResidual = nullptr;
-  bool m_bParamsRead = false;
+  bool m_bParamsRead = false;  // a start-up pass was shown (marks the pass, not a value)
   kiv::ReadValue<kiv::energy_3::Residual> m_ResidualKind;  // as the module told it
   bool m_bClosing = false;
   kiv::ReadValue<int> m_SafeTime, m_SafeMode;  // the module's safe communication
