@@ -31,12 +31,16 @@ bool CDialogPowerOnSafeSet::OnInitDialog() {
   const int last = m_nChannels - 1;
   const kiv::ao::PowerOnSafeRegisters regs = kiv::ao::PowerOnSafeRegistersOf(m_nDeviceType);
   if (m_nChannels > 0) {  // a failed read gives its rows nothing to show
-    m_bRangesRead = QMR8642K_GetOutPutRangeDA_Addr(h, m_nAddress, regs.range, m_Ranges.data(), 0, last) != 0;
-    if (!m_bRangesRead) Log(QStringLiteral("获取AO量程失败"));
-    m_bPowerOnRead = QMR8642K_GetPowerOnValueDA_Addr(h, m_nAddress, regs.powerOn, m_PowerOn.data(), 0, last) != 0;
-    if (!m_bPowerOnRead) Log(QStringLiteral("获取通道上电值失败"));
-    m_bSafeRead = QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, m_Safe.data(), 0, last) != 0;
-    if (!m_bSafeRead) Log(QStringLiteral("获取通道安全值失败"));
+    Codes codes{};
+    m_Ranges = kiv::FromCall(QMR8642K_GetOutPutRangeDA_Addr(h, m_nAddress, regs.range, codes.data(), 0, last), codes);
+    if (!m_Ranges) Log(QStringLiteral("获取AO量程失败"));
+    codes = {};
+    m_PowerOn =
+        kiv::FromCall(QMR8642K_GetPowerOnValueDA_Addr(h, m_nAddress, regs.powerOn, codes.data(), 0, last), codes);
+    if (!m_PowerOn) Log(QStringLiteral("获取通道上电值失败"));
+    codes = {};
+    m_Safe = kiv::FromCall(QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, codes.data(), 0, last), codes);
+    if (!m_Safe) Log(QStringLiteral("获取通道安全值失败"));
   }
   // The rows sit in a scroll area, so that a screen smaller than the two columns still reaches
   // every row; the window takes the rows' size where the screen has room for it.
@@ -44,10 +48,11 @@ bool CDialogPowerOnSafeSet::OnInitDialog() {
   auto* grid = new QGridLayout(body);
   const int left = m_nChannels / 2;  // an odd count puts the extra row on the right
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    const auto known = [](bool read, int32_t v) { return read ? std::optional<int32_t>(v) : std::nullopt; };
-    auto* row = new CDialogAOPowerOnSafeValue(
-        m_nAddress, m_nDeviceType, ch, m_bRangesRead ? std::optional<uint32_t>(uint32_t(m_Ranges[ch])) : std::nullopt,
-        m_pPort, m_strModel, known(m_bPowerOnRead, m_PowerOn[ch]), known(m_bSafeRead, m_Safe[ch]));
+    const auto channel = [ch](const Codes& codes) { return codes[size_t(ch)]; };
+    const auto range = [ch](const Codes& codes) { return uint32_t(codes[size_t(ch)]); };
+    auto* row = new CDialogAOPowerOnSafeValue(m_nAddress, m_nDeviceType, ch, m_Ranges.Map(range).Optional(), m_pPort,
+                                              m_strModel, m_PowerOn.Map(channel).Optional(),
+                                              m_Safe.Map(channel).Optional());
     row->Create(CDialogAOPowerOnSafeValue::IDD, body);
     const bool inLeft = ch < left;
     grid->addWidget(row, inLeft ? ch : ch - left, inLeft ? 0 : 1, Qt::AlignTop);

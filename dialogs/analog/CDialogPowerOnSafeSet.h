@@ -1,6 +1,8 @@
 #pragma once
 // The modal power-on and safe value window of an analog output module: one row per channel,
 // the first half of the channels in the left column, the rest in the right one.
+#include "pages/base/ReadValue.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -36,10 +38,9 @@ class CDialogPowerOnSafeSet : public QDialog {
   int m_nChannels;
   CQMR8642K_RS485* m_pPort;
   QString m_strModel;
-  std::array<int32_t, kMaxChannels> m_Ranges{};
-  std::array<int32_t, kMaxChannels> m_PowerOn{};
-  std::array<int32_t, kMaxChannels> m_Safe{};
-  bool m_bRangesRead = false, m_bPowerOnRead = false, m_bSafeRead = false;  // each read of all channels
+  using Codes = std::array<int32_t, kMaxChannels>;
+  // Each one read of all channels: read together or not at all.
+  kiv::ReadValue<Codes> m_Ranges, m_PowerOn, m_Safe;
   std::vector<CDialogAOPowerOnSafeValue*> m_Rows;
   QSize m_fitted;
 };

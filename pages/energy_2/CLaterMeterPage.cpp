@@ -105,7 +105,7 @@ void CLaterMeterPage::TakeStart(const SStartRead& pass) {
 }
 
 void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
-  if (!pass.identityOk && m_bFirmwareRead) return;  // the variant an earlier pass read stays
+  if (!pass.identityOk && m_Firmware) return;  // the variant an earlier pass read stays
   if (!pass.identityOk && m_Model.identityFailedBox) kiv::WindowFailureBox(this, QString::fromUtf8(m_Model.identityFailedBox));
   const bool keepsEnvironment = m_Model.environmentWithoutVariant;
   if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
@@ -130,8 +130,8 @@ void CLaterMeterPage::TakeRatio(const SStartRead& pass, uint16_t reg, const SRat
 // ---- readings ----
 
 EnergyForm CLaterMeterPage::Form() const {
-  if (m_Model.firmware != 0 && !m_bFirmwareRead) return EnergyForm::Unknown;
-  if (m_Model.firmware != 0 && m_nFirmware == m_Model.firmware) return EnergyForm::FullScale;
+  if (m_Model.firmware != 0 && !m_Firmware) return EnergyForm::Unknown;
+  if (m_Model.firmware != 0 && m_Firmware.Value() == m_Model.firmware) return EnergyForm::FullScale;
   return m_Model.energy;
 }
 

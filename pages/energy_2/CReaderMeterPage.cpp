@@ -103,8 +103,8 @@ void CReaderMeterPage::TakeStart(const SStartRead& pass) {
 // ---- acquisition ----
 
 kiv::energy::EnergyForm CReaderMeterPage::Form() const {
-  if (m_Model.fullScaleFirmware != 0 && !m_bFirmwareRead) return kiv::energy::EnergyForm::Unknown;
-  const bool fullScale = m_Model.fullScaleFirmware != 0 && m_nFirmware == m_Model.fullScaleFirmware;
+  if (m_Model.fullScaleFirmware != 0 && !m_Firmware) return kiv::energy::EnergyForm::Unknown;
+  const bool fullScale = m_Model.fullScaleFirmware != 0 && m_Firmware.Value() == m_Model.fullScaleFirmware;
   return fullScale ? kiv::energy::EnergyForm::FullScale : kiv::energy::EnergyForm::Counted;
 }
 

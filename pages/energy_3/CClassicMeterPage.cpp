@@ -65,7 +65,7 @@ void CClassicMeterPage::TakeStart(const SStartRead& r) {
   if (m_model.readsIdentity && (r.identityOk || !m_bIdentityShown)) {
     m_bIdentityShown = r.identityOk;
     const QString model = m_strModel;
-    m_nFirmware = r.firmware;
+    m_Firmware = kiv::FromCall(r.identityOk, r.firmware);
     m_bVariant = ApplySuffix(r.suffix, m_model.suffixes) != nullptr;
     if (m_model.captionOnly) m_strModel = model;  // the CSV file names keep the model text
     ShowEnvironmentGroup(m_bEnvironment != 0);
@@ -135,7 +135,7 @@ void CClassicMeterPage::ReportSettingFailure(const QString& text) {
 
 QString CClassicMeterPage::EnergyItemText(uint32_t code) const {
   const bool counted = m_model.energy == EnergyCoding::FullScale ||
-                       (m_model.energy == EnergyCoding::FullScaleOnFirmware && m_nFirmware == m_model.countsFirmware);
+                       (m_model.energy == EnergyCoding::FullScaleOnFirmware && m_Firmware.ValueOr(0) == m_model.countsFirmware);
   return counted ? FullScaleEnergyText(code, Rules().scale) : FloatEnergyText(code, m_nEnergyDecimals);
 }
 
@@ -147,7 +147,7 @@ QString CClassicMeterPage::BlockItemText(const BlockItem& item, int phase, std::
 // Every typed value is checked first; then the ranges and each ratio are sent on their own, and
 // the page scales with a value only once the module took it.
 void CClassicMeterPage::OnBnClickedSetRange() {
-  const bool writePt = m_bPt && (m_model.energy != EnergyCoding::FullScaleOnFirmware || m_nFirmware == m_model.countsFirmware);
+  const bool writePt = m_bPt && (m_model.energy != EnergyCoding::FullScaleOnFirmware || m_Firmware.ValueOr(0) == m_model.countsFirmware);
   uint16_t voltage = 0, current = 0, ct = 0, pt = 0;
   auto takeRatio = [this](int id, uint16_t& value) {
     const auto v = kiv::CheckStoredItem(this, id, kRatioRange);

@@ -198,11 +198,11 @@ void CMeterRelayDlg::TakePass(const Pass& pass) {
       else ReportFailure(QString::fromUtf8(failed[k]), i);
     }
   if (m_row.safeComm) {
-    if (pass.safeModeRead) m_nSafeMode = pass.safeMode;
-    else ReportFailure(QStringLiteral("获取安全通信模式失败！"));
-    if (pass.safeTimeRead) m_nSafeTime = pass.safeTime;
-    else ReportFailure(QStringLiteral("获取安全通信时间失败！"));
-    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_nSafeTime, kSafeMode, m_nSafeMode);
+    m_SafeMode = m_SafeMode.Refreshed(kiv::FromCall(pass.safeModeRead, int(pass.safeMode)));
+    if (!pass.safeModeRead) ReportFailure(QStringLiteral("获取安全通信模式失败！"));
+    m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(pass.safeTimeRead, int(pass.safeTime)));
+    if (!pass.safeTimeRead) ReportFailure(QStringLiteral("获取安全通信时间失败！"));
+    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_SafeTime, kSafeMode, m_SafeMode);
   }
   ShowOutputs();
   ShowStates(kSafe, m_safe, m_bSafeRead);
@@ -318,11 +318,11 @@ void CMeterRelayDlg::OnTimer(unsigned id) {
 // ---- safe communication ----
 
 void CMeterRelayDlg::OnBnClickedSetSafeTime() {
-  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_nSafeTime);
+  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_SafeTime);
 }
 
 void CMeterRelayDlg::OnCbnSelchangeSafeMode() {
-  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_nSafeMode);
+  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_SafeMode);
 }
 
 void CMeterRelayDlg::OnClose() {

@@ -48,7 +48,7 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   std::array<uint8_t, 3> m_outputs{}, m_powerOn{}, m_safe{};
   std::array<bool, 3> m_bOutputsRead{}, m_bPowerOnRead{}, m_bSafeRead{};
   kiv::energy_3::AlarmModes m_wModes = kiv::energy_3::kAlarmModesUnread;
-  int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
+  kiv::ReadValue<int> m_SafeTime, m_SafeMode;  // the module's safe communication
 
  protected:
   CMeterRelayDlg(const kiv::energy_3::SRelayDlgRow& row, int nComPort, int nAddress);

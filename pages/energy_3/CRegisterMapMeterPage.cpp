@@ -56,31 +56,34 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
   if (m.modeRegister) {
     // unreadable: neutral; any value but 0 is a leakage meter, read, shown and recorded as one
     uint16_t mode = 0;
-    const bool ok = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode) != 0;
-    p.residual = ok && mode != 0 ? Residual::Leakage : Residual::Neutral;
-    p.residualRead = ok;
-    if (!ok) cycle.log(QStringLiteral("获取零线/漏电流模式失败！"));
+    p.residual = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode), mode)
+                     .Map([](uint16_t code) { return code != 0 ? Residual::Leakage : Residual::Neutral; });
+    if (!p.residual) cycle.log(QStringLiteral("获取零线/漏电流模式失败！"));
   } else {
-    p.residual = m.residuals.empty() ? Residual::None : m.residuals.front().kind;
+    p.residual = kiv::ReadOf(m.residuals.empty() ? Residual::None : m.residuals.front().kind);
   }
   // A kind not read leaves it open which residual settings the module uses: both kinds' are read.
-  const bool eitherKind = m.modeRegister && !p.residualRead;
+  const bool eitherKind = !p.residual;
   cycle.log(QStringLiteral("读取界面参数......"));
   for (const SMapSettingRow& row : m.settings) {
-    if (row.residual != Residual::None && row.residual != p.residual && !eitherKind) continue;
+    if (row.residual != Residual::None && row.residual != p.Measured() && !eitherKind) continue;
     const size_t i = size_t(row.role);
     if (row.residual == Residual::None ? m.settingsAsBytes : m.residualsAsBytes) {
       uint8_t bytes[2] = {};
-      p.read[i] = QMR8642K_ReadMultiRegs(s.handle, s.address, row.reg, 1, bytes) != 0;
-      p.values[i] = uint16_t(bytes[0] * 256 + bytes[1]);
+      const int64_t read = QMR8642K_ReadMultiRegs(s.handle, s.address, row.reg, 1, bytes);
+      p.values[i] = kiv::FromCall(read, uint16_t(bytes[0] * 256 + bytes[1]));
     } else {
-      p.read[i] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &p.values[i]) != 0;
+      uint16_t value = 0;
+      p.values[i] = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &value), value);
     }
-    if (!p.read[i]) cycle.log(QString::fromUtf8(row.readFailed));
+    if (!p.values[i]) cycle.log(QString::fromUtf8(row.readFailed));
   }
   if (m.safeOnPage) {
-    p.safeTimeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &p.safeTime) != 0;
-    p.safeModeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &p.safeMode) != 0;
+    uint16_t time = 0, mode = 0;
+    const int64_t timeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &time);
+    p.safeTime = kiv::FromCall(timeRead, int(time));
+    const int64_t modeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &mode);
+    p.safeMode = kiv::FromCall(modeRead, int(mode));
   }
   cycle.log(QStringLiteral("停止读取界面参数......"));
   return p;
@@ -165,9 +168,9 @@ bool CRegisterMapMeterPage::Measured(const SMapSettingRow& row) const {
 
 int CRegisterMapMeterPage::ParamsKnown() const {
   int n = 0;
-  for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && m_bKnown[size_t(row.role)] ? 1 : 0;
-  if (m_model.safeOnPage) n += int(m_nSafeTime >= 0) + int(m_nSafeMode >= 0);
-  return n + int(m_model.modeRegister && m_bResidualKindRead);
+  for (const SMapSettingRow& row : m_model.settings) n += Measured(row) && Setting(row.role) ? 1 : 0;
+  if (m_model.safeOnPage) n += int(m_SafeTime.IsRead()) + int(m_SafeMode.IsRead());
+  return n + int(m_model.modeRegister && m_ResidualKind.IsRead());
 }
 
 bool CRegisterMapMeterPage::ParamsComplete() const {
@@ -179,28 +182,28 @@ bool CRegisterMapMeterPage::ParamsComplete() const {
 void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   if (m_bClosing) return kiv::EndReading(this);  // the pass ended while the page goes: no pop-ups
   const int before = m_ParamPasses.Taking();
-  if (p.residualRead || !m_bResidualKindRead) {  // a kind the module told stays
+  if (p.residual || !m_ResidualKind) {  // a kind the module told stays
     for (const SResidualRow& r : m_model.residuals)
-      if (r.kind == p.residual) m_pResidual = &r;
-    m_bResidualKindRead = p.residualRead;
+      if (r.kind == p.Measured()) m_pResidual = &r;
   }
+  m_ResidualKind = m_ResidualKind.Refreshed(p.residual);
   for (const SMapSettingRow& row : m_model.settings) {
-    const bool measured = row.residual == Residual::None || row.residual == p.residual;
+    const bool measured = row.residual == Residual::None || row.residual == p.Measured();
     if (row.editId && row.residual != Residual::None) kiv::enableItem(this, row.editId, measured);
-    if (!measured && !p.read[size_t(row.role)]) continue;  // the other kind's, read while the kind was not
+    const kiv::ReadValue<uint16_t>& fresh = p.values[size_t(row.role)];
+    if (!measured && !fresh) continue;  // the other kind's, read while the kind was not
     // an unread setting shows empty and scales nothing; one given before keeps its value
-    if (p.read[size_t(row.role)] || !m_bKnown[size_t(row.role)])
-      SetSetting(row.role, p.values[size_t(row.role)], p.read[size_t(row.role)]);
+    SetSetting(row.role, Setting(row.role).Refreshed(fresh));
     if (row.editId) ShowSetting(row);
   }
-  if (m_bKnown[size_t(MapSetting::Precision)]) ShowPrecision(Setting(MapSetting::Precision));
+  if (const auto& precision = Setting(MapSetting::Precision)) ShowPrecision(precision.Value());
   kiv::enableItem(this, ids::kPrecision, false);
   if (m_model.safeOnPage) {
-    if (p.safeTimeRead) m_nSafeTime = p.safeTime;
-    else kiv::WindowFailureBox(this, QStringLiteral("获取安全通信时间失败！"));
-    if (p.safeModeRead) m_nSafeMode = p.safeMode;
-    else kiv::WindowFailureBox(this, QStringLiteral("获取安全通信模式失败！"));
-    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_nSafeTime, kSafeMode, m_nSafeMode);
+    m_SafeTime = m_SafeTime.Refreshed(p.safeTime);
+    if (!p.safeTime) kiv::WindowFailureBox(this, QStringLiteral("获取安全通信时间失败！"));
+    m_SafeMode = m_SafeMode.Refreshed(p.safeMode);
+    if (!p.safeMode) kiv::WindowFailureBox(this, QStringLiteral("获取安全通信模式失败！"));
+    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_SafeTime, kSafeMode, m_SafeMode);
   }
   m_bParamsRead = true;
   if (m_model.alarms && !m_pAlarm) m_pAlarm = MakeAlarmDialog();
@@ -210,12 +213,12 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   m_ParamPasses.Shown(before);
 }
 
-void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool known) {
-  m_wSettings[size_t(role)] = value;
-  m_bKnown[size_t(role)] = known;
-  const auto into = [&](uint16_t& v, bool& k) {
-    v = value;
-    k = known;
+// The page's setting and the record the alarm pop-up shares.
+void CRegisterMapMeterPage::SetSetting(MapSetting role, const kiv::ReadValue<uint16_t>& value) {
+  m_Settings[size_t(role)] = value;
+  const auto into = [&value](uint16_t& v, bool& k) {
+    v = value.ValueOr(0);
+    k = value.IsRead();
   };
   switch (role) {
     case MapSetting::VoltageRange: into(m_Range.wVoltageRange, m_Range.bVoltageRange); break;
@@ -227,7 +230,7 @@ void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool kno
 }
 
 void CRegisterMapMeterPage::ShowSetting(const SMapSettingRow& row) {
-  kiv::ShowRead(this, row.editId, SettingText(HeldSetting(Setting(row.role), m_bKnown[size_t(row.role)])));
+  kiv::ShowRead(this, row.editId, SettingText(Setting(row.role)));
 }
 
 CMeterAlarmDlg* CRegisterMapMeterPage::MakeAlarmDialog() {
@@ -275,16 +278,16 @@ void CRegisterMapMeterPage::StopReading() {
 
 // The cycle's extra codes; one whose read failed is unread until a later cycle reads it.
 void CRegisterMapMeterPage::TakeCycleCodes(const Reading& r) {
-  m_bTemperatureRead = r.temperatureOk[0];
-  m_bHumidityRead = r.humidityOk[0];
-  if (m_bTemperatureRead) m_wTemperature = uint16_t(r.temperature[0]);
-  if (m_bHumidityRead) m_wHumidity = uint16_t(r.humidity[0]);
+  const auto code = [&r](bool read, int32_t value) {
+    return read ? kiv::ReadValue<uint16_t>::Of(uint16_t(value), r.time) : kiv::ReadValue<uint16_t>();
+  };
+  m_Temperature = code(r.temperatureOk[0], r.temperature[0]);
+  m_Humidity = code(r.humidityOk[0], r.humidity[0]);
   for (int p = 0; p < kPhases; ++p) {
     const int32_t coil = r.inputs[size_t(p)];
-    m_alarmStates[size_t(p)] = coil >= 0 ? kiv::ReadOf(uint8_t(coil)) : kiv::ReadValue<uint8_t>();
+    m_alarmStates[size_t(p)] = code(coil >= 0, coil).Map([](uint16_t state) { return uint8_t(state); });
   }
-  m_bResidualRead = r.inputs[kResidualSlot] >= 0;
-  if (m_bResidualRead) m_wResidual = uint16_t(r.inputs[kResidualSlot]);
+  m_Residual = code(r.inputs[kResidualSlot] >= 0, r.inputs[kResidualSlot]);
 }
 
 // One cycle's values: every phase's alarm state and quantities, the totals, then the extras; a
@@ -299,7 +302,7 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);
   }
   PutBlockTotals(r, kLongBlock, kMapTotals, row);
-  for (MapExtra extra : m_model.extras) ShowExtra(r, extra, row);
+  for (MapExtra extra : m_model.extras) ShowExtra(extra, row);
   return true;
 }
 
@@ -308,31 +311,44 @@ void CRegisterMapMeterPage::ShowFailedReading(const Reading& r) {
   TakeCycleCodes(r);
   for (int p = 0; m_model.alarms && p < kPhases; ++p) ShowLamp(p);
   CsvRow none{QDateTime()};
-  for (MapExtra extra : m_model.extras) ShowExtra(r, extra, none);
+  for (MapExtra extra : m_model.extras) ShowExtra(extra, none);
 }
 
-void CRegisterMapMeterPage::ShowExtra(const Reading& r, MapExtra extra, CsvRow& row) {
+namespace {
+namespace register_map_meter_page {
+// A code's text (none: not read).
+kiv::ReadText CodeText(const QString& text) { return ConvertedRead(true, text, QDateTime()); }
+
+}  // namespace register_map_meter_page
+}  // namespace
+
+void CRegisterMapMeterPage::ShowExtra(MapExtra extra, CsvRow& row) {
+  using register_map_meter_page::CodeText;
   const STemperatureScale& t = m_model.temperature;
+  const auto temperature = [&t](uint16_t code) {
+    return CodeText(TemperatureText(double(float(double(code) * t.span / kD65535 + t.offset))));
+  };
+  const auto humidity = [arithmetic = Rules().scale.arithmetic](uint16_t code) {
+    return CodeText(HumidityText(Humidity(code, kD65535, arithmetic)));
+  };
   switch (extra) {
-    case MapExtra::Temperature:
-      Put(ids::kTemperature,
-          ReadingValue(r, m_bTemperatureRead, TemperatureText(double(float(double(m_wTemperature) * t.span / kD65535 + t.offset)))),
-          row);
-      break;
-    case MapExtra::Humidity:
-      Put(ids::kHumidity, ReadingValue(r, m_bHumidityRead, HumidityText(Humidity(m_wHumidity, kD65535, Rules().scale.arithmetic))), row);
-      break;
+    case MapExtra::Temperature: Put(ids::kTemperature, m_Temperature.Map(temperature), row); break;
+    case MapExtra::Humidity: Put(ids::kHumidity, m_Humidity.Map(humidity), row); break;
     case MapExtra::Residual:
-      if (m_pResidual) Put(m_pResidual->valueId, ReadingValue(r, true, ResidualText()), row);
+      if (m_pResidual) Put(m_pResidual->valueId, ResidualText(), row);
       break;
   }
 }
 
 // ratio x range / 65535 x code; a range or ratio the page does not know gives no value.
-QString CRegisterMapMeterPage::ResidualText() const {
-  if (!m_bResidualRead || !m_bKnown[size_t(m_pResidual->range)] || !m_bKnown[size_t(m_pResidual->ratio)]) return QString();
-  const double value = double(Setting(m_pResidual->ratio)) * double(Setting(m_pResidual->range)) / kD65535 * m_wResidual;
-  return QString::asprintf(m_pResidual->format, double(float(value)));
+kiv::ReadText CRegisterMapMeterPage::ResidualText() const {
+  const char* format = m_pResidual->format;
+  return kiv::Combine(
+      [format](uint16_t code, uint16_t range, uint16_t ratio) {
+        const double value = double(ratio) * double(range) / kD65535 * code;
+        return register_map_meter_page::CodeText(QString::asprintf(format, double(float(value))));
+      },
+      m_Residual, Setting(m_pResidual->range), Setting(m_pResidual->ratio));
 }
 
 QString CRegisterMapMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
@@ -379,7 +395,7 @@ void CRegisterMapMeterPage::OnBnClickedSetRange() {
   for (const auto& [row, value] : typed) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
     if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, row->reg, 1, bytes)) {
-      SetSetting(row->role, value, true);
+      SetSetting(row->role, kiv::ReadOf(value));
       continue;
     }
     SendOperationLog(QString::fromUtf8(row->writeFailed));
@@ -395,7 +411,7 @@ void CRegisterMapMeterPage::ClearEnergyRegister(int which) {
   }
   for (int p = 0; p < kPhases; ++p)
     if (which == 3 || which == p)
-      for (int id : ids::kPhaseEnergies[p]) kiv::setItemText(this, id, QString());
+      for (int id : ids::kPhaseEnergies[p]) kiv::ShowRead(this, id, kiv::ReadText());  // until the next cycle
 }
 
 void CRegisterMapMeterPage::OnBnClickedClearAlarm(int phase) {
@@ -404,7 +420,9 @@ void CRegisterMapMeterPage::OnBnClickedClearAlarm(int phase) {
     SendOperationLog(QStringLiteral("清除报警状态失败！"));
     return;
   }
-  kiv::itemAs<kiv::StatePicture>(this, kLamps[phase])->setOn(false);  // green until the next refresh
+  // The coil the module took: green until the next refresh.
+  m_alarmStates[size_t(phase)] = kiv::ReadOf(uint8_t(0));
+  kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, kLamps[phase]), kiv::ReadOf(false));
 }
 
 void CRegisterMapMeterPage::OnStatusWords(const AlarmModes& modes) {
@@ -467,11 +485,11 @@ void CRegisterMapMeterPage::OnBnClickedUnbalance() {
 }
 
 void CRegisterMapMeterPage::OnBnClickedSetSafeTime() {
-  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_nSafeTime);
+  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_SafeTime);
   AskStartAgain();
 }
 
 void CRegisterMapMeterPage::OnCbnSelchangeSafeMode() {
-  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_nSafeMode);
+  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_SafeMode);
   AskStartAgain();
 }

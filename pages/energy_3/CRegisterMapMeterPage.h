@@ -24,12 +24,13 @@ struct SMapParamsSnapshot {
   const SRegisterMapModel* model = nullptr;
 };
 struct SMapParams {
-  std::array<uint16_t, size_t(MapSetting::Count)> values{};
-  std::array<bool, size_t(MapSetting::Count)> read{};
-  bool safeTimeRead = false, safeModeRead = false;
-  uint16_t safeTime = 0, safeMode = 0;
-  Residual residual = Residual::None;  // the kind the page measures
-  bool residualRead = true;             // the mode register that tells the kind answered (none: true)
+  std::array<kiv::ReadValue<uint16_t>, size_t(MapSetting::Count)> values{};
+  kiv::ReadValue<int> safeTime, safeMode;
+  // The kind the mode register tells (a model without one: its only kind, or none), not read when
+  // the register did not answer.
+  kiv::ReadValue<Residual> residual = kiv::ReadOf(Residual::None);
+  // The kind the page measures: the one read, else the neutral current.
+  Residual Measured() const { return residual.ValueOr(Residual::Neutral); }
 };
 SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle);
 
@@ -81,7 +82,8 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   void OnStatusWords(const kiv::energy_3::AlarmModes& modes);
 
   const kiv::energy_3::SRegisterMapModel& Model() const { return m_model; }
-  uint16_t Setting(kiv::energy_3::MapSetting role) const { return m_wSettings[size_t(role)]; }
+  // A setting as the module gave or took it.
+  const kiv::ReadValue<uint16_t>& Setting(kiv::energy_3::MapSetting role) const { return m_Settings[size_t(role)]; }
   bool ParamsRead() const { return m_bParamsRead; }
   // The residual current the page measures, once the settings are read (null: none).
   const kiv::energy_3::SResidualRow* ResidualRow() const { return m_pResidual; }
@@ -119,14 +121,14 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   QWidget* MakeButtonLine(QWidget* outer);
   void ConnectButtons();
   void StopForWindow();
-  QString ResidualText() const;
-  void ShowExtra(const Reading& r, kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
+  kiv::ReadText ResidualText() const;
+  void ShowExtra(kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
   void TakeParams(const kiv::energy_3::SMapParams& p);
   // Whether the page measures a setting's kind (its residual kind, once known).
   bool Measured(const kiv::energy_3::SMapSettingRow& row) const;
   int ParamsKnown() const;
   bool ParamsComplete() const;
-  void SetSetting(kiv::energy_3::MapSetting role, uint16_t value, bool known);
+  void SetSetting(kiv::energy_3::MapSetting role, const kiv::ReadValue<uint16_t>& value);
   // A setting's edit: the value the module gave or took, empty while unread.
   void ShowSetting(const kiv::energy_3::SMapSettingRow& row);
   void ClearEnergyRegister(int which);
@@ -138,17 +140,16 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   std::unique_ptr<kiv::PageWorker<kiv::energy_3::SMapParamsSnapshot, kiv::energy_3::SMapParams>> m_pParams;
   std::unique_ptr<Worker> m_pWorker;
   kiv::energy::PassRepeat m_ParamPasses;  // asked again by Start and the sets while settings are not read
-  std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
-  std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read or written
+  std::array<kiv::ReadValue<uint16_t>, size_t(kiv::energy_3::MapSetting::Count)> m_Settings{};  // read or written
   const kiv::energy_3::SResidualRow* m_pResidual = nullptr;
-  bool m_bParamsRead = false;
-  bool m_bResidualKindRead = false;  // the residual kind as the module told it
+  bool m_bParamsRead = false;  // a start-up pass was shown (marks the pass, not a value)
+  kiv::ReadValue<kiv::energy_3::Residual> m_ResidualKind;  // as the module told it
   bool m_bClosing = false;
-  int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
+  kiv::ReadValue<int> m_SafeTime, m_SafeMode;  // the module's safe communication
   kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;
   std::array<kiv::ReadValue<uint8_t>, kiv::energy::kPhases> m_alarmStates{};  // the coils of the last cycle
-  bool m_bTemperatureRead = false, m_bHumidityRead = false, m_bResidualRead = false;
-  uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wResidual = 0;
+  // The codes of the last cycle (not read when its read failed).
+  kiv::ReadValue<uint16_t> m_Temperature, m_Humidity, m_Residual;
   CMeterAlarmDlg* m_pAlarm = nullptr;
   CMeterRelayDlg* m_pRelay = nullptr;
   CQMR3275NT_Sensors* m_pSensors = nullptr;

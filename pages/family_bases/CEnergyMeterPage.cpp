@@ -123,10 +123,7 @@ bool CEnergyMeterPage::OnInitDialog() {
 }
 
 void CEnergyMeterPage::TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure) {
-  if (pass.identityOk || !m_bFirmwareRead) {
-    m_nFirmware = pass.firmware;
-    m_bFirmwareRead = pass.identityOk;
-  }
+  m_Firmware = m_Firmware.Refreshed(kiv::FromCall(pass.identityOk, pass.firmware));
   if (!pass.identityOk && logFailure) Log(QStringLiteral("获取设备信息失败"));
 }
 

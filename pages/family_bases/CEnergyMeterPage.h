@@ -257,8 +257,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nDivisor = 0;         // energy divisor, 0 until the precision is known (no counted energy shown)
   int m_bReady = 1;           // no reading under way
   int m_bEnvironment = 0;     // temperature and humidity are read
-  uint16_t m_nFirmware = 0;   // the identity record's firmware, 0 until read
-  bool m_bFirmwareRead = false;
+  kiv::ReadValue<uint16_t> m_Firmware;  // the identity record's firmware
   unsigned m_nPeriod = kiv::energy::kDefaultPeriodMs;
   CSaveDataDlg_csv* m_pRecorder = nullptr;
 

@@ -224,8 +224,8 @@ TEST_F(RegisterMapMeters, SetRangeWritesEachSettingAndScalesOnlyWithAcceptedOnes
   EXPECT_EQ(Firsts(16), (std::vector<int>{256, 257, 259, 260, 271, 270})) << "every setting is tried";
   EXPECT_EQ(LogCount("设置电压量程失败!"), 1);
   EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
-  EXPECT_EQ(page->Setting(MapSetting::VoltageRange), 400);
-  EXPECT_EQ(page->Setting(MapSetting::CurrentRange), 10);
+  EXPECT_EQ(page->Setting(MapSetting::VoltageRange).Optional(), std::optional<uint16_t>(400));
+  EXPECT_EQ(page->Setting(MapSetting::CurrentRange).Optional(), std::optional<uint16_t>(10));
   EXPECT_EQ(Holding(kMeter, 270), 7);
   ASSERT_TRUE(Cycles(page, 1));
   Stop(page);
