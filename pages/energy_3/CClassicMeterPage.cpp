@@ -134,6 +134,7 @@ void CClassicMeterPage::ReportSettingFailure(const QString& text) {
 }
 
 QString CClassicMeterPage::EnergyItemText(uint32_t code) const {
+  if (m_model.energy == EnergyCoding::FullScaleOnFirmware && !m_Firmware) return QString();  // coding not known
   const bool counted = m_model.energy == EnergyCoding::FullScale ||
                        (m_model.energy == EnergyCoding::FullScaleOnFirmware && m_Firmware.ValueOr(0) == m_model.countsFirmware);
   return counted ? FullScaleEnergyText(code, Rules().scale) : FloatEnergyText(code, m_nEnergyDecimals);

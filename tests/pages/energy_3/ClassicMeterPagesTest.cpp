@@ -188,6 +188,20 @@ TEST_F(ClassicMeters, EnergiesOfTheCountingFirmwareAreOffsetCounts) {
   EXPECT_EQ(Text(page, 1246), "0.20");
 }
 
+// The energies' coding follows the firmware: while the identity read is refused, they show nothing
+// (read as floats, a counting module's energies were far off).
+TEST_F(ClassicMeters, EnergiesOfAFirmwareNeverReadShowNothing) {
+  SetRanges(addr::k3885, 400, 50);
+  SetCode(addr::k3885, q::kForwardActiveEnergy, 1, 0x80000000u + 3600000u);
+  SetCode(addr::k3885, q::kThirdEnergy, 3, 0x80000000u + 36u);
+  FailReads(addr::k3885, 9000, 20);
+  CEnergyMeterPage* page = Page(k3885, addr::k3885);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1225), "");
+  EXPECT_EQ(Text(page, 1246), "");
+}
+
 // Started on a silent module (its variant not told), then stopped and started again once it
 // answers, the N page reads its line voltages: the reader follows the variant told since.
 TEST_F(ClassicMeters, TheLineVoltagesFollowTheVariantToldAfterAFailedStart) {
