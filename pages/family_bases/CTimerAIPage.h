@@ -221,7 +221,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void LetRangeSettle();
   bool ChannelChecked(int nChannel) const;
   // A channel box of the module's enable: its state, or none while the enable was not read.
-  void ShowEnableBox(int nChannel, bool read, bool on);
+  void ShowEnableBox(int nChannel, const kiv::ReadValue<bool>& on);
 
   const Model& m_Model;
   bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
@@ -269,6 +269,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::FailureRun m_FailureRun;  // the ticks' failures: one row for a run, one for its end
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
+  kiv::ReadText ChannelText(int nChannel, int32_t nRaw);
+  int ValueId(int nChannel) const;  // the channel's value control
 
   // A block of the channel grid: shown while one of its channels or its DI lamps is.
   struct SBlock {
