@@ -186,7 +186,7 @@ void CDisplayModulePage::OnBnClickedSetLedValue() {
 // ---- alarms ----
 
 float CDisplayModulePage::LimitText(int32_t code, QString& text) const {
-  const uint32_t range = uint32_t(m_nInputType);
+  const uint32_t range = uint32_t(InputType());
   return Display().shortLimits ? FormatRangeValueShort(range, unsigned(code), text)
                                : FormatRangeValue(range, unsigned(code), text);
 }
@@ -277,7 +277,7 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
   // read) has no code.
   float min = 0, max = 0;
   QString unit;
-  if (!RangeKnown(0) || !GetRangeLimits(uint32_t(m_nInputType), min, max, unit)) {
+  if (!RangeKnown(0) || !GetRangeLimits(uint32_t(InputType()), min, max, unit)) {
     Log(QStringLiteral("设置报警上下限值失败"));
     return;
   }
@@ -285,8 +285,8 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
   if (!low) return;
   const std::optional<double> high = kiv::CheckStoredNumber(this, kiv::itemText(this, ids::kHighLimit), min, max);
   if (!high) return;
-  int32_t lowCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), float(*low)), 0, 65535);
-  int32_t highCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), float(*high)), 0, 65535);
+  int32_t lowCode = std::clamp(ValueToCode16(uint32_t(InputType()), float(*low)), 0, 65535);
+  int32_t highCode = std::clamp(ValueToCode16(uint32_t(InputType()), float(*high)), 0, 65535);
   // Each limit the module took is the module's; a refused one goes back to what it holds.
   const bool lowTaken = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &lowCode, 0, 0) != 0;
   if (lowTaken) {

@@ -7,7 +7,7 @@ void CQMR3104::OnTimer(unsigned id) {
 // "AI3(0 ～ 10V)"; an input type the list lacks gives "AI3()".
 QString CQMR3104::ChannelHeaderField(int nChannel) const {
   const auto table = InputTypeTable();
-  const int index = RangeIndex(table, m_nInputType);
+  const int index = RangeIndex(table, InputType());
   const QString type = index < 0 ? QString() : QString::fromUtf8(table[size_t(index)].text);
   return QStringLiteral("AI%1(%2)").arg(nChannel).arg(type);
 }

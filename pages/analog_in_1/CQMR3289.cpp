@@ -31,6 +31,7 @@ QString UnitOf(int32_t code) {
 // Channel 0's range to every channel in turn, with a pause after each write.
 SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) {
   SFollowResult r;
+  r.code = job.code;
   for (int c = 0; c < 8; ++c) {
     if (!QMR8642K_SetModeAD(job.handle, job.address, job.code, c)) ++r.failures;
     if (!cycle.pause(kWriteGapMs)) break;
@@ -131,8 +132,7 @@ kiv::FirstReadsShow CQMR3289::RereadRanges(int32_t h, int address, const kiv::an
         continue;
       }
       const int32_t code = codes[size_t(c)];
-      m_nRange[size_t(c)] = code;
-      MarkRangesRead(c, 1, true);
+      TakeRange(c, kiv::ReadOf(code));
       kiv::setComboSelection(combo, RangeIndex(m_Model.table, code));
     }
     ShowUnits();
@@ -152,7 +152,7 @@ void CQMR3289::FillRangeCombos() {
     combo->clear();
     for (const SInputRangeItem& item : offered) kiv::addComboItem(combo, QString::fromUtf8(item.text), item.code);
     const bool known = c < GridChannels() && RangeKnown(c);
-    kiv::setComboSelection(combo, known ? RangeIndex(offered, m_nRange[size_t(c)]) : -1);
+    kiv::setComboSelection(combo, known ? RangeIndex(offered, RangeCode(c)) : -1);
   }
   for (int c = kDifferentialChannels; c < GridChannels(); ++c) {
     const size_t i = size_t(c);
@@ -163,30 +163,35 @@ void CQMR3289::FillRangeCombos() {
 void CQMR3289::ShowUnits() {
   using namespace qmr3289;
   for (int c = 0; c < GridChannels(); ++c)
-    kiv::setItemText(this, kUnitIds[c], RangeKnown(c) ? UnitOf(m_nRange[size_t(c)]) : QString());
+    kiv::setItemText(this, kUnitIds[c], RangeKnown(c) ? UnitOf(RangeCode(c)) : QString());
 }
 
-// A combo without a selection keeps its channel's code.
+// A combo without a selection keeps its channel's code; a channel whose code was not read stays so.
 void CQMR3289::StoreSelectedRanges() {
-  for (int c = 0; c < GridChannels(); ++c) {
-    const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]));
-    if (sel >= 0 && size_t(sel) < m_Model.table.size()) m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
-  }
+  for (int c = 0; c < GridChannels(); ++c)
+    if (RangeRead(c)) TakeRange(c, SelectedRange(c));
+}
+
+kiv::ReadValue<int32_t> CQMR3289::SelectedRange(int nChannel) const {
+  const int sel = kiv::comboSelection(kiv::comboItem(const_cast<CQMR3289*>(this), m_Model.rangeIds[size_t(nChannel)]));
+  if (sel < 0 || size_t(sel) >= m_Model.table.size()) return {};
+  return kiv::ReadOf(m_Model.table[size_t(sel)].code);
 }
 
 void CQMR3289::OnCbnSelchangeRange(int nChannel) {
-  const int32_t held = nChannel >= 0 ? m_nRange[size_t(nChannel)] : 0;
+  const kiv::ReadValue<int32_t> held = nChannel >= 0 ? RangeRead(nChannel) : kiv::ReadValue<int32_t>();
+  const kiv::ReadValue<int32_t> chosen = nChannel >= 0 ? SelectedRange(nChannel) : kiv::ReadValue<int32_t>();
   StoreSelectedRanges();
   if (nChannel >= 0) {
-    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel)) {
-      MarkRangesRead(nChannel, 1, true);
+    if (chosen && QMR8642K_SetModeAD(Handle(), m_nAddress, chosen.Value(), nChannel)) {
+      TakeRange(nChannel, chosen);
     } else {
       Log(QString::fromUtf8(m_Model.setRangeFailure));
       // Refused: the channel goes back on the range the module holds (none when never read).
-      m_nRange[size_t(nChannel)] = held;
+      TakeRange(nChannel, held);
       QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
       const size_t offered = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
-      kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table.first(offered), held) : -1);
+      kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table.first(offered), held.ValueOr(0)) : -1);
     }
   }
   ShowUnits();
@@ -227,7 +232,8 @@ void CQMR3289::OnBnClickedFollowChannel0() {
     m_pFollower = std::make_unique<Follower>(this, kiv::WorkerMode::Once, WriteEveryChannel);
     m_pFollower->onRow([this](const SFollowResult& r) {
       for (int i = 0; i < r.failures; ++i) Log(QString::fromUtf8(m_Model.setRangeFailure));
-      if (r.failures == 0) MarkRangesRead(0, GridChannels(), true);
+      if (r.failures == 0)
+        for (int c = 0; c < GridChannels(); ++c) TakeRange(c, kiv::ReadOf(r.code));
     });
   }
   m_pFollower->start({.handle = Handle(), .address = m_nAddress, .code = m_Model.table[size_t(sel)].code});
@@ -242,9 +248,9 @@ void CQMR3289::OnCbnSelchangeDisplayType() {
 // different ranges: raw codes.
 void CQMR3289::WaveRangeStep() {
   m_WaveRange = SWaveRange{};
-  const int32_t code = m_nRange[0];
-  const bool same = std::all_of(m_nRange.begin(), m_nRange.begin() + GridChannels(),
-                                [code](int32_t c) { return c == code; });
+  const int32_t code = RangeCode(0);
+  bool same = true;
+  for (int c = 1; c < GridChannels(); ++c) same = same && RangeCode(c) == code;
   if (same) {
     m_WaveRange.nMode = m_nDisplayType;
     m_WaveRange.nReserved1 = code;

@@ -19,6 +19,7 @@ struct SFollowJob {
 };
 struct SFollowResult {
   int failures = 0;
+  int32_t code = 0;  // the code written
 };
 }  // namespace kiv::analog_in_1
 
@@ -65,6 +66,8 @@ class CQMR3289 : public CTimerAIPage {
   void ShowHeldGrounding();
   void ShowUnits();
   void StoreSelectedRanges();
+  // A range combo's selected code; not read without a selection.
+  kiv::ReadValue<int32_t> SelectedRange(int nChannel) const;
   void WaveRangeStep();
 
   using Follower = kiv::PageWorker<kiv::analog_in_1::SFollowJob, kiv::analog_in_1::SFollowResult>;

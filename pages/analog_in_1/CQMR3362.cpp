@@ -62,11 +62,11 @@ void CQMR3362::InitSideBlocks() {
 
 int CQMR3362::RangeChannels() const { return std::min(m_nChannelCount, int(m_Model.rangeIds.size())); }
 
-// Only the page changes; the module gets the ranges by Submit.
+// Only the combo changes; the module gets the ranges by Submit, and until then each channel
+// converts with the range it holds.
 void CQMR3362::OnCbnSelchangeRange(int nChannel) {
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]));
   if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
-  m_nRange[size_t(nChannel)] = m_Model.table[size_t(sel)].code;
   if (kiv::isChecked(this, kSameConfig) == kiv::BST_CHECKED) SelectForAll(sel);
 }
 
@@ -81,35 +81,41 @@ void CQMR3362::SelectForAll(int sel) {
     QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
     if (combo->count() == 0) continue;  // variants without per-channel combos
     kiv::setComboSelection(combo, sel);
-    m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
   }
+}
+
+// The range a channel's combo selects: the module's or the user's choice; none while neither.
+// Variants without per-channel combos: the range the channel holds.
+kiv::ReadValue<int32_t> CQMR3362::ChosenRange(int nChannel) const {
+  QComboBox* combo = kiv::comboItem(const_cast<CQMR3362*>(this), m_Model.rangeIds[size_t(nChannel)]);
+  if (combo->count() == 0) return RangeRead(nChannel);
+  const int sel = kiv::comboSelection(combo);
+  if (sel < 0 || size_t(sel) >= m_Model.table.size()) return {};
+  return kiv::ReadOf(m_Model.table[size_t(sel)].code);
 }
 
 // A user's write: on the UI thread. Every channel with a range is written, a refusal logged; a
-// refused channel reads its range again and shows what the module holds.
+// refused channel reads its range again and shows what the module holds. A channel without a
+// range (none read, none chosen) is not written: its refusal is a row.
 void CQMR3362::OnBnClickedSubmitConfig() {
   for (int c = 0; c < RangeChannels(); ++c) {
-    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(c)], c)) {
-      MarkRangesRead(c, 1, true);
+    const kiv::ReadValue<int32_t> code = ChosenRange(c);
+    if (code && QMR8642K_SetModeAD(Handle(), m_nAddress, code.Value(), c)) {
+      TakeRange(c, code);
       continue;
     }
     Log(QString::fromUtf8(m_Model.setRangeFailure));
-    ShowHeldRange(c);
+    if (code) ShowHeldRange(c);
   }
 }
 
+// A re-read that fails keeps the range read before, with its row.
 void CQMR3362::ShowHeldRange(int nChannel) {
-  QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
   int32_t code = 0;
   const bool read = QMR8642K_GetModeAD(Handle(), m_nAddress, &code, nChannel) != 0;
-  MarkRangesRead(nChannel, 1, read);
-  if (!read) {
-    Log(RangeReadFailure());
-    if (combo->count() > 0) kiv::setComboSelection(combo, -1);
-    return;
-  }
-  m_nRange[size_t(nChannel)] = code;
-  if (combo->count() > 0) kiv::setComboSelection(combo, RangeIndex(m_Model.table, code));
+  if (!read) Log(RangeReadFailure());
+  TakeRange(nChannel, kiv::FromCall(read, code));
+  if (kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)])->count() > 0) ShowRange(nChannel);
 }
 
 void CQMR3362::BeforeTimerStarts() {

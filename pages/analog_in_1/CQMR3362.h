@@ -36,6 +36,7 @@ class CQMR3362 : public CTimerAIPage {
   // Channels with a range combo.
   int RangeChannels() const;
   void SelectForAll(int sel);
+  kiv::ReadValue<int32_t> ChosenRange(int nChannel) const;
   void ShowHeldRange(int nChannel);
 
   std::array<CWaveWnd*, kTraces> m_pWaveWnd{};  // owned through the widget tree

@@ -16,7 +16,7 @@ void CQMR3672::InitSideBlocks() {
 
 // The unit of a range read into the channel's table; none before it is read.
 QString CQMR3672::RangeUnit(int nChannel) const {
-  const bool known = RangeKnown(nChannel) && RangeIndex(RangeTable(nChannel), m_nRange[size_t(nChannel)]) >= 0;
+  const bool known = RangeKnown(nChannel) && RangeIndex(RangeTable(nChannel), RangeCode(nChannel)) >= 0;
   return known ? QString::fromLatin1(nChannel % 2 ? "V" : "A") : QString();
 }
 

@@ -13,12 +13,14 @@ float CQMR3741::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
   return ScaleRawCode(kiv::analog_in_1::kScale3741, RangeCode(nChannel), nRaw, true, text);
 }
 
-// Nothing is written to the module. Without a selection on channel 0 nothing changes.
+// Every channel is set to channel 0's range as by its own combo: a channel converts with a range
+// only once the module took it, a refused one goes back to what it holds, with its row. Without a
+// selection on channel 0 nothing changes.
 void CQMR3741::OnBnClickedFollowChannel0() {
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[0]));
   if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
-  for (int c = 0; c < GridChannels(); ++c) {
+  for (int c = 1; c < GridChannels(); ++c) {
     kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), sel);
-    m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
+    OnCbnSelchangeRange(c);
   }
 }

@@ -5,11 +5,11 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 
@@ -78,14 +78,8 @@ bool CTimerAIPage::ChannelChecked(int nChannel) const {
   return kiv::isChecked(const_cast<CTimerAIPage*>(this), m_Model.checkIds[size_t(nChannel)]) != kiv::BST_UNCHECKED;
 }
 
-void CTimerAIPage::ShowEnableBox(int nChannel, bool read, bool on) {
-  const int id = m_Model.checkIds[size_t(nChannel)];
-  if (!read) {
-    kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
-    return;
-  }
-  if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
-  kiv::setCheck(this, id, on ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+void CTimerAIPage::ShowEnableBox(int nChannel, const kiv::ReadValue<bool>& on) {
+  kiv::ShowRead(this, m_Model.checkIds[size_t(nChannel)], on);
 }
 
 // ---- initialisation ----
@@ -341,32 +335,32 @@ void CTimerAIPage::ShowResult(const Result& result) {
   m_bReady = 1;
 }
 
-void CTimerAIPage::ShowChannelsNotRead() {
-  for (int c = 0; c < m_nChannelCount; ++c)
-    kiv::setItemText(this, m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[size_t(c)], QString());
+int CTimerAIPage::ValueId(int nChannel) const {
+  return m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[size_t(nChannel)];
 }
 
+void CTimerAIPage::ShowChannelsNotRead() {
+  for (int c = 0; c < m_nChannelCount; ++c) kiv::ShowRead(this, ValueId(c), kiv::ReadText());
+}
+
+// Engineering text by the channel's range (not read while the range is not), or the raw code.
+kiv::ReadText CTimerAIPage::ChannelText(int nChannel, int32_t nRaw) {
+  if (m_nDisplayType != 0) return kiv::ReadOf(QString::number(nRaw));
+  if (!RangeKnown(nChannel)) return {};
+  QString text;
+  m_fValue[size_t(nChannel)] = FormatChannelValue(nChannel, nRaw, text);
+  return kiv::ReadOf(text);
+}
+
+// A channel not checked shows nothing and has no field; one not read has an empty field.
 void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
   for (int c = 0; c < m_nChannelCount; ++c) {
     const size_t i = size_t(c);
     m_nRaw[i] = result.raw[i];
-    const int valueId = m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[i];
-    if (!ChannelChecked(c)) {
-      kiv::setItemText(this, valueId, QString());
-      continue;
-    }
-    if (m_nDisplayType == 0 && !RangeKnown(c)) {  // no range to convert with: not known
-      kiv::setItemText(this, valueId, QString());
-      row += PadCsvField(QString());
-      continue;
-    }
-    QString text;
-    if (m_nDisplayType == 0)
-      m_fValue[i] = FormatChannelValue(c, m_nRaw[i], text);
-    else
-      text = QString::number(m_nRaw[i]);
-    kiv::setItemText(this, valueId, text);
-    row += PadCsvField(ChannelRowField(c, text));
+    const bool checked = ChannelChecked(c);
+    const kiv::ReadText text = checked ? ChannelText(c, m_nRaw[i]) : kiv::ReadText();
+    kiv::ShowRead(this, ValueId(c), text);
+    if (checked) row += PadCsvField(text ? ChannelRowField(c, text.Value()) : QString());
   }
 }
 

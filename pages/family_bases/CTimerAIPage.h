@@ -94,7 +94,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int SaveInterval() const { return m_nSaveInterval; }
   bool IsAcquiring() const { return m_bAcquiring; }
   int Interval() const { return m_nInterval; }
-  int32_t InputType() const { return m_nInputType; }
+  int32_t InputType() const { return m_InputType.ValueOr(0); }
   int32_t RangeCode(int nChannel) const;
   // The channel's range code as the module gave it (read, or set on it); not read until then.
   kiv::ReadValue<int32_t> RangeRead(int nChannel) const;
@@ -142,7 +142,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // Worker thread, at page start once the variant is known: the module's range codes; returns
   // their showing (UI thread). It touches no widget or page state: only its arguments and the
   // page's model row.
-  // Its showing marks each code it read (MarkRangesRead); a code not read stays unknown.
+  // Its showing takes each code it read (TakeRange); a code not read stays unknown.
   virtual kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
                                          int channels, kiv::WorkerCycle& cycle);
   // Worker thread, at a tick while a code is unknown: the range codes only, read again (the
@@ -153,8 +153,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   }
   // UI thread, once the codes unknown at start-up were read at a tick.
   virtual void AfterRangesKnown() {}
-  // Channels [first, first + count) have (read) or have not (failed) their range code.
-  void MarkRangesRead(int first, int count, bool read);
+  // Channels [first, first + count) no longer know their range code (the module may hold others).
+  void ForgetRanges(int first, int count);
   // A range read's outcome or an accepted write's code for a channel: read, it is the channel's
   // code; not read, a code read before is kept.
   void TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code);
@@ -221,12 +221,9 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void LetRangeSettle();
   bool ChannelChecked(int nChannel) const;
   // A channel box of the module's enable: its state, or none while the enable was not read.
-  void ShowEnableBox(int nChannel, bool read, bool on);
+  void ShowEnableBox(int nChannel, const kiv::ReadValue<bool>& on);
 
   const Model& m_Model;
-  int32_t m_nInputType = 0;  // common pages: the range code of every channel
-  std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRange{};  // per-channel pages
-  std::array<bool, kiv::timer_ai::kMaxChannels> m_bRangeRead{};  // the channel's code was read or set
   bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
   bool m_bIdentityKnown = true;  // false: the suffix (and so the variant) was not read
   std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRaw{};
@@ -246,6 +243,10 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<uint8_t, kiv::timer_ai::kMaxChannels> m_byBreak{};
 
  private:
+  // The module's range codes as read or set: common pages one for every channel, else per channel.
+  kiv::ReadValue<int32_t> m_InputType;
+  std::array<kiv::ReadValue<int32_t>, kiv::timer_ai::kMaxChannels> m_Range{};
+
   void BuildInputGroup(QGroupBox* outer, QVBoxLayout* column);
   void BuildChannelGrid(QWidget* group, QVBoxLayout* layout);
   void BuildChannelBlocks(QWidget* group, QVBoxLayout* layout);
@@ -268,6 +269,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::FailureRun m_FailureRun;  // the ticks' failures: one row for a run, one for its end
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
+  kiv::ReadText ChannelText(int nChannel, int32_t nRaw);
+  int ValueId(int nChannel) const;  // the channel's value control
 
   // A block of the channel grid: shown while one of its channels or its DI lamps is.
   struct SBlock {

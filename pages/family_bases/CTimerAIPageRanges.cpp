@@ -21,9 +21,9 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 kiv::ReadValue<int32_t> CTimerAIPage::RangeRead(int nChannel) const {
   using namespace timer_ai_page_ranges;
-  const bool fixed = m_nVoltageCode && nChannel >= kFirstVoltageChannel;
-  if (!fixed && (nChannel < 0 || nChannel >= kMaxChannels || !m_bRangeRead[size_t(nChannel)])) return {};
-  return kiv::ReadOf(RangeCode(nChannel));
+  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return kiv::ReadOf(m_nVoltageCode);
+  if (nChannel < 0 || nChannel >= kMaxChannels) return {};
+  return m_Model.rangeKind == RangeKind::Common ? m_InputType : m_Range[size_t(nChannel)];
 }
 
 bool CTimerAIPage::RangeKnown(int nChannel) const {
@@ -32,9 +32,9 @@ bool CTimerAIPage::RangeKnown(int nChannel) const {
 
 void CTimerAIPage::TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code) {
   using namespace timer_ai_page_ranges;
-  if (!code || nChannel < 0 || nChannel >= kMaxChannels) return;
-  m_nRange[size_t(nChannel)] = code.Value();
-  MarkRangesRead(nChannel, 1, true);
+  if (nChannel < 0 || nChannel >= kMaxChannels) return;
+  auto& held = m_Model.rangeKind == RangeKind::Common ? m_InputType : m_Range[size_t(nChannel)];
+  held = held.Refreshed(code);
 }
 
 void CTimerAIPage::ShowInputType() {
@@ -56,9 +56,10 @@ bool CTimerAIPage::RangesKnown() const {
   return true;
 }
 
-void CTimerAIPage::MarkRangesRead(int first, int count, bool read) {
+void CTimerAIPage::ForgetRanges(int first, int count) {
   using namespace timer_ai_page_ranges;
-  for (int c = std::max(first, 0); c < std::min(first + count, kMaxChannels); ++c) m_bRangeRead[size_t(c)] = read;
+  if (m_Model.rangeKind == RangeKind::Common) m_InputType = {};
+  for (int c = std::max(first, 0); c < std::min(first + count, kMaxChannels); ++c) m_Range[size_t(c)] = {};
 }
 
 // "修改输入类型失败" gives "读取输入类型失败".
@@ -72,9 +73,7 @@ QString CTimerAIPage::RangeReadFailure() const {
 }
 
 int32_t CTimerAIPage::RangeCode(int nChannel) const {
-  using namespace timer_ai_page_ranges;
-  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return m_nVoltageCode;
-  return m_Model.rangeKind == RangeKind::Common ? m_nInputType : m_nRange[size_t(nChannel)];
+  return RangeRead(nChannel).ValueOr(0);
 }
 
 std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {
@@ -105,8 +104,7 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
       // A variant's fixed type converts, but the list shows only a type the module gave.
       const auto table = InputTypeTable();
       kiv::ShowRead(input, kiv::FromCall(ok, code).Map([table](int32_t c) { return RangeIndex(table, c); }));
-      m_nInputType = fixed ? m_pVariant->currentCode : code;
-      MarkRangesRead(0, kMaxChannels, true);
+      TakeRange(0, kiv::ReadOf(fixed ? m_pVariant->currentCode : code));
     };
   }
   const int combos = std::min(channels, int(m_Model.rangeIds.size()));
@@ -116,7 +114,6 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
     for (int c = 0; c < combos && !cycle.stopping(); ++c)
       read[size_t(c)] = QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c) != 0;
     return [this, codes, read] {
-      MarkRangesRead(int(codes.size()), kMaxChannels, true);  // channels without a combo have no code to read
       for (size_t c = 0; c < codes.size(); ++c) {
         TakeRange(int(c), kiv::FromCall(read[c], codes[c]));
         ShowRange(int(c));
@@ -135,8 +132,7 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
     for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
     if (!written) Log(Utf8(m_Model.setRangeFailure));
     if (!ok) return;
-    for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
-    MarkRangesRead(0, kMaxChannels, true);
+    for (int c = 0; c < combos; ++c) TakeRange(c, kiv::ReadOf(code));
   };
 }
 
@@ -158,10 +154,9 @@ void CTimerAIPage::OnCbnSelchangeInputType() {
     if (c < m_nChannelCount) (ok ? taken : refused) += 1;
   }
   if (refused == 0) {
-    m_nInputType = code;
-    MarkRangesRead(0, kMaxChannels, true);
+    TakeRange(0, kiv::ReadOf(code));
   } else {
-    if (taken > 0) MarkRangesRead(0, kMaxChannels, false);  // the inputs hold different types: none converts
+    if (taken > 0) ForgetRanges(0, kMaxChannels);  // the inputs hold different types: none converts
     ShowInputType();  // the type the module holds (none when not known)
   }
   AfterInputTypeChanged();

@@ -219,17 +219,23 @@ TEST_F(TimerAI, CurrentPageConvertsEachChannelByItsOwnRange) {
   }
   ASSERT_TRUE(kiv::test::click(page, 1127));
 
-  // Following channel 0 changes the page only.
+  // Following channel 0 sets every channel as its own combo does: a channel converts with the
+  // range once its module took it; a refused one stays on the range it holds, with its row.
   ASSERT_TRUE(kiv::test::choose(page, 1334, 1));
   EXPECT_EQ(Value(addr::k3741, bAiRange, 0), 136u);
+  WithModule(addr::k3741, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 0x10;
+    m.faults.refuseRegister = qmrmap::blockAddr(bAiRange, 2);
+  });
   ASSERT_TRUE(kiv::test::click(page, 1352));
   for (int ch = 1; ch < 4; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), 1);
-    EXPECT_EQ(page->RangeCode(ch), 136);
-    EXPECT_EQ(Value(addr::k3741, bAiRange, ch), uint32_t(channels[ch].range));
+    const int32_t held = ch == 2 ? channels[ch].range : 136;
+    EXPECT_EQ(Value(addr::k3741, bAiRange, ch), uint32_t(held));
+    EXPECT_EQ(page->RangeCode(ch), held);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), ch == 2 ? channels[ch].selection : 1);
   }
-  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入量程失败")});
 }
 
 // The pages that read the module's identity at opening log its refusal, though they use nothing of it.

@@ -192,14 +192,18 @@ TEST_F(Variants, PerChannelRangesChangeThePageAndSubmitWritesThem) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326)), 13);  // "0 ～ 10V"
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1331)), -1);
   ASSERT_TRUE(kiv::test::choose(page, 1327, 6));  // "-5 ～ +5V" on channel 1 only
-  EXPECT_EQ(page->RangeCode(1), 8);
   EXPECT_EQ(Value(addr::k3362, bAiRange, 1), 14u) << "a choice is not written";
+  EXPECT_EQ(page->RangeCode(1), 14) << "a choice not written converts nothing";
   ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSameConfig));
-  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(page->RangeCode(ch), 14) << "channel 0's range for all";
+  for (int ch = 0; ch < 8; ++ch) {
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326 + ch)), 13) << "channel 0's range for all";
+    EXPECT_EQ(page->RangeCode(ch), ch == 5 ? 99 : 14) << "the module's until submitted";
+  }
   ASSERT_TRUE(kiv::test::choose(page, 1330, 9));  // "0 ～ 20mA" on every channel while the box is ticked
   ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3362, bAiRange, ch), 11u) << ch;
-  // A refused channel reads its range again: the module's, or no selection when that read fails too.
+  // A refused channel reads its range again: the module's, or the one read before when that read
+  // fails too.
   for (const bool readsToo : {false, true}) {
     SCOPED_TRACE(readsToo);
     ASSERT_TRUE(kiv::test::choose(page, 1330, 6));  // "-5 ～ +5V" on every channel, not written
@@ -211,13 +215,30 @@ TEST_F(Variants, PerChannelRangesChangeThePageAndSubmitWritesThem) {
     EXPECT_EQ(LogCount(QStringLiteral("修改通道量程失败")), 8);
     EXPECT_EQ(LogCount(QStringLiteral("读取通道量程失败")), readsToo ? 8 : 0);
     for (int ch = 0; ch < 8; ++ch) {
-      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326 + ch)), readsToo ? -1 : 9) << ch;
-      if (!readsToo) {
-        EXPECT_EQ(page->RangeCode(ch), 11) << ch;
-      }
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326 + ch)), 9) << ch;
+      EXPECT_EQ(page->RangeCode(ch), 11) << ch;
       EXPECT_EQ(Value(addr::k3362, bAiRange, ch), 11u) << ch;
     }
   }
+}
+
+// A channel whose range was never read and never chosen is not written: its refusal is a row.
+TEST_F(Variants, SubmitWritesNoRangeNeverRead) {
+  WithModule(addr::k3362, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 0x03;
+    m.faults.refuseRegister = qmrmap::blockAddr(bAiRange, 3);
+  });
+  auto* page = MakePage<CQMR3362>(0x3362, addr::k3362);
+  WithModule(addr::k3362, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseFunction = 0; });
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1329)), -1);
+  ASSERT_TRUE(kiv::test::choose(page, 1326, 9));  // "0 ～ 20mA" on channel 0
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改通道量程失败")});
+  EXPECT_EQ(Value(addr::k3362, bAiRange, 0), 11u);
+  EXPECT_EQ(Value(addr::k3362, bAiRange, 3), 14u) << "no code the module never gave";
+  EXPECT_FALSE(page->RangeRead(3).IsRead());
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1329)), -1);
 }
 
 TEST_F(Variants, TracesTakeOnePointPerTickAndARepaintAddsNone) {
