@@ -22,7 +22,7 @@ void CQMR3176::CreateControls(unsigned) {
 
 bool CQMR3176::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
-  m_Range.wCurrentRatio = 1;
+  m_Range.wCurrentRatio = kiv::ReadOf(uint16_t(1));
   kiv::enableItem(this, StopButtonId(), false);
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,

@@ -37,7 +37,7 @@ void CQMR3176N::OnStartRead(const SStartRead& pass) {
   ApplySuffix(pass.suffix, k3176NSuffixes);
   TakeStartPrecision(pass);
   ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (!m_Range.bCurrentRatio)  // never given
+  if (!m_Range.wCurrentRatio.IsRead())  // never given
     for (int id : {ids::kCtRatio, ids::kCtLabel}) kiv::showItem(this, id, false);
   ShowRatioRead(pass.ptOk, qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
   LogStartRatios(pass);

@@ -43,12 +43,9 @@ constexpr uint16_t kFirstRangeReg = 256;
 // Registers 256..260 in read order: voltage range, current range, precision, CT ratio, PT ratio.
 constexpr const char* kRangeFailures[5] = {"获取电压量程失败！", "获取电流量程失败！", "获取电度精度单位失败！",
                                            "获取电流互感器变比失败！", "获取电压互感器变比失败！"};
-constexpr uint16_t SEnergyRange::* kRangeFields[5] = {&SEnergyRange::wVoltageRange, &SEnergyRange::wCurrentRange,
-                                                      &SEnergyRange::wResolution, &SEnergyRange::wCurrentRatio,
-                                                      &SEnergyRange::wVoltageRatio};
-constexpr bool SEnergyRange::* kRangeKnown[5] = {&SEnergyRange::bVoltageRange, &SEnergyRange::bCurrentRange,
-                                                 &SEnergyRange::bResolution, &SEnergyRange::bCurrentRatio,
-                                                 &SEnergyRange::bVoltageRatio};
+constexpr kiv::ReadValue<uint16_t> SEnergyRange::* kRangeFields[5] = {
+    &SEnergyRange::wVoltageRange, &SEnergyRange::wCurrentRange, &SEnergyRange::wResolution, &SEnergyRange::wCurrentRatio,
+    &SEnergyRange::wVoltageRatio};
 constexpr struct {
   int kind, id;
   const char* text;
@@ -178,9 +175,8 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
   }
   m_pEnergy->SetNT(IsNT());
   for (int i = 0; i < 5; ++i) {  // a range read before keeps its value when a re-read fails
-    if (!r.range[size_t(i)]) continue;
-    m_Range.*kRangeFields[i] = *r.range[size_t(i)];
-    m_Range.*kRangeKnown[i] = true;
+    kiv::ReadValue<uint16_t>& held = m_Range.*kRangeFields[i];
+    held = held.Refreshed(kiv::ReadValue<uint16_t>::FromOptional(r.range[size_t(i)]));
   }
   if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
   kiv::digital::TakeChannelParams(r.channels, m_DO, m_DI);
@@ -202,7 +198,8 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
 void CQMR3452N::ReadParamsAgain() {
   const bool unread = std::any_of(m_DO.begin(), m_DO.end(), [](const SDigitalChannelParam& d) { return d.nMode < 0; }) ||
                       std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; }) ||
-                      std::any_of(std::begin(kRangeKnown), std::end(kRangeKnown), [this](bool SEnergyRange::*k) { return !(m_Range.*k); }) ||
+                      std::any_of(std::begin(kRangeFields), std::end(kRangeFields),
+                                  [this](auto field) { return !(m_Range.*field).IsRead(); }) ||
                       !m_SafeTime || !m_SafeMode || !m_NT;
   if (!unread || !m_pEnergy || m_ParamReader.isRunning()) return;  // (no port: no tabs, no reads)
   m_bParamsRead = false;

@@ -114,11 +114,13 @@ void CQMR3452N_Energy::CreateControls() {
 // A value whose read failed in this pass, or that a range or ratio never read scales, is not
 // read: its edit and its field are empty.
 void CQMR3452N_Energy::TakeCodes(const S3452NCodes& codes, const SEnergyRange& range) {
-  const auto given = [](uint16_t value, bool known) { return known ? int64_t(value) : kiv::energy::kUnread; };
-  const kiv::energy::SScale scale{.voltageRange = given(range.wVoltageRange, range.bVoltageRange),
-                                  .currentRange = given(range.wCurrentRange, range.bCurrentRange),
-                                  .ctRatio = given(range.wCurrentRatio, range.bCurrentRatio),
-                                  .ptRatio = given(range.wVoltageRatio, range.bVoltageRatio)};
+  const auto given = [](const kiv::ReadValue<uint16_t>& v) {
+    return v.IsRead() ? int64_t(v.Value()) : kiv::energy::kUnread;
+  };
+  const kiv::energy::SScale scale{.voltageRange = given(range.wVoltageRange),
+                                  .currentRange = given(range.wCurrentRange),
+                                  .ctRatio = given(range.wCurrentRatio),
+                                  .ptRatio = given(range.wVoltageRatio)};
   for (int i = 0; i < k3452NValueCount; ++i)
     m_Values[size_t(i)] = kiv::ReadValue<uint32_t>::FromOptional(codes[size_t(i)]).Map([&](uint32_t code) {
       const float value = ValueOfCode(k3452NValues[i], code, scale);

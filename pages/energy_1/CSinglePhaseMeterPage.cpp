@@ -173,7 +173,7 @@ QWidget* CSinglePhaseMeterPage::MakeValues(QWidget* parent) {
 
 bool CSinglePhaseMeterPage::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
-  m_Range.wCurrentRatio = 1;
+  m_Range.wCurrentRatio = kiv::ReadOf(uint16_t(1));
   kiv::enableItem(this, StopButtonId(), false);
   kiv::setItemText(this, sid::kInterval, QStringLiteral("500"));
   if (IsRatio()) MakeRecorder();  // with the model text as made; the variant comes later
@@ -226,15 +226,15 @@ void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> 
                                        std::array<uint16_t, 2> ratios) {
   // A failed pair keeps what the module last gave or took, and the edits show it (empty when none).
   if (!rangesRead) kiv::WindowFailureBox(this, QStringLiteral("获取量程失败"));
-  KeepSetting(kiv::FromCall(rangesRead, ranges[0]), m_Range.wVoltageRange, m_Range.bVoltageRange, ids::kVoltageRange);
-  KeepSetting(kiv::FromCall(rangesRead, ranges[1]), m_Range.wCurrentRange, m_Range.bCurrentRange, ids::kCurrentRange);
+  KeepSetting(kiv::FromCall(rangesRead, ranges[0]), m_Range.wVoltageRange, ids::kVoltageRange);
+  KeepSetting(kiv::FromCall(rangesRead, ranges[1]), m_Range.wCurrentRange, ids::kCurrentRange);
   if (!ratiosRead) {
-    if (!m_bParamsShown) m_Range.bCurrentRatio = m_Range.bVoltageRatio = false;  // never given yet
+    if (!m_bParamsShown) m_Range.wCurrentRatio = m_Range.wVoltageRatio = {};  // never given yet
     kiv::WindowFailureBox(this, QStringLiteral("获取变比失败"));
   }
   m_bParamsShown = true;
-  KeepSetting(kiv::FromCall(ratiosRead, ratios[0]), m_Range.wCurrentRatio, m_Range.bCurrentRatio, ids::kCtRatio);
-  KeepSetting(kiv::FromCall(ratiosRead, ratios[1]), m_Range.wVoltageRatio, m_Range.bVoltageRatio, sid::kPtRatio);
+  KeepSetting(kiv::FromCall(ratiosRead, ratios[0]), m_Range.wCurrentRatio, ids::kCtRatio);
+  KeepSetting(kiv::FromCall(ratiosRead, ratios[1]), m_Range.wVoltageRatio, sid::kPtRatio);
 }
 
 // ---- settings ----
@@ -278,14 +278,13 @@ void CSinglePhaseMeterPage::SetParams() {
   const uint8_t bytes[4] = {uint8_t(ct >> 8), uint8_t(ct & 0xFF), uint8_t(pt >> 8), uint8_t(pt & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, qmrenergy::kCtRatioReg, 2, bytes)) {
     // Refused: both edits go back on the ratios the module holds (empty when never read).
-    KeepSetting({}, m_Range.wCurrentRatio, m_Range.bCurrentRatio, ids::kCtRatio);
-    KeepSetting({}, m_Range.wVoltageRatio, m_Range.bVoltageRatio, sid::kPtRatio);
+    KeepSetting({}, m_Range.wCurrentRatio, ids::kCtRatio);
+    KeepSetting({}, m_Range.wVoltageRatio, sid::kPtRatio);
     kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
     return;
   }
-  m_Range.wCurrentRatio = ct;
-  m_Range.wVoltageRatio = pt;
-  m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
+  m_Range.wCurrentRatio = kiv::ReadOf(ct);
+  m_Range.wVoltageRatio = kiv::ReadOf(pt);
 }
 
 // Precision-list pages empty only the apparent energy, whatever the module answered, and log a

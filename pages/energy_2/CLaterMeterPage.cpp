@@ -160,7 +160,7 @@ CEnergyMeterPage::Snapshot CLaterMeterPage::TakeSnapshot() const {
 QString CLaterMeterPage::CodeText(int quantity, uint32_t code, bool total) const {
   const SRules rules = Rules();
   if (IsPower(quantity) && m_Model.power != PowerText::Plain) {
-    const int64_t ranges = int64_t(m_Range.wVoltageRange) * m_Range.wCurrentRange;  // ratios not included
+    const int64_t ranges = RangeProduct(m_Range);  // ratios not included
     return kiv::energy_2::KiloPowerText(quantity, kiv::energy::Measurement(quantity, code, rules.scale, total), ranges,
                                         m_Model.power == PowerText::KiloTwice);
   }

@@ -122,7 +122,7 @@ bool CClassicMeterPage::ShowReading(const Reading& r, CsvRow& row) {
 }
 
 bool CClassicMeterPage::TakeStartSettings() {
-  m_nEnergyDecimals = m_nPrecision >= 0 ? 4 - m_nPrecision : 5;
+  m_nEnergyDecimals = PrecisionRow().Map([](int index) { return 4 - index; }).ValueOr(5);
   return true;
 }
 

@@ -155,14 +155,11 @@ void CMeterAlarmDlg::TakePass(const Pass& pass) {
 
 std::optional<float> CMeterAlarmDlg::FullScale(int phase) const {
   const SEnergyRange& s = m_settings;
+  const auto scale = [](uint16_t range, uint16_t ratio) { return float(double(range) * double(ratio)); };
   switch (m_wSignal[size_t(phase)]) {
     case kAlarmUnread: return std::nullopt;
-    case 1:
-      if (!s.bVoltageRange || !s.bVoltageRatio) return std::nullopt;
-      return float(double(s.wVoltageRange) * double(s.wVoltageRatio));
-    case 2:
-      if (!s.bCurrentRange || !s.bCurrentRatio) return std::nullopt;
-      return float(double(s.wCurrentRange) * double(s.wCurrentRatio));
+    case 1: return kiv::Combine(scale, s.wVoltageRange, s.wVoltageRatio).Optional();
+    case 2: return kiv::Combine(scale, s.wCurrentRange, s.wCurrentRatio).Optional();
     default: return 0.0f;
   }
 }

@@ -118,7 +118,7 @@ bool CQMR3828N::ShowReading(const Reading& r, CsvRow& row) {
 QString CQMR3828N::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
   const int q = item.quantity;
   const bool power = q == qmrenergy::kActivePower || q == qmrenergy::kReactivePower || q == qmrenergy::kApparentPower;
-  if (!power || int64_t(m_Range.wVoltageRange) * m_Range.wCurrentRange < 10000)
+  if (!power || RangeProduct(m_Range) < 10000)
     return CClassicMeterPage::BlockItemText(item, phase, bytes);
   const SRules rules = Rules();
   const double kilo = double(float(Measurement(q, RegisterWord(bytes, item.reg(phase)), rules.scale) / 1000.0));

@@ -216,15 +216,11 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
 // The page's setting and the record the alarm pop-up shares.
 void CRegisterMapMeterPage::SetSetting(MapSetting role, const kiv::ReadValue<uint16_t>& value) {
   m_Settings[size_t(role)] = value;
-  const auto into = [&value](uint16_t& v, bool& k) {
-    v = value.ValueOr(0);
-    k = value.IsRead();
-  };
   switch (role) {
-    case MapSetting::VoltageRange: into(m_Range.wVoltageRange, m_Range.bVoltageRange); break;
-    case MapSetting::CurrentRange: into(m_Range.wCurrentRange, m_Range.bCurrentRange); break;
-    case MapSetting::CtRatio: into(m_Range.wCurrentRatio, m_Range.bCurrentRatio); break;
-    case MapSetting::PtRatio: into(m_Range.wVoltageRatio, m_Range.bVoltageRatio); break;
+    case MapSetting::VoltageRange: m_Range.wVoltageRange = value; break;
+    case MapSetting::CurrentRange: m_Range.wCurrentRange = value; break;
+    case MapSetting::CtRatio: m_Range.wCurrentRatio = value; break;
+    case MapSetting::PtRatio: m_Range.wVoltageRatio = value; break;
     default: break;
   }
 }

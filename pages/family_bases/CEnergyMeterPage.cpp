@@ -86,9 +86,8 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
 CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &kiv::energy::ReadMeter)) {
-  m_Range.wCurrentRatio = 1;  // a ratio the page never reads
-  m_Range.wVoltageRatio = 1;
-  m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
+  m_Range.wCurrentRatio = kiv::ReadOf(uint16_t(1));  // a ratio the page never reads
+  m_Range.wVoltageRatio = kiv::ReadOf(uint16_t(1));
   m_pReader->setFailurePause(0);  // timer 1 paces the readings
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
 }
@@ -104,11 +103,11 @@ bool CEnergyMeterPage::DestroyWindow() {
 kiv::energy::SRules CEnergyMeterPage::Rules() const {
   using namespace energy_meter_page;
   SRules rules;
-  const auto given = [](uint16_t value, bool known) { return known ? int64_t(value) : kUnread; };
-  rules.scale.voltageRange = given(m_Range.wVoltageRange, m_Range.bVoltageRange);
-  rules.scale.currentRange = given(m_Range.wCurrentRange, m_Range.bCurrentRange);
-  rules.scale.ctRatio = given(m_Range.wCurrentRatio, m_Range.bCurrentRatio);
-  rules.scale.ptRatio = given(m_Range.wVoltageRatio, m_Range.bVoltageRatio);
+  const auto given = [](const kiv::ReadValue<uint16_t>& v) { return v.IsRead() ? int64_t(v.Value()) : kUnread; };
+  rules.scale.voltageRange = given(m_Range.wVoltageRange);
+  rules.scale.currentRange = given(m_Range.wCurrentRange);
+  rules.scale.ctRatio = given(m_Range.wCurrentRatio);
+  rules.scale.ptRatio = given(m_Range.wVoltageRatio);
   rules.scale.divisor = ScaleDivisor();
   rules.form = Form();
   rules.energyDivisor = m_nDivisor;
@@ -144,23 +143,16 @@ void CEnergyMeterPage::LogStartRatios(const kiv::energy::SStartRead& pass) {
   if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
 }
 
-// A setting the record holds (given: read or written), or not read.
-kiv::ReadValue<uint16_t> CEnergyMeterPage::HeldSetting(uint16_t value, bool given) {
-  return given ? kiv::ReadOf(value) : kiv::ReadValue<uint16_t>();
-}
-
 // Into the record and the edit: a setting given before keeps its value when the fresh read failed.
-void CEnergyMeterPage::KeepSetting(const kiv::ReadValue<uint16_t>& fresh, uint16_t& value, bool& given, int editId) {
-  const kiv::ReadValue<uint16_t> shown = HeldSetting(value, given).Refreshed(fresh);
-  value = shown.ValueOr(value);
-  given = shown.IsRead();
-  kiv::ShowRead(this, editId, SettingText(shown));
+void CEnergyMeterPage::KeepSetting(const kiv::ReadValue<uint16_t>& fresh, kiv::ReadValue<uint16_t>& held, int editId) {
+  held = held.Refreshed(fresh);
+  kiv::ShowRead(this, editId, SettingText(held));
 }
 
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   using namespace energy_meter_page;
-  KeepSetting(kiv::FromCall(read, uint16_t(voltage)), m_Range.wVoltageRange, m_Range.bVoltageRange, ids::kVoltageRange);
-  KeepSetting(kiv::FromCall(read, uint16_t(current)), m_Range.wCurrentRange, m_Range.bCurrentRange, ids::kCurrentRange);
+  KeepSetting(kiv::FromCall(read, uint16_t(voltage)), m_Range.wVoltageRange, ids::kVoltageRange);
+  KeepSetting(kiv::FromCall(read, uint16_t(current)), m_Range.wCurrentRange, ids::kCurrentRange);
 }
 
 const kiv::energy::SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix,
@@ -197,11 +189,11 @@ void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
 
 void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   using namespace energy_meter_page;
-  (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
-  (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  kiv::ReadValue<uint16_t>& held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
+  held = kiv::ReadOf(ratio);
   m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
   m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
-  kiv::setItemText(this, editId, QString::number(ratio));
+  kiv::ShowRead(this, editId, SettingText(held));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
 }
@@ -212,9 +204,9 @@ void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, in
   const bool ct = reg == q::kCtRatioReg;
   m_nRatioEdit[ct ? 0 : 1] = editId;
   // Read or written before: kept; else not read (the edit shown or hidden as it was).
-  bool given = m_bRatioGiven[ct ? 0 : 1];
-  KeepSetting(kiv::ReadValue<uint16_t>(), ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio, given, editId);
-  (ct ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = given;
+  kiv::ReadValue<uint16_t>& held = ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
+  if (!m_bRatioGiven[ct ? 0 : 1]) held = {};  // the 1 of a ratio not asked before
+  KeepSetting({}, held, editId);
 }
 
 bool CEnergyMeterPage::TakeStartRatio(const kiv::energy::SStartRead& pass, uint16_t reg, int editId, int labelId) {
@@ -224,8 +216,7 @@ bool CEnergyMeterPage::TakeStartRatio(const kiv::energy::SStartRead& pass, uint1
     ShowRatioRead(ct ? pass.ctOk : pass.ptOk, reg, ct ? pass.ct : pass.pt, editId, labelId);
     return true;
   }
-  (ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = 1;
-  (ct ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  (ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = kiv::ReadOf(uint16_t(1));
   m_bRatioGiven[ct ? 0 : 1] = false;
   return false;
 }
@@ -234,11 +225,9 @@ void CEnergyMeterPage::ShowPrecision(int32_t index) {
   using namespace energy_meter_page;
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;  // an index past the five items selects nothing and keeps the divisor
-  m_nPrecision = index;
   m_nDivisor = *divisor;
-  m_Range.wResolution = uint16_t(index);
-  m_Range.bResolution = true;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kPrecision), index);
+  m_Range.wResolution = kiv::ReadOf(uint16_t(index));
+  kiv::ShowRead(kiv::comboItem(this, ids::kPrecision), PrecisionRow());
 }
 
 void CEnergyMeterPage::MakeRecorder() {
@@ -261,13 +250,12 @@ bool CEnergyMeterPage::TakeRegisterValue(int editId, uint16_t& value) {
 bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
   using namespace energy_meter_page;
   if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) {
-    KeepSetting({}, m_Range.wVoltageRange, m_Range.bVoltageRange, ids::kVoltageRange);
-    KeepSetting({}, m_Range.wCurrentRange, m_Range.bCurrentRange, ids::kCurrentRange);
+    KeepSetting({}, m_Range.wVoltageRange, ids::kVoltageRange);
+    KeepSetting({}, m_Range.wCurrentRange, ids::kCurrentRange);
     return false;
   }
-  m_Range.wVoltageRange = voltage;
-  m_Range.wCurrentRange = current;
-  m_Range.bVoltageRange = m_Range.bCurrentRange = true;
+  m_Range.wVoltageRange = kiv::ReadOf(voltage);
+  m_Range.wCurrentRange = kiv::ReadOf(current);
   return true;
 }
 
@@ -276,13 +264,13 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   const size_t at = reg == q::kCtRatioReg ? 0 : 1;
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
-    uint16_t held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
-    bool given = m_bRatioGiven[at];
-    if (m_nRatioEdit[at]) KeepSetting({}, held, given, m_nRatioEdit[at]);
+    // the edit on what the module gave (the record left as it is)
+    kiv::ReadValue<uint16_t> held = m_bRatioGiven[at] ? (at == 0 ? m_Range.wCurrentRatio : m_Range.wVoltageRatio)
+                                                      : kiv::ReadValue<uint16_t>();
+    if (m_nRatioEdit[at]) KeepSetting({}, held, m_nRatioEdit[at]);
     return false;
   }
-  (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
-  (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
+  (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = kiv::ReadOf(value);
   m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
   return true;
 }
@@ -293,7 +281,7 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
 void CEnergyMeterPage::ClearPhase(int phase) {
   using namespace energy_meter_page;
   if (!QMR8642K_ClrEnergyReg(Handle(), m_nAddress, phase)) SendOperationLog(QString::fromUtf8(kClearPhaseFailed[phase]));
-  for (int id : PhaseEnergyEdits(phase)) kiv::setItemText(this, id, QString());
+  for (int id : PhaseEnergyEdits(phase)) kiv::ShowRead(this, id, kiv::ReadText());  // not read until the next reading
 }
 
 void CEnergyMeterPage::OnBnClickedClearAllEnergy() {
@@ -309,14 +297,12 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
   if (!divisor) return;
   if (!QMR8642K_SetEnergyPerLSB(Handle(), m_nAddress, index)) {
     // the combo shows the precision the module holds again (none when unread), the divisor keeps its value
-    kiv::setComboSelection(kiv::comboItem(this, ids::kPrecision), m_nPrecision);
+    kiv::ShowRead(kiv::comboItem(this, ids::kPrecision), PrecisionRow());
     OnPrecisionRefused();
     return;
   }
-  m_nPrecision = index;
   m_nDivisor = *divisor;
-  m_Range.wResolution = uint16_t(index);
-  m_Range.bResolution = true;
+  m_Range.wResolution = kiv::ReadOf(uint16_t(index));
 }
 
 void CEnergyMeterPage::OnPrecisionRefused() { ReportSettingFailure(QStringLiteral("设置失败")); }

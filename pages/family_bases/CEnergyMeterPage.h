@@ -253,7 +253,10 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnTimer(unsigned id) override;
 
   SEnergyRange m_Range{};     // ranges and ratios the module holds (ratios 1 where the page reads none)
-  int m_nPrecision = -1;      // precision index, -1 until known
+  // The precision combo's row the module holds (not read: none).
+  kiv::ReadValue<int> PrecisionRow() const {
+    return m_Range.wResolution.Map([](uint16_t index) { return int(index); });
+  }
   int m_nDivisor = 0;         // energy divisor, 0 until the precision is known (no counted energy shown)
   int m_bReady = 1;           // no reading under way
   int m_bEnvironment = 0;     // temperature and humidity are read
@@ -305,14 +308,12 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // its gates not read), it is shown as ShowRatioRead; else it does not apply to the variant read
   // and scales by 1, as a ratio the page never reads (its edit left to the page). Whether it applies.
   bool TakeStartRatio(const kiv::energy::SStartRead& pass, uint16_t reg, int editId, int labelId);
-  // A setting held in the record, and one read again (not read: the held one stays) into the
-  // record and its edit.
-  static kiv::ReadValue<uint16_t> HeldSetting(uint16_t value, bool given);
   // What its edit shows: the number, or not read.
   static kiv::ReadText SettingText(const kiv::ReadValue<uint16_t>& setting) {
     return setting.Map([](uint16_t v) { return QString::number(v); });
   }
-  void KeepSetting(const kiv::ReadValue<uint16_t>& fresh, uint16_t& value, bool& given, int editId);
+  // A setting read again (not read: the held one stays) into the record and its edit.
+  void KeepSetting(const kiv::ReadValue<uint16_t>& fresh, kiv::ReadValue<uint16_t>& held, int editId);
   // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
   void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);

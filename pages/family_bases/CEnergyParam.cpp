@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
@@ -20,8 +21,7 @@
 
 struct CEnergyParam::Field {
   int edit;
-  uint16_t SEnergyRange::*value;
-  bool SEnergyRange::*known;
+  kiv::ReadValue<uint16_t> SEnergyRange::*value;
   int reg;
   const char* label;
   const char* unit;
@@ -32,10 +32,10 @@ namespace {
 
 using Field = CEnergyParam::Field;
 constexpr Field kFields[] = {
-    {CEnergyParam::IDC_VOLTAGE_RANGE, &SEnergyRange::wVoltageRange, &SEnergyRange::bVoltageRange, 256, "电压量程", "V", "设置电压量程失败"},
-    {CEnergyParam::IDC_CURRENT_RANGE, &SEnergyRange::wCurrentRange, &SEnergyRange::bCurrentRange, 257, "电流量程", "A", "设置电流量程失败"},
-    {CEnergyParam::IDC_CURRENT_RATIO, &SEnergyRange::wCurrentRatio, &SEnergyRange::bCurrentRatio, 259, "电流变比", "", "设置电流变比失败"},
-    {CEnergyParam::IDC_VOLTAGE_RATIO, &SEnergyRange::wVoltageRatio, &SEnergyRange::bVoltageRatio, 260, "电压变比", "", "设置电压变比失败"},
+    {CEnergyParam::IDC_VOLTAGE_RANGE, &SEnergyRange::wVoltageRange, 256, "电压量程", "V", "设置电压量程失败"},
+    {CEnergyParam::IDC_CURRENT_RANGE, &SEnergyRange::wCurrentRange, 257, "电流量程", "A", "设置电流量程失败"},
+    {CEnergyParam::IDC_CURRENT_RATIO, &SEnergyRange::wCurrentRatio, 259, "电流变比", "", "设置电流变比失败"},
+    {CEnergyParam::IDC_VOLTAGE_RATIO, &SEnergyRange::wVoltageRatio, 260, "电压变比", "", "设置电压变比失败"},
 };
 
 }  // namespace
@@ -76,12 +76,11 @@ CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const Q
 void CEnergyParam::OnInitDialog() {
   if (!m_pRange) return;
   for (const Field& f : kFields) ShowField(f);
-  kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->bResolution ? m_pRange->wResolution : -1);
+  kiv::ShowRead(this, IDC_RESOLUTION, m_pRange->wResolution.Map([](uint16_t index) { return int(index); }));
 }
 
 void CEnergyParam::ShowField(const Field& f) {
-  const SEnergyRange& r = *m_pRange;
-  kiv::setItemText(this, f.edit, r.*(f.known) ? QString::number(r.*(f.value)) : QString());
+  kiv::ShowRead(this, f.edit, ((*m_pRange).*(f.value)).Map([](uint16_t v) { return QString::number(v); }));
 }
 
 void CEnergyParam::OnBnClickedSet() {
@@ -102,8 +101,7 @@ void CEnergyParam::OnBnClickedSet() {
     const uint16_t v = values[i];
     const uint8_t bytes[2] = {uint8_t(v >> 8), uint8_t(v & 0xFF)};
     if (QMR8642K_WriteMultiRegs(h, m_nAddress, f.reg, 1, bytes)) {
-      (*m_pRange).*(f.value) = v;
-      (*m_pRange).*(f.known) = true;
+      (*m_pRange).*(f.value) = kiv::ReadOf(v);
     } else {
       kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QString::fromUtf8(f.failure));
       ShowField(f);

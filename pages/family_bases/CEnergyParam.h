@@ -2,6 +2,8 @@
 // Energy module parameters: voltage and current range, current and voltage transformer ratio.
 // Each value is written to its holding register; the page's record follows what the module took.
 
+#include "pages/base/ReadValue.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,18 +12,21 @@
 
 class CQMR8642K_RS485;
 
-// The page's range record (16-bit values in this order).
+// The page's range record: each value as the module gave it (a read, or a write it took); one not
+// read is shown empty and scales nothing. A ratio a page never reads is ReadOf(1).
 struct SEnergyRange {
-  uint16_t wVoltageRange = 0;  // register 256
-  uint16_t wCurrentRange = 0;  // register 257
-  uint16_t wCurrentRatio = 0;  // register 259
-  uint16_t wVoltageRatio = 0;  // register 260
-  uint16_t wResolution = 0;    // combo index, never written
-  // Which of them the module gave (a read, or a write it took); an ungiven one is shown empty and
-  // scales nothing. A ratio a page never reads is 1 and given.
-  bool bVoltageRange = false, bCurrentRange = false, bCurrentRatio = false, bVoltageRatio = false;
-  bool bResolution = false;
+  kiv::ReadValue<uint16_t> wVoltageRange;  // register 256
+  kiv::ReadValue<uint16_t> wCurrentRange;  // register 257
+  kiv::ReadValue<uint16_t> wCurrentRatio;  // register 259
+  kiv::ReadValue<uint16_t> wVoltageRatio;  // register 260
+  kiv::ReadValue<uint16_t> wResolution;    // combo index, never written
 };
+
+// The voltage range times the current range; 0 while either is not read.
+inline int64_t RangeProduct(const SEnergyRange& r) {
+  const auto product = [](uint16_t voltage, uint16_t current) { return int64_t(voltage) * current; };
+  return kiv::Combine(product, r.wVoltageRange, r.wCurrentRange).ValueOr(0);
+}
 
 class CEnergyParam : public QDialog {
   Q_OBJECT

@@ -52,7 +52,8 @@ std::unique_ptr<QWidget> EnergyShares(CQMR8642K_RS485* port, int address) {
   return dialog;
 }
 std::unique_ptr<QWidget> EnergyParams(CQMR8642K_RS485* port, int address) {
-  static SEnergyRange range{220, 5, 100, 1, 2, true, true, true, true, true};  // as the page read them
+  const auto r = [](int v) { return kiv::ReadOf(uint16_t(v)); };
+  static SEnergyRange range{r(220), r(5), r(100), r(1), r(2)};  // as the page read them
   return std::make_unique<CEnergyParam>(0x3453, port, QStringLiteral("QMR-3453"), address, &range);
 }
 

@@ -97,10 +97,10 @@ TEST_F(EnergyModule, TheParameterPassFillsTheRangesTheRecordsAndTheVariant) {
     P* p = Open(c.address);
     ASSERT_NE(p, nullptr);
     p->show();
-    EXPECT_EQ(p->Range().wVoltageRange, 220);
-    EXPECT_EQ(p->Range().wCurrentRange, 50);
-    EXPECT_EQ(p->Range().wCurrentRatio, 3);
-    EXPECT_EQ(p->Range().wVoltageRatio, 2);
+    EXPECT_EQ(p->Range().wVoltageRange.Optional(), 220);
+    EXPECT_EQ(p->Range().wCurrentRange.Optional(), 50);
+    EXPECT_EQ(p->Range().wCurrentRatio.Optional(), 3);
+    EXPECT_EQ(p->Range().wVoltageRatio.Optional(), 2);
     EXPECT_EQ(p->DIRecord(2).dwCount, 500u);
     EXPECT_EQ(p->DIRecord(2).dwFrequency, 500u);
     EXPECT_EQ(p->DORecord(1).nMode, 3);
@@ -440,12 +440,12 @@ TEST_F(EnergyModule, TheEnergyBoxAfterASilentStartReadsTheSettingsAgain) {
   SetSilent(kN, true);
   P* p = Open(kN);
   ASSERT_NE(p, nullptr);
-  EXPECT_FALSE(p->Range().bCurrentRange);
+  EXPECT_FALSE(p->Range().wCurrentRange.IsRead());
   SetSilent(kN, false);
   kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100"));
   kiv::test::click(p, P::IDC_READ_ENERGY);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->EnergyTab(), 1401) == "50.00 A"; }));
-  EXPECT_TRUE(p->Range().bCurrentRange);
+  EXPECT_TRUE(p->Range().wCurrentRange.IsRead());
   EXPECT_NE(kiv::comboSelection(kiv::comboItem(p, kiv::kWatchdogSafeComm.modeId)), -1);
   kiv::test::click(p, P::IDC_READ_ENERGY);
   ClosePage(p);
@@ -464,7 +464,7 @@ TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswe
     EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DOList()->Row(ch), kDOIcon)->state(), kiv::PictureState::Unknown);
     EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DIList()->Row(ch), kDIState)->state(), kiv::PictureState::Unknown);
   }
-  EXPECT_FALSE(p->Range().bVoltageRange || p->Range().bCurrentRatio);
+  EXPECT_FALSE(p->Range().wVoltageRange.IsRead() || p->Range().wCurrentRatio.IsRead());
   // An output never read is read before a click writes it; silent, nothing is written.
   const int failures = LogCount(QStringLiteral("获取DO输出状态失败!"));
   Requests();

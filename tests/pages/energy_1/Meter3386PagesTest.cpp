@@ -207,7 +207,7 @@ TEST_F(EnergyMeters, SettingsFailuresGoToTheLogAndHiddenRatiosAreNotWritten) {
   for (const Request& r : Requests()) EXPECT_FALSE(r.first == 260 && r.function != 3) << "the unread PT ratio is not written";
   EXPECT_EQ(LogTexts(), QStringList{"设置失败!"});
   EXPECT_FALSE(kiv::item(n, io::kPtRatio)->isHidden()) << "the ratio never read is asked again, and now read";
-  EXPECT_EQ(n->m_Range.wVoltageRange, 300);
+  EXPECT_EQ(n->m_Range.wVoltageRange.Optional(), 300);
   ClearLog();
   FailWrites(addr::k3386A, scalarAddr(qmrmap::sVoltRange), 4);
   ASSERT_TRUE(kiv::test::click(a, ids::kSetRange));

@@ -111,7 +111,7 @@ TEST_F(EnergyMeters, ACtRatioTheFailedIdentityLeavesUndecidedScalesNothing) {
   WithModule(addr::k3176A, [](sim::SimModule& m, sim::CallModule&) { return m.holding[259] = 5; });
   FailReads(addr::k3176A, 9000, 1);
   CEnergyMeterPage* page = Page(k3176, addr::k3176A);
-  EXPECT_FALSE(page->m_Range.bCurrentRatio);
+  EXPECT_FALSE(page->m_Range.wCurrentRatio.IsRead());
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1401), "") << "current";
@@ -131,7 +131,7 @@ TEST_F(EnergyMeters, ACtRatioReadFailedAtStartIsAskedAgainBySetRange) {
   ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "20"));
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
-  EXPECT_EQ(page->m_Range.wVoltageRange, 300);
+  EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 300);
   EXPECT_EQ(Scalar(addr::k3176A, qmrmap::sCurrRange), 20u);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page) && !kiv::item(page, ids::kCtRatio)->isHidden(); }));
   EXPECT_EQ(Text(page, ids::kCtRatio), "5");
@@ -160,8 +160,8 @@ TEST_F(EnergyMeters, ASettingReadBeforeKeepsItsValueWhenTheReReadFails) {
   EXPECT_EQ(Text(page, ids::kVoltageRange), "300");
   EXPECT_EQ(Text(page, ids::kCurrentRange), "20");
   EXPECT_EQ(Text(page, ids::kCtRatio), "7") << "written before: kept";
-  EXPECT_TRUE(page->m_Range.bCurrentRatio);
-  EXPECT_EQ(page->m_Range.wCurrentRatio, 7);
+  EXPECT_TRUE(page->m_Range.wCurrentRatio.IsRead());
+  EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), 7);
 }
 
 TEST_F(EnergyMeters, ClearAllMakesThreeCallsInOrderEvenWhenOneFails) {
@@ -193,7 +193,7 @@ TEST_F(EnergyMeters, TypedRangesScaleOnlyOnceAccepted) {
   Requests();
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(Scalar(addr::k3176A, qmrmap::sVoltRange), 200u);
-  EXPECT_EQ(page->m_Range.wVoltageRange, 200);
+  EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 200);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1400), "200.00 V") << "the module's codes now run over 200 V";
 
@@ -219,7 +219,7 @@ TEST_F(EnergyMeters, TypedRangesScaleOnlyOnceAccepted) {
     ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
     EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
     EXPECT_TRUE(Requests().empty()) << "nothing is written";
-    EXPECT_EQ(page->m_Range.wVoltageRange, 200);
+    EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 200);
   }
 }
 
@@ -230,9 +230,9 @@ TEST_F(EnergyMeters, CtRatioIsWrittenAfterAFailedRangeWrite) {
   kiv::setItemText(page, ids::kCtRatio, "25");
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败!"});
-  EXPECT_EQ(page->m_Range.wVoltageRange, 400) << "the ranges stay what the module holds";
+  EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 400) << "the ranges stay what the module holds";
   EXPECT_EQ(Holding(addr::k3176A, 259), 25);
-  EXPECT_EQ(page->m_Range.wCurrentRatio, 25);
+  EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), 25);
 }
 
 TEST_F(EnergyMeters, RatioWritesOfTheNPageFollowTheModule) {
@@ -244,8 +244,8 @@ TEST_F(EnergyMeters, RatioWritesOfTheNPageFollowTheModule) {
   kiv::setItemText(page, ids::kPtRatio, "5");
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置电压变比失败!"});
-  EXPECT_EQ(page->m_Range.wCurrentRatio, 10);
-  EXPECT_EQ(page->m_Range.wVoltageRatio, 1);
+  EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), 10);
+  EXPECT_EQ(page->m_Range.wVoltageRatio.Optional(), 1);
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1401), "50.00 A") << "5 A through a CT of 10";
@@ -260,9 +260,9 @@ TEST_F(EnergyMeters, UnreadRatiosScaleNothingAndHideTheirControls) {
   CEnergyMeterPage* n = Page(k3176N, addr::k3176N);
   EXPECT_EQ(Text(n, ids::kCtRatio), "");
   for (int id : {ids::kCtRatio, ids::kCtLabel, ids::kPtRatio, ids::kPtLabel}) EXPECT_TRUE(kiv::item(n, id)->isHidden()) << id;
-  EXPECT_FALSE(a->m_Range.bCurrentRatio);
-  EXPECT_TRUE(a->m_Range.bVoltageRatio) << "the A model has no PT ratio";
-  EXPECT_FALSE(n->m_Range.bCurrentRatio || n->m_Range.bVoltageRatio);
+  EXPECT_FALSE(a->m_Range.wCurrentRatio.IsRead());
+  EXPECT_TRUE(a->m_Range.wVoltageRatio.IsRead()) << "the A model has no PT ratio";
+  EXPECT_FALSE(n->m_Range.wCurrentRatio.IsRead() || n->m_Range.wVoltageRatio.IsRead());
   // What a ratio scales has no value; what it does not scale is shown.
   StartManual(a);
   ASSERT_TRUE(Tick(a));

@@ -150,7 +150,7 @@ TEST_F(SinglePhase, RatioPageWhoseRangeReadFailsShowsTheBoxAndScalesNothing) {
   FailReads(addr::k3927C, 259, 2);
   ASSERT_TRUE(kiv::test::click(page, sid::kGetParams));
   EXPECT_EQ(m_boxes.messages(), QStringList{"获取变比失败"});
-  EXPECT_EQ(page->m_Range.wCurrentRange, 50) << "the ranges the module gave now";
+  EXPECT_EQ(page->m_Range.wCurrentRange.Optional(), 50) << "the ranges the module gave now";
 }
 
 // On the pages with both ratios a refused identity is a row too (no box): the NT variant is not
@@ -244,14 +244,14 @@ TEST_F(SinglePhase, TypedRangeScalesOnlyOnceTheModuleTookIt) {
   FailWrites(addr::k3927, scalarAddr(qmrmap::sVoltRange), 4);
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败"});
-  EXPECT_EQ(page->m_Range.wVoltageRange, 400);
+  EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 400);
   m_boxes.clear();
   kiv::setItemText(page, ids::kVoltageRange, "70000");
   Requests();
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
   EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(page->m_Range.wVoltageRange, 400);
+  EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 400);
 }
 
 TEST_F(SinglePhase, RangesThatTheModuleTookScaleTheNextReading) {
@@ -308,7 +308,7 @@ TEST_F(SinglePhase, NeverReadCtRatioIsNotWritten) {
     EXPECT_FALSE(sent.empty()) << "the ranges are written";
     for (const Request& r : sent) EXPECT_FALSE(r.first == 259 && r.function != 3) << "not written (read again: asked for anew)";
     EXPECT_EQ(Holding(address, 259), 1);
-    EXPECT_EQ(page->m_Range.wCurrentRatio, 1);
+    EXPECT_FALSE(page->m_Range.wCurrentRatio.IsRead()) << "never read, never written: it scales nothing";
   }
 }
 

@@ -131,7 +131,7 @@ TEST_F(LaterMeters, FirmwareAndVariantDecideRatiosAndEnergies) {
     EXPECT_EQ(Shown(page, m.ct.edit), c.ct);
     EXPECT_EQ(Shown(page, m.ct.label), c.ct);
     EXPECT_EQ(Shown(page, m.pt.edit), c.pt);
-    EXPECT_EQ(page->m_Range.wCurrentRatio, c.ct ? 2 : 1) << "a ratio not read stays 1";
+    EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), c.ct ? 2 : 1) << "a ratio not read stays 1";
     EXPECT_EQ(m_boxes.messages(), c.address == addr::k3210CTWrong ? QStringList{"设备型号不匹配"} : QStringList());
     Start(page);
     ASSERT_TRUE(Next(page));
@@ -159,7 +159,7 @@ TEST_F(LaterMeters, LineBlockMeterDecodesItsOwnBlock) {
   for (const Code& c : codes) SetCode(addr::k3210LC, c.quantity, c.phase, c.raw);
   CEnergyMeterPage* page = Open(k3210LC, addr::k3210LC);
   EXPECT_EQ(Text(page, ids::kCurrentRange), "5");
-  EXPECT_EQ(page->m_Range.wCurrentRange, 5);
+  EXPECT_EQ(page->m_Range.wCurrentRange.Optional(), 5);
   for (int id : {ids::kVoltageRange, ids::kCurrentRange, ids::kPrecision}) EXPECT_FALSE(kiv::item(page, id)->isEnabled()) << id;
   EXPECT_EQ(page->m_pRecorder, nullptr);
   for (int id : {ids::kClearPhase[0], ids::kRecorderFrame, 1219}) EXPECT_EQ(kiv::item(page, id), nullptr) << id;

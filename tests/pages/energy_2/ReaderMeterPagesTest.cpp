@@ -144,12 +144,12 @@ TEST_F(ReaderMeters, EnergiesAndRatiosFollowTheFirmware) {
     EXPECT_EQ(Shown(page, rids::kCt.edit), c.ct);
     EXPECT_EQ(Shown(page, rids::kCt.label), c.ct);
     EXPECT_EQ(Shown(page, rids::kPt.edit), c.pt);
-    EXPECT_EQ(page->m_Range.wCurrentRatio, c.ct ? 2 : 1) << "a ratio not read stays 1";
+    EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), c.ct ? 2 : 1) << "a ratio not read stays 1";
     if (c.ct) {
       EXPECT_EQ(Text(page, rids::kCt.edit), "2");
     }
     // The CX's holding 260 is its demand period, never a PT ratio.
-    EXPECT_EQ(page->m_Range.wVoltageRatio, 1);
+    EXPECT_EQ(page->m_Range.wVoltageRatio.Optional(), 1);
     ASSERT_TRUE(ReadOnce(page));
     ExpectTexts(page, c.codes);
     ClosePage(page);

@@ -344,7 +344,7 @@ TEST_F(UploadMeters, RatiosAreCheckedAndAHiddenOneIsNotWritten) {
   EXPECT_FALSE(Writes(Requests()));
   ASSERT_TRUE(kiv::test::type(page, ids::kCtRatio, "5"));
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
-  EXPECT_EQ(page->m_Range.wCurrentRatio, 5);
+  EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), 5);
   for (const Request& r : Requests()) EXPECT_FALSE(r.function == 16 && r.first == qmrenergy::kPtRatioReg);
 }
 
@@ -391,7 +391,7 @@ TEST_F(UploadMeters, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
   EXPECT_TRUE(kiv::item(page, uids::kPt.edit)->isVisibleTo(page));
   EXPECT_TRUE(kiv::item(page, uids::kPt.label)->isVisibleTo(page));
   EXPECT_EQ(page->m_nSamplePeriod, 2);
-  EXPECT_NE(page->m_nPrecision, -1);
+  EXPECT_TRUE(page->m_Range.wResolution.IsRead());
   ASSERT_TRUE(kiv::test::click(page, ids::kStop));
 }
 

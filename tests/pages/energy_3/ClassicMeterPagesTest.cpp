@@ -334,13 +334,13 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
     if (c.code != k3808D) kiv::setItemText(page, ids::kCtRatio, "20");
     ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
     if (c.failFirst == 259) {
-      EXPECT_EQ(page->m_Range.wVoltageRange, 200) << "the ranges went on their own";
-      EXPECT_EQ(page->m_Range.wCurrentRatio, before.wCurrentRatio);
+      EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), 200) << "the ranges went on their own";
+      EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), before.wCurrentRatio.Optional());
     } else {
-      EXPECT_EQ(page->m_Range.wVoltageRange, before.wVoltageRange);
-      EXPECT_EQ(page->m_Range.wCurrentRange, before.wCurrentRange);
+      EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), before.wVoltageRange.Optional());
+      EXPECT_EQ(page->m_Range.wCurrentRange.Optional(), before.wCurrentRange.Optional());
       if (c.code != k3808D) {
-        EXPECT_EQ(page->m_Range.wCurrentRatio, 20) << "the ratio went on its own";
+        EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), 20) << "the ratio went on its own";
       }
     }
     const QStringList expected = c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
@@ -414,8 +414,8 @@ TEST_F(ClassicMeters, ASilentMetersSettingsLeaveTheWindowServed) {
   const int ticksDuringPress = ticks;
   beat.stop();
   EXPECT_GT(ticksDuringPress, 0) << "the window was served while the writes waited";
-  EXPECT_EQ(page->m_Range.wVoltageRange, before.wVoltageRange);
-  EXPECT_EQ(page->m_Range.wCurrentRatio, before.wCurrentRatio);
+  EXPECT_EQ(page->m_Range.wVoltageRange.Optional(), before.wVoltageRange.Optional());
+  EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), before.wCurrentRatio.Optional());
   EXPECT_TRUE(m_boxes.messages().contains(QString::fromUtf8(kiv::energy_3::kRangeRefused)));
   SetSilent(addr::k3275, false);
 }
@@ -437,7 +437,7 @@ TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
   kiv::setItemText(page, pt, "2");
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(Holding(addr::k3885, 260), 2);
-  EXPECT_EQ(page->m_Range.wVoltageRatio, 2);
+  EXPECT_EQ(page->m_Range.wVoltageRatio.Optional(), 2);
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
     m_boxes.clear();

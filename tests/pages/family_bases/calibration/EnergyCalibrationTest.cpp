@@ -12,6 +12,12 @@
 namespace calib_test {
 namespace {
 
+// A record as a page read it: 220 V, 5 A, ratios 100 and 1, precision row 2.
+SEnergyRange ReadRecord() {
+  const auto r = [](int v) { return kiv::ReadOf(uint16_t(v)); };
+  return {r(220), r(5), r(100), r(1), r(2)};
+}
+
 class EnergyCalibration : public SimPort {
  protected:
   void SetUp() override {
@@ -139,7 +145,7 @@ TEST_F(EnergyCalibration, EnteringIsToldOnlyForAGoodReply) {
 }
 
 TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailure) {
-  SEnergyRange rec{220, 5, 100, 1, 2, true, true, true, true, true};
+  SEnergyRange rec = ReadRecord();
   CEnergyParam dlg(0x3453, m_port, "QMR-3453", 5, &rec);
   EXPECT_EQ(kiv::itemText(&dlg, CEnergyParam::IDC_VOLTAGE_RANGE), "220");
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(&dlg, CEnergyParam::IDC_RESOLUTION)), 2);
@@ -158,11 +164,11 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
   kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RATIO, "200");
   kiv::setItemText(&dlg, CEnergyParam::IDC_VOLTAGE_RATIO, "10kV");
   ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
-  EXPECT_EQ(rec.wVoltageRange, 380);
-  EXPECT_EQ(rec.wCurrentRange, 0);
-  EXPECT_EQ(rec.wCurrentRatio, 100);
-  EXPECT_EQ(rec.wVoltageRatio, 10);
-  EXPECT_EQ(rec.wResolution, 2);
+  EXPECT_EQ(rec.wVoltageRange.Optional(), 380);
+  EXPECT_EQ(rec.wCurrentRange.Optional(), 0);
+  EXPECT_EQ(rec.wCurrentRatio.Optional(), 100);
+  EXPECT_EQ(rec.wVoltageRatio.Optional(), 10);
+  EXPECT_EQ(rec.wResolution.Optional(), 2);
   EXPECT_EQ(kiv::itemText(&dlg, CEnergyParam::IDC_CURRENT_RATIO), "100");
   WithModule(5, [](sim::SimModule& m) {
     EXPECT_EQ(m.holding[256], 380);
@@ -176,7 +182,7 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
 // The four values are 16-bit registers: one that is no number or lies past 0..65535 refuses the
 // whole set with a box naming the range, and nothing is written.
 TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
-  SEnergyRange rec{220, 5, 100, 1, 2};
+  SEnergyRange rec = ReadRecord();
   CEnergyParam dlg(0x3453, m_port, "QMR-3453", 5, &rec);
   struct Case {
     int edit;
@@ -203,8 +209,8 @@ TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
     WithModule(5, [&](sim::SimModule& m) {
       for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(m.holding[size_t(kParameters[i])], stored[i]) << kParameters[i];
     });
-    EXPECT_EQ(rec.wVoltageRange, 220);
-    EXPECT_EQ(rec.wCurrentRatio, 100);
+    EXPECT_EQ(rec.wVoltageRange.Optional(), 220);
+    EXPECT_EQ(rec.wCurrentRatio.Optional(), 100);
   }
   EXPECT_TRUE(NewLog().isEmpty());
 }
