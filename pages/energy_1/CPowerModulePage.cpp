@@ -241,12 +241,9 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
                            {&g.firstOk, p.firstOk}, {&g.countOk, p.countOk}})
     *given = *given || ok;
   m_Enables = m_Enables.Refreshed(kiv::FromCall(p.enablesOk, p.enables));
-  if (p.transformOk) m_Conv.transform = p.transform;
-  if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
-  if (p.currentOk) m_Conv.currentRange = p.currentRange;
-  m_Conv.transformKnown = m_Conv.transformKnown || p.transformOk;
-  m_Conv.voltageKnown = m_Conv.voltageKnown || p.voltageOk;
-  m_Conv.currentKnown = m_Conv.currentKnown || p.currentOk;
+  m_Conv.transform = m_Conv.transform.Refreshed(kiv::FromCall(p.transformOk, int(p.transform)));
+  m_Conv.voltageRange = m_Conv.voltageRange.Refreshed(kiv::FromCall(p.voltageOk, int(p.voltageRange)));
+  m_Conv.currentRange = m_Conv.currentRange.Refreshed(kiv::FromCall(p.currentOk, int(p.currentRange)));
   if (p.safeTimeOk) m_nSafeTime = p.safeTime;
   if (p.periodOk) m_nPeriodIndex = p.periodIndex;
   if (p.firstOk) m_Window.first = p.first;
@@ -359,7 +356,7 @@ void CPowerModulePage::FeedWaveform() {
     raw[ch] = uint16_t(m_Values.codes[first + ch]);
     signedRaw[ch] = int16_t(raw[ch]);
   }
-  if (m_Conv.transform == 1) m_pWaveForm->AddSamplesI16(values.data(), signedRaw.data());
+  if (m_Conv.Direct()) m_pWaveForm->AddSamplesI16(values.data(), signedRaw.data());
   else m_pWaveForm->AddSamplesU16(values.data(), raw.data());
 }
 

@@ -24,24 +24,25 @@ int32_t DirectCode(const SPowerModel& model, int32_t code) {
 }  // namespace
 
 bool SConversion::Known(int m) const {
-  if (!transformKnown) return false;
-  if (m < kChannels) return voltageKnown;
-  if (m < 2 * kChannels) return currentKnown;
-  return voltageKnown && currentKnown;
+  if (!transform) return false;
+  if (m < kChannels) return voltageRange.IsRead();
+  if (m < 2 * kChannels) return currentRange.IsRead();
+  return voltageRange && currentRange;
 }
 
 int64_t RangeOf(const SConversion& c, int m) {
-  if (m < kChannels) return c.voltageRange;
-  if (m < 2 * kChannels) return c.currentRange;
-  return int64_t(c.voltageRange) * c.currentRange;
+  const int64_t voltage = c.voltageRange.ValueOr(0), current = c.currentRange.ValueOr(0);
+  if (m < kChannels) return voltage;
+  if (m < 2 * kChannels) return current;
+  return voltage * current;
 }
 
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
   constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
   for (int m = 0; m < kMeasurements; ++m) {
     const int32_t code = v.codes[size_t(m)];
-    const bool direct = c.transform == 1;
-    if (!c.Known(m) && (c.format != 1 || !c.transformKnown)) {
+    const bool direct = c.Direct();
+    if (!c.Known(m) && (c.format != 1 || !c.transform)) {
       v.values[size_t(m)] = float(kNoValue);
       v.texts[size_t(m)].clear();
       continue;
@@ -63,14 +64,14 @@ void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
     v.texts[size_t(m)] = FourPlaces(value);  // from the double: no float rounding in the text
   }
   // kWh of an unsigned code: code x V x A / 3600 / 1000, never wrapping.
-  const double scale = double(c.voltageRange) * double(c.currentRange) / 3600.0 / 1000.0;
+  const double scale = double(RangeOf(c, 2 * kChannels)) / 3600.0 / 1000.0;
   for (int k = 0; k < kEnergies; ++k) {
     const uint32_t code = v.energies[size_t(k)];
     if (c.format == 1) {
       v.energyTexts[size_t(k)] = QString::number(code);
       continue;
     }
-    if (!c.voltageKnown || !c.currentKnown) {
+    if (!c.voltageRange || !c.currentRange) {
       v.kwh[size_t(k)] = kNoValue;
       v.energyTexts[size_t(k)].clear();
       continue;

@@ -40,18 +40,14 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
       OnDisplayFormat(int(wParam));
       return 0;
     case WM_AI_TRANSFORM_MODE:
-      m_Conv.transform = int(wParam);
-      m_Conv.transformKnown = true;
+      m_Conv.transform = kiv::ReadOf(int(wParam));
       ConfigureWaveform();
       return 0;
     case WM_AI_RANGES_SET:
-      if (lParam == 0) {
-        m_Conv.voltageRange = int(wParam);
-        m_Conv.voltageKnown = true;
-      } else if (lParam == 1) {
-        m_Conv.currentRange = int(wParam);
-        m_Conv.currentKnown = true;
-      }
+      if (lParam == 0)
+        m_Conv.voltageRange = kiv::ReadOf(int(wParam));
+      else if (lParam == 1)
+        m_Conv.currentRange = kiv::ReadOf(int(wParam));
       ConfigureWaveform();
       return 0;
     case WM_WDG_TIME_SET:
@@ -123,9 +119,9 @@ void CPowerModulePage::OnBnClickedClear(int reg) {
 void CPowerModulePage::OnBnClickedChannelParams() {
   if (!m_pParamDlg) return;
   // What the module has not given shows empty or unselected.
-  const auto known = [](bool read, int32_t value) { return read ? std::optional<int32_t>(value) : std::nullopt; };
-  m_pParamDlg->SetValues(known(m_Conv.transformKnown, m_Conv.transform), known(m_Conv.voltageKnown, m_Conv.voltageRange),
-                         known(m_Conv.currentKnown, m_Conv.currentRange), m_nSafeTime, m_nPeriodIndex);
+  const auto known = [](const kiv::ReadValue<int>& v) { return v.Map([](int x) { return int32_t(x); }).Optional(); };
+  m_pParamDlg->SetValues(known(m_Conv.transform), known(m_Conv.voltageRange), known(m_Conv.currentRange), m_nSafeTime,
+                         m_nPeriodIndex);
   m_pParamDlg->show();
   m_pParamDlg->raise();
 }
@@ -166,8 +162,8 @@ void CPowerModulePage::ConfigureWaveform() {
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < kChannels; ++ch) ShowWaveChannel(ch);
   const float power = float(RangeOf(m_Conv, 2 * kChannels));
-  float max = float(m_Conv.voltageRange), min = 0;
-  if (m_nWaveSource == 1) max = float(m_Conv.currentRange);
+  float max = float(m_Conv.voltageRange.ValueOr(0)), min = 0;
+  if (m_nWaveSource == 1) max = float(m_Conv.currentRange.ValueOr(0));
   if (m_nWaveSource == 2) {
     max = power;
     min = -power;

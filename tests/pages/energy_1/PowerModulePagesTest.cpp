@@ -36,8 +36,8 @@ struct SConvertCase {
 
 // 400 V and 50 A, the transform and format as given, all read from the module.
 SConversion Read(int transform, int format) {
-  return {.voltageRange = 400, .currentRange = 50, .transform = transform, .format = format,
-          .voltageKnown = true, .currentKnown = true, .transformKnown = true};
+  return {.voltageRange = kiv::ReadOf(400), .currentRange = kiv::ReadOf(50), .transform = kiv::ReadOf(transform),
+          .format = format};
 }
 
 // Measurement m = 0 (a voltage, range 400) of each case.
@@ -55,17 +55,17 @@ TEST(PowerModuleConversion, CodesBecomeTheTextsOfEachModeAndFormat) {
       {&k3672DCModel, Read(1, 1), 0xFFFF, "-1"},
       {&k3672DCModel, Read(0, 1), 0xFFFF, "65535"},
       // settings the module did not give: no value
-      {&k3672ACModel, {.voltageRange = 400, .currentRange = 50, .transformKnown = true}, 0x7FFF, ""},
-      {&k3672ACModel, {.voltageRange = 400, .voltageKnown = true, .currentKnown = true}, 0x7FFF, ""},
+      {&k3672ACModel, {.currentRange = kiv::ReadOf(50), .transform = kiv::ReadOf(0)}, 0x7FFF, ""},
+      {&k3672ACModel, {.voltageRange = kiv::ReadOf(400), .currentRange = kiv::ReadOf(50)}, 0x7FFF, ""},
       {&k3672DCModel, {.format = 1}, 0xFFFF, ""},
-      {&k3672DCModel, {.format = 1, .transformKnown = true}, 0xFFFF, "65535"},
+      {&k3672DCModel, {.transform = kiv::ReadOf(0), .format = 1}, 0xFFFF, "65535"},
   };
   for (const SConvertCase& t : cases) {
     SPowerValues v;
     v.values[0] = 7.5f;
     v.codes[0] = t.code;
     Convert(*t.model, t.c, v);
-    EXPECT_EQ(v.texts[0], QString::fromUtf8(t.text)) << t.code << " mode " << t.c.transform << " format " << t.c.format;
+    EXPECT_EQ(v.texts[0], QString::fromUtf8(t.text)) << t.code << " mode " << t.c.transform.ValueOr(-1) << " format " << t.c.format;
     if (t.c.format == 1 && *t.text) {
       EXPECT_EQ(v.values[0], 7.5f) << "a raw text keeps the last value";
     }
@@ -86,7 +86,7 @@ TEST(PowerModuleConversion, PowerUsesBothRangesAndEnergiesNeverWrap) {
   Convert(k3672ACModel, Read(0, 1), v);
   EXPECT_EQ(v.energyTexts[13], "4294967295");
   SConversion unread = Read(0, 0);
-  unread.currentKnown = false;
+  unread.currentRange = {};
   Convert(k3672ACModel, unread, v);
   EXPECT_EQ(v.texts[14], "") << "a power without its current range";
   EXPECT_EQ(v.energyTexts[0], "");
@@ -459,7 +459,7 @@ TEST_F(PowerModules, LargeDirectCurrentShowsMilliamps) {
   HoldRaw(kDcAddr, 8, 100);  // 50
   CPowerModulePage* page = Open(kDC, kDcAddr);
   ASSERT_TRUE(page);
-  ASSERT_EQ(page->Conversion().transform, 1);
+  ASSERT_EQ(page->Conversion().transform.ValueOr(0), 1);
   ASSERT_TRUE(kiv::test::click(page, pids::kStart));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0; }));
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
