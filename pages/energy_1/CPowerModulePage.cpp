@@ -283,7 +283,8 @@ void CPowerModulePage::SetControlState(int state) {
     source->clear();
     for (const char* item : {"电压", "电流", "有功功率"}) kiv::addComboItem(source, QString::fromUtf8(item));
     kiv::setComboSelection(source, 0);
-    for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, false);
+    m_Values.Forget();
+    ShowValues();
   }
   for (int id : {powerids::kInterval, powerids::kStart, powerids::kWaveSource, powerids::kCopyEnable, powerids::kChannelParams})
     kiv::enableItem(this, id, on);
@@ -323,11 +324,12 @@ void CPowerModulePage::OnBnClickedStop() {
 // on, so the values come back with the module.
 void CPowerModulePage::OnReading(const SPowerReading& r) {
   if (!r.ok) {
-    for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, false);
+    m_Values.Forget();
+    ShowValues();
     return;
   }
-  m_Values.codes = r.codes;
-  for (int k = 0; k < kEnergies; ++k) m_Values.energies[size_t(k)] = uint32_t(r.energies[size_t(k)]);
+  for (int m = 0; m < kMeasurements; ++m) m_Values.codes[size_t(m)] = kiv::ReadOf(r.codes[size_t(m)]);
+  for (int k = 0; k < kEnergies; ++k) m_Values.energies[size_t(k)] = kiv::ReadOf(uint32_t(r.energies[size_t(k)]));
   ConvertAll();
   FeedWaveform();
   ++m_nReadings;
@@ -353,44 +355,31 @@ void CPowerModulePage::FeedWaveform() {
   if (m_Conv.format == 0 && !m_Conv.Known(int(first))) return;  // nothing to draw without the range
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     values[ch] = m_Values.values[first + ch];
-    raw[ch] = uint16_t(m_Values.codes[first + ch]);
+    raw[ch] = uint16_t(m_Values.codes[first + ch].ValueOr(0));
     signedRaw[ch] = int16_t(raw[ch]);
   }
   if (m_Conv.Direct()) m_pWaveForm->AddSamplesI16(values.data(), signedRaw.data());
   else m_pWaveForm->AddSamplesU16(values.data(), raw.data());
 }
 
-void CPowerModulePage::ShowChannel(int ch, bool shown) {
-  const size_t c = size_t(ch);
-  const std::pair<int, QString> edits[] = {
-      {powerids::kVoltage[ch], m_Values.texts[c]},           {powerids::kCurrent[ch], m_Values.texts[c + kChannels]},
-      {powerids::kPower[ch], m_Values.texts[c + 2 * kChannels]}, {powerids::kForward[ch], m_Values.energyTexts[c]},
-      {powerids::kReverse[ch], m_Values.energyTexts[c + kChannels]}};
-  for (const auto& [id, text] : edits) kiv::setItemText(this, id, shown ? text : QString());
+// Every quantity the module gave, in the channels on show: polling shows the channels the module
+// has enabled, an upload every channel (its window decides what was given).
+void CPowerModulePage::ShowValues() {
+  const auto onShow = [this](int ch) { return m_bUploading || (m_Enables && m_Enables.Value()[size_t(ch)] == 1); };
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    const bool on = onShow(ch);
+    const std::pair<int, const kiv::ReadText&> edits[] = {
+        {powerids::kVoltage[ch], m_Values.texts[c]},           {powerids::kCurrent[ch], m_Values.texts[c + kChannels]},
+        {powerids::kPower[ch], m_Values.texts[c + 2 * kChannels]}, {powerids::kForward[ch], m_Values.energyTexts[c]},
+        {powerids::kReverse[ch], m_Values.energyTexts[c + kChannels]}};
+    for (const auto& [id, text] : edits) kiv::ShowRead(this, id, on ? text : kiv::ReadText());
+  }
 }
 
 void CPowerModulePage::ShowPolled() {
-  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, m_Enables && m_Enables.Value()[size_t(ch)] == 1);
+  ShowValues();
   m_pWaveForm->RedrawSeries();
-}
-
-// A quantity is shown when all its registers lie in the upload window; every other edit is emptied.
-void CPowerModulePage::ShowUploaded() {
-  const auto inWindow = [this](int reg, int regs) { return m_Window.has(reg) && m_Window.has(reg + regs - 1); };
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const size_t c = size_t(ch);
-    const int forward = kFirstEnergyReg + 2 * ch, reverse = forward + 2 * kChannels;
-    const struct {
-      int id;
-      bool shown;
-      const QString& text;
-    } edits[] = {{powerids::kVoltage[ch], inWindow(ch, 1), m_Values.texts[c]},
-                 {powerids::kCurrent[ch], inWindow(kChannels + ch, 1), m_Values.texts[c + kChannels]},
-                 {powerids::kPower[ch], inWindow(2 * kChannels + ch, 1), m_Values.texts[c + 2 * kChannels]},
-                 {powerids::kForward[ch], inWindow(forward, 2), m_Values.energyTexts[c]},
-                 {powerids::kReverse[ch], inWindow(reverse, 2), m_Values.energyTexts[c + kChannels]}};
-    for (const auto& e : edits) kiv::setItemText(this, e.id, e.shown ? e.text : QString());
-  }
 }
 
 // ---- CSV ----
@@ -412,8 +401,9 @@ void CPowerModulePage::SaveRow() {
     row.Columns(m_RecordColumns, [&](int ch) -> std::optional<QString> {
       if (!kiv::isChecked(this, powerids::kEnable[ch])) return std::nullopt;
       const size_t c = size_t(ch);
-      return group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
-                       : m_Values.energyTexts[size_t((group - 3) * kChannels) + c];
+      return (group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
+                        : m_Values.energyTexts[size_t((group - 3) * kChannels) + c])
+          .Optional();
     });
   m_pRecorder->WriteLine(row.Line(), 1, 0);
 }

@@ -108,7 +108,6 @@ class CPowerModulePage : public CBaseDlgClass {
   void OnPageParamsRead(const kiv::power::SPowerParams& p);
   void OnReading(const kiv::power::SPowerReading& r);
   void ShowPolled();
-  void ShowUploaded();
   void SaveRow();
   void ConvertAll();
   void FeedWaveform();
@@ -121,7 +120,7 @@ class CPowerModulePage : public CBaseDlgClass {
   bool ReadEnablesFirst();
   void TakeUpload(const SUploadFrames& r);
   void EndUpload(bool closing);
-  void ShowChannel(int ch, bool shown);
+  void ShowValues();
 
   const Model& m_Model;
   kiv::power::SConversion m_Conv;

@@ -42,20 +42,22 @@ struct SConversion {
   bool Direct() const { return transform.ValueOr(0) == 1; }
 };
 
-// Codes, values and texts of the 35 quantities.
+// Codes, values and texts of the 35 quantities; a code the module has not given has no value and
+// no text.
 struct SPowerValues {
-  std::array<int32_t, kMeasurements> codes{};
-  std::array<uint32_t, kEnergies> energies{};
+  std::array<kiv::ReadValue<int32_t>, kMeasurements> codes{};
+  std::array<kiv::ReadValue<uint32_t>, kEnergies> energies{};
   std::array<float, kMeasurements> values{};
   std::array<double, kEnergies> kwh{};
-  std::array<QString, kMeasurements> texts;
-  std::array<QString, kEnergies> energyTexts;
+  std::array<kiv::ReadText, kMeasurements> texts;
+  std::array<kiv::ReadText, kEnergies> energyTexts;
+  void Forget() { *this = {}; }
 };
 
 // The full scale of measurement m (the power's is the product of both ranges); 0 for a range not read.
 int64_t RangeOf(const SConversion& c, int m);
 // Converts every code into its value and text (raw format: values kept, texts the codes); a
-// quantity whose settings are not known gets NaN and an empty text.
+// quantity whose code or settings are not known gets NaN and no text.
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v);
 
 // The registers of an upload frame: register first + j from byte 3 + 2j, as far as the frame's

@@ -138,11 +138,7 @@ void CPowerModulePage::OnDisplayFormat(int format) {
   m_Milliamps.fill(false);
   ShowUnits();
   Convert(m_Model, m_Conv, m_Values);
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const bool shown = !kiv::itemText(this, powerids::kVoltage[ch]).isEmpty() &&
-                       !kiv::itemText(this, powerids::kCurrent[ch]).isEmpty() && !kiv::itemText(this, powerids::kPower[ch]).isEmpty();
-    if (shown) ShowChannel(ch, true);
-  }
+  ShowValues();
   ConfigureWaveform();
 }
 
@@ -227,8 +223,7 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
     return;
   }
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
-  m_Values.codes.fill(0);
-  m_Values.energies.fill(0);
+  m_Values.Forget();  // nothing of the window is given before its first frame
   m_bUploading = true;
   m_pUploadWake->reset();
   m_pUploader->start({.handle = Handle(), .eventFd = m_hUploadEvent, .wake = m_pUploadWake.get()});
@@ -242,7 +237,7 @@ void CPowerModulePage::TakeUpload(const SUploadFrames& r) {
     if (!DecodeUploadFrame(frame, m_Window, m_Values)) continue;
     ConvertAll();
     ++m_nFrames;
-    ShowUploaded();
+    ShowValues();
     if (m_Model.uploadRows && m_pRecorder->IsRecording()) SaveRow();
   }
   // The library says the upload is over; the reader is stopped outside its own delivery.
