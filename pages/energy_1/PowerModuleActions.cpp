@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
 #include "platform/CrtNumbers.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace kiv::power;
 
@@ -106,11 +108,15 @@ void CPowerModulePage::OnBnClickedClear(int reg) {
                                                     : "反向电度清零失败"));
     return;
   }
+  // The cleared energies are not read until the next reading gives them.
   const bool forward = reg != kClearReverseReg, reverse = reg != kClearForwardReg;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (forward) kiv::setItemText(this, powerids::kForward[ch], QString());
-    if (reverse) kiv::setItemText(this, powerids::kReverse[ch], QString());
-  }
+  for (int ch = 0; ch < kChannels; ++ch)
+    for (const auto& [cleared, k, id] : {std::tuple{forward, ch, powerids::kForward[ch]}, {reverse, ch + kChannels, powerids::kReverse[ch]}}) {
+      if (!cleared) continue;
+      m_Values.energies[size_t(k)] = {};
+      m_Values.energyTexts[size_t(k)] = {};
+      kiv::ShowRead(this, id, m_Values.energyTexts[size_t(k)]);
+    }
   Log(QString::fromUtf8(reg == kClearAllReg     ? "所有电量已全部清零！"
                         : reg == kClearForwardReg ? "所有正向电度已全部清零！"
                                                   : "所有反向电度已全部清零！"));

@@ -193,6 +193,12 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   EXPECT_EQ(Text(page, pids::kVoltage[0]), "32768");
   EXPECT_EQ(Text(page, pids::kForward[0]), "180");
   EXPECT_EQ(Text(page, pids::kVoltageUnit[0]), " ");
+  // A cleared energy is not read: the format's redraw leaves it empty.
+  ASSERT_TRUE(kiv::test::click(page, pids::kClearForward));
+  kiv::sendMessage(page, WM_AI_DISPLAY_FORMAT, 0, 0);
+  EXPECT_EQ(Text(page, pids::kForward[0]), "");
+  EXPECT_EQ(Text(page, pids::kReverse[0]), "0.0000");
+  EXPECT_EQ(Text(page, pids::kVoltage[0]), "-400.0000");
   ClosePage(page);
 }
 
