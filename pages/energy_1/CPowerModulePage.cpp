@@ -229,7 +229,7 @@ void CPowerModulePage::StartParamPass() {
 int CPowerModulePage::ParamsKnown() const {
   const SPowerParams& g = m_Given;
   return int(g.enablesOk) + int(g.transformOk) + int(g.voltageOk) + int(g.currentOk) + int(g.safeTimeOk) +
-         int(g.periodOk) + int(g.firstOk) + int(g.countOk);
+         int(g.periodOk) + int(m_UploadFirst.IsRead()) + int(m_UploadCount.IsRead());
 }
 
 // A setting read before keeps its value when a re-read fails.
@@ -237,8 +237,7 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   const int before = m_ParamPasses.Taking();
   SPowerParams& g = m_Given;
   for (auto [given, ok] : {std::pair{&g.enablesOk, p.enablesOk}, {&g.transformOk, p.transformOk}, {&g.voltageOk, p.voltageOk},
-                           {&g.currentOk, p.currentOk}, {&g.safeTimeOk, p.safeTimeOk}, {&g.periodOk, p.periodOk},
-                           {&g.firstOk, p.firstOk}, {&g.countOk, p.countOk}})
+                           {&g.currentOk, p.currentOk}, {&g.safeTimeOk, p.safeTimeOk}, {&g.periodOk, p.periodOk}})
     *given = *given || ok;
   m_Enables = m_Enables.Refreshed(kiv::FromCall(p.enablesOk, p.enables));
   m_Conv.transform = m_Conv.transform.Refreshed(kiv::FromCall(p.transformOk, int(p.transform)));
@@ -246,12 +245,13 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   m_Conv.currentRange = m_Conv.currentRange.Refreshed(kiv::FromCall(p.currentOk, int(p.currentRange)));
   if (p.safeTimeOk) m_nSafeTime = p.safeTime;
   if (p.periodOk) m_nPeriodIndex = p.periodIndex;
-  if (p.firstOk) m_Window.first = p.first;
-  if (p.countOk) m_Window.count = p.count;
+  m_UploadFirst = m_UploadFirst.Refreshed(kiv::FromCall(p.firstOk, p.first));
+  m_UploadCount = m_UploadCount.Refreshed(kiv::FromCall(p.countOk, p.count));
   ShowChecks();
   // The upload window's edits stay empty where the module did not give it.
-  kiv::setItemText(this, powerids::kUploadFirst, g.firstOk ? QString::number(m_Window.first) : QString());
-  kiv::setItemText(this, powerids::kUploadCount, g.countOk ? QString::number(m_Window.count) : QString());
+  const auto text = [](int value) { return QString::number(value); };
+  kiv::ShowRead(this, powerids::kUploadFirst, m_UploadFirst.Map(text));
+  kiv::ShowRead(this, powerids::kUploadCount, m_UploadCount.Map(text));
   m_bParamsRead = true;
   SetControlState(kParamsRead);
   Log(QStringLiteral("结束界面初始化......"));

@@ -130,7 +130,8 @@ class CPowerModulePage : public CBaseDlgClass {
   std::optional<int32_t> m_nSafeTime;     // as the module gave it (or took it)
   std::optional<int32_t> m_nPeriodIndex;
   int m_nWaveSource = 0;
-  kiv::power::SUploadWindow m_Window;
+  kiv::power::SUploadWindow m_Window;                 // of the running upload
+  kiv::ReadValue<int> m_UploadFirst, m_UploadCount;  // the window the module holds
   int32_t m_hUploadEvent = -1;
   bool m_bParamsRead = false;  // a parameter pass was shown (the controls are enabled)
   kiv::power::SPowerParams m_Given;  // ok flags: given by some pass

@@ -218,7 +218,10 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
   const std::pair<int, int> writes[] = {{kUploadFirstReg, m_Window.first}, {kUploadCountReg, m_Window.count}};
   for (const auto& [reg, value] : writes) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
-    if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) continue;
+    if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
+      (reg == kUploadFirstReg ? m_UploadFirst : m_UploadCount) = kiv::ReadOf(value);  // the module took it
+      continue;
+    }
     windowTaken = false;
     Log(QString::fromUtf8(reg == kUploadFirstReg ? "设置自动上传起始地址失败" : "设置自动上传寄存器个数失败"));
   }
