@@ -227,24 +227,20 @@ void CPowerModulePage::StartParamPass() {
 }
 
 int CPowerModulePage::ParamsKnown() const {
-  const SPowerParams& g = m_Given;
-  return int(g.enablesOk) + int(g.transformOk) + int(g.voltageOk) + int(g.currentOk) + int(g.safeTimeOk) +
-         int(g.periodOk) + int(m_UploadFirst.IsRead()) + int(m_UploadCount.IsRead());
+  return int(m_Enables.IsRead()) + int(m_Conv.transform.IsRead()) + int(m_Conv.voltageRange.IsRead()) +
+         int(m_Conv.currentRange.IsRead()) + int(m_nSafeTime.IsRead()) + int(m_nPeriodIndex.IsRead()) +
+         int(m_UploadFirst.IsRead()) + int(m_UploadCount.IsRead());
 }
 
 // A setting read before keeps its value when a re-read fails.
 void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   const int before = m_ParamPasses.Taking();
-  SPowerParams& g = m_Given;
-  for (auto [given, ok] : {std::pair{&g.enablesOk, p.enablesOk}, {&g.transformOk, p.transformOk}, {&g.voltageOk, p.voltageOk},
-                           {&g.currentOk, p.currentOk}, {&g.safeTimeOk, p.safeTimeOk}, {&g.periodOk, p.periodOk}})
-    *given = *given || ok;
   m_Enables = m_Enables.Refreshed(kiv::FromCall(p.enablesOk, p.enables));
   m_Conv.transform = m_Conv.transform.Refreshed(kiv::FromCall(p.transformOk, int(p.transform)));
   m_Conv.voltageRange = m_Conv.voltageRange.Refreshed(kiv::FromCall(p.voltageOk, int(p.voltageRange)));
   m_Conv.currentRange = m_Conv.currentRange.Refreshed(kiv::FromCall(p.currentOk, int(p.currentRange)));
-  if (p.safeTimeOk) m_nSafeTime = p.safeTime;
-  if (p.periodOk) m_nPeriodIndex = p.periodIndex;
+  m_nSafeTime = m_nSafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
+  m_nPeriodIndex = m_nPeriodIndex.Refreshed(kiv::FromCall(p.periodOk, p.periodIndex));
   m_UploadFirst = m_UploadFirst.Refreshed(kiv::FromCall(p.firstOk, p.first));
   m_UploadCount = m_UploadCount.Refreshed(kiv::FromCall(p.countOk, p.count));
   ShowChecks();

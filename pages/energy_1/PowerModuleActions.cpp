@@ -53,10 +53,10 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
       ConfigureWaveform();
       return 0;
     case WM_WDG_TIME_SET:
-      m_nSafeTime = int32_t(wParam);
+      m_nSafeTime = kiv::ReadOf(int32_t(wParam));
       return 0;
     case WM_SAMPLE_PERIOD_SET:
-      m_nPeriodIndex = int32_t(wParam);
+      m_nPeriodIndex = kiv::ReadOf(int32_t(wParam));
       return 0;
     default:
       return CBaseDlgClass::onMessage(msg, wParam, lParam);
@@ -126,8 +126,8 @@ void CPowerModulePage::OnBnClickedChannelParams() {
   if (!m_pParamDlg) return;
   // What the module has not given shows empty or unselected.
   const auto known = [](const kiv::ReadValue<int>& v) { return v.Map([](int x) { return int32_t(x); }).Optional(); };
-  m_pParamDlg->SetValues(known(m_Conv.transform), known(m_Conv.voltageRange), known(m_Conv.currentRange), m_nSafeTime,
-                         m_nPeriodIndex);
+  m_pParamDlg->SetValues(known(m_Conv.transform), known(m_Conv.voltageRange), known(m_Conv.currentRange),
+                         m_nSafeTime.Optional(), m_nPeriodIndex.Optional());
   m_pParamDlg->show();
   m_pParamDlg->raise();
 }
