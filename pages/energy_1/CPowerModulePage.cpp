@@ -227,34 +227,27 @@ void CPowerModulePage::StartParamPass() {
 }
 
 int CPowerModulePage::ParamsKnown() const {
-  const SPowerParams& g = m_Given;
-  return int(g.enablesOk) + int(g.transformOk) + int(g.voltageOk) + int(g.currentOk) + int(g.safeTimeOk) +
-         int(g.periodOk) + int(g.firstOk) + int(g.countOk);
+  return int(m_Enables.IsRead()) + int(m_Conv.transform.IsRead()) + int(m_Conv.voltageRange.IsRead()) +
+         int(m_Conv.currentRange.IsRead()) + int(m_nSafeTime.IsRead()) + int(m_nPeriodIndex.IsRead()) +
+         int(m_UploadFirst.IsRead()) + int(m_UploadCount.IsRead());
 }
 
 // A setting read before keeps its value when a re-read fails.
 void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   const int before = m_ParamPasses.Taking();
-  SPowerParams& g = m_Given;
-  for (auto [given, ok] : {std::pair{&g.enablesOk, p.enablesOk}, {&g.transformOk, p.transformOk}, {&g.voltageOk, p.voltageOk},
-                           {&g.currentOk, p.currentOk}, {&g.safeTimeOk, p.safeTimeOk}, {&g.periodOk, p.periodOk},
-                           {&g.firstOk, p.firstOk}, {&g.countOk, p.countOk}})
-    *given = *given || ok;
   m_Enables = m_Enables.Refreshed(kiv::FromCall(p.enablesOk, p.enables));
-  if (p.transformOk) m_Conv.transform = p.transform;
-  if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
-  if (p.currentOk) m_Conv.currentRange = p.currentRange;
-  m_Conv.transformKnown = m_Conv.transformKnown || p.transformOk;
-  m_Conv.voltageKnown = m_Conv.voltageKnown || p.voltageOk;
-  m_Conv.currentKnown = m_Conv.currentKnown || p.currentOk;
-  if (p.safeTimeOk) m_nSafeTime = p.safeTime;
-  if (p.periodOk) m_nPeriodIndex = p.periodIndex;
-  if (p.firstOk) m_Window.first = p.first;
-  if (p.countOk) m_Window.count = p.count;
+  m_Conv.transform = m_Conv.transform.Refreshed(kiv::FromCall(p.transformOk, int(p.transform)));
+  m_Conv.voltageRange = m_Conv.voltageRange.Refreshed(kiv::FromCall(p.voltageOk, int(p.voltageRange)));
+  m_Conv.currentRange = m_Conv.currentRange.Refreshed(kiv::FromCall(p.currentOk, int(p.currentRange)));
+  m_nSafeTime = m_nSafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
+  m_nPeriodIndex = m_nPeriodIndex.Refreshed(kiv::FromCall(p.periodOk, p.periodIndex));
+  m_UploadFirst = m_UploadFirst.Refreshed(kiv::FromCall(p.firstOk, p.first));
+  m_UploadCount = m_UploadCount.Refreshed(kiv::FromCall(p.countOk, p.count));
   ShowChecks();
   // The upload window's edits stay empty where the module did not give it.
-  kiv::setItemText(this, powerids::kUploadFirst, g.firstOk ? QString::number(m_Window.first) : QString());
-  kiv::setItemText(this, powerids::kUploadCount, g.countOk ? QString::number(m_Window.count) : QString());
+  const auto text = [](int value) { return QString::number(value); };
+  kiv::ShowRead(this, powerids::kUploadFirst, m_UploadFirst.Map(text));
+  kiv::ShowRead(this, powerids::kUploadCount, m_UploadCount.Map(text));
   m_bParamsRead = true;
   SetControlState(kParamsRead);
   Log(QStringLiteral("结束界面初始化......"));
@@ -286,7 +279,8 @@ void CPowerModulePage::SetControlState(int state) {
     source->clear();
     for (const char* item : {"电压", "电流", "有功功率"}) kiv::addComboItem(source, QString::fromUtf8(item));
     kiv::setComboSelection(source, 0);
-    for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, false);
+    m_Values.Forget();
+    ShowValues();
   }
   for (int id : {powerids::kInterval, powerids::kStart, powerids::kWaveSource, powerids::kCopyEnable, powerids::kChannelParams})
     kiv::enableItem(this, id, on);
@@ -326,11 +320,12 @@ void CPowerModulePage::OnBnClickedStop() {
 // on, so the values come back with the module.
 void CPowerModulePage::OnReading(const SPowerReading& r) {
   if (!r.ok) {
-    for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, false);
+    m_Values.Forget();
+    ShowValues();
     return;
   }
-  m_Values.codes = r.codes;
-  for (int k = 0; k < kEnergies; ++k) m_Values.energies[size_t(k)] = uint32_t(r.energies[size_t(k)]);
+  for (int m = 0; m < kMeasurements; ++m) m_Values.codes[size_t(m)] = kiv::ReadOf(r.codes[size_t(m)]);
+  for (int k = 0; k < kEnergies; ++k) m_Values.energies[size_t(k)] = kiv::ReadOf(uint32_t(r.energies[size_t(k)]));
   ConvertAll();
   FeedWaveform();
   ++m_nReadings;
@@ -356,44 +351,31 @@ void CPowerModulePage::FeedWaveform() {
   if (m_Conv.format == 0 && !m_Conv.Known(int(first))) return;  // nothing to draw without the range
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     values[ch] = m_Values.values[first + ch];
-    raw[ch] = uint16_t(m_Values.codes[first + ch]);
+    raw[ch] = uint16_t(m_Values.codes[first + ch].ValueOr(0));
     signedRaw[ch] = int16_t(raw[ch]);
   }
-  if (m_Conv.transform == 1) m_pWaveForm->AddSamplesI16(values.data(), signedRaw.data());
+  if (m_Conv.Direct()) m_pWaveForm->AddSamplesI16(values.data(), signedRaw.data());
   else m_pWaveForm->AddSamplesU16(values.data(), raw.data());
 }
 
-void CPowerModulePage::ShowChannel(int ch, bool shown) {
-  const size_t c = size_t(ch);
-  const std::pair<int, QString> edits[] = {
-      {powerids::kVoltage[ch], m_Values.texts[c]},           {powerids::kCurrent[ch], m_Values.texts[c + kChannels]},
-      {powerids::kPower[ch], m_Values.texts[c + 2 * kChannels]}, {powerids::kForward[ch], m_Values.energyTexts[c]},
-      {powerids::kReverse[ch], m_Values.energyTexts[c + kChannels]}};
-  for (const auto& [id, text] : edits) kiv::setItemText(this, id, shown ? text : QString());
+// Every quantity the module gave, in the channels on show: polling shows the channels the module
+// has enabled, an upload every channel (its window decides what was given).
+void CPowerModulePage::ShowValues() {
+  const auto onShow = [this](int ch) { return m_bUploading || (m_Enables && m_Enables.Value()[size_t(ch)] == 1); };
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    const bool on = onShow(ch);
+    const std::pair<int, const kiv::ReadText&> edits[] = {
+        {powerids::kVoltage[ch], m_Values.texts[c]},           {powerids::kCurrent[ch], m_Values.texts[c + kChannels]},
+        {powerids::kPower[ch], m_Values.texts[c + 2 * kChannels]}, {powerids::kForward[ch], m_Values.energyTexts[c]},
+        {powerids::kReverse[ch], m_Values.energyTexts[c + kChannels]}};
+    for (const auto& [id, text] : edits) kiv::ShowRead(this, id, on ? text : kiv::ReadText());
+  }
 }
 
 void CPowerModulePage::ShowPolled() {
-  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, m_Enables && m_Enables.Value()[size_t(ch)] == 1);
+  ShowValues();
   m_pWaveForm->RedrawSeries();
-}
-
-// A quantity is shown when all its registers lie in the upload window; every other edit is emptied.
-void CPowerModulePage::ShowUploaded() {
-  const auto inWindow = [this](int reg, int regs) { return m_Window.has(reg) && m_Window.has(reg + regs - 1); };
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const size_t c = size_t(ch);
-    const int forward = kFirstEnergyReg + 2 * ch, reverse = forward + 2 * kChannels;
-    const struct {
-      int id;
-      bool shown;
-      const QString& text;
-    } edits[] = {{powerids::kVoltage[ch], inWindow(ch, 1), m_Values.texts[c]},
-                 {powerids::kCurrent[ch], inWindow(kChannels + ch, 1), m_Values.texts[c + kChannels]},
-                 {powerids::kPower[ch], inWindow(2 * kChannels + ch, 1), m_Values.texts[c + 2 * kChannels]},
-                 {powerids::kForward[ch], inWindow(forward, 2), m_Values.energyTexts[c]},
-                 {powerids::kReverse[ch], inWindow(reverse, 2), m_Values.energyTexts[c + kChannels]}};
-    for (const auto& e : edits) kiv::setItemText(this, e.id, e.shown ? e.text : QString());
-  }
 }
 
 // ---- CSV ----
@@ -415,8 +397,9 @@ void CPowerModulePage::SaveRow() {
     row.Columns(m_RecordColumns, [&](int ch) -> std::optional<QString> {
       if (!kiv::isChecked(this, powerids::kEnable[ch])) return std::nullopt;
       const size_t c = size_t(ch);
-      return group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
-                       : m_Values.energyTexts[size_t((group - 3) * kChannels) + c];
+      return (group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
+                        : m_Values.energyTexts[size_t((group - 3) * kChannels) + c])
+          .Optional();
     });
   m_pRecorder->WriteLine(row.Line(), 1, 0);
 }

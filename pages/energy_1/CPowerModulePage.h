@@ -108,7 +108,6 @@ class CPowerModulePage : public CBaseDlgClass {
   void OnPageParamsRead(const kiv::power::SPowerParams& p);
   void OnReading(const kiv::power::SPowerReading& r);
   void ShowPolled();
-  void ShowUploaded();
   void SaveRow();
   void ConvertAll();
   void FeedWaveform();
@@ -121,20 +120,20 @@ class CPowerModulePage : public CBaseDlgClass {
   bool ReadEnablesFirst();
   void TakeUpload(const SUploadFrames& r);
   void EndUpload(bool closing);
-  void ShowChannel(int ch, bool shown);
+  void ShowValues();
 
   const Model& m_Model;
   kiv::power::SConversion m_Conv;
   kiv::power::SPowerValues m_Values;
   kiv::ReadValue<Enables> m_Enables;  // as the module gave them (or took them)
   std::array<bool, kiv::power::kChannels> m_Milliamps{};
-  std::optional<int32_t> m_nSafeTime;     // as the module gave it (or took it)
-  std::optional<int32_t> m_nPeriodIndex;
+  kiv::ReadValue<int32_t> m_nSafeTime;  // as the module gave it (or took it)
+  kiv::ReadValue<int32_t> m_nPeriodIndex;
   int m_nWaveSource = 0;
-  kiv::power::SUploadWindow m_Window;
+  kiv::power::SUploadWindow m_Window;                 // of the running upload
+  kiv::ReadValue<int> m_UploadFirst, m_UploadCount;  // the window the module holds
   int32_t m_hUploadEvent = -1;
   bool m_bParamsRead = false;  // a parameter pass was shown (the controls are enabled)
-  kiv::power::SPowerParams m_Given;  // ok flags: given by some pass
   // The parameter pass, asked again by Start while a setting was not read.
   kiv::energy::PassRepeat m_ParamPasses{{.ask = [this] { StartParamPass(); }, .known = [this] { return ParamsKnown(); },
                                          .complete = [this] { return ParamsKnown() == 8; }}};

@@ -24,33 +24,35 @@ int32_t DirectCode(const SPowerModel& model, int32_t code) {
 }  // namespace
 
 bool SConversion::Known(int m) const {
-  if (!transformKnown) return false;
-  if (m < kChannels) return voltageKnown;
-  if (m < 2 * kChannels) return currentKnown;
-  return voltageKnown && currentKnown;
+  if (!transform) return false;
+  if (m < kChannels) return voltageRange.IsRead();
+  if (m < 2 * kChannels) return currentRange.IsRead();
+  return voltageRange && currentRange;
 }
 
 int64_t RangeOf(const SConversion& c, int m) {
-  if (m < kChannels) return c.voltageRange;
-  if (m < 2 * kChannels) return c.currentRange;
-  return int64_t(c.voltageRange) * c.currentRange;
+  const int64_t voltage = c.voltageRange.ValueOr(0), current = c.currentRange.ValueOr(0);
+  if (m < kChannels) return voltage;
+  if (m < 2 * kChannels) return current;
+  return voltage * current;
 }
 
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
   constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+  const bool direct = c.Direct();
   for (int m = 0; m < kMeasurements; ++m) {
-    const int32_t code = v.codes[size_t(m)];
-    const bool direct = c.transform == 1;
-    if (!c.Known(m) && (c.format != 1 || !c.transformKnown)) {
-      v.values[size_t(m)] = float(kNoValue);
-      v.texts[size_t(m)].clear();
+    const size_t i = size_t(m);
+    if (!v.codes[i] || (!c.Known(m) && (c.format != 1 || !c.transform))) {
+      v.values[i] = float(kNoValue);
+      v.texts[i] = {};
       continue;
     }
     if (c.format == 1) {
-      v.texts[size_t(m)] = QString::number(direct ? DirectCode(model, code) : code);
+      v.texts[i] = v.codes[i].Map([&](int32_t code) { return QString::number(direct ? DirectCode(model, code) : code); });
       continue;
     }
     const double range = double(RangeOf(c, m));
+    const int32_t code = v.codes[i].Value();
     double value = 0;
     if (direct) {
       value = double(DirectCode(model, code)) * range * kDirectScale;
@@ -59,24 +61,20 @@ void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
       const uint32_t k = uint32_t(code - 0x8000) & 0xFFFFu;
       value = double(k) * range * 2.0 / 65535.0 - range;
     }
-    v.values[size_t(m)] = float(value);
-    v.texts[size_t(m)] = FourPlaces(value);  // from the double: no float rounding in the text
+    v.values[i] = float(value);
+    v.texts[i] = v.codes[i].Map([value](int32_t) { return FourPlaces(value); });  // no float rounding in the text
   }
   // kWh of an unsigned code: code x V x A / 3600 / 1000, never wrapping.
-  const double scale = double(c.voltageRange) * double(c.currentRange) / 3600.0 / 1000.0;
+  const double scale = double(RangeOf(c, 2 * kChannels)) / 3600.0 / 1000.0;
   for (int k = 0; k < kEnergies; ++k) {
-    const uint32_t code = v.energies[size_t(k)];
+    const size_t i = size_t(k);
     if (c.format == 1) {
-      v.energyTexts[size_t(k)] = QString::number(code);
+      v.energyTexts[i] = v.energies[i].Map([](uint32_t code) { return QString::number(code); });
       continue;
     }
-    if (!c.voltageKnown || !c.currentKnown) {
-      v.kwh[size_t(k)] = kNoValue;
-      v.energyTexts[size_t(k)].clear();
-      continue;
-    }
-    v.kwh[size_t(k)] = double(code) * scale;
-    v.energyTexts[size_t(k)] = FourPlaces(v.kwh[size_t(k)]);
+    const bool known = v.energies[i] && c.voltageRange && c.currentRange;
+    v.kwh[i] = known ? double(v.energies[i].Value()) * scale : kNoValue;
+    v.energyTexts[i] = known ? v.energies[i].Map([&](uint32_t) { return FourPlaces(v.kwh[i]); }) : kiv::ReadText();
   }
 }
 
@@ -94,10 +92,10 @@ bool DecodeUploadFrame(const std::vector<uint8_t>& frame, const SUploadWindow& w
     got[size_t(reg)] = true;
   }
   for (int r = 0; r < kMeasurements; ++r)
-    if (got[size_t(r)]) v.codes[size_t(r)] = regs[size_t(r)];
+    if (got[size_t(r)]) v.codes[size_t(r)] = kiv::ReadOf(regs[size_t(r)]);
   for (int k = 0; k < kEnergies; ++k) {
     const size_t low = size_t(kFirstEnergyReg + 2 * k);
-    if (got[low] && got[low + 1]) v.energies[size_t(k)] = uint32_t(regs[low + 1]) << 16 | uint32_t(regs[low]);
+    if (got[low] && got[low + 1]) v.energies[size_t(k)] = kiv::ReadOf(uint32_t(regs[low + 1]) << 16 | uint32_t(regs[low]));
   }
   return true;
 }

@@ -5,6 +5,8 @@
 // texts here, away from any widget.
 #include <QString>
 
+#include "pages/base/ReadValue.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -29,31 +31,33 @@ struct SPowerModel {
 };
 extern const SPowerModel k3672ACModel, k3672DCModel;
 
+// The settings are what the module gave (a read, or a write it took); a quantity whose setting it
+// has not given has no value and an empty text.
 struct SConversion {
-  int voltageRange = 0;
-  int currentRange = 0;
-  int transform = 0;  // 0 linear mapping, 1 direct
-  int format = 0;     // 0 engineering values, 1 raw codes
-  // What the module gave (a read, or a write it took); a quantity whose setting it has not given
-  // has no value and an empty text.
-  bool voltageKnown = false, currentKnown = false, transformKnown = false;
-  bool Known(int m) const;  // the settings measurement m (or, past them, the energies) needs
+  kiv::ReadValue<int> voltageRange;
+  kiv::ReadValue<int> currentRange;
+  kiv::ReadValue<int> transform;  // 0 linear mapping, 1 direct
+  int format = 0;                 // 0 engineering values, 1 raw codes
+  bool Known(int m) const;        // the settings measurement m (or, past them, the energies) needs
+  bool Direct() const { return transform.ValueOr(0) == 1; }
 };
 
-// Codes, values and texts of the 35 quantities.
+// Codes, values and texts of the 35 quantities; a code the module has not given has no value and
+// no text.
 struct SPowerValues {
-  std::array<int32_t, kMeasurements> codes{};
-  std::array<uint32_t, kEnergies> energies{};
+  std::array<kiv::ReadValue<int32_t>, kMeasurements> codes{};
+  std::array<kiv::ReadValue<uint32_t>, kEnergies> energies{};
   std::array<float, kMeasurements> values{};
   std::array<double, kEnergies> kwh{};
-  std::array<QString, kMeasurements> texts;
-  std::array<QString, kEnergies> energyTexts;
+  std::array<kiv::ReadText, kMeasurements> texts;
+  std::array<kiv::ReadText, kEnergies> energyTexts;
+  void Forget() { *this = {}; }
 };
 
-// The full scale of measurement m (the power's is the product of both ranges).
+// The full scale of measurement m (the power's is the product of both ranges); 0 for a range not read.
 int64_t RangeOf(const SConversion& c, int m);
 // Converts every code into its value and text (raw format: values kept, texts the codes); a
-// quantity whose settings are not known gets NaN and an empty text.
+// quantity whose code or settings are not known gets NaN and no text.
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v);
 
 // The registers of an upload frame: register first + j from byte 3 + 2j, as far as the frame's

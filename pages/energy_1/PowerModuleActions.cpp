@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/base/WindowFailure.h"
 #include "platform/CrtNumbers.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace kiv::power;
 
@@ -40,25 +42,21 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
       OnDisplayFormat(int(wParam));
       return 0;
     case WM_AI_TRANSFORM_MODE:
-      m_Conv.transform = int(wParam);
-      m_Conv.transformKnown = true;
+      m_Conv.transform = kiv::ReadOf(int(wParam));
       ConfigureWaveform();
       return 0;
     case WM_AI_RANGES_SET:
-      if (lParam == 0) {
-        m_Conv.voltageRange = int(wParam);
-        m_Conv.voltageKnown = true;
-      } else if (lParam == 1) {
-        m_Conv.currentRange = int(wParam);
-        m_Conv.currentKnown = true;
-      }
+      if (lParam == 0)
+        m_Conv.voltageRange = kiv::ReadOf(int(wParam));
+      else if (lParam == 1)
+        m_Conv.currentRange = kiv::ReadOf(int(wParam));
       ConfigureWaveform();
       return 0;
     case WM_WDG_TIME_SET:
-      m_nSafeTime = int32_t(wParam);
+      m_nSafeTime = kiv::ReadOf(int32_t(wParam));
       return 0;
     case WM_SAMPLE_PERIOD_SET:
-      m_nPeriodIndex = int32_t(wParam);
+      m_nPeriodIndex = kiv::ReadOf(int32_t(wParam));
       return 0;
     default:
       return CBaseDlgClass::onMessage(msg, wParam, lParam);
@@ -110,11 +108,15 @@ void CPowerModulePage::OnBnClickedClear(int reg) {
                                                     : "反向电度清零失败"));
     return;
   }
+  // The cleared energies are not read until the next reading gives them.
   const bool forward = reg != kClearReverseReg, reverse = reg != kClearForwardReg;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (forward) kiv::setItemText(this, powerids::kForward[ch], QString());
-    if (reverse) kiv::setItemText(this, powerids::kReverse[ch], QString());
-  }
+  for (int ch = 0; ch < kChannels; ++ch)
+    for (const auto& [cleared, k, id] : {std::tuple{forward, ch, powerids::kForward[ch]}, {reverse, ch + kChannels, powerids::kReverse[ch]}}) {
+      if (!cleared) continue;
+      m_Values.energies[size_t(k)] = {};
+      m_Values.energyTexts[size_t(k)] = {};
+      kiv::ShowRead(this, id, m_Values.energyTexts[size_t(k)]);
+    }
   Log(QString::fromUtf8(reg == kClearAllReg     ? "所有电量已全部清零！"
                         : reg == kClearForwardReg ? "所有正向电度已全部清零！"
                                                   : "所有反向电度已全部清零！"));
@@ -123,9 +125,9 @@ void CPowerModulePage::OnBnClickedClear(int reg) {
 void CPowerModulePage::OnBnClickedChannelParams() {
   if (!m_pParamDlg) return;
   // What the module has not given shows empty or unselected.
-  const auto known = [](bool read, int32_t value) { return read ? std::optional<int32_t>(value) : std::nullopt; };
-  m_pParamDlg->SetValues(known(m_Conv.transformKnown, m_Conv.transform), known(m_Conv.voltageKnown, m_Conv.voltageRange),
-                         known(m_Conv.currentKnown, m_Conv.currentRange), m_nSafeTime, m_nPeriodIndex);
+  const auto known = [](const kiv::ReadValue<int>& v) { return v.Map([](int x) { return int32_t(x); }).Optional(); };
+  m_pParamDlg->SetValues(known(m_Conv.transform), known(m_Conv.voltageRange), known(m_Conv.currentRange),
+                         m_nSafeTime.Optional(), m_nPeriodIndex.Optional());
   m_pParamDlg->show();
   m_pParamDlg->raise();
 }
@@ -142,11 +144,7 @@ void CPowerModulePage::OnDisplayFormat(int format) {
   m_Milliamps.fill(false);
   ShowUnits();
   Convert(m_Model, m_Conv, m_Values);
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const bool shown = !kiv::itemText(this, powerids::kVoltage[ch]).isEmpty() &&
-                       !kiv::itemText(this, powerids::kCurrent[ch]).isEmpty() && !kiv::itemText(this, powerids::kPower[ch]).isEmpty();
-    if (shown) ShowChannel(ch, true);
-  }
+  ShowValues();
   ConfigureWaveform();
 }
 
@@ -166,8 +164,8 @@ void CPowerModulePage::ConfigureWaveform() {
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < kChannels; ++ch) ShowWaveChannel(ch);
   const float power = float(RangeOf(m_Conv, 2 * kChannels));
-  float max = float(m_Conv.voltageRange), min = 0;
-  if (m_nWaveSource == 1) max = float(m_Conv.currentRange);
+  float max = float(m_Conv.voltageRange.ValueOr(0)), min = 0;
+  if (m_nWaveSource == 1) max = float(m_Conv.currentRange.ValueOr(0));
   if (m_nWaveSource == 2) {
     max = power;
     min = -power;
@@ -220,7 +218,10 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
   const std::pair<int, int> writes[] = {{kUploadFirstReg, m_Window.first}, {kUploadCountReg, m_Window.count}};
   for (const auto& [reg, value] : writes) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
-    if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) continue;
+    if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
+      (reg == kUploadFirstReg ? m_UploadFirst : m_UploadCount) = kiv::ReadOf(value);  // the module took it
+      continue;
+    }
     windowTaken = false;
     Log(QString::fromUtf8(reg == kUploadFirstReg ? "设置自动上传起始地址失败" : "设置自动上传寄存器个数失败"));
   }
@@ -231,8 +232,7 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
     return;
   }
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
-  m_Values.codes.fill(0);
-  m_Values.energies.fill(0);
+  m_Values.Forget();  // nothing of the window is given before its first frame
   m_bUploading = true;
   m_pUploadWake->reset();
   m_pUploader->start({.handle = Handle(), .eventFd = m_hUploadEvent, .wake = m_pUploadWake.get()});
@@ -246,7 +246,7 @@ void CPowerModulePage::TakeUpload(const SUploadFrames& r) {
     if (!DecodeUploadFrame(frame, m_Window, m_Values)) continue;
     ConvertAll();
     ++m_nFrames;
-    ShowUploaded();
+    ShowValues();
     if (m_Model.uploadRows && m_pRecorder->IsRecording()) SaveRow();
   }
   // The library says the upload is over; the reader is stopped outside its own delivery.

@@ -36,8 +36,8 @@ struct SConvertCase {
 
 // 400 V and 50 A, the transform and format as given, all read from the module.
 SConversion Read(int transform, int format) {
-  return {.voltageRange = 400, .currentRange = 50, .transform = transform, .format = format,
-          .voltageKnown = true, .currentKnown = true, .transformKnown = true};
+  return {.voltageRange = kiv::ReadOf(400), .currentRange = kiv::ReadOf(50), .transform = kiv::ReadOf(transform),
+          .format = format};
 }
 
 // Measurement m = 0 (a voltage, range 400) of each case.
@@ -55,17 +55,18 @@ TEST(PowerModuleConversion, CodesBecomeTheTextsOfEachModeAndFormat) {
       {&k3672DCModel, Read(1, 1), 0xFFFF, "-1"},
       {&k3672DCModel, Read(0, 1), 0xFFFF, "65535"},
       // settings the module did not give: no value
-      {&k3672ACModel, {.voltageRange = 400, .currentRange = 50, .transformKnown = true}, 0x7FFF, ""},
-      {&k3672ACModel, {.voltageRange = 400, .voltageKnown = true, .currentKnown = true}, 0x7FFF, ""},
+      {&k3672ACModel, {.currentRange = kiv::ReadOf(50), .transform = kiv::ReadOf(0)}, 0x7FFF, ""},
+      {&k3672ACModel, {.voltageRange = kiv::ReadOf(400), .currentRange = kiv::ReadOf(50)}, 0x7FFF, ""},
       {&k3672DCModel, {.format = 1}, 0xFFFF, ""},
-      {&k3672DCModel, {.format = 1, .transformKnown = true}, 0xFFFF, "65535"},
+      {&k3672DCModel, {.transform = kiv::ReadOf(0), .format = 1}, 0xFFFF, "65535"},
   };
   for (const SConvertCase& t : cases) {
     SPowerValues v;
     v.values[0] = 7.5f;
-    v.codes[0] = t.code;
+    v.codes[0] = kiv::ReadOf(t.code);
     Convert(*t.model, t.c, v);
-    EXPECT_EQ(v.texts[0], QString::fromUtf8(t.text)) << t.code << " mode " << t.c.transform << " format " << t.c.format;
+    EXPECT_EQ(v.texts[0].IsRead(), *t.text != 0) << t.code;
+    EXPECT_EQ(v.texts[0].ValueOr(QString()), QString::fromUtf8(t.text)) << t.code << " mode " << t.c.transform.ValueOr(-1) << " format " << t.c.format;
     if (t.c.format == 1 && *t.text) {
       EXPECT_EQ(v.values[0], 7.5f) << "a raw text keeps the last value";
     }
@@ -74,22 +75,22 @@ TEST(PowerModuleConversion, CodesBecomeTheTextsOfEachModeAndFormat) {
 
 TEST(PowerModuleConversion, PowerUsesBothRangesAndEnergiesNeverWrap) {
   SPowerValues v;
-  v.codes[14] = 0x7FFF;
-  v.energies[0] = 180;
-  v.energies[13] = 0xFFFFFFFFu;
-  v.energies[1] = 214749;
+  v.codes[14] = kiv::ReadOf(0x7FFF);
+  v.energies[0] = kiv::ReadOf(180u);
+  v.energies[13] = kiv::ReadOf(0xFFFFFFFFu);
+  v.energies[1] = kiv::ReadOf(214749u);
   Convert(k3672ACModel, Read(0, 0), v);
-  EXPECT_EQ(v.texts[14], "20000.0000");
-  EXPECT_EQ(v.energyTexts[0], "1.0000");
-  EXPECT_EQ(v.energyTexts[1], "1193.0500");
-  EXPECT_EQ(v.energyTexts[13], "23860929.4167");
+  EXPECT_EQ(v.texts[14].ValueOr(""), "20000.0000");
+  EXPECT_EQ(v.energyTexts[0].ValueOr(""), "1.0000");
+  EXPECT_EQ(v.energyTexts[1].ValueOr(""), "1193.0500");
+  EXPECT_EQ(v.energyTexts[13].ValueOr(""), "23860929.4167");
   Convert(k3672ACModel, Read(0, 1), v);
-  EXPECT_EQ(v.energyTexts[13], "4294967295");
+  EXPECT_EQ(v.energyTexts[13].ValueOr(""), "4294967295");
   SConversion unread = Read(0, 0);
-  unread.currentKnown = false;
+  unread.currentRange = {};
   Convert(k3672ACModel, unread, v);
-  EXPECT_EQ(v.texts[14], "") << "a power without its current range";
-  EXPECT_EQ(v.energyTexts[0], "");
+  EXPECT_FALSE(v.texts[14].IsRead()) << "a power without its current range";
+  EXPECT_FALSE(v.energyTexts[0].IsRead());
 }
 
 std::vector<uint8_t> Frame(int address, int registers, int byteCount = -1) {
@@ -118,17 +119,17 @@ TEST(PowerModuleUpload, OnlyRegistersInsideTheWindowAndTheFrameAreTaken) {
   };
   for (const auto& t : cases) {
     SPowerValues v;
-    v.codes.fill(-7);
-    v.energies.fill(7);
+    v.codes.fill(kiv::ReadOf(-7));
+    v.energies.fill(kiv::ReadOf(7u));
     ASSERT_TRUE(DecodeUploadFrame(Frame(5, t.count, t.byteCount), {.address = 5, .first = t.first, .count = t.count}, v));
-    EXPECT_EQ(v.codes[0], t.code0) << t.why;
-    EXPECT_EQ(v.codes[20], t.code20) << t.why;
-    EXPECT_EQ(v.energies[0], t.forward0) << t.why;
-    EXPECT_EQ(v.energies[1], t.forward1) << t.why;
+    EXPECT_EQ(v.codes[0].ValueOr(0), t.code0) << t.why;
+    EXPECT_EQ(v.codes[20].ValueOr(0), t.code20) << t.why;
+    EXPECT_EQ(v.energies[0].ValueOr(0), t.forward0) << t.why;
+    EXPECT_EQ(v.energies[1].ValueOr(0), t.forward1) << t.why;
   }
   SPowerValues v;
   EXPECT_FALSE(DecodeUploadFrame(Frame(6, 2), {.address = 5, .first = 0, .count = 2}, v)) << "another module's frame";
-  EXPECT_EQ(v.codes[0], 0);
+  EXPECT_FALSE(v.codes[0].IsRead());
 }
 
 class PowerModules : public kiv::test::MeterPages {
@@ -192,6 +193,12 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   EXPECT_EQ(Text(page, pids::kVoltage[0]), "32768");
   EXPECT_EQ(Text(page, pids::kForward[0]), "180");
   EXPECT_EQ(Text(page, pids::kVoltageUnit[0]), " ");
+  // A cleared energy is not read: the format's redraw leaves it empty.
+  ASSERT_TRUE(kiv::test::click(page, pids::kClearForward));
+  kiv::sendMessage(page, WM_AI_DISPLAY_FORMAT, 0, 0);
+  EXPECT_EQ(Text(page, pids::kForward[0]), "");
+  EXPECT_EQ(Text(page, pids::kReverse[0]), "0.0000");
+  EXPECT_EQ(Text(page, pids::kVoltage[0]), "-400.0000");
   ClosePage(page);
 }
 
@@ -346,6 +353,11 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
   EXPECT_EQ(Text(page, pids::kReverse[0]), "");
   EXPECT_EQ(Text(page, pids::kVoltage[0]), "");
   EXPECT_EQ(Text(page, pids::kForward[1]), "");
+  // Another format redraws what the window gave, and only that.
+  kiv::sendMessage(page, WM_AI_DISPLAY_FORMAT, 1, 0);
+  EXPECT_EQ(Text(page, pids::kForward[0]), "360");
+  EXPECT_EQ(Text(page, pids::kVoltage[0]), "");
+  EXPECT_EQ(Text(page, pids::kReverse[0]), "");
   ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
   EXPECT_FALSE(page->IsUploading());
   EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
@@ -459,7 +471,7 @@ TEST_F(PowerModules, LargeDirectCurrentShowsMilliamps) {
   HoldRaw(kDcAddr, 8, 100);  // 50
   CPowerModulePage* page = Open(kDC, kDcAddr);
   ASSERT_TRUE(page);
-  ASSERT_EQ(page->Conversion().transform, 1);
+  ASSERT_EQ(page->Conversion().transform.ValueOr(0), 1);
   ASSERT_TRUE(kiv::test::click(page, pids::kStart));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0; }));
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
