@@ -33,7 +33,7 @@ SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) 
   SFollowResult r;
   r.code = job.code;
   for (int c = 0; c < 8; ++c) {
-    if (!QMR8642K_SetModeAD(job.handle, job.address, job.code, c)) ++r.failures;
+    r.written[size_t(c)] = QMR8642K_SetModeAD(job.handle, job.address, job.code, c) != 0;
     if (!cycle.pause(kWriteGapMs)) break;
   }
   return r;
@@ -189,9 +189,7 @@ void CQMR3289::OnCbnSelchangeRange(int nChannel) {
       Log(QString::fromUtf8(m_Model.setRangeFailure));
       // Refused: the channel goes back on the range the module holds (none when never read).
       TakeRange(nChannel, held);
-      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
-      const size_t offered = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
-      kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table.first(offered), held.ValueOr(0)) : -1);
+      ShowHeldRange(nChannel);
     }
   }
   ShowUnits();
@@ -220,21 +218,40 @@ void CQMR3289::OnBnClickedSetGrounding() {
   WaveRangeStep();
 }
 
-// The page takes channel 0's range at once; the writes run on the follow worker, 50 ms apart.
+void CQMR3289::ShowHeldRange(int nChannel) {
+  QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
+  const size_t offered = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
+  const auto ranges = m_Model.table.first(offered);
+  const kiv::ReadValue<int> row = RangeKnown(nChannel) ? RangeRead(nChannel).Map([&ranges](int32_t code) {
+    return int(RangeIndex(ranges, code));
+  }) : kiv::ReadValue<int>();
+  kiv::ShowRead(combo, row);
+}
+
+// Each channel the module took goes on the code written; a refused one (a row each) goes back on
+// the range the module holds.
+void CQMR3289::TakeFollow(const kiv::analog_in_1::SFollowResult& r) {
+  for (int c = 0; c < int(r.written.size()); ++c) {
+    const bool written = r.written[size_t(c)];
+    if (!written) Log(QString::fromUtf8(m_Model.setRangeFailure));
+    if (c >= GridChannels()) continue;
+    if (written) TakeRange(c, kiv::ReadOf(r.code));
+    else ShowHeldRange(c);
+  }
+  ShowUnits();
+  WaveRangeStep();
+}
+
+// The combos show channel 0's range at once; the writes run on the follow worker, 50 ms apart, and
+// each channel takes the range when its write was taken.
 void CQMR3289::OnBnClickedFollowChannel0() {
   using namespace qmr3289;
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[0]));
   if (sel < 0 || size_t(sel) >= m_Model.table.size() || IsFollowing()) return;
   for (int rangeId : m_Model.rangeIds) kiv::setComboSelection(kiv::comboItem(this, rangeId), sel);
-  StoreSelectedRanges();
-  ShowUnits();
   if (!m_pFollower) {
     m_pFollower = std::make_unique<Follower>(this, kiv::WorkerMode::Once, WriteEveryChannel);
-    m_pFollower->onRow([this](const SFollowResult& r) {
-      for (int i = 0; i < r.failures; ++i) Log(QString::fromUtf8(m_Model.setRangeFailure));
-      if (r.failures == 0)
-        for (int c = 0; c < GridChannels(); ++c) TakeRange(c, kiv::ReadOf(r.code));
-    });
+    m_pFollower->onRow([this](const SFollowResult& r) { TakeFollow(r); });
   }
   m_pFollower->start({.handle = Handle(), .address = m_nAddress, .code = m_Model.table[size_t(sel)].code});
 }

@@ -18,8 +18,8 @@ struct SFollowJob {
   int32_t code = 0;
 };
 struct SFollowResult {
-  int failures = 0;
-  int32_t code = 0;  // the code written
+  int32_t code = 0;                 // the code asked
+  std::array<bool, 8> written{};  // per channel: the module took it (else refused or not sent)
 };
 }  // namespace kiv::analog_in_1
 
@@ -66,6 +66,9 @@ class CQMR3289 : public CTimerAIPage {
   void ShowHeldGrounding();
   void ShowUnits();
   void StoreSelectedRanges();
+  // A channel's combo on the range the module holds (no selection when not read or not offered).
+  void ShowHeldRange(int nChannel);
+  void TakeFollow(const kiv::analog_in_1::SFollowResult& r);
   // A range combo's selected code; not read without a selection.
   kiv::ReadValue<int32_t> SelectedRange(int nChannel) const;
   void WaveRangeStep();

@@ -48,7 +48,10 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle& cycle) {
   } else {
     r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, last) != 0;
   }
-  if (s.readDI) r.diOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.di.data(), int(r.di.size())) != 0;
+  if (s.readDI) {
+    std::array<uint8_t, 32> di{};
+    r.di = kiv::FromCall(QMR8642K_GetDeviceDI(s.handle, s.address, di.data(), int(di.size())), di);
+  }
   if (r.ok && s.rereadSides) r.sides = s.rereadSides();
   return r;
 }
@@ -324,12 +327,9 @@ void CTimerAIPage::ShowResult(const Result& result) {
     failures << (m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }
   // The inputs are shown whatever the analog read gave; after a failed input read they are unknown.
-  if (m_bHasDI && result.diOk) {
-    std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
-    ShowDiLamps();
-  } else if (m_bHasDI) {
-    failures << QStringLiteral("读取开关量DI失败");
-    ShowDiUnknown();
+  if (m_bHasDI) {
+    ShowDiLamps(result.di);
+    if (!result.di) failures << QStringLiteral("读取开关量DI失败");
   }
   for (const QString& row : m_FailureRun.Pass(failures)) Log(row);
   m_bReady = 1;

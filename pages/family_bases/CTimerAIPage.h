@@ -53,8 +53,7 @@ struct STickResult {
   std::array<int32_t, kMaxChannels> raw{};
   bool alarmOk = false;
   int32_t alarmState = 0;
-  bool diOk = false;
-  std::array<uint8_t, 32> di{};
+  kiv::ReadValue<std::array<uint8_t, 32>> di{};  // the digital inputs (not read: not asked or failed)
   bool breaksOk = false;
   std::array<uint8_t, kMaxChannels> breaks{};  // 1: the channel's sensor is open
   kiv::FirstReadsShow ranges{};  // the showing of the ranges read again (null: not asked)
@@ -237,7 +236,6 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int32_t m_nVoltageCode = 0;  // channels 8 and up (0: their own code)
   const kiv::timer_ai::STimerVariant* m_pVariant = nullptr;
   bool m_bHasDI = false;
-  std::array<uint8_t, kiv::timer_ai::kDiCount> m_byDIState{};
   int m_nSaveInterval = 0;
   bool m_bBreaksOk = false;  // the tick's break states were read
   std::array<uint8_t, kiv::timer_ai::kMaxChannels> m_byBreak{};
@@ -262,8 +260,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);
   void ApplyVariant(uint16_t suffix);
   void ShowChannelCount();
-  void ShowDiLamps();
-  void ShowDiUnknown();
+  void ShowDiLamps(const kiv::ReadValue<std::array<uint8_t, 32>>& states);
   // A failed analog read: every channel's value not read.
   void ShowChannelsNotRead();
   kiv::FailureRun m_FailureRun;  // the ticks' failures: one row for a run, one for its end

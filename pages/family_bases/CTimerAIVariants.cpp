@@ -4,6 +4,7 @@
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
@@ -86,16 +87,7 @@ void CTimerAIPage::ApplyVariant(uint16_t suffix) {
   ShowChannelCount();
   if (!m_bHasDI) return;
   if (QWidget* block = findChild<QWidget*>(QStringLiteral("diBlock"))) block->show();
-  ShowDiUnknown();
-}
-
-// Not read (yet, or the last read failed): grey lamps and no state text.
-void CTimerAIPage::ShowDiUnknown() {
-  using namespace timer_ai_variants;
-  for (int i = 0; i < kDiCount; ++i) {
-    kiv::setItemText(this, ids::kDiTexts[i], QString());
-    Lamp(this, i)->setState(kiv::PictureState::Unknown);
-  }
+  ShowDiLamps({});  // not read yet
 }
 
 // The channels of the count are shown and checked, the others hidden.
@@ -119,11 +111,12 @@ void CTimerAIPage::ShowChannelCount() {
   }
 }
 
-void CTimerAIPage::ShowDiLamps() {
+// The lamps and state texts of the inputs as read; not read: grey lamps and no state text.
+void CTimerAIPage::ShowDiLamps(const kiv::ReadValue<std::array<uint8_t, 32>>& states) {
   using namespace timer_ai_variants;
   for (int i = 0; i < kDiCount; ++i) {
-    const bool on = m_byDIState[size_t(i)] != 0;
-    kiv::setItemText(this, ids::kDiTexts[i], on ? QStringLiteral("开") : QStringLiteral("关"));
-    Lamp(this, i)->setOn(on);
+    const kiv::ReadValue<bool> on = states.Map([i](const std::array<uint8_t, 32>& s) { return s[size_t(i)] != 0; });
+    kiv::ShowRead(this, ids::kDiTexts[i], on.Map([](bool v) { return v ? QStringLiteral("开") : QStringLiteral("关"); }));
+    kiv::ShowRead(Lamp(this, i), on);
   }
 }

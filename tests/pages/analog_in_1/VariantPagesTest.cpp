@@ -595,6 +595,33 @@ TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1336)), shown);
 }
 
+// A refused follow leaves every channel on the range the module holds: its combo, its code and its
+// unit, a row for each refused write.
+TEST_F(Variants, ARefusedFollowPutsEveryChannelBackOnTheModulesRange) {
+  for (int ch = 0; ch < 8; ++ch) SetValue(addr::k3289, bAiRange, ch, 8);
+  auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
+  const int held = kiv::comboSelection(kiv::comboItem(page, 1335));
+  ASSERT_GE(held, 0);
+  const QString unit = kiv::itemText(page, 1356);
+  ASSERT_TRUE(kiv::test::choose(page, 1334, held == 0 ? 1 : 0));
+  const int32_t chosen = page->RangeCode(0);
+  ASSERT_NE(chosen, 8);
+  ClearLog();
+  RefuseWrites(addr::k3289, true);
+  ASSERT_TRUE(kiv::test::click(page, 1352));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsFollowing(); }));
+  RefuseWrites(addr::k3289, false);
+  EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 8);
+  for (int ch = 1; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), held);
+    EXPECT_EQ(page->RangeCode(ch), 8);
+    EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 8u);
+  }
+  EXPECT_EQ(kiv::itemText(page, 1356), unit);
+  EXPECT_EQ(page->RangeCode(0), chosen) << "channel 0 stays on the range it took";
+}
+
 // The rows follow the channel boxes: after a box changes while recording, the file keeps its one
 // header and its rows, and the rows go on under the new header in a new file beside it.
 TEST_F(Variants, UntickingAChannelWhileRecordingGoesOnUnderANewHeaderInANewFile) {
