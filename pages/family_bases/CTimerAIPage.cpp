@@ -81,10 +81,6 @@ bool CTimerAIPage::ChannelChecked(int nChannel) const {
   return kiv::isChecked(const_cast<CTimerAIPage*>(this), m_Model.checkIds[size_t(nChannel)]) != kiv::BST_UNCHECKED;
 }
 
-void CTimerAIPage::ShowEnableBox(int nChannel, const kiv::ReadValue<bool>& on) {
-  kiv::ShowRead(this, m_Model.checkIds[size_t(nChannel)], on);
-}
-
 // ---- initialisation ----
 
 bool CTimerAIPage::OnInitDialog() {

@@ -219,8 +219,6 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // After a range write: the next tick's read waits the row's pause on the page's clock.
   void LetRangeSettle();
   bool ChannelChecked(int nChannel) const;
-  // A channel box of the module's enable: its state, or none while the enable was not read.
-  void ShowEnableBox(int nChannel, const kiv::ReadValue<bool>& on);
 
   const Model& m_Model;
   bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
