@@ -201,8 +201,6 @@ void CQMR3926::ShowFirstReads(const std::array<Status, kCounters>& status, const
   kiv::ShowRead(kiv::comboItem(this, ids26::kLedChannel), m_LedChannel);
   for (int n = 0; n < kCounters; ++n) {
     FillCounterPage(n);
-    OnSignalModeChanged(n);
-    OnWorkModeChanged(n);
   }
   SetTimer(oc::k3926LampTimer, oc::k3926LampMs);
 }

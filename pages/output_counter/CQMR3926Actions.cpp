@@ -165,8 +165,6 @@ bool CQMR3926::AskStatusAgain(int n) {
   }
   TakeStatus(n, status);
   FillCounterPage(n);
-  OnSignalModeChanged(n);
-  OnWorkModeChanged(n);
   if (n == 0) {
     m_AlarmMode = m_Alarm.Map([](const SCounterAlarm& alarm) { return int(alarm.nAlarmMode); });
     kiv::ShowRead(kiv::comboItem(this, ids26::kAlarmMode), m_AlarmMode);
@@ -239,6 +237,7 @@ void CQMR3926::OnBnClickedDo(int k) {
   uint8_t states[2] = {};
   states[k] = uint8_t(wanted);  // indexed by output: only output k goes out
   const bool written = QMR8642K_SetCounterDO(Handle(), m_nAddress, states, k, k) != 0;
+  if (!written) Log(QStringLiteral("设置开关量DO失败"));
   int32_t alarm = 0, output = 0;
   if (QMR8642K_GetCounterAlarmSts(Handle(), m_nAddress, &alarm, &output, k)) {
     m_AlarmState[size_t(k)] = kiv::ReadOf(alarm);
@@ -254,8 +253,8 @@ void CQMR3926::OnBnClickedDo(int k) {
 
 // ---- the counter pages ----
 
-// The tab of a counter whose records were not read: no selection, empty edits, the filter box
-// neither on nor off (a submit is refused).
+// A counter's tab drawn from the kept records, with the enables of its modes. Records not read:
+// no selection, empty edits, the filter box neither on nor off (a submit is refused).
 void CQMR3926::FillCounterPage(int n) {
   using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
@@ -279,6 +278,8 @@ void CQMR3926::FillCounterPage(int n) {
   kiv::ShowRead(p, ids26::kHighTrigger, number(&SCounterFilter::nHighTrigger, 100));  // mV
   kiv::ShowRead(p, ids26::kLowTrigger, number(&SCounterFilter::nLowTrigger, 100));
   kiv::ShowRead(p, ids26::kFilter, f.Map([](const SCounterFilter& r) { return r.nFilterEnable != 0; }));
+  OnSignalModeChanged(n);
+  OnWorkModeChanged(n);
 }
 
 // The page's controls into the records; a value past its field is refused (its box), a choice
@@ -321,16 +322,19 @@ void CQMR3926::ApplyCounter(int n) {
   if (!ReadCounterPage(n, mode, filter)) return;
   if (!QMR8642K_SetCounterMode(Handle(), m_nAddress, &mode, n)) {
     Log(QStringLiteral("初始化计数器%1参数失败").arg(n));
+    FillCounterPage(n);  // back on what the module holds
     return;
   }
   m_Mode[n] = kiv::ReadOf(mode);
   if (!QMR8642K_InitCounterFilter(Handle(), m_nAddress, &filter, n)) {
     Log(QStringLiteral("初始化滤波器%1参数失败").arg(n));
+    FillCounterPage(n);
     return;
   }
   m_Filter[n] = kiv::ReadOf(filter);
   if (!QMR8642K_EnableFilter(Handle(), m_nAddress, filter.nFilterEnable, n)) {
     Log(QStringLiteral("使能滤波器%1参数失败").arg(n));
+    FillCounterPage(n);
     return;
   }
   Log(QStringLiteral("计数器%1参数设置成功").arg(n));

@@ -289,6 +289,7 @@ TEST_F(TwoCounter, CounterPagesSubmitModeAndFilterAndTheStartFollowsTheSubmitted
 }
 
 TEST_F(TwoCounter, CounterPagesRefuseValuesPastTheirFieldsAndReportRefusedWrites) {
+  SetField(1, 5, 21);
   CQMR3926* page = Open3926();
   ASSERT_NE(page, nullptr);
   QWidget* p1 = page->CounterPage(1);
@@ -316,12 +317,16 @@ TEST_F(TwoCounter, CounterPagesRefuseValuesPastTheirFieldsAndReportRefusedWrites
     int field;
     const char* text;
   };
+  // A refused write puts the filter fields back on what the module holds.
   for (const Refused& r : {Refused{0, "初始化计数器1参数失败"}, Refused{4, "初始化滤波器1参数失败"}}) {
     SCOPED_TRACE(r.text);
     ClearLog();
+    ASSERT_TRUE(kiv::test::type(p1, ids26::kHighWidth, QStringLiteral("33")));
     FailWrites(addr::k3926, counterField(1, r.field), 1);
     ASSERT_TRUE(kiv::test::click(p1, ids26::kApplyCounter[1]));
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(r.text)});
+    EXPECT_EQ(Field(1, 5), 21u);
+    EXPECT_EQ(Text(p1, ids26::kHighWidth), "21");
   }
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("成功")).isEmpty());
 }
@@ -334,9 +339,11 @@ TEST_F(TwoCounter, OutputsByHandFollowTheModuleAndTheLampsTheAlarmPolls) {
   EXPECT_EQ(Value(addr::k3926, bCntOutput, 0), 1u);
   EXPECT_EQ(Lamp(page, 0), kiv::PictureState::On);
   EXPECT_EQ(do0->text(), "DO0输出(关)");
-  // Refused: the picture, the check and the caption stay on the module's state.
+  // Refused: a row, and the picture, the check and the caption stay on the module's state.
   FailWrites(addr::k3926, blockAddr(bCntOutput, 0), 2);
+  ClearLog();
   ASSERT_TRUE(kiv::test::click(page, ids26::kDo[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置开关量DO失败")});
   EXPECT_EQ(Value(addr::k3926, bCntOutput, 0), 1u);
   EXPECT_EQ(Lamp(page, 0), kiv::PictureState::On);
   EXPECT_TRUE(do0->isChecked());
