@@ -163,8 +163,8 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   ASSERT_TRUE(page);
   for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(page, pids::kEnable[ch], ch == 0);
   page->OnBnClickedChannelEnable(0);
-  ASSERT_EQ(page->Enable(0), 1);
-  ASSERT_EQ(page->Enable(1), 0);
+  ASSERT_EQ(page->Enable(0).Optional(), 1);
+  ASSERT_EQ(page->Enable(1).Optional(), 0);
   EXPECT_EQ(page->CsvHeader(), PadCsvField("Time") + PadCsvField("电压0(V)") + PadCsvField("电流0(A)") +
                                    PadCsvField("有功功率0(W)") + PadCsvField("正向电度0(kwh)") + PadCsvField("反向电度0(kwh)"));
   kiv::test::TempDir dir;
@@ -224,16 +224,17 @@ TEST_F(PowerModules, UnreadEnablesShowTheThirdStateAndAClickReadsThemFirst) {
   SetSilent(kAcAddr, false);
   page->OnBnClickedChannelEnable(3);
   EXPECT_GE(writes(Requests()), 1);
-  const int on = page->Enable(3);
+  ASSERT_TRUE(page->Enable(3).IsRead()) << "read first";
+  const int on = page->Enable(3).Value();
   for (int ch = 0; ch < kChannels; ++ch)
-    EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), page->Enable(ch) ? kiv::BST_CHECKED : kiv::BST_UNCHECKED) << ch;
+    EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), page->Enable(ch).Value() ? kiv::BST_CHECKED : kiv::BST_UNCHECKED) << ch;
   // Turned over again by the box; then a refused write keeps the module's state on the boxes.
   ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
-  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  EXPECT_EQ(page->Enable(3).Optional(), on ? 0 : 1);
   SetSilent(kAcAddr, true);
   ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
   EXPECT_EQ(LogCount("使能AD失败"), 1);
-  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  EXPECT_EQ(page->Enable(3).Optional(), on ? 0 : 1);
   EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), on ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
   SetSilent(kAcAddr, false);
   ClosePage(page);
@@ -258,7 +259,7 @@ TEST_F(PowerModules, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings; }));
   EXPECT_FALSE(Text(page, pids::kUploadFirst).isEmpty());
   EXPECT_NE(kiv::isChecked(page, pids::kEnable[0]), kiv::BST_INDETERMINATE);
-  if (page->Enable(0)) {
+  if (page->Enable(0).Optional() == 1) {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, pids::kVoltage[0]) == "-400.0000"; }));
   }
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
