@@ -366,7 +366,8 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
 }
 
 // An upload the module refused (its window or control write) or never answered: each failed write is a row,
-// the box tells it, and the check box and the acquisition buttons are as before.
+// the box tells it, the check box and the acquisition buttons are as before, and a window edit whose
+// write was refused shows what the module holds again.
 TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
   struct Case {
     const char* what;
@@ -374,12 +375,14 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     uint32_t code;
     bool silent;
     QStringList rows;
+    bool firstTaken, countTaken;
   };
   // A window the module did not take would decode its frames as the wrong quantities.
   const Case cases[] = {
-      {"control write refused", kAcAddr, kAC, false, {"使能失败"}},
-      {"window write refused", kDcAddr, kDC, false, {"设置自动上传寄存器个数失败", "使能失败"}},
-      {"silent module", kDcAddr, kDC, true, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}},
+      {"control write refused", kAcAddr, kAC, false, {"使能失败"}, true, true},
+      {"window write refused", kDcAddr, kDC, false, {"设置自动上传寄存器个数失败", "使能失败"}, true, false},
+      {"silent module", kDcAddr, kDC, true, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}, false,
+       false},
   };
   WithModule(kAcAddr, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(kUploadControlReg, 1));
@@ -393,6 +396,9 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     SCOPED_TRACE(c.what);
     CPowerModulePage* page = Open(c.code, c.address);
     ASSERT_TRUE(page);
+    const QString firstHeld = Text(page, pids::kUploadFirst), countHeld = Text(page, pids::kUploadCount);
+    ASSERT_FALSE(firstHeld.isEmpty());
+    ASSERT_NE(countHeld, "2");
     ASSERT_TRUE(kiv::test::type(page, pids::kUploadFirst, "21"));
     ASSERT_TRUE(kiv::test::type(page, pids::kUploadCount, "2"));
     if (c.silent) SetSilent(c.address, true);
@@ -404,6 +410,8 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     EXPECT_EQ(m_boxes.messages(), QStringList{"使能失败，请稍后重试"});
     EXPECT_EQ(kiv::isChecked(page, pids::kUpload), kiv::BST_UNCHECKED);
     EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
+    EXPECT_EQ(Text(page, pids::kUploadFirst), c.firstTaken ? "21" : firstHeld);
+    EXPECT_EQ(Text(page, pids::kUploadCount), c.countTaken ? "2" : countHeld);
     SetSilent(c.address, false);
     ClosePage(page);
   }
