@@ -2,6 +2,7 @@
 // the recorder, the throttled display.
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadForm.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/energy_2/CACCurrentPage.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
@@ -78,13 +79,14 @@ void CACCurrentPage::OnPageShowData() {
   m_pWaveForm->RedrawSeries();
 }
 
-// The fields hold what the edits show: values in engineering format, codes in raw format.
+// The fields hold what the edits show: values in engineering format, codes in raw format; a code
+// no setting converts is an empty field, and a row of none is left out.
 void CACCurrentPage::OnPageSaveRow(const SCurrents& c) {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int i = 0; i < Channels(); ++i) row += PadCsvField(c.texts[size_t(i)]);
+  CRecordRow row(QDateTime::currentDateTime());
+  for (int i = 0; i < Channels(); ++i) row.Field(c.texts[size_t(i)]);
   if (m_Model.frequencies)
-    for (int i = 0; i < Channels(); ++i) row += PadCsvField(c.ftexts[size_t(i)]);
-  m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+    for (int i = 0; i < Channels(); ++i) row.Field(c.ftexts[size_t(i)]);
+  m_pSaveData->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 bool CACCurrentPage::DestroyWindow() {

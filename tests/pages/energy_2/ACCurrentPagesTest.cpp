@@ -337,6 +337,41 @@ TEST_F(Energy2Pages, RecordedRowsHoldTheShownTextsAndFrequencies) {
   EXPECT_EQ(Text(page, ids::kFrequencies[15]), "50.00");
 }
 
+// Codes no setting converts are no values: with the transform mode's read refused, a model
+// without frequencies records no row (it would hold a time alone), one with frequencies rows whose
+// current fields are empty.
+TEST_F(Energy2Pages, CodesTheSettingsDoNotConvertRecordNoValues) {
+  struct Case {
+    uint32_t code;
+    const SCurrentModel& model;
+  };
+  for (const Case& c : {Case{k3735, kCurrent3735}, Case{k3407, kCurrent3407}}) {
+    kiv::test::TempDir dir;
+    const QString path = dir.file("ac.csv");
+    Fail(c.code, FailRequestsAt::Reads, c.model.transformReg, 1);
+    CACCurrentPage* page = Open(c.code);
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->m_strModel.toStdString());
+    ASSERT_FALSE(page->TransformMode().IsRead());
+    for (int ch = 0; ch < page->Channels(); ++ch) HoldRaw(AddressOf(c.code), ch, 32768);
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    ASSERT_TRUE(kiv::test::type(page, ids::kInterval, "0"));  // back to back
+    ASSERT_TRUE(Acquire(page, 3));
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_FALSE(lines.isEmpty()) << "the header";
+    if (!c.model.frequencies) {
+      EXPECT_EQ(lines.size(), 1) << lines.value(1).toStdString();
+      continue;
+    }
+    ASSERT_GE(lines.size(), 4);
+    const QStringList row = lines[1].split(',');
+    ASSERT_GT(row.size(), 17);
+    EXPECT_EQ(row[1].trimmed(), "");
+    EXPECT_EQ(row[17].trimmed(), "50.00");
+  }
+}
+
 TEST_F(Energy2Pages, AFailedFrequencyReadLogsAndMakesNoRow) {
   CACCurrentPage* page = Open(k3407);
   Fail(k3407, FailRequestsAt::Reads, kFrequencyReg, 16);
