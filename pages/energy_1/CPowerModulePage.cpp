@@ -41,7 +41,7 @@ QGroupBox* PowerFrame(int id, QWidget* parent) {
   return frame;
 }
 
-// Worker thread: the parameters in the module's order; each failure is logged and the default kept.
+// Worker thread: the parameters in the module's order; each failure is logged and left not read.
 SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
   SPowerParams p;
   cycle.log(QStringLiteral("进行界面参数初始化......"));
@@ -49,19 +49,27 @@ SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
     if (!ok) cycle.log(QString::fromUtf8(failure));
     return ok;
   };
-  p.enablesOk = check(QMR8642K_AIGetChanEn(j.handle, j.address, p.enables.data(), 0, kChannels - 1, 2) != 0,
-                      "获取AI通道使能状态失败！");
-  p.transformOk = check(QMR8642K_AIGetTransformMode(j.handle, j.address, &p.transform, 1, 2) != 0, "获取数据转换方式失败");
-  p.voltageOk = check(QMR8642K_AIGetRng_Addr(j.handle, j.address, 136, &p.voltageRange, 1, 2) != 0, "获取电压量程失败");
-  p.currentOk = check(QMR8642K_AIGetRng_Addr(j.handle, j.address, 137, &p.currentRange, 1, 2) != 0, "获取电流量程失败");
-  p.safeTimeOk = check(QMR8642K_WdgGetTime(j.handle, j.address, &p.safeTime, 1, 2) != 0, "读取安全通信时间失败");
+  // Each call runs before its value is taken (arguments have no order of evaluation).
+  std::array<int32_t, kChannels> enables{};
+  bool ok = check(QMR8642K_AIGetChanEn(j.handle, j.address, enables.data(), 0, kChannels - 1, 2) != 0, "获取AI通道使能状态失败！");
+  p.enables = kiv::FromCall(ok, enables);
+  int32_t v = 0;
+  ok = check(QMR8642K_AIGetTransformMode(j.handle, j.address, &v, 1, 2) != 0, "获取数据转换方式失败");
+  p.transform = kiv::FromCall(ok, int(v));
+  ok = check(QMR8642K_AIGetRng_Addr(j.handle, j.address, 136, &v, 1, 2) != 0, "获取电压量程失败");
+  p.voltageRange = kiv::FromCall(ok, int(v));
+  ok = check(QMR8642K_AIGetRng_Addr(j.handle, j.address, 137, &v, 1, 2) != 0, "获取电流量程失败");
+  p.currentRange = kiv::FromCall(ok, int(v));
+  ok = check(QMR8642K_WdgGetTime(j.handle, j.address, &v, 1, 2) != 0, "读取安全通信时间失败");
+  p.safeTime = kiv::FromCall(ok, v);
   uint8_t b[2] = {};
-  p.periodOk = check(QMR8642K_ReadMultiRegs(j.handle, j.address, kSamplePeriodReg, 1, b) != 0, "获取采样周期失败");
-  if (p.periodOk) p.periodIndex = (b[0] << 8 | b[1]) - 4;
-  p.firstOk = check(QMR8642K_ReadInputRegs(j.handle, j.address, kUploadFirstReg, 1, b) != 0, "读取自动上传起始地址失败");
-  if (p.firstOk) p.first = b[0] << 8 | b[1];
-  p.countOk = check(QMR8642K_ReadInputRegs(j.handle, j.address, kUploadCountReg, 1, b) != 0, "读取自动上传寄存器个数失败");
-  if (p.countOk) p.count = b[0] << 8 | b[1];
+  const auto word = [&b] { return b[0] << 8 | b[1]; };
+  ok = check(QMR8642K_ReadMultiRegs(j.handle, j.address, kSamplePeriodReg, 1, b) != 0, "获取采样周期失败");
+  p.periodIndex = kiv::FromCall(ok, int32_t(word() - 4));
+  ok = check(QMR8642K_ReadInputRegs(j.handle, j.address, kUploadFirstReg, 1, b) != 0, "读取自动上传起始地址失败");
+  p.first = kiv::FromCall(ok, word());
+  ok = check(QMR8642K_ReadInputRegs(j.handle, j.address, kUploadCountReg, 1, b) != 0, "读取自动上传寄存器个数失败");
+  p.count = kiv::FromCall(ok, word());
   return p;
 }
 
@@ -69,9 +77,15 @@ SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
 // A failed reading is a row by the rule of runs: a silence is one row, and its end another.
 SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle& cycle) {
   SPowerReading r;
-  r.ok = QMR8642K_AIGetVal(j.handle, j.address, r.codes.data(), 0, kMeasurements - 1, 2) != 0 &&
-         QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, r.energies.data(), kEnergies, 4) != 0;
-  if (!r.ok) cycle.fail(QStringLiteral("数据读取失败"));
+  std::array<int32_t, kMeasurements> codes{};
+  const bool ok = QMR8642K_AIGetVal(j.handle, j.address, codes.data(), 0, kMeasurements - 1, 2) != 0;
+  r.codes = kiv::FromCall(ok, codes);
+  if (r.codes) {
+    std::array<int32_t, kEnergies> energies{};
+    const bool energiesOk = QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, energies.data(), kEnergies, 4) != 0;
+    r.energies = kiv::FromCall(energiesOk, energies);
+  }
+  if (!r.Read()) cycle.fail(QStringLiteral("数据读取失败"));
   return r;
 }
 
@@ -199,7 +213,7 @@ void CPowerModulePage::MakeWorkers() {
   m_pPoller->setFailurePause(0);
   m_pPoller->onRow([this](const SPowerReading& r) { OnReading(r); });
   m_pPoller->onResult([this](const SPowerReading& r) {
-    if (r.ok) ShowPolled();
+    if (r.Read()) ShowPolled();
   });
   m_pUploadWake = std::make_unique<kiv::Event>(false, false);
   m_pUploader = std::make_unique<UploadWorker>(this, kiv::WorkerMode::Paced, ReadUploadFrames);
@@ -235,14 +249,14 @@ int CPowerModulePage::ParamsKnown() const {
 // A setting read before keeps its value when a re-read fails.
 void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   const int before = m_ParamPasses.Taking();
-  m_Enables = m_Enables.Refreshed(kiv::FromCall(p.enablesOk, p.enables));
-  m_Conv.transform = m_Conv.transform.Refreshed(kiv::FromCall(p.transformOk, int(p.transform)));
-  m_Conv.voltageRange = m_Conv.voltageRange.Refreshed(kiv::FromCall(p.voltageOk, int(p.voltageRange)));
-  m_Conv.currentRange = m_Conv.currentRange.Refreshed(kiv::FromCall(p.currentOk, int(p.currentRange)));
-  m_nSafeTime = m_nSafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
-  m_nPeriodIndex = m_nPeriodIndex.Refreshed(kiv::FromCall(p.periodOk, p.periodIndex));
-  m_UploadFirst = m_UploadFirst.Refreshed(kiv::FromCall(p.firstOk, p.first));
-  m_UploadCount = m_UploadCount.Refreshed(kiv::FromCall(p.countOk, p.count));
+  m_Enables = m_Enables.Refreshed(p.enables);
+  m_Conv.transform = m_Conv.transform.Refreshed(p.transform);
+  m_Conv.voltageRange = m_Conv.voltageRange.Refreshed(p.voltageRange);
+  m_Conv.currentRange = m_Conv.currentRange.Refreshed(p.currentRange);
+  m_nSafeTime = m_nSafeTime.Refreshed(p.safeTime);
+  m_nPeriodIndex = m_nPeriodIndex.Refreshed(p.periodIndex);
+  m_UploadFirst = m_UploadFirst.Refreshed(p.first);
+  m_UploadCount = m_UploadCount.Refreshed(p.count);
   ShowChecks();
   // The upload window's edits stay empty where the module did not give it.
   const auto text = [](int value) { return QString::number(value); };
@@ -319,13 +333,14 @@ void CPowerModulePage::OnBnClickedStop() {
 // A failed read (codes or energies) leaves every value not read and records nothing; polling reads
 // on, so the values come back with the module.
 void CPowerModulePage::OnReading(const SPowerReading& r) {
-  if (!r.ok) {
+  if (!r.Read()) {
     m_Values.Forget();
     ShowValues();
     return;
   }
-  for (int m = 0; m < kMeasurements; ++m) m_Values.codes[size_t(m)] = kiv::ReadOf(r.codes[size_t(m)]);
-  for (int k = 0; k < kEnergies; ++k) m_Values.energies[size_t(k)] = kiv::ReadOf(uint32_t(r.energies[size_t(k)]));
+  for (size_t m = 0; m < size_t(kMeasurements); ++m) m_Values.codes[m] = r.codes.Map([m](const auto& c) { return c[m]; });
+  for (size_t k = 0; k < size_t(kEnergies); ++k)
+    m_Values.energies[k] = r.energies.Map([k](const auto& e) { return uint32_t(e[k]); });
   ConvertAll();
   FeedWaveform();
   ++m_nReadings;

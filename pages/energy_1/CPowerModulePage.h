@@ -64,7 +64,9 @@ class CPowerModulePage : public CBaseDlgClass {
   const Model& ModelRow() const { return m_Model; }
   const kiv::power::SConversion& Conversion() const { return m_Conv; }
   const kiv::power::SPowerValues& Values() const { return m_Values; }
-  int Enable(int ch) const { return m_Enables.ValueOr({})[size_t(ch)]; }  // 0 while never read
+  kiv::ReadValue<int> Enable(int ch) const {
+    return m_Enables.Map([ch](const Enables& e) { return int(e[size_t(ch)]); });
+  }
   bool ParamsRead() const { return m_bParamsRead; }
   bool IsPolling() const;
   bool IsUploading() const { return m_bUploading; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace kiv::power {
 
@@ -83,19 +84,17 @@ bool DecodeUploadFrame(const std::vector<uint8_t>& frame, const SUploadWindow& w
   // Registers the frame says it holds, inside the bytes that are decoded.
   const size_t bytes = std::min({frame.size(), size_t(kFrameBytes), size_t(3) + frame[2]});
   const int present = int((bytes - 3) / 2);
-  std::array<int32_t, 49> regs{};
-  std::array<bool, 49> got{};
+  std::array<std::optional<int32_t>, 49> regs{};  // the registers the frame holds
   for (int j = 0; j < w.count && j < present; ++j) {
     const int reg = w.first + j;
     if (reg < 0 || reg >= int(regs.size())) continue;
     regs[size_t(reg)] = int32_t(frame[size_t(3 + 2 * j)] << 8 | frame[size_t(4 + 2 * j)]);
-    got[size_t(reg)] = true;
   }
   for (int r = 0; r < kMeasurements; ++r)
-    if (got[size_t(r)]) v.codes[size_t(r)] = kiv::ReadOf(regs[size_t(r)]);
+    if (regs[size_t(r)]) v.codes[size_t(r)] = kiv::ReadOf(*regs[size_t(r)]);
   for (int k = 0; k < kEnergies; ++k) {
     const size_t low = size_t(kFirstEnergyReg + 2 * k);
-    if (got[low] && got[low + 1]) v.energies[size_t(k)] = kiv::ReadOf(uint32_t(regs[low + 1]) << 16 | uint32_t(regs[low]));
+    if (regs[low] && regs[low + 1]) v.energies[size_t(k)] = kiv::ReadOf(uint32_t(*regs[low + 1]) << 16 | uint32_t(*regs[low]));
   }
   return true;
 }

@@ -71,22 +71,21 @@ struct SUploadWindow {
 // Codes of the frame's registers into v; false when the frame is not the module's.
 bool DecodeUploadFrame(const std::vector<uint8_t>& frame, const SUploadWindow& w, SPowerValues& v);
 
-// Parameter pass: what the module reported (each with its own success).
+// Parameter pass: what the module reported, each setting read or not by its own call.
 struct SPowerParams {
-  std::array<int32_t, kChannels> enables{};
-  bool enablesOk = false, transformOk = false, voltageOk = false, currentOk = false;
-  bool safeTimeOk = false, periodOk = false, firstOk = false, countOk = false;
-  int32_t transform = 0, voltageRange = 0, currentRange = 0, safeTime = 0, periodIndex = 0;
-  int first = 0, count = 0;
+  kiv::ReadValue<std::array<int32_t, kChannels>> enables;
+  kiv::ReadValue<int> transform, voltageRange, currentRange;
+  kiv::ReadValue<int32_t> safeTime, periodIndex;
+  kiv::ReadValue<int> first, count;
 };
 struct SPowerJob {
   int32_t handle = -1;
   int address = 0;
 };
 struct SPowerReading {
-  bool ok = false;  // the codes' and the energies' reads
-  std::array<int32_t, kMeasurements> codes{};
-  std::array<int32_t, kEnergies> energies{};
+  kiv::ReadValue<std::array<int32_t, kMeasurements>> codes;
+  kiv::ReadValue<std::array<int32_t, kEnergies>> energies;  // asked once the codes were read
+  bool Read() const { return codes && energies; }            // the reading stands only whole
 };
 
 }  // namespace kiv::power

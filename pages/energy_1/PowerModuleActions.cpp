@@ -218,12 +218,16 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
   const std::pair<int, int> writes[] = {{kUploadFirstReg, m_Window.first}, {kUploadCountReg, m_Window.count}};
   for (const auto& [reg, value] : writes) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
+    kiv::ReadValue<int>& held = reg == kUploadFirstReg ? m_UploadFirst : m_UploadCount;
     if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
-      (reg == kUploadFirstReg ? m_UploadFirst : m_UploadCount) = kiv::ReadOf(value);  // the module took it
+      held = kiv::ReadOf(value);  // the module took it
       continue;
     }
     windowTaken = false;
     Log(QString::fromUtf8(reg == kUploadFirstReg ? "设置自动上传起始地址失败" : "设置自动上传寄存器个数失败"));
+    // Refused: the edit shows what the module holds (empty when never read).
+    kiv::ShowRead(this, reg == kUploadFirstReg ? powerids::kUploadFirst : powerids::kUploadCount,
+                  held.Map([](int v) { return QString::number(v); }));
   }
   if (!windowTaken || !QMR8642K_InitAutoUpload(Handle(), m_nAddress, kUploadSilenceMs, &m_hUploadEvent,
                                                m_Window.count * 2, kUploadControlReg)) {

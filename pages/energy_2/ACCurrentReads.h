@@ -1,6 +1,7 @@
 #pragma once
 // What the AC current pages' workers read: the parameter pass and one acquisition cycle, each a
 // step on a snapshot that returns its result by value (PageWorker.h).
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/energy_2/Models.h"
 
@@ -35,23 +36,19 @@ class ConversionFeed {
   SConversion m_conversion;
 };
 
-// Alarm states of the eight inputs and the two output states (alarm-linked outputs only).
+// Alarm states of the eight inputs and the two output states (alarm-linked outputs only), each
+// read or not by its own call.
 struct SAlarmStates {
-  bool alarmsOk = false;
-  std::array<uint8_t, 8> alarms{};
-  bool outputsOk = false;
-  std::array<uint8_t, 2> outputs{};
+  kiv::ReadValue<std::array<uint8_t, 8>> alarms;
+  kiv::ReadValue<std::array<uint8_t, 2>> outputs;
 };
 
 // The alarm settings of both outputs, in the order of kOutputSettings.
 constexpr int kOutputSettingCount = 5;
 struct SOutputParams {
-  bool safeModeOk = false;
-  int32_t safeMode = 0;
-  bool powerOnOk = false, safeOk = false;
-  std::array<int32_t, 2> powerOn{}, safe{};
-  std::array<bool, kOutputSettingCount> settingOk{};
-  std::array<std::array<uint16_t, 2>, kOutputSettingCount> settings{};
+  kiv::ReadValue<int32_t> safeMode;
+  kiv::ReadValue<std::array<int32_t, 2>> powerOn, safe;
+  std::array<kiv::ReadValue<std::array<uint16_t, 2>>, kOutputSettingCount> settings{};
 };
 // Holding register of each alarm setting (mode, upper, lower, channel, scope).
 constexpr size_t kChannelSetting = 3;  // the alarm channel's place in kOutputSettingRegs
@@ -65,14 +62,9 @@ struct SParamSnapshot {
   kiv::SafeTimeRow safeTime;
 };
 struct SParams {
-  bool optionOk = false;
-  uint16_t option = 0;
-  bool safeTimeOk = false;
-  int32_t safeTime = 0;
-  bool rangeOk = false;
-  int range = 0;
-  bool transformOk = false;
-  int transform = 0;
+  kiv::ReadValue<uint16_t> option;  // models with frequencies only
+  kiv::ReadValue<int32_t> safeTime;
+  kiv::ReadValue<int> range, transform;
   SOutputParams out;
   SAlarmStates states;
   bool complete = false;  // the pass was not cut short by a stop
@@ -86,12 +78,15 @@ struct SReadSnapshot {
   int channels = 0;
   std::shared_ptr<const ConversionFeed> feed;
 };
-struct SReading {
-  bool ok = false;
+// One cycle's currents (and frequencies), converted by the settings the cycle ran under.
+struct SCurrents {
   SConversion conversion;
   std::array<uint16_t, kMaxChannels> codes{}, fcodes{};
   std::array<float, kMaxChannels> values{}, fvalues{};
   std::array<QString, kMaxChannels> texts, ftexts;
+};
+struct SReading {
+  kiv::ReadValue<SCurrents> currents;  // not read when a code read failed
   SAlarmStates states;
 };
 SReading ReadCurrents(const SReadSnapshot& s, kiv::WorkerCycle& cycle);

@@ -1,6 +1,8 @@
 // Acquisition of the AC current pages: start and stop, every good cycle into the waveform and
 // the recorder, the throttled display.
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadForm.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/energy_2/CACCurrentPage.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
@@ -49,40 +51,42 @@ void CACCurrentPage::OnBnClickedStop() {
 // A failed cycle: its values are not read (not the last cycle's), nothing is recorded.
 void CACCurrentPage::OnReading(const Reading& r) {
   if (!m_pWaveForm) return;
-  if (!r.ok) {
-    m_Last = Reading{};
-    OnExtraReading(m_Last);  // nothing of it was read
+  m_Last = r.currents;
+  OnExtraReading(r);  // a failed cycle read no coils either
+  if (!r.currents) {
+    ShowCurrents();
     ShowExtra();
-    for (int i = 0; i < Channels(); ++i) {
-      kiv::setItemText(this, ids::kFirstCurrent + i, QString());
-      if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencies[i], QString());
-    }
     return;
   }
   ++m_nReadings;
-  m_Last = r;
-  if (r.conversion.Scales()) m_pWaveForm->AddSamplesU16(r.values.data(), r.codes.data());
-  OnExtraReading(r);
-  if (m_pSaveData->IsRecording()) OnPageSaveRow(r);
+  const SCurrents& c = r.currents.Value();
+  if (c.conversion.Scales()) m_pWaveForm->AddSamplesU16(c.values.data(), c.codes.data());
+  if (m_pSaveData->IsRecording()) OnPageSaveRow(c);
+}
+
+void CACCurrentPage::ShowCurrents() {
+  for (size_t i = 0; i < size_t(Channels()); ++i) {
+    kiv::ShowRead(this, ids::kFirstCurrent + int(i), m_Last.Map([i](const SCurrents& c) { return c.texts[i]; }));
+    if (m_Model.frequencies)
+      kiv::ShowRead(this, ids::kFrequencies[i], m_Last.Map([i](const SCurrents& c) { return c.ftexts[i]; }));
+  }
 }
 
 void CACCurrentPage::OnPageShowData() {
   ++m_nDisplays;
-  for (int i = 0; i < Channels(); ++i) {
-    kiv::setItemText(this, ids::kFirstCurrent + i, m_Last.texts[size_t(i)]);
-    if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencies[i], m_Last.ftexts[size_t(i)]);
-  }
+  ShowCurrents();
   ShowExtra();
   m_pWaveForm->RedrawSeries();
 }
 
-// The fields hold what the edits show: values in engineering format, codes in raw format.
-void CACCurrentPage::OnPageSaveRow(const Reading& r) {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int i = 0; i < Channels(); ++i) row += PadCsvField(r.texts[size_t(i)]);
+// The fields hold what the edits show: values in engineering format, codes in raw format; a code
+// no setting converts is an empty field, and a row of none is left out.
+void CACCurrentPage::OnPageSaveRow(const SCurrents& c) {
+  CRecordRow row(QDateTime::currentDateTime());
+  for (int i = 0; i < Channels(); ++i) row.Field(c.texts[size_t(i)]);
   if (m_Model.frequencies)
-    for (int i = 0; i < Channels(); ++i) row += PadCsvField(r.ftexts[size_t(i)]);
-  m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+    for (int i = 0; i < Channels(); ++i) row.Field(c.ftexts[size_t(i)]);
+  m_pSaveData->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 bool CACCurrentPage::DestroyWindow() {

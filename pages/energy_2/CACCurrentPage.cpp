@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace kiv::energy_2;
 namespace form = kiv::form;
@@ -161,7 +162,7 @@ bool CACCurrentPage::OnInitDialog() {
   m_pAcquirer->setDisplayThrottle(kDisplayThrottleMs);
   m_pAcquirer->onRow([this](const Reading& r) { OnReading(r); });
   m_pAcquirer->onResult([this](const Reading& r) {
-    if (r.ok) OnPageShowData();
+    if (r.currents) OnPageShowData();
   });
   m_pParamReader = std::make_unique<ParamWorker>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamReader->onRow([this](const Params& p) { OnPageParamsRead(p); });
@@ -185,26 +186,23 @@ bool CACCurrentPage::AskParamsAgain(bool thenStart) {
 
 void CACCurrentPage::MergeParams(const Params& p) {
   Params& k = m_KnownParams;
-  if (p.optionOk) {
-    k.optionOk = true;
-    k.option = p.option;
-  }
-  k.safeTimeOk |= p.safeTimeOk;
-  k.rangeOk |= p.rangeOk;
-  k.transformOk |= p.transformOk;
-  k.out.safeModeOk |= p.out.safeModeOk;
-  k.out.powerOnOk |= p.out.powerOnOk;
-  k.out.safeOk |= p.out.safeOk;
-  for (size_t i = 0; i < k.out.settingOk.size(); ++i) k.out.settingOk[i] = k.out.settingOk[i] || p.out.settingOk[i];
+  k.option = k.option.Refreshed(p.option);
+  k.safeTime = k.safeTime.Refreshed(p.safeTime);
+  k.range = k.range.Refreshed(p.range);
+  k.transform = k.transform.Refreshed(p.transform);
+  k.out.safeMode = k.out.safeMode.Refreshed(p.out.safeMode);
+  k.out.powerOn = k.out.powerOn.Refreshed(p.out.powerOn);
+  k.out.safe = k.out.safe.Refreshed(p.out.safe);
+  for (size_t i = 0; i < k.out.settings.size(); ++i) k.out.settings[i] = k.out.settings[i].Refreshed(p.out.settings[i]);
 }
 
 // The settings of the model that some pass read (the alarm and output states are readings).
 int CACCurrentPage::ParamsKnown() const {
   const Params& k = m_KnownParams;
-  int n = int(k.optionOk && m_Model.frequencies) + int(k.safeTimeOk) + int(k.rangeOk) + int(k.transformOk);
+  int n = int(k.option && m_Model.frequencies) + int(k.safeTime.IsRead()) + int(k.range.IsRead()) + int(k.transform.IsRead());
   if (m_Model.outputs) {
-    n += int(k.out.safeModeOk) + int(k.out.powerOnOk) + int(k.out.safeOk);
-    n += int(std::count(k.out.settingOk.begin(), k.out.settingOk.end(), true));
+    n += int(k.out.safeMode.IsRead()) + int(k.out.powerOn.IsRead()) + int(k.out.safe.IsRead());
+    n += int(std::count_if(k.out.settings.begin(), k.out.settings.end(), [](const auto& v) { return v.IsRead(); }));
   }
   return n;
 }
@@ -219,12 +217,11 @@ void CACCurrentPage::OnPageParamsRead(const Params& p) {
   MergeParams(p);
   // A setting the module did not give shows nothing: an empty edit, no item selected; one read
   // before keeps its value when a re-read fails.
-  if (m_Model.frequencies)
-    kiv::setComboSelection(kiv::comboItem(this, ids::kOption), m_KnownParams.optionOk ? int(m_KnownParams.option) : -1);
-  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
+  if (m_Model.frequencies) ShowOption();
+  m_SafeTime = m_SafeTime.Refreshed(p.safeTime);
   kiv::ShowRead(this, SafeTimeRowOf().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
-  if (p.rangeOk) m_nRange = p.range;
-  if (p.transformOk) m_nTransformMode = p.transform;
+  m_Range = m_Range.Refreshed(p.range);
+  m_TransformMode = m_TransformMode.Refreshed(p.transform);
   ShowRange();
   ShowTransform();
   OnExtraParams(p);
@@ -255,16 +252,20 @@ int CACCurrentPage::DisplayFormat() const {
 }
 
 SConversion CACCurrentPage::Conversion() const {
-  return {.range = m_nRange, .transform = m_nTransformMode, .format = DisplayFormat()};
+  return {.range = m_Range.ValueOr(kUnreadSetting), .transform = m_TransformMode.ValueOr(kUnreadSetting),
+          .format = DisplayFormat()};
 }
 
 void CACCurrentPage::ShowRange() {
-  kiv::setItemText(this, ids::kRange, m_nRange >= 0 ? QString::number(m_nRange) : QString());
+  kiv::ShowRead(this, ids::kRange, m_Range.Map([](int range) { return QString::number(range); }));
 }
 
 void CACCurrentPage::ShowTransform() {
-  kiv::setComboSelection(kiv::comboItem(this, ids::kTransform),
-                         m_nTransformMode < 0 ? -1 : (m_nTransformMode != 0 ? 1 : 0));
+  kiv::ShowRead(kiv::comboItem(this, ids::kTransform), m_TransformMode.Map([](int mode) { return mode != 0 ? 1 : 0; }));
+}
+
+void CACCurrentPage::ShowOption() {
+  kiv::ShowRead(kiv::comboItem(this, ids::kOption), m_KnownParams.option.Map([](uint16_t option) { return int(option); }));
 }
 
 void CACCurrentPage::ConfigureWaveform() {
@@ -292,15 +293,15 @@ void CACCurrentPage::OnBnClickedSetRange() {
     kiv::messageBox(this, QStringLiteral("电流量程数值超范围[1,65535]"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;
   }
-  if (*value == m_nRange) return;
+  if (m_Range.IsRead() && *value == m_Range.Value()) return;
   if (!WriteRange(Handle(), m_nAddress, m_Model, int(*value))) {
     Log(QStringLiteral("设置电流量程失败"));
     if (!m_Model.rangeEditKeepsTyped) ShowRange();
   } else {
-    m_nRange = int(*value);
+    m_Range = kiv::ReadOf(int(*value));
     ConfigureWaveform();
-    kiv::setItemText(this, ids::kRange, QString::number(m_nRange));
-    OnRangeTaken(m_nRange);
+    ShowRange();
+    OnRangeTaken(m_Range.Value());
   }
   AskParamsAgain(false);
 }
@@ -311,7 +312,7 @@ void CACCurrentPage::OnCbnSelchangeTransformMode() {
     Log(QStringLiteral("设置数据转换方式失败"));
     ShowTransform();
   } else {
-    m_nTransformMode = v;
+    m_TransformMode = kiv::ReadOf(v);
     ConfigureWaveform();
   }
   AskParamsAgain(false);
@@ -324,11 +325,15 @@ void CACCurrentPage::OnCbnSelchangeDisplayFormat() {
   const int format = DisplayFormat();
   if (format == kEngineering || format == kRaw) {
     ShowUnits(format == kEngineering);
-    SConversion c = m_Last.conversion;
-    c.format = format;
-    for (size_t i = 0; i < size_t(Channels()); ++i) {
-      ConvertCurrent(m_Model, c, m_Last.codes[i], m_Last.values[i], m_Last.texts[i]);
-      if (m_Model.frequencies) ConvertFrequency(c, m_Last.fcodes[i], m_Last.fvalues[i], m_Last.ftexts[i]);
+    if (m_Last) {
+      SCurrents last = m_Last.Value();
+      SConversion c = last.conversion;
+      c.format = format;
+      for (size_t i = 0; i < size_t(Channels()); ++i) {
+        ConvertCurrent(m_Model, c, last.codes[i], last.values[i], last.texts[i]);
+        if (m_Model.frequencies) ConvertFrequency(c, last.fcodes[i], last.fvalues[i], last.ftexts[i]);
+      }
+      m_Last = kiv::ReadValue<SCurrents>::Of(std::move(last), m_Last.Time());
     }
     if (m_nReadings > 0) OnPageShowData();
   }
@@ -349,8 +354,7 @@ void CACCurrentPage::OnCbnSelchangeAcquisitionOption() {
   OnBnClickedStop();
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, kOptionReg, 1, &sel)) {
     Log(QStringLiteral("设置采集功能选项失败"));
-    // Refused: the option the module holds again (none when never read).
-    kiv::setComboSelection(kiv::comboItem(this, ids::kOption), m_KnownParams.optionOk ? int(m_KnownParams.option) : -1);
+    ShowOption();  // refused: the option the module holds again (none when never read)
     return;
   }
   kiv::messageBox(this, QStringLiteral("修改成功,请重新搜索模块!"), QStringLiteral("Kiv"), kiv::MB_OK);

@@ -43,9 +43,9 @@ class CACCurrentPage : public CBaseDlgClass {
   int Channels() const;
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
   CSaveDataDlg_csv* Recorder() const { return m_pSaveData; }
-  int CurrentRange() const { return m_nRange; }
-  int TransformMode() const { return m_nTransformMode; }
-  int SafeTime() const { return m_SafeTime.ValueOr(0); }
+  const kiv::ReadValue<int>& CurrentRange() const { return m_Range; }
+  const kiv::ReadValue<int>& TransformMode() const { return m_TransformMode; }
+  const kiv::ReadValue<int32_t>& SafeTime() const { return m_SafeTime; }
   bool IsRunning() const { return m_bRunning != 0; }
   // Good cycles taken and display updates made so far (tests wait for the next one).
   int Readings() const { return m_nReadings; }
@@ -71,21 +71,21 @@ class CACCurrentPage : public CBaseDlgClass {
   void ConfigureWaveform();
   void ShowRange();      // the range, or nothing while unread
   void ShowTransform();  // the transform mode's item, or none while unread
+  void ShowOption();     // the acquisition option's item, or none while unread
   kiv::SafeTimeRow SafeTimeRowOf() const;
   kiv::energy_2::SConversion Conversion() const;
   int DisplayFormat() const;
 
   const Model& m_Model;
-  // kUnreadSetting until the module gives them (or takes a written one).
-  int m_nRange = kiv::energy_2::kUnreadSetting;
-  int m_nTransformMode = kiv::energy_2::kUnreadSetting;
+  // As the module gave them (or took a written one).
+  kiv::ReadValue<int> m_Range, m_TransformMode;
   kiv::ReadValue<int32_t> m_SafeTime;  // read, or as the module holds it after a write
   // Start: a text that is not an integer brings the box and the interval before stays.
   static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kiv::energy_2::kDefaultReadIntervalMs};
   int m_nReadInterval = kIntervalRule.firstMs;
   int m_bRunning = 0;
   SWaveRange m_WaveRange;
-  Reading m_Last;  // the last good cycle: codes, values and texts
+  kiv::ReadValue<kiv::energy_2::SCurrents> m_Last;  // the last cycle's codes, values and texts
   CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
   CSaveDataDlg_csv* m_pSaveData = nullptr;
 
@@ -106,14 +106,15 @@ class CACCurrentPage : public CBaseDlgClass {
   bool ParamsComplete() const;
   void OnReading(const Reading& r);
   void OnPageShowData();
-  void OnPageSaveRow(const Reading& r);
+  void ShowCurrents();  // the last cycle's texts, or not read
+  void OnPageSaveRow(const kiv::energy_2::SCurrents& c);
   QString CsvHeader() const;
   void ShowUnits(bool engineering);
 
   std::shared_ptr<kiv::energy_2::ConversionFeed> m_pFeed = std::make_shared<kiv::energy_2::ConversionFeed>();
   std::unique_ptr<ParamWorker> m_pParamReader;
   std::unique_ptr<ReadWorker> m_pAcquirer;
-  Params m_KnownParams;  // ok flags: given by any pass; the option as read
+  Params m_KnownParams;  // each setting as the last pass that read it gave it
   kiv::energy::PassRepeat m_ParamPasses;
   int m_nReadings = 0;
   int m_nDisplays = 0;

@@ -82,12 +82,12 @@ void CQMR3650N::CreateExtraControls(QWidget* outer, QVBoxLayout* column) {
 void CQMR3650N::OnExtraParams(const Params& p) {
   for (size_t c = 0; c < 2; ++c) {
     SDOAlarmLink& a = m_DO[c].alarm;
-    if (p.rangeOk) {  // the alarm sources come with the range
-      a.wFullScale = uint16_t(p.range);
+    if (p.range) {  // the alarm sources come with the range
+      a.wFullScale = uint16_t(p.range.Value());
       a.wChannelCount = uint16_t(outreg::kAlarmSources);
     }
-    if (p.out.powerOnOk) m_DO[c].nPowerOnValue = p.out.powerOn[c];
-    if (p.out.safeOk) m_DO[c].nSafeValue = p.out.safe[c];
+    if (p.out.powerOn) m_DO[c].nPowerOnValue = p.out.powerOn.Value()[c];
+    if (p.out.safe) m_DO[c].nSafeValue = p.out.safe.Value()[c];
     using A = SDOAlarmLink;
     uint16_t* fields[kOutputSettingCount] = {&a.wAlarmMode, &a.wAlarmUpVal, &a.wAlarmDownVal, &a.wAlarmChannel,
                                              &a.wAlarmScope};
@@ -95,24 +95,27 @@ void CQMR3650N::OnExtraParams(const Params& p) {
                                                      kiv::known::kBit<&A::wAlarmDownVal>, kiv::known::kBit<&A::wAlarmChannel>,
                                                      kiv::known::kBit<&A::wAlarmScope>};
     for (size_t k = 0; k < size_t(kOutputSettingCount); ++k)
-      if (p.out.settingOk[k]) {
-        *fields[k] = p.out.settings[k][c];
+      if (p.out.settings[k]) {
+        *fields[k] = p.out.settings[k].Value()[c];
         m_DO[c].dwKnown |= kBits[k];
       }
-    if (p.out.settingOk[kChannelSetting]) m_bChannelRead[c] = true;
   }
-  if (p.out.safeModeOk) m_nSafeMode = p.out.safeMode;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kSafeMode), m_nSafeMode < 0 ? -1 : (m_nSafeMode == 1 ? 1 : 0));
+  m_SafeMode = m_SafeMode.Refreshed(p.out.safeMode);
+  ShowSafeMode();
   Reading coils;
   coils.states = p.states;
   OnExtraReading(coils);
   ShowLamps();
 }
 
+void CQMR3650N::ShowSafeMode() {
+  kiv::ShowRead(kiv::comboItem(this, ids::kSafeMode), m_SafeMode.Map([](int32_t mode) { return mode == 1 ? 1 : 0; }));
+}
+
 // Each cycle's coils as read: a failed read (or a cycle that failed whole) leaves them not read.
 void CQMR3650N::OnExtraReading(const Reading& r) {
-  m_Alarms = r.states.alarmsOk ? kiv::ReadOf(r.states.alarms) : kiv::ReadValue<std::array<uint8_t, 8>>();
-  m_Outputs = r.states.outputsOk ? kiv::ReadOf(r.states.outputs) : kiv::ReadValue<std::array<uint8_t, 2>>();
+  m_Alarms = r.states.alarms;
+  m_Outputs = r.states.outputs;
 }
 
 void CQMR3650N::ShowExtra() { ShowLamps(); }
@@ -123,7 +126,7 @@ void CQMR3650N::ShowLamps() {
   for (int i = 0; i < 8; ++i) {
     bool watched = false, unsure = false;
     for (size_t c = 0; c < 2; ++c) {
-      if (!m_bChannelRead[c]) unsure = true;
+      if (!kiv::known::Is<&SDOAlarmLink::wAlarmChannel>(m_DO[c])) unsure = true;  // its channel not read
       else if (m_DO[c].alarm.wAlarmChannel == i) watched = true;
     }
     kiv::StatePicture* lamp = Picture(this, ids::kLamps[i]);
@@ -142,10 +145,9 @@ void CQMR3650N::OnRangeTaken(int range) {
 
 void CQMR3650N::OnAcquiring(bool on) { kiv::enableItem(this, ids::kParamConfig, !on); }
 
-// The opposite of the state the picture keeps; only a result of 1 is a switch. Outputs never read
+// The opposite of the output's state as read; only a result of 1 is a switch. Outputs never read
 // are read first: a switch needs the state it turns over.
 void CQMR3650N::OnStnClickedDO(int channel) {
-  kiv::StatePicture* picture = Picture(this, ids::kOutputs[channel]);
   if (!m_Outputs) {
     std::array<uint8_t, 2> outputs{};
     if (!QMR8642K_ReadCoils(Handle(), m_nAddress, outreg::kOutputCoils, 2, outputs.data())) {
@@ -155,7 +157,7 @@ void CQMR3650N::OnStnClickedDO(int channel) {
     m_Outputs = kiv::ReadOf(outputs);
     ShowLamps();
   }
-  const int32_t state = picture->state() == kiv::PictureState::Off ? 1 : 0;
+  const int32_t state = m_Outputs.Value()[size_t(channel)] != 0 ? 0 : 1;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, channel, channel) != 1) {
     Log(QStringLiteral("设置DO状态失败!"));  // the picture keeps the state the module holds
     return;
@@ -164,7 +166,7 @@ void CQMR3650N::OnStnClickedDO(int channel) {
   std::array<uint8_t, 2> outputs = m_Outputs.Value();
   outputs[size_t(channel)] = uint8_t(state);
   m_Outputs = kiv::ReadOf(outputs);
-  picture->setOn(state != 0);
+  kiv::ShowRead(Picture(this, ids::kOutputs[channel]), kiv::ReadOf(state != 0));
 }
 
 // A refused time writes neither setting; otherwise the mode, and 50 ms later the time.
@@ -177,7 +179,7 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
   if (mode >= 0)
     if (const std::optional<int32_t> held = kiv::WriteSafeModeShown(this, ids::kSafeMode, Handle(), m_nAddress, mode,
                                                                     [this](const QString& text) { Log(text); }))
-      m_nSafeMode = *held;
+      m_SafeMode = kiv::ReadOf(*held);
   kiv::ContinueAfter(this, kSafeCommPauseMs, [this, row, t = int32_t(*time)] {
     if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
       Log(QString::fromUtf8(row.failure));

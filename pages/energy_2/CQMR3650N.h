@@ -23,7 +23,7 @@ class CQMR3650N : public CACCurrentPage {
   void OnBnClickedParamConfig();
   const SDigitalChannelParam& Output(int channel) const { return m_DO[size_t(channel)]; }
   CDlgParam* ParamWindow() const { return m_pParamWnd.get(); }
-  int32_t SafeMode() const { return m_nSafeMode; }
+  const kiv::ReadValue<int32_t>& SafeMode() const { return m_SafeMode; }
 
  protected:
   void CreateExtraControls(QWidget* outer, QVBoxLayout* column) override;
@@ -38,11 +38,11 @@ class CQMR3650N : public CACCurrentPage {
 
  private:
   void ShowLamps();
+  void ShowSafeMode();
 
   std::array<SDigitalChannelParam, 2> m_DO{};
   kiv::ReadValue<std::array<uint8_t, 8>> m_Alarms;   // the alarm coils of the latest read
   kiv::ReadValue<std::array<uint8_t, 2>> m_Outputs;  // the output coils
-  std::array<bool, 2> m_bChannelRead{};   // each output's alarm channel, once read
-  int32_t m_nSafeMode = -1;  // -1 until read
+  kiv::ReadValue<int32_t> m_SafeMode;  // as the module gave or took it
   std::unique_ptr<CDlgParam> m_pParamWnd;  // after the records it borrows
 };

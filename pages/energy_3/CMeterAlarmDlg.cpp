@@ -32,9 +32,11 @@ QString LimitText(float fullScale, uint16_t code) {
 }
 
 // The combo item of a value: not read for an unread one or one past the items (no selection).
-kiv::ReadValue<int> Item(uint16_t value, int offset, int items) {
-  const int item = int(value) - offset;
-  return value == kAlarmUnread || item < 0 || item >= items ? kiv::ReadValue<int>() : kiv::ReadOf(item);
+kiv::ReadValue<int> Item(const kiv::ReadValue<uint16_t>& value, int offset, int items) {
+  return value.Map([offset, items](uint16_t v) {
+    const int item = int(v) - offset;
+    return item < 0 || item >= items ? kiv::ReadValue<int>() : kiv::ReadOf(item);
+  });
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ void CMeterAlarmDlg::CreateControls(unsigned) {
     if (!m_row.ranges) continue;
     auto* range = kiv::makeControl<QComboBox>(kRange[p], this);
     for (const char* text : {"上下限报警", "中间报警"}) kiv::addComboItem(range, QString::fromUtf8(text));
-    kiv::setComboSelection(range, -1);
+    kiv::ShowRead(range, kiv::ReadValue<int>());  // not read yet
     grid->addWidget(range, r, 6);
     connect(range, &QComboBox::activated, this, [this, p] { OnCbnSelchangeRange(p); });
   }
@@ -95,8 +97,8 @@ bool CMeterAlarmDlg::OnInitDialog() {
     mode->clear();
     for (const char* text : {"电压报警", "电流报警"}) kiv::addComboItem(signal, QString::fromUtf8(text));
     for (const char* text : {"不报警", "锁存报警", "实时报警"}) kiv::addComboItem(mode, QString::fromUtf8(text));
-    kiv::setComboSelection(signal, -1);
-    kiv::setComboSelection(mode, -1);
+    kiv::ShowRead(signal, kiv::ReadValue<int>());  // not read yet
+    kiv::ShowRead(mode, kiv::ReadValue<int>());
   }
   m_pReader = std::make_unique<kiv::PageWorker<Snapshot, Pass>>(this, kiv::WorkerMode::Once, &CMeterAlarmDlg::ReadPass);
   m_pReader->onRow([this](const Pass& pass) { TakePass(pass); });
@@ -115,8 +117,9 @@ CMeterAlarmDlg::Pass CMeterAlarmDlg::ReadPass(const Snapshot& s, kiv::WorkerCycl
   for (int p = 0; p < 3; ++p) {
     for (int k = kSignalKind; k <= kLowerKind; ++k) {
       if (k == kRangeKind && !s.ranges) continue;
-      uint16_t& value = pass.values[size_t(k)][size_t(p)];
-      pass.read[size_t(k)][size_t(p)] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, kFirstReg[k] + p, 1, &value) != 0;
+      uint16_t value = 0;
+      const bool read = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, kFirstReg[k] + p, 1, &value) != 0;
+      pass.values[size_t(k)][size_t(p)] = kiv::FromCall(read, value);
       if (cycle.stopping()) return pass;
     }
   }
@@ -131,33 +134,34 @@ void CMeterAlarmDlg::ReportFailure(const QString& text, int phase) {
 // A row for every read that failed, in the pass's order (phase by phase); what was read is shown,
 // what was not stays empty, the modes reported.
 void CMeterAlarmDlg::TakePass(const Pass& pass) {
-  kiv::energy_3::AlarmModes* into[5] = {&m_wSignal, &m_wMode, &m_wRange, &m_wUpper, &m_wLower};
-  std::array<bool, 3>* limitRead[5] = {nullptr, nullptr, nullptr, &m_bUpperRead, &m_bLowerRead};
+  PhaseWords* into[5] = {&m_Signal, &m_Mode, &m_AlarmRange, &m_Upper, &m_Lower};
   for (int p = 0; p < 3; ++p)
     for (int k = kSignalKind; k <= kLowerKind; ++k) {
       if (k == kRangeKind && !m_row.ranges) continue;
-      const bool read = pass.read[size_t(k)][size_t(p)];
-      if (read) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
-      if (limitRead[k]) (*limitRead[k])[size_t(p)] = read;
+      const kiv::ReadValue<uint16_t>& read = pass.values[size_t(k)][size_t(p)];
+      kiv::ReadValue<uint16_t>& held = (*into[k])[size_t(p)];
+      // A limit is a code of the full scale of now: one not read is not kept.
+      held = k >= kUpperKind ? read : held.Refreshed(read);
       if (!read) ReportFailure(QString::fromUtf8(kReadFailed[k]), p);
     }
   for (int p = 0; p < 3; ++p) {
-    kiv::ShowRead(kiv::comboItem(this, kSignal[p]), Item(m_wSignal[size_t(p)], 1, 2));
-    kiv::ShowRead(kiv::comboItem(this, kMode[p]), Item(m_wMode[size_t(p)], 0, 3));
-    if (m_row.ranges) kiv::ShowRead(kiv::comboItem(this, kRange[p]), Item(m_wRange[size_t(p)], 0, 2));
+    kiv::ShowRead(kiv::comboItem(this, kSignal[p]), Item(m_Signal[size_t(p)], 1, 2));
+    kiv::ShowRead(kiv::comboItem(this, kMode[p]), Item(m_Mode[size_t(p)], 0, 3));
+    if (m_row.ranges) kiv::ShowRead(kiv::comboItem(this, kRange[p]), Item(m_AlarmRange[size_t(p)], 0, 2));
     EnableLimits(p);
     ShowLimit(p, true);
     ShowLimit(p, false);
   }
   m_bShown = true;
-  emit AlarmModesChanged(m_wMode);
+  emit AlarmModesChanged(m_Mode);
 }
 
 std::optional<float> CMeterAlarmDlg::FullScale(int phase) const {
   const SEnergyRange& s = m_settings;
   const auto scale = [](uint16_t range, uint16_t ratio) { return float(double(range) * double(ratio)); };
-  switch (m_wSignal[size_t(phase)]) {
-    case kAlarmUnread: return std::nullopt;
+  const kiv::ReadValue<uint16_t>& signal = m_Signal[size_t(phase)];
+  if (!signal) return std::nullopt;
+  switch (signal.Value()) {
     case 1: return kiv::Combine(scale, s.wVoltageRange, s.wVoltageRatio).Optional();
     case 2: return kiv::Combine(scale, s.wCurrentRange, s.wCurrentRatio).Optional();
     default: return 0.0f;
@@ -167,33 +171,27 @@ std::optional<float> CMeterAlarmDlg::FullScale(int phase) const {
 // A limit whose code or full scale is unread is empty.
 void CMeterAlarmDlg::ShowLimit(int phase, bool upper) {
   const size_t p = size_t(phase);
-  const kiv::ReadValue<uint16_t> code =
-      (upper ? m_bUpperRead : m_bLowerRead)[p] ? kiv::ReadOf((upper ? m_wUpper : m_wLower)[p]) : kiv::ReadValue<uint16_t>();
+  const kiv::ReadValue<uint16_t>& code = (upper ? m_Upper : m_Lower)[p];
   kiv::ShowRead(this, (upper ? kUpper : kLower)[phase],
                 kiv::Combine(LimitText, kiv::ReadValue<float>::FromOptional(FullScale(phase)), code));
 }
 
 // The limits can be set where the module alarms (an unread mode: not yet).
 void CMeterAlarmDlg::EnableLimits(int phase) {
-  const uint16_t mode = m_wMode[size_t(phase)];
-  const bool on = mode != 0 && mode != kAlarmUnread;
+  const bool on = m_Mode[size_t(phase)].Map([](uint16_t mode) { return mode != 0; }).ValueOr(false);
   for (int id : {kUpper[phase], kLower[phase], kSet[phase]}) kiv::enableItem(this, id, on);
 }
 
 bool CMeterAlarmDlg::ReadLimit(int phase, bool upper) {
   uint16_t code = 0;
   const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
-  if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
-    // the old code is of the other full scale: the edit is empty until read
-    (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = false;
-    ShowLimit(phase, upper);
-    kiv::WindowFailureBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]), PhaseName(phase));
-    return false;
-  }
-  (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
-  (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = true;
+  const bool read = QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code) != 0;
+  // A failed read: the old code is of the other full scale, so the edit is empty until read.
+  (upper ? m_Upper : m_Lower)[size_t(phase)] = kiv::FromCall(read, code);
   ShowLimit(phase, upper);
-  return true;
+  if (!read)
+    kiv::WindowFailureBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]), PhaseName(phase));
+  return read;
 }
 
 // The limits are codes of the new full scale: read them again and show them in its unit.
@@ -203,10 +201,10 @@ void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
   const uint16_t signal = uint16_t(kiv::comboSelection(combo) + 1);
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmSignal + phase, 1, &signal)) {
     kiv::WindowFailureBox(this, QStringLiteral("设置报警信号失败！"), PhaseName(phase));
-    kiv::ShowRead(combo, Item(m_wSignal[size_t(phase)], 1, 2));
+    kiv::ShowRead(combo, Item(m_Signal[size_t(phase)], 1, 2));
     return;
   }
-  m_wSignal[size_t(phase)] = signal;
+  m_Signal[size_t(phase)] = kiv::ReadOf(signal);
   ReadLimit(phase, true);
   ReadLimit(phase, false);
 }
@@ -216,11 +214,11 @@ void CMeterAlarmDlg::OnCbnSelchangeMode(int phase) {
   if (kiv::comboSelection(combo) < 0) return;
   const uint16_t mode = uint16_t(kiv::comboSelection(combo));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmMode + phase, 1, &mode)) {
-    m_wMode[size_t(phase)] = mode;
-    emit AlarmModesChanged(m_wMode);
+    m_Mode[size_t(phase)] = kiv::ReadOf(mode);
+    emit AlarmModesChanged(m_Mode);
   } else {
     kiv::WindowFailureBox(this, QStringLiteral("设置报警模式失败！"), PhaseName(phase));
-    kiv::ShowRead(combo, Item(m_wMode[size_t(phase)], 0, 3));
+    kiv::ShowRead(combo, Item(m_Mode[size_t(phase)], 0, 3));
   }
   EnableLimits(phase);
 }
@@ -230,11 +228,11 @@ void CMeterAlarmDlg::OnCbnSelchangeRange(int phase) {
   if (kiv::comboSelection(combo) < 0) return;
   const uint16_t range = uint16_t(kiv::comboSelection(combo));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmRange + phase, 1, &range)) {
-    m_wRange[size_t(phase)] = range;
+    m_AlarmRange[size_t(phase)] = kiv::ReadOf(range);
     return;
   }
   kiv::WindowFailureBox(this, QStringLiteral("设置报警范围失败！"), PhaseName(phase));
-  kiv::ShowRead(combo, Item(m_wRange[size_t(phase)], 0, 2));
+  kiv::ShowRead(combo, Item(m_AlarmRange[size_t(phase)], 0, 2));
 }
 
 // Both limits are checked against 0 .. full scale before anything is written; "0" and "0" write
@@ -260,8 +258,7 @@ void CMeterAlarmDlg::OnBnClickedSetLimits(int phase) {
 bool CMeterAlarmDlg::WriteLimit(int phase, bool upper, uint16_t code) {
   const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
-    (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
-    (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = true;
+    (upper ? m_Upper : m_Lower)[size_t(phase)] = kiv::ReadOf(code);
     return true;
   }
   kiv::WindowFailureBox(this, QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"), PhaseName(phase));

@@ -39,11 +39,8 @@ class CMeterAlarmDlg : public CBaseDlgClass {
   bool IsReading() const { return m_pReader && m_pReader->isRunning(); }
   bool Shown() const { return m_bShown; }  // the first pass has been shown
 
-  // kAlarmUnread where the module has not given them; the limits' codes have flags of their own.
-  kiv::energy_3::AlarmModes m_wSignal = kiv::energy_3::kAlarmModesUnread, m_wMode = kiv::energy_3::kAlarmModesUnread,
-                            m_wRange = kiv::energy_3::kAlarmModesUnread;
-  kiv::energy_3::AlarmModes m_wLower{}, m_wUpper{};
-  std::array<bool, 3> m_bLowerRead{}, m_bUpperRead{};
+  // As the module gave or took them, per phase.
+  kiv::energy_3::PhaseWords m_Signal, m_Mode, m_AlarmRange, m_Upper, m_Lower;
 
  signals:
   void AlarmModesChanged(const kiv::energy_3::AlarmModes& modes);
@@ -63,8 +60,7 @@ class CMeterAlarmDlg : public CBaseDlgClass {
   };
   // One register of the pass per phase and kind (signal, mode, range, upper, lower).
   struct Pass {
-    std::array<kiv::energy_3::AlarmModes, 5> values{};
-    std::array<std::array<bool, 3>, 5> read{};
+    std::array<kiv::energy_3::PhaseWords, 5> values{};
   };
   static Pass ReadPass(const Snapshot& s, kiv::WorkerCycle& cycle);
   void TakePass(const Pass& pass);

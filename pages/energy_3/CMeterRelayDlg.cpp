@@ -10,7 +10,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
-#include "pages/base/ReadForm.h"
 #include "pages/base/WindowFailure.h"
 
 #include <QCloseEvent>
@@ -149,26 +148,31 @@ void CMeterRelayDlg::closeEvent(QCloseEvent* event) {
 CMeterRelayDlg::Pass CMeterRelayDlg::ReadPass(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Pass pass;
   for (int i = 0; i < 3; ++i) {
-    const std::pair<uint16_t, uint8_t*> coils[3] = {{regmap::kOutputCoil, &pass.outputs[size_t(i)]},
-                                                    {regmap::kPowerOnCoil, &pass.powerOn[size_t(i)]},
-                                                    {regmap::kSafeCoil, &pass.safe[size_t(i)]}};
+    const uint16_t firstCoils[3] = {regmap::kOutputCoil, regmap::kPowerOnCoil, regmap::kSafeCoil};
     for (int k = 0; k < 3; ++k) {
-      pass.read[size_t(k)][size_t(i)] = QMR8642K_ReadCoils(s.handle, s.address, coils[k].first + i, 1, coils[k].second) != 0;
+      uint8_t state = 0;
+      const bool read = QMR8642K_ReadCoils(s.handle, s.address, firstCoils[k] + i, 1, &state) != 0;
+      pass.coils[size_t(k)][size_t(i)] = kiv::FromCall(read, uint8_t(state ? 1 : 0));
       if (cycle.stopping()) return pass;
     }
   }
   if (!s.safeComm) return pass;
-  pass.safeModeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &pass.safeMode) != 0;
+  uint16_t word = 0;
+  const bool modeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &word) != 0;
+  pass.safeMode = kiv::FromCall(modeRead, int(word));
   if (cycle.stopping()) return pass;
-  pass.safeTimeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &pass.safeTime) != 0;
+  const bool timeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &word) != 0;
+  pass.safeTime = kiv::FromCall(timeRead, int(word));
   return pass;
 }
 
 CMeterRelayDlg::Outputs CMeterRelayDlg::ReadOutputs(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Outputs o;
   o.modesChanged = s.modesChanged;
-  o.ok = QMR8642K_ReadCoils(s.handle, s.address, regmap::kOutputCoil, 3, o.states.data()) != 0;
-  if (!o.ok && !s.modesChanged) cycle.fail(QStringLiteral("获取DO状态失败"));
+  std::array<uint8_t, 3> states{};
+  const bool read = QMR8642K_ReadCoils(s.handle, s.address, regmap::kOutputCoil, 3, states.data()) != 0;
+  o.states = kiv::FromCall(read, states);
+  if (!read && !s.modesChanged) cycle.fail(QStringLiteral("获取DO状态失败"));
   return o;
 }
 
@@ -187,41 +191,35 @@ void CMeterRelayDlg::ReportFailure(const QString& text, int phase) {
 // an unread state with the unknown picture.
 void CMeterRelayDlg::TakePass(const Pass& pass) {
   const char* failed[3] = {kOutputReadFailed, "获取DO上电值失败！", "获取DO安全值失败！"};
-  std::array<uint8_t, 3>* into[3] = {&m_outputs, &m_powerOn, &m_safe};
-  std::array<bool, 3>* read[3] = {&m_bOutputsRead, &m_bPowerOnRead, &m_bSafeRead};
-  const std::array<uint8_t, 3>* from[3] = {&pass.outputs, &pass.powerOn, &pass.safe};
+  Coils* into[3] = {&m_Outputs, &m_PowerOn, &m_Safe};
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
-      const bool ok = pass.read[size_t(k)][size_t(i)];
-      (*read[k])[size_t(i)] = ok;
-      if (ok) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
-      else ReportFailure(QString::fromUtf8(failed[k]), i);
+      (*into[k])[size_t(i)] = pass.coils[size_t(k)][size_t(i)];
+      if (!pass.coils[size_t(k)][size_t(i)]) ReportFailure(QString::fromUtf8(failed[k]), i);
     }
   if (m_row.safeComm) {
-    m_SafeMode = m_SafeMode.Refreshed(kiv::FromCall(pass.safeModeRead, int(pass.safeMode)));
-    if (!pass.safeModeRead) ReportFailure(QStringLiteral("获取安全通信模式失败！"));
-    m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(pass.safeTimeRead, int(pass.safeTime)));
-    if (!pass.safeTimeRead) ReportFailure(QStringLiteral("获取安全通信时间失败！"));
+    m_SafeMode = m_SafeMode.Refreshed(pass.safeMode);
+    if (!pass.safeMode) ReportFailure(QStringLiteral("获取安全通信模式失败！"));
+    m_SafeTime = m_SafeTime.Refreshed(pass.safeTime);
+    if (!pass.safeTime) ReportFailure(QStringLiteral("获取安全通信时间失败！"));
     kiv::energy_3::ShowSafeComm(this, kSafeTime, m_SafeTime, kSafeMode, m_SafeMode);
   }
   ShowOutputs();
-  ShowStates(kSafe, m_safe, m_bSafeRead);
-  ShowStates(kPowerOn, m_powerOn, m_bPowerOnRead);
+  ShowStates(kSafe, m_Safe);
+  ShowStates(kPowerOn, m_PowerOn);
   m_bShown = true;
 }
 
-void CMeterRelayDlg::ShowStates(const int* ids, const std::array<uint8_t, 3>& states, const std::array<bool, 3>& read) {
-  for (int i = 0; i < 3; ++i) {
-    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, ids[i]),
-                  read[size_t(i)] ? kiv::ReadOf(states[size_t(i)] != 0) : kiv::ReadValue<bool>());
-  }
+void CMeterRelayDlg::ShowStates(const int* ids, const Coils& states) {
+  for (int i = 0; i < 3; ++i)
+    kiv::ShowRead(kiv::itemAs<kiv::StatePicture>(this, ids[i]), states[size_t(i)].Map([](uint8_t s) { return s != 0; }));
 }
 
 // An output its phase's alarm drives shows grey.
 void CMeterRelayDlg::ShowOutputs() {
-  ShowStates(kOutput, m_outputs, m_bOutputsRead);
+  ShowStates(kOutput, m_Outputs);
   for (int i = 0; i < 3; ++i)
-    if (m_wModes[size_t(i)] == 1 || m_wModes[size_t(i)] == 2)
+    if (ModeIs(m_Modes[size_t(i)], 1) || ModeIs(m_Modes[size_t(i)], 2))
       kiv::itemAs<kiv::StatePicture>(this, kOutput[i])->setState(kiv::PictureState::Neutral);
 }
 
@@ -229,41 +227,39 @@ void CMeterRelayDlg::ShowOutputs() {
 
 // The opposite of the coil's state: a state not read yet is read first (no write of a guess).
 void CMeterRelayDlg::Switch(int channel, const SCoilRow& row) {
-  const size_t c = size_t(channel);
-  if (!row.read[c]) {
+  kiv::ReadValue<uint8_t>& held = row.states[size_t(channel)];
+  auto* picture = kiv::itemAs<kiv::StatePicture>(this, row.ids[channel]);
+  if (!held) {
     uint8_t state = 0;
     if (!QMR8642K_ReadCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &state)) {
       kiv::WindowFailureBox(this, QString::fromUtf8(row.readFailed), PhaseName(channel));
       return;
     }
-    row.states[c] = state ? 1 : 0;
-    row.read[c] = true;
+    held = kiv::ReadOf(uint8_t(state ? 1 : 0));
   }
-  const uint8_t next = row.states[c] ? 0 : 1;
-  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &next)) {
+  const uint8_t next = held.Value() ? 0 : 1;
+  if (QMR8642K_ForceMultiCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &next))
+    held = kiv::ReadOf(next);
+  else
     kiv::WindowFailureBox(this, QStringLiteral("设置开关量DO失败"), PhaseName(channel));
-    kiv::itemAs<kiv::StatePicture>(this, row.ids[channel])->setOn(row.states[c] != 0);
-    return;
-  }
-  row.states[c] = next;
-  kiv::itemAs<kiv::StatePicture>(this, row.ids[channel])->setOn(next != 0);
+  kiv::ShowRead(picture, held.Map([](uint8_t s) { return s != 0; }));  // refused: the state the module holds
 }
 
 void CMeterRelayDlg::OnBnClickedOutput(int channel) {
-  if (m_wModes[size_t(channel)] != 0) return;  // the limit alarm drives it (or its mode is not read yet)
-  Switch(channel, {regmap::kOutputCoil, m_outputs, m_bOutputsRead, kOutput, kOutputReadFailed});
+  if (!ModeIs(m_Modes[size_t(channel)], 0)) return;  // the limit alarm drives it (or its mode is not read yet)
+  Switch(channel, {regmap::kOutputCoil, m_Outputs, kOutput, kOutputReadFailed});
 }
 
 void CMeterRelayDlg::OnBnClickedSafeValue(int channel) {
-  Switch(channel, {regmap::kSafeCoil, m_safe, m_bSafeRead, kSafe, "获取DO安全值失败！"});
+  Switch(channel, {regmap::kSafeCoil, m_Safe, kSafe, "获取DO安全值失败！"});
 }
 
 void CMeterRelayDlg::OnBnClickedPowerOnValue(int channel) {
-  Switch(channel, {regmap::kPowerOnCoil, m_powerOn, m_bPowerOnRead, kPowerOn, "获取DO上电值失败！"});
+  Switch(channel, {regmap::kPowerOnCoil, m_PowerOn, kPowerOn, "获取DO上电值失败！"});
 }
 
 void CMeterRelayDlg::OnStatusWords(const AlarmModes& modes) {
-  m_wModes = modes;
+  m_Modes = modes;
   RequestOutputs(true);
 }
 
@@ -277,10 +273,9 @@ void CMeterRelayDlg::RequestOutputs(bool modesChanged) {
 // alarm modes (a failure is a box); a failed read shows the states not read, not the last ones.
 void CMeterRelayDlg::TakeOutputs(const Outputs& o) {
   ++m_nReadBacks;
-  if (o.ok) m_outputs = o.states;
-  m_bOutputsRead.fill(o.ok);
+  for (size_t i = 0; i < m_Outputs.size(); ++i) m_Outputs[i] = o.states.Map([i](const auto& s) { return s[i]; });
   ShowOutputs();
-  if (!o.ok && o.modesChanged) ReportFailure(QString::fromUtf8(kOutputReadFailed));
+  if (!o.states && o.modesChanged) ReportFailure(QString::fromUtf8(kOutputReadFailed));
   if (m_bModesPending) {
     m_bModesPending = false;
     RequestOutputs(true);

@@ -45,9 +45,10 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   bool ReadBackPending() const { return m_ReadBack && m_ReadBack->isRequestPending(); }
   int ReadBacksDone() const { return m_nReadBacks; }
 
-  std::array<uint8_t, 3> m_outputs{}, m_powerOn{}, m_safe{};
-  std::array<bool, 3> m_bOutputsRead{}, m_bPowerOnRead{}, m_bSafeRead{};
-  kiv::energy_3::AlarmModes m_wModes = kiv::energy_3::kAlarmModesUnread;
+  // A coil of each phase (0 or 1) as the module gave or took it.
+  using Coils = std::array<kiv::ReadValue<uint8_t>, 3>;
+  Coils m_Outputs, m_PowerOn, m_Safe;
+  kiv::energy_3::AlarmModes m_Modes;  // as the alarm pop-up reported them
   kiv::ReadValue<int> m_SafeTime, m_SafeMode;  // the module's safe communication
 
  protected:
@@ -65,26 +66,22 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
     bool modesChanged = false;  // an outputs read for new alarm modes: a failure is a box
   };
   struct Pass {
-    std::array<uint8_t, 3> outputs{}, powerOn{}, safe{};
-    std::array<std::array<bool, 3>, 3> read{};  // outputs, power-on, safe
-    bool safeModeRead = false, safeTimeRead = false;
-    uint16_t safeMode = 0, safeTime = 0;
+    std::array<Coils, 3> coils{};  // outputs, power-on, safe
+    kiv::ReadValue<int> safeMode, safeTime;
   };
   struct Outputs {
-    bool ok = false;
     bool modesChanged = false;
-    std::array<uint8_t, 3> states{};
+    kiv::ReadValue<std::array<uint8_t, 3>> states;
   };
   static Pass ReadPass(const Snapshot& s, kiv::WorkerCycle& cycle);
   static Outputs ReadOutputs(const Snapshot& s, kiv::WorkerCycle& cycle);
   void TakePass(const Pass& pass);
   void ShowOutputs();
-  void ShowStates(const int* ids, const std::array<uint8_t, 3>& states, const std::array<bool, 3>& read);
-  // One coil of a row: its first coil, states, read flags, pictures and read-failure text.
+  void ShowStates(const int* ids, const Coils& states);
+  // One coil of a row: its first coil, states, pictures and read-failure text.
   struct SCoilRow {
     uint16_t firstCoil;
-    std::array<uint8_t, 3>& states;
-    std::array<bool, 3>& read;
+    Coils& states;
     const int* ids;
     const char* readFailed;
   };

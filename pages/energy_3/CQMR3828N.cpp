@@ -1,6 +1,7 @@
 #include "pages/energy_3/CQMR3828N.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -126,10 +127,11 @@ QString CQMR3828N::BlockItemText(const BlockItem& item, int phase, std::span<con
   return QString::asprintf("%.2f %s", kilo, unit);
 }
 
+// The values shown are emptied until the next reading.
 void CQMR3828N::OnBnClickedClearData() {
   for (const SPhaseRow& r : Model().rows)
     if (r.quantity != qmrenergy::kLineVoltage)
-      for (int id : r.ids) kiv::setItemText(this, id, QString());
-  kiv::setItemText(this, ids::kTemperature, QString());
-  kiv::setItemText(this, ids::kHumidity, QString());
+      for (int id : r.ids) kiv::ShowRead(this, id, kiv::ReadText());
+  kiv::ShowRead(this, ids::kTemperature, kiv::ReadText());
+  kiv::ShowRead(this, ids::kHumidity, kiv::ReadText());
 }

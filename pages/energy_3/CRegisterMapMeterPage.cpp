@@ -354,7 +354,7 @@ QString CRegisterMapMeterPage::BlockItemText(const BlockItem& item, int phase, s
 
 void CRegisterMapMeterPage::ShowLamp(int phase) {
   auto* lamp = kiv::itemAs<kiv::StatePicture>(this, kLamps[phase]);
-  if (m_wAlarmModes[size_t(phase)] == 0) return lamp->setState(kiv::PictureState::Neutral);
+  if (ModeIs(m_AlarmModes[size_t(phase)], 0)) return lamp->setState(kiv::PictureState::Neutral);  // "不报警"
   // A coil not read, or a state that is neither 0 nor 1, is the unknown picture.
   kiv::ShowRead(lamp, m_alarmStates[size_t(phase)].Map([](uint8_t s) {
     return s <= 1 ? kiv::ReadOf(s == 1) : kiv::ReadValue<bool>();
@@ -422,7 +422,7 @@ void CRegisterMapMeterPage::OnBnClickedClearAlarm(int phase) {
 }
 
 void CRegisterMapMeterPage::OnStatusWords(const AlarmModes& modes) {
-  m_wAlarmModes = modes;
+  m_AlarmModes = modes;
   if (m_pRelay) m_pRelay->OnStatusWords(modes);
 }
 

@@ -88,7 +88,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   // The residual current the page measures, once the settings are read (null: none).
   const kiv::energy_3::SResidualRow* ResidualRow() const { return m_pResidual; }
   CCalibratel_Energy* CalibrationDialog() const { return m_pCalibrate; }
-  const kiv::energy_3::AlarmModes& Modes() const { return m_wAlarmModes; }
+  const kiv::energy_3::AlarmModes& Modes() const { return m_AlarmModes; }
   CMeterAlarmDlg* AlarmDialog() const { return m_pAlarm; }
   CMeterRelayDlg* RelayDialog() const { return m_pRelay; }
   bool ReaderRunning() const { return m_pWorker && m_pWorker->isRunning(); }
@@ -146,7 +146,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   kiv::ReadValue<kiv::energy_3::Residual> m_ResidualKind;  // as the module told it
   bool m_bClosing = false;
   kiv::ReadValue<int> m_SafeTime, m_SafeMode;  // the module's safe communication
-  kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;
+  kiv::energy_3::AlarmModes m_AlarmModes;  // as the alarm pop-up reported them
   std::array<kiv::ReadValue<uint8_t>, kiv::energy::kPhases> m_alarmStates{};  // the coils of the last cycle
   // The codes of the last cycle (not read when its read failed).
   kiv::ReadValue<uint16_t> m_Temperature, m_Humidity, m_Residual;

@@ -1,6 +1,7 @@
 #pragma once
 // What differs between the classic meter pages: one row per model (template, variants, block,
 // scale, energy decoding, ratios, stop button, CSV titles, how refused settings are reported).
+#include "pages/base/ReadValue.h"
 #include "pages/family_bases/CEnergyMeterPage.h"
 
 #include <array>
@@ -166,11 +167,13 @@ struct SRegisterMapModel {
 extern const SRegisterMapModel kModel3275D, kModel3275NT, kModel3885N, kModel3885NT, kModel3783, kModel3783A,
     kModel3783T;
 
+// A per-phase alarm value (signal, mode, range, limit code) of phase A, B, C as the module gave
+// or took it.
+using PhaseWords = std::array<kiv::ReadValue<uint16_t>, kiv::energy::kPhases>;
 // Alarm modes of phase A, B, C: 0 "不报警", 1 "锁存报警", 2 "实时报警".
-using AlarmModes = std::array<uint16_t, kiv::energy::kPhases>;
-// A per-phase alarm value (signal, mode, range, limit code) the module has not given.
-constexpr uint16_t kAlarmUnread = 0xFFFF;
-constexpr AlarmModes kAlarmModesUnread = {kAlarmUnread, kAlarmUnread, kAlarmUnread};
+using AlarmModes = PhaseWords;
+// Whether a phase's mode was read as this one.
+inline bool ModeIs(const kiv::ReadValue<uint16_t>& mode, uint16_t value) { return mode.Optional() == value; }
 
 // Holding registers and coils of the register-map meters.
 namespace regmap {

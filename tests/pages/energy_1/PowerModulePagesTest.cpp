@@ -163,8 +163,8 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   ASSERT_TRUE(page);
   for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(page, pids::kEnable[ch], ch == 0);
   page->OnBnClickedChannelEnable(0);
-  ASSERT_EQ(page->Enable(0), 1);
-  ASSERT_EQ(page->Enable(1), 0);
+  ASSERT_EQ(page->Enable(0).Optional(), 1);
+  ASSERT_EQ(page->Enable(1).Optional(), 0);
   EXPECT_EQ(page->CsvHeader(), PadCsvField("Time") + PadCsvField("电压0(V)") + PadCsvField("电流0(A)") +
                                    PadCsvField("有功功率0(W)") + PadCsvField("正向电度0(kwh)") + PadCsvField("反向电度0(kwh)"));
   kiv::test::TempDir dir;
@@ -224,16 +224,17 @@ TEST_F(PowerModules, UnreadEnablesShowTheThirdStateAndAClickReadsThemFirst) {
   SetSilent(kAcAddr, false);
   page->OnBnClickedChannelEnable(3);
   EXPECT_GE(writes(Requests()), 1);
-  const int on = page->Enable(3);
+  ASSERT_TRUE(page->Enable(3).IsRead()) << "read first";
+  const int on = page->Enable(3).Value();
   for (int ch = 0; ch < kChannels; ++ch)
-    EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), page->Enable(ch) ? kiv::BST_CHECKED : kiv::BST_UNCHECKED) << ch;
+    EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), page->Enable(ch).Value() ? kiv::BST_CHECKED : kiv::BST_UNCHECKED) << ch;
   // Turned over again by the box; then a refused write keeps the module's state on the boxes.
   ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
-  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  EXPECT_EQ(page->Enable(3).Optional(), on ? 0 : 1);
   SetSilent(kAcAddr, true);
   ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
   EXPECT_EQ(LogCount("使能AD失败"), 1);
-  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  EXPECT_EQ(page->Enable(3).Optional(), on ? 0 : 1);
   EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), on ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
   SetSilent(kAcAddr, false);
   ClosePage(page);
@@ -258,7 +259,7 @@ TEST_F(PowerModules, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings; }));
   EXPECT_FALSE(Text(page, pids::kUploadFirst).isEmpty());
   EXPECT_NE(kiv::isChecked(page, pids::kEnable[0]), kiv::BST_INDETERMINATE);
-  if (page->Enable(0)) {
+  if (page->Enable(0).Optional() == 1) {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, pids::kVoltage[0]) == "-400.0000"; }));
   }
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
@@ -365,7 +366,8 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
 }
 
 // An upload the module refused (its window or control write) or never answered: each failed write is a row,
-// the box tells it, and the check box and the acquisition buttons are as before.
+// the box tells it, the check box and the acquisition buttons are as before, and a window edit whose
+// write was refused shows what the module holds again.
 TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
   struct Case {
     const char* what;
@@ -373,12 +375,14 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     uint32_t code;
     bool silent;
     QStringList rows;
+    bool firstTaken, countTaken;
   };
   // A window the module did not take would decode its frames as the wrong quantities.
   const Case cases[] = {
-      {"control write refused", kAcAddr, kAC, false, {"使能失败"}},
-      {"window write refused", kDcAddr, kDC, false, {"设置自动上传寄存器个数失败", "使能失败"}},
-      {"silent module", kDcAddr, kDC, true, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}},
+      {"control write refused", kAcAddr, kAC, false, {"使能失败"}, true, true},
+      {"window write refused", kDcAddr, kDC, false, {"设置自动上传寄存器个数失败", "使能失败"}, true, false},
+      {"silent module", kDcAddr, kDC, true, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}, false,
+       false},
   };
   WithModule(kAcAddr, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(kUploadControlReg, 1));
@@ -392,6 +396,9 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     SCOPED_TRACE(c.what);
     CPowerModulePage* page = Open(c.code, c.address);
     ASSERT_TRUE(page);
+    const QString firstHeld = Text(page, pids::kUploadFirst), countHeld = Text(page, pids::kUploadCount);
+    ASSERT_FALSE(firstHeld.isEmpty());
+    ASSERT_NE(countHeld, "2");
     ASSERT_TRUE(kiv::test::type(page, pids::kUploadFirst, "21"));
     ASSERT_TRUE(kiv::test::type(page, pids::kUploadCount, "2"));
     if (c.silent) SetSilent(c.address, true);
@@ -403,6 +410,8 @@ TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
     EXPECT_EQ(m_boxes.messages(), QStringList{"使能失败，请稍后重试"});
     EXPECT_EQ(kiv::isChecked(page, pids::kUpload), kiv::BST_UNCHECKED);
     EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
+    EXPECT_EQ(Text(page, pids::kUploadFirst), c.firstTaken ? "21" : firstHeld);
+    EXPECT_EQ(Text(page, pids::kUploadCount), c.countTaken ? "2" : countHeld);
     SetSilent(c.address, false);
     ClosePage(page);
   }

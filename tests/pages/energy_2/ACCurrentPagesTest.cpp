@@ -84,7 +84,7 @@ TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
     const int held = c.rangeHolding ? Holding(c.code, c.rangeHolding)
                                     : int(Value(AddressOf(c.code), qmrmap::bAiRange, 0));
     EXPECT_EQ(held, 1000);
-    EXPECT_EQ(page->CurrentRange(), 1000);
+    EXPECT_EQ(page->CurrentRange().Optional(), 1000);
     for (int ch = 0; ch < page->Channels(); ++ch) HoldRaw(AddressOf(c.code), ch, 65535);
     SentFrames();
     ASSERT_TRUE(Acquire(page));
@@ -140,13 +140,13 @@ TEST_F(Energy2Pages, UnreadSettingsShowNothingAndScaleNothing) {
     // The range alone is not enough; with the transform mode the codes scale.
     ASSERT_TRUE(kiv::test::click(page, ids::kStop));
     Enter(page, ids::kRange, "1000", ids::kSetRange);
-    EXPECT_EQ(page->CurrentRange(), 1000);
+    EXPECT_EQ(page->CurrentRange().Optional(), 1000);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << "the set asks again";
     ASSERT_TRUE(Acquire(page));
     EXPECT_EQ(Text(page, ids::kFirstCurrent), "");
     ASSERT_TRUE(kiv::test::click(page, ids::kStop));
     ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 0));
-    EXPECT_EQ(page->TransformMode(), 0);
+    EXPECT_EQ(page->TransformMode().Optional(), 0);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
     ASSERT_TRUE(Acquire(page));
     EXPECT_FALSE(Text(page, ids::kFirstCurrent).isEmpty());
@@ -183,7 +183,7 @@ TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
     kiv::test::processEvents();
     EXPECT_FALSE(Writes(Requests()));
     EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{c.box} : QStringList{});
-    EXPECT_EQ(page->CurrentRange(), 20);
+    EXPECT_EQ(page->CurrentRange().Optional(), 20);
   }
 }
 
@@ -217,16 +217,16 @@ TEST_F(Energy2Pages, SafeTimeAndTransformModeReachTheirPlaces) {
     CACCurrentPage* page = Open(c.code);
     Enter(page, ids::kSafeTime, "123", ids::kSetSafeTime);
     EXPECT_EQ(Scalar(AddressOf(c.code), qmrmap::sSafeTime), 123u);
-    EXPECT_EQ(page->SafeTime(), 123);
+    EXPECT_EQ(page->SafeTime().Optional(), 123);
     ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
     EXPECT_EQ(Holding(c.code, c.transformReg), 2) << "0x00, 0x02 as two bytes or one word";
-    EXPECT_EQ(page->TransformMode(), 2);
+    EXPECT_EQ(page->TransformMode().Optional(), 2);
     EXPECT_FLOAT_EQ(page->WaveForm()->RangeRecord().fMax, 20.f);
   }
   // Read back: a new page shows the mode the module holds.
   CACCurrentPage* again = Open(k3107);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(again, ids::kTransform)), 1);
-  EXPECT_EQ(again->TransformMode(), 2);
+  EXPECT_EQ(again->TransformMode().Optional(), 2);
 }
 
 TEST_F(Energy2Pages, FailedWritesAreLoggedAndKeepTheStoredValues) {
@@ -238,13 +238,13 @@ TEST_F(Energy2Pages, FailedWritesAreLoggedAndKeepTheStoredValues) {
   ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
   EXPECT_EQ(LogCount("设置数据转换方式失败"), 1);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kTransform)), 0);
-  EXPECT_EQ(page->TransformMode(), 0);
+  EXPECT_EQ(page->TransformMode().Optional(), 0);
 
   CACCurrentPage* outputs = Open(k3650N);
   Fail(k3650N, FailRequestsAt::Writes, 257, 1);
   Enter(outputs, ids::kRange, "50", ids::kSetRange);
   EXPECT_EQ(Text(outputs, ids::kRange), "50") << "the typed text stays";
-  EXPECT_EQ(outputs->CurrentRange(), 20);
+  EXPECT_EQ(outputs->CurrentRange().Optional(), 20);
 }
 
 // The format switch converts the last codes by the settings they were read under: a transform
@@ -260,13 +260,13 @@ TEST_F(Energy2Pages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
   EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "");
   EXPECT_EQ(page->WaveForm()->RangeRecord().nMode, 1);
   ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
-  ASSERT_EQ(page->TransformMode(), 2);
+  ASSERT_EQ(page->TransformMode().Optional(), 2);
   ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, kEngineering));
   EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00") << "by the transform mode the code was read under";
   EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "A");
   // The last codes were read in linear mode: a transform mode chosen since does not convert them.
   ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
-  ASSERT_EQ(page->TransformMode(), 2);
+  ASSERT_EQ(page->TransformMode().Optional(), 2);
   for (int format : {kRaw, kEngineering}) ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, format));
   EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
 }
@@ -335,6 +335,41 @@ TEST_F(Energy2Pages, RecordedRowsHoldTheShownTextsAndFrequencies) {
   EXPECT_EQ(row[1].trimmed(), "10.00");
   EXPECT_EQ(row[17].trimmed(), "50.00");
   EXPECT_EQ(Text(page, ids::kFrequencies[15]), "50.00");
+}
+
+// Codes no setting converts are no values: with the transform mode's read refused, a model
+// without frequencies records no row (it would hold a time alone), one with frequencies rows whose
+// current fields are empty.
+TEST_F(Energy2Pages, CodesTheSettingsDoNotConvertRecordNoValues) {
+  struct Case {
+    uint32_t code;
+    const SCurrentModel& model;
+  };
+  for (const Case& c : {Case{k3735, kCurrent3735}, Case{k3407, kCurrent3407}}) {
+    kiv::test::TempDir dir;
+    const QString path = dir.file("ac.csv");
+    Fail(c.code, FailRequestsAt::Reads, c.model.transformReg, 1);
+    CACCurrentPage* page = Open(c.code);
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->m_strModel.toStdString());
+    ASSERT_FALSE(page->TransformMode().IsRead());
+    for (int ch = 0; ch < page->Channels(); ++ch) HoldRaw(AddressOf(c.code), ch, 32768);
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    ASSERT_TRUE(kiv::test::type(page, ids::kInterval, "0"));  // back to back
+    ASSERT_TRUE(Acquire(page, 3));
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_FALSE(lines.isEmpty()) << "the header";
+    if (!c.model.frequencies) {
+      EXPECT_EQ(lines.size(), 1) << lines.value(1).toStdString();
+      continue;
+    }
+    ASSERT_GE(lines.size(), 4);
+    const QStringList row = lines[1].split(',');
+    ASSERT_GT(row.size(), 17);
+    EXPECT_EQ(row[1].trimmed(), "");
+    EXPECT_EQ(row[17].trimmed(), "50.00");
+  }
 }
 
 TEST_F(Energy2Pages, AFailedFrequencyReadLogsAndMakesNoRow) {

@@ -73,7 +73,7 @@ TEST_F(Outputs, UnreadStatesShowTheUnknownPictureAndASwitchReadsTheOutputsFirst)
   Enter(page, ids::kSafeTime, "60", ids::kSetSafeTime);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 60u; }));
   EXPECT_EQ(Scalar(a, qmrmap::sSafeMode), mode);
-  EXPECT_EQ(page->SafeMode(), -1);
+  EXPECT_FALSE(page->SafeMode().IsRead());
 }
 
 // The outputs' alarm sources come with a good range read; a failed one leaves both records as made.
@@ -151,13 +151,13 @@ TEST_F(Outputs, TheSafeModeIsWrittenThenTheTimeEvenAfterAFailedMode) {
   Enter(page, ids::kSafeTime, "50", ids::kSetSafeTime);
   EXPECT_EQ(Scalar(a, qmrmap::sSafeMode), 1u);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 50u; }));
-  EXPECT_EQ(page->SafeMode(), 1);
+  EXPECT_EQ(page->SafeMode().Optional(), 1);
 
   Fail(k3650N, FailRequestsAt::Writes, qmrmap::scalarAddr(qmrmap::sSafeMode), 2);
   Enter(page, ids::kSafeTime, "70", ids::kSetSafeTime);
   EXPECT_EQ(LogCount("设置安全通信模式失败"), 1);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 70u; }));
-  EXPECT_EQ(page->SafeTime(), 70);
+  EXPECT_EQ(page->SafeTime().Optional(), 70);
 
   // A refused time puts the edit back on the time the module holds.
   ClearLog();
@@ -165,7 +165,7 @@ TEST_F(Outputs, TheSafeModeIsWrittenThenTheTimeEvenAfterAFailedMode) {
   Enter(page, ids::kSafeTime, "90", ids::kSetSafeTime);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("设置安全通信时间失败") == 1; })) << LogTexts().join('|').toStdString();
   EXPECT_EQ(kiv::itemText(page, ids::kSafeTime), QStringLiteral("70"));
-  EXPECT_EQ(page->SafeTime(), 70);
+  EXPECT_EQ(page->SafeTime().Optional(), 70);
   EXPECT_EQ(Scalar(a, qmrmap::sSafeTime), 70u);
 }
 

@@ -183,7 +183,7 @@ TEST_F(RegisterMapMeters, LampsFollowTheAlarmModesAndTheirCoils) {
   SetCoil(801, 1);
   SetHolding(431, 1);  // phase B latches
   CRegisterMapMeterPage* page = Open();
-  ASSERT_TRUE(waitUntil([&] { return page->Modes()[1] == 1; })) << "the alarm pop-up reports its modes";
+  ASSERT_TRUE(waitUntil([&] { return page->Modes()[1].Optional() == 1; })) << "the alarm pop-up reports its modes";
   ASSERT_TRUE(Cycles(page, 1));
   Stop(page);
   const int* lamps = CRegisterMapMeterPage::kLamps;
@@ -279,7 +279,7 @@ TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
   EXPECT_FALSE(kiv::item(dlg, CMeterAlarmDlg::kSet[0])->isEnabled()) << "mode 0";
   ASSERT_TRUE(choose(dlg, CMeterAlarmDlg::kMode[0], 2));
   EXPECT_EQ(Holding(kMeter, 430), 2);
-  EXPECT_EQ(page->Modes()[0], 2) << "reported to the page";
+  EXPECT_EQ(page->Modes()[0].Optional(), 2) << "reported to the page";
   SentFrames();
   type(dlg, CMeterAlarmDlg::kUpper[0], "100");
   type(dlg, CMeterAlarmDlg::kLower[0], "50.5");
@@ -449,7 +449,7 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
   CRegisterMapMeterPage* page = Open();
   CMeterAlarmDlg* alarm = Alarm(page);
   CMeterRelayDlg* dlg = Relay(page);
-  ASSERT_TRUE(waitUntil([&] { return dlg->m_wModes[1] == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return dlg->m_Modes[1].Optional() == 1; }));
   const int* out = CMeterRelayDlg::kOutput;
   EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::Off);
   EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::Neutral) << "grey";
@@ -503,7 +503,7 @@ TEST_F(RegisterMapMeters, AFailedReadBackShowsTheOutputsNotReadUntilTheNextGoodO
   SetHolding(431, 1);  // phase B's alarm drives its relay
   CRegisterMapMeterPage* page = Open();
   CMeterRelayDlg* dlg = Relay(page);
-  ASSERT_TRUE(waitUntil([&] { return dlg->m_wModes[1] == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return dlg->m_Modes[1].Optional() == 1; }));
   const int* out = CMeterRelayDlg::kOutput;
   ASSERT_EQ(Lamp(dlg, out[0]), kiv::PictureState::On);
   ClearLog();
