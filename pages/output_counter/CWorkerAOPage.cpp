@@ -399,9 +399,10 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
   ++m_nRefreshes;
   if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow();
   if (!m_Watchdog.Running()) return;
+  // A status whose read failed shows nothing (not the last one) and says nothing of the host.
   if (round.status) m_Watchdog.SetStatus(round.status.Value());
-  m_Watchdog.SetStatusText(QString::number(m_Watchdog.Status()));
-  if (m_Watchdog.Status() == 1) Log(m_Watchdog.HostLostText());  // every refresh while tripped
+  kiv::ShowRead(this, m_Model.watchdog.status, round.status.Map([](int32_t s) { return QString::number(s); }));
+  if (round.status.ValueOr(0) == 1) Log(m_Watchdog.HostLostText());  // every refresh while tripped
 }
 
 // The channels read back this round (a text only where the channel's limits are known); one not

@@ -287,6 +287,36 @@ TEST_F(WorkerAO, TheReadBackPollsTheTrippedWatchdogAndGoesOnPastAFailedStatusRea
   EXPECT_EQ(Scalar(addr::k3353C, sWdgEnable), 0u);
 }
 
+// The status read refused while the watchdog runs: the status shows nothing (not the last "1"),
+// the run of failed reads is one row, and no round says the host is lost from a status not read.
+TEST_F(WorkerAO, AStatusWhoseReadFailsShowsNothingAndTripsNothing) {
+  for (const uint32_t code : {k3353C, k3353V}) {
+    SCOPED_TRACE(code);
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    CWorkerAOPage* page = OpenShown(code);
+    ASSERT_NE(page, nullptr);
+    const kiv::WatchdogControls& w = page->AoModel().watchdog;
+    ASSERT_TRUE(kiv::test::type(page, w.timeoutMs, QStringLiteral("50")));
+    ASSERT_TRUE(kiv::test::click(page, w.startStop));
+    ASSERT_TRUE(page->Watchdog().Running());
+    SetScalar(address, sWdgStatus, 1);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, w.status) == "1"; }));
+
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sWdgStatus), 1));
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, w.status).isEmpty(); }));
+    EXPECT_EQ(LogCount("读取看门狗的状态失败"), 1);
+    ClearLog();
+    ASSERT_TRUE(WaitRefreshes(page, 2));
+    EXPECT_EQ(Text(page, w.status), "");
+    EXPECT_EQ(LogCount(QString::fromUtf8(kiv::kHostLostText)), 0);
+    EXPECT_EQ(LogCount("读取看门狗的状态失败"), 0) << "one row for the run";
+    ClosePage(page);
+  }
+}
+
 TEST_F(WorkerAO, AWatchdogTimeOutPastARegisterIsRefused) {
   CWorkerAOPage* page = OpenShown(k3353V);
   ASSERT_NE(page, nullptr);
