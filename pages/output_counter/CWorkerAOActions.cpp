@@ -107,6 +107,7 @@ void CWorkerAOPage::ReadBackAfterWrite(int ch) {
   const kiv::ReadValue<int32_t> code = ReadCode(QMR8642K_GetDeviceDAVal, ch);
   if (!code) {
     Log(QStringLiteral("获取模拟量输出失败"));
+    ShowReadBack(ch, code);  // not read: not the reading from before the write
     return;
   }
   m_Output[size_t(ch)] = code;

@@ -317,6 +317,41 @@ TEST_F(WorkerAO, AStatusWhoseReadFailsShowsNothingAndTripsNothing) {
   }
 }
 
+// An output the module took whose read-back then fails: the read-back shows nothing (not the
+// reading from before the write), with a row. The current page writes on Enter, the voltage page
+// on every change.
+TEST_F(WorkerAO, AFailedReadBackAfterAnAcceptedWriteShowsNoReadBack) {
+  struct Case {
+    uint32_t code;
+    int address;
+    bool enter;
+  };
+  for (const Case& c : {Case{k3353C, addr::k3353C, true}, Case{k3353V, addr::k3353V, false}}) {
+    SCOPED_TRACE(c.code);
+    SetValue(c.address, bAoValue, 1, 0);
+    CWorkerAOPage* page = OpenShown(c.code);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitRefreshes(page, 1));
+    ASSERT_TRUE(kiv::test::click(page, ids::kAutoRead));  // off: no round reads it back meanwhile
+    ASSERT_FALSE(page->ReadBackRunning());
+    ASSERT_FALSE(Text(page, ids::kReadBack[1]).isEmpty());
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(kBlockBase + kBlockStride * bAoValue + 2, 2));
+      return 0;
+    });
+    ClearLog();
+    const int edit = page->AoModel().valueIds[1];
+    ASSERT_TRUE(kiv::test::type(page, edit, QStringLiteral("5")));
+    if (c.enter) {
+      ASSERT_TRUE(kiv::test::pressEnter(page, edit));
+    }
+    EXPECT_NE(Ao(c.address, bAoValue, 1), 0u) << "the module took the output";
+    EXPECT_EQ(Text(page, ids::kReadBack[1]), "");
+    EXPECT_EQ(LogCount("获取模拟量输出失败"), 1);
+    ClosePage(page);
+  }
+}
+
 TEST_F(WorkerAO, AWatchdogTimeOutPastARegisterIsRefused) {
   CWorkerAOPage* page = OpenShown(k3353V);
   ASSERT_NE(page, nullptr);
