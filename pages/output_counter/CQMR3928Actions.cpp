@@ -179,6 +179,12 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
     return;
   }
   if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);  // the state written
+  // The module holds the state written: a later refused write goes back to it.
+  m_SafeOutEnables = m_SafeOutEnables.Map([ch, state](const Bytes& e) {
+    Bytes taken = e;
+    taken[size_t(ch)] = uint8_t(state);
+    return taken;
+  });
   int enables = 0;
   if (!Port() || !Port()->m_DO.GetDeviceSafeOutENDO(m_nAddress, &enables)) {
     Log(QStringLiteral("读取紧急输出使能状态失败"));
