@@ -311,7 +311,7 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
       kiv::ShowRead(kiv::comboItem(this, m_Model.slopeIds[ch]), m_Slope[ch]);
     }
     ShowLabels(ch);
-    if (!m_Limits[ch].known) continue;  // nothing to show in a range the page does not know
+    if (!Limits(ch).known) continue;  // nothing to show in a range the page does not know
     const bool guard = std::exchange(m_bTextGuard, true);
     ShowStored(ch);
     if (params.output[ch]) {  // an output not read shows nothing until a read-back round reads it
@@ -392,7 +392,7 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {
     const kiv::ReadValue<int32_t>& code = round.codes[size_t(ch)];
-    if (code && m_Limits[ch].known) MoveSlider(ch, code.Value());
+    if (code && Limits(ch).known) MoveSlider(ch, code.Value());
     ShowReadBack(ch, code);
   }
   m_bTextGuard = guard;

@@ -113,6 +113,9 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   // The value text of a code under the channel's range; empty for a range without limits.
   QString CodeToValueText(int ch, int32_t code) const;
   void TakeRange(int ch, const kiv::ReadValue<int32_t>& code);
+  // The limits of the channel's range; not known while the range is not read or none of the
+  // page's rows has its code.
+  kiv::ao::RangeLimits Limits(int ch) const;
   void ShowLabels(int ch);
   void SelectRange(int ch);
   void EnableWrites(int ch);
@@ -136,7 +139,6 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   Codes m_nSliderCode{};
   std::array<kiv::ReadValue<int32_t>, kChannels> m_Range, m_Slope;  // read, or written and taken
   Read m_Output, m_PowerOn, m_Safe;  // what the module gave (or took)
-  std::array<kiv::ao::RangeLimits, kChannels> m_Limits{};
   std::array<kiv::ReadText, kChannels> m_ReadBackText;  // live: shown and recorded
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   int m_nHeartbeatPeriod = 1000;  // ms; taken when the heartbeat box is ticked
