@@ -8,26 +8,15 @@
 
 #include <cstdint>
 
+// Each field is what the module gave (a read, or a write it accepted); a field not read shows
+// nothing, and no code converts by a range not read.
 struct SAOChannelData {
-  uint16_t wRange = 0;     // 11 "0 ～ 20mA", 12 "4 ～ 20mA", 13 "0 ～ 5V", 14 "0 ～ 10V", 130 "1 ～ 5V"
-  uint16_t wOutput = 0;    // output (and read-back) code, 0..4095 over the range
-  uint16_t wSafe = 0;      // code taken when the communication watchdog trips
-  uint16_t wPowerOn = 0;   // code taken at power-on
-  uint16_t wSlope = 0;     // output slope rate, index 0..15
-  float fFullScale = 4095;  // the slider's maximum
-  // Which fields the module gave (a read, or a write it accepted); a field not known shows nothing,
-  // and no code converts by a range not known.
-  bool bRangeRead = false, bOutputRead = false, bSafeRead = false, bPowerOnRead = false, bSlopeRead = false;
-
-  // The fields as read values, for drawing, converting and recording.
-  kiv::ReadValue<uint16_t> Range() const { return Known(bRangeRead, wRange); }
-  kiv::ReadValue<uint16_t> Output() const { return Known(bOutputRead, wOutput); }
-  kiv::ReadValue<uint16_t> Safe() const { return Known(bSafeRead, wSafe); }
-  kiv::ReadValue<uint16_t> PowerOn() const { return Known(bPowerOnRead, wPowerOn); }
-  kiv::ReadValue<uint16_t> Slope() const { return Known(bSlopeRead, wSlope); }
-
- private:
-  static kiv::ReadValue<uint16_t> Known(bool known, uint16_t v) { return known ? kiv::ReadOf(v) : kiv::ReadValue<uint16_t>(); }
+  kiv::ReadValue<uint16_t> wRange;    // 11 "0 ～ 20mA", 12 "4 ～ 20mA", 13 "0 ～ 5V", 14 "0 ～ 10V", 130 "1 ～ 5V"
+  kiv::ReadValue<uint16_t> wOutput;   // output (and read-back) code, 0..4095 over the range
+  kiv::ReadValue<uint16_t> wSafe;     // code taken when the communication watchdog trips
+  kiv::ReadValue<uint16_t> wPowerOn;  // code taken at power-on
+  kiv::ReadValue<uint16_t> wSlope;    // output slope rate, index 0..15
+  float fFullScale = 4095;            // the slider's maximum
 };
 
 namespace kiv::ao {

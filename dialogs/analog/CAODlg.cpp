@@ -63,8 +63,7 @@ CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clo
       RedrawParts(kOutput);  // refused: the slider and the value on the module's output again
       return;
     }
-    m_pRecord->wOutput = uint16_t(position);
-    m_pRecord->bOutputRead = true;
+    m_pRecord->wOutput = kiv::ReadOf(uint16_t(position));
   }, clock);
   Build();
   RedrawAll();
@@ -106,7 +105,7 @@ QSlider* CAODlg::Slider() const { return kiv::itemAs<QSlider>(const_cast<CAODlg*
 kiv::ReadText CAODlg::Text(const kiv::ReadValue<uint16_t>& code) const {
   using namespace ao_dlg;
   return kiv::Combine([](uint16_t range, uint16_t c) { return CodeText(LimitsOf(range), c, "%.3f"); },
-                      m_pRecord->Range(), code);
+                      m_pRecord->wRange, code);
 }
 
 LRESULT CAODlg::onMessage(unsigned msg, WPARAM, LPARAM) {
@@ -123,24 +122,24 @@ void CAODlg::RedrawParts(int part) {
   const SAOChannelData& r = *m_pRecord;
   switch (part) {
     case kRangeAndSlope:
-      kiv::ShowRead(this, IDC_RANGE, r.Range().Map(RangeText));
-      kiv::ShowRead(this, IDC_SLOPE, kiv::Combine(SlopeText, r.Range(), r.Slope()));
+      kiv::ShowRead(this, IDC_RANGE, r.wRange.Map(RangeText));
+      kiv::ShowRead(this, IDC_SLOPE, kiv::Combine(SlopeText, r.wRange, r.wSlope));
       return;
     case kReadBack:
-      kiv::ShowRead(this, IDC_READBACK, Text(r.Output()));
-      if (r.Output() && !Slider()->isEnabled()) RedrawParts(kOutput);  // the first output the module gave
+      kiv::ShowRead(this, IDC_READBACK, Text(r.wOutput));
+      if (r.wOutput && !Slider()->isEnabled()) RedrawParts(kOutput);  // the first output the module gave
       return;
     case kOutput: {
       // The slider moves only from an output the module gave.
       const QSignalBlocker quiet(Slider());
-      Slider()->setEnabled(r.Output().IsRead());
-      if (r.Output()) Slider()->setValue(r.wOutput);
-      kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));
+      Slider()->setEnabled(r.wOutput.IsRead());
+      if (r.wOutput) Slider()->setValue(r.wOutput.Value());
+      kiv::ShowRead(this, IDC_VALUE, Text(r.wOutput));
       return;
     }
     case kSafeAndPowerOn:
-      kiv::ShowRead(this, IDC_SAFE, Text(r.Safe()));
-      kiv::ShowRead(this, IDC_POWER_ON, Text(r.PowerOn()));
+      kiv::ShowRead(this, IDC_SAFE, Text(r.wSafe));
+      kiv::ShowRead(this, IDC_POWER_ON, Text(r.wPowerOn));
       return;
     default: return;
   }
@@ -159,27 +158,26 @@ void CAODlg::OnBnClickedSet() {
   // A text that is not a number never moves the output.
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
   if (!typed) {
-    kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));
+    kiv::ShowRead(this, IDC_VALUE, Text(r.wOutput));
     kiv::RefuseNotANumber(this);
     return;
   }
   const double v = *typed;
   // A range not read, or one the table does not know, has no limits to convert with: nothing is
   // written (nor "nan").
-  const RangeLimits limits = r.Range().Map(LimitsOf).ValueOr(RangeLimits{});
+  const RangeLimits limits = r.wRange.Map(LimitsOf).ValueOr(RangeLimits{});
   if (!limits.known || !(v >= limits.min && v <= limits.max)) {
-    kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));
+    kiv::ShowRead(this, IDC_VALUE, Text(r.wOutput));
     kiv::appMessageBox(this, QStringLiteral("超出量程范围"));
     return;
   }
   const int32_t code = CodeOfValue(limits, v).value_or(0);
   m_pPacer->cancel();
   if (!WriteCode(code)) {
-    kiv::ShowRead(this, IDC_VALUE, Text(r.Output()));  // refused: the module's output again
+    kiv::ShowRead(this, IDC_VALUE, Text(r.wOutput));  // refused: the module's output again
     return;
   }
-  r.wOutput = uint16_t(code);
-  r.bOutputRead = true;
+  r.wOutput = kiv::ReadOf(uint16_t(code));
   const QSignalBlocker quiet(Slider());
   Slider()->setEnabled(true);
   Slider()->setValue(code);

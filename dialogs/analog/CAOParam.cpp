@@ -46,13 +46,6 @@ kiv::ReadText CodeRead(const Code& range, const Code& code) {
 kiv::ReadText UnitRead(const Code& range) { return range.Map([](uint16_t r) { return LimitsOf(r).unit; }); }
 constexpr int kShownUnits[] = {1267, 1269}, kSetUnits[] = {1268, 1270};
 
-// The module gave or took `value` of a record field.
-template <uint16_t SAOChannelData::*Field, bool SAOChannelData::*Known>
-void Take(SAOChannelData& r, uint16_t value) {
-  r.*Field = value;
-  r.*Known = true;
-}
-
 }  // namespace ao_param
 }  // namespace
 
@@ -91,15 +84,15 @@ void CAOParam::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
 std::optional<uint16_t> CAOParam::SelectedRange() const {
   const int row = m_pRange->currentIndex();
   if (row >= 0) return uint16_t(m_pRange->itemData(row).toInt());
-  return m_aoList.Record(m_nChannel).Range().Optional();
+  return m_aoList.Record(m_nChannel).wRange.Optional();
 }
 
 // The module's stored values, over the module's range.
 void CAOParam::ShowShown(const SAOChannelData& held) {
   using namespace ao_param;
-  kiv::ShowRead(this, IDC_SAFE_SHOWN, CodeRead(held.Range(), held.Safe()));
-  kiv::ShowRead(this, IDC_POWER_SHOWN, CodeRead(held.Range(), held.PowerOn()));
-  for (int id : kShownUnits) kiv::ShowRead(this, id, UnitRead(held.Range()));
+  kiv::ShowRead(this, IDC_SAFE_SHOWN, CodeRead(held.wRange, held.wSafe));
+  kiv::ShowRead(this, IDC_POWER_SHOWN, CodeRead(held.wRange, held.wPowerOn));
+  for (int id : kShownUnits) kiv::ShowRead(this, id, UnitRead(held.wRange));
 }
 
 // The labels of the unit's slopes; the entry chosen stays.
@@ -115,23 +108,23 @@ void CAOParam::FillSlope(const QString& unit) {
 
 void CAOParam::ShowRecordValues(const SAOChannelData& record) {
   using namespace ao_param;
-  kiv::ShowRead(m_pRange, record.Range().Map([this](uint16_t code) { return m_pRange->findData(int(code)); }));
-  kiv::ShowRead(m_pSlope, record.Slope().Map([](uint16_t slope) { return int(slope); }));
+  kiv::ShowRead(m_pRange, record.wRange.Map([this](uint16_t code) { return m_pRange->findData(int(code)); }));
+  kiv::ShowRead(m_pSlope, record.wSlope.Map([](uint16_t slope) { return int(slope); }));
   ShowEntries(record);
   ShowShown(m_aoList.Record(m_nChannel));
 }
 
 void CAOParam::ShowEntries(const SAOChannelData& record) {
   using namespace ao_param;
-  kiv::ShowRead(this, IDC_SAFE, CodeRead(record.Range(), record.Safe()));
-  kiv::ShowRead(this, IDC_POWER, CodeRead(record.Range(), record.PowerOn()));
-  for (int id : kSetUnits) kiv::ShowRead(this, id, UnitRead(record.Range()));
+  kiv::ShowRead(this, IDC_SAFE, CodeRead(record.wRange, record.wSafe));
+  kiv::ShowRead(this, IDC_POWER, CodeRead(record.wRange, record.wPowerOn));
+  for (int id : kSetUnits) kiv::ShowRead(this, id, UnitRead(record.wRange));
 }
 
 void CAOParam::ShowValues(bool notify) {
   using namespace ao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
-  FillSlope(UnitRead(record.Range()).ValueOr(QString()));
+  FillSlope(UnitRead(record.wRange).ValueOr(QString()));
   ShowRecordValues(record);
   if (notify) m_aoList.NotifyLive(m_nChannel);
 }
@@ -145,7 +138,7 @@ void CAOParam::OnCbnSelchangeRange() {
   FillSlope(r.unit);
   // The module's own range: its stored values. A new one proposes its minimum (code 0) to set;
   // the stored values stay over the module's range.
-  if (record.Range() == kiv::ReadOf(*code)) {
+  if (record.wRange == kiv::ReadOf(*code)) {
     ShowEntries(record);
     return;
   }
@@ -176,8 +169,8 @@ CAOParam::Entry CAOParam::RowEntry() const {
   const SAOChannelData& held = m_aoList.Record(m_nChannel);
   Entry e;
   e.range = SelectedRange();
-  e.safe = EntryCode(IDC_SAFE, e.range, held.Safe(), "安全值超出量程范围");
-  e.powerOn = EntryCode(IDC_POWER, e.range, held.PowerOn(), "上电值超出量程范围");
+  e.safe = EntryCode(IDC_SAFE, e.range, held.wSafe, "安全值超出量程范围");
+  e.powerOn = EntryCode(IDC_POWER, e.range, held.wPowerOn, "上电值超出量程范围");
   if (m_pSlope->currentIndex() >= 0) e.slope = uint16_t(m_pSlope->currentIndex());
   return e;
 }
@@ -203,22 +196,20 @@ void CAOParam::OnBnClickedSet() {
     ShowValues();  // the module's range, with the values and slope labels under it
     return;
   }
-  Take<&SAOChannelData::wRange, &SAOChannelData::bRangeRead>(record, *range);
-  // The output under the range now: not known when its read-back fails.
+  record.wRange = kiv::ReadOf(*range);
+  // The output under the range now: not read when its read-back fails.
   uint16_t output = 0;
-  const bool outputRead =
-      QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output) != 0;
-  if (outputRead) record.wOutput = output;
-  record.bOutputRead = outputRead;
-  if (!outputRead) m_aoList.Log(QStringLiteral("读取AO输出值失败"));
+  record.wOutput = kiv::FromCall(
+      QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output), output);
+  if (!record.wOutput) m_aoList.Log(QStringLiteral("读取AO输出值失败"));
   QStringList notSet = SetStoredValues(record, LimitsOf(*range));
   const int slope = m_pSlope->currentIndex();
   if (m_aoList.HasSlope() && slope < 0) notSet << m_aoList.NotSetText("输出斜率", {m_nChannel});
   if (m_aoList.HasSlope() && slope >= 0) {
     if (Write(kSlopeReg, slope, "设置输出斜率失败"))
-      Take<&SAOChannelData::wSlope, &SAOChannelData::bSlopeRead>(record, uint16_t(slope));
+      record.wSlope = kiv::ReadOf(uint16_t(slope));
     else
-      kiv::ShowRead(m_pSlope, record.Slope().Map([](uint16_t s) { return int(s); }));
+      kiv::ShowRead(m_pSlope, record.wSlope.Map([](uint16_t s) { return int(s); }));
   }
   ShowShown(record);
   m_aoList.SayNotSet(notSet);
@@ -231,15 +222,12 @@ QStringList CAOParam::SetStoredValues(SAOChannelData& record, const kiv::ao::Ran
   using namespace ao_param;
   struct Value {
     int editId, reg;
-    Code (SAOChannelData::*held)() const;
-    void (*take)(SAOChannelData&, uint16_t);
+    Code SAOChannelData::*field;
     const char *name, *refusal, *failure;
   };
   const Value values[] = {
-      {IDC_SAFE, kSafeReg, &SAOChannelData::Safe, &Take<&SAOChannelData::wSafe, &SAOChannelData::bSafeRead>, "安全值",
-       "安全值超出量程范围", "设置安全值失败"},
-      {IDC_POWER, kPowerOnReg, &SAOChannelData::PowerOn, &Take<&SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead>,
-       "上电值", "上电值超出量程范围", "设置上电值失败"},
+      {IDC_SAFE, kSafeReg, &SAOChannelData::wSafe, "安全值", "安全值超出量程范围", "设置安全值失败"},
+      {IDC_POWER, kPowerOnReg, &SAOChannelData::wPowerOn, "上电值", "上电值超出量程范围", "设置上电值失败"},
   };
   QStringList notSet;
   for (const Value& v : values) {
@@ -249,11 +237,11 @@ QStringList CAOParam::SetStoredValues(SAOChannelData& record, const kiv::ao::Ran
     }
     const std::optional<int32_t> code = TypedCode(v.editId, r, v.refusal);
     if (code && Write(v.reg, *code, v.failure)) {
-      v.take(record, uint16_t(*code));
+      record.*v.field = kiv::ReadOf(uint16_t(*code));
       continue;
     }
     // Refused by the range or by the module: the module's value again.
-    kiv::ShowRead(this, v.editId, CodeRead(record.Range(), (record.*v.held)()));
+    kiv::ShowRead(this, v.editId, CodeRead(record.wRange, record.*v.field));
   }
   return notSet;
 }

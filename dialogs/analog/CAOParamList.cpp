@@ -17,55 +17,78 @@ namespace {
 namespace ao_param_list {
 
 using namespace kiv::ao;
-using kiv::batch::storedField;
-using kiv::batch::storeField;
 using R = SAOChannelData;
 using Code = kiv::ReadValue<uint16_t>;
-// Each list value as the module gave it, in the list's key order (SafeVal, PowerVal, Range, SlopeType).
-constexpr Code (R::*kRead[])() const = {&R::Safe, &R::PowerOn, &R::Range, &R::Slope};
-// Where a record keeps that a value is the module's (or, in a copy, the file's).
-constexpr bool R::*kKnown[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
+using Field = Code R::*;
+
+// A record field as the list's parameters take it: the code (0 while not read), and the code the
+// module gave or took (read from now). Whether it was read is the list's own check (StoredKnown),
+// as its workers write per field what the rows hold.
+template <Field F>
+int32_t StoredCode(const void* records, int ch) {
+  return (static_cast<const R*>(records)[ch].*F).ValueOr(0);
+}
+template <Field F>
+void StoreCode(void* records, int ch, int32_t value) {
+  static_cast<R*>(records)[ch].*F = kiv::ReadOf(uint16_t(value));
+}
+template <Field F>
+constexpr kiv::batch::Param CodeParam(const char* key) {
+  return {.key = key, .stored = StoredCode<F>, .store = StoreCode<F>};
+}
 
 // The worker blocks in their order; the slope block is the last.
 struct AoBlock {
   const char* name;
   int reg;
-  uint16_t R::*field;
-  bool R::*known;
+  Field field;
   const char* writeFailure;
   const char* readFailure;
 };
 constexpr AoBlock kBlocks[] = {
-    {"量程", kRangeReg, &R::wRange, &R::bRangeRead, "设置AO量程失败", "获取AO量程失败"},
-    {"安全值", kSafeReg, &R::wSafe, &R::bSafeRead, "设置安全值失败", "获取安全值失败"},
-    {"上电值", kPowerOnReg, &R::wPowerOn, &R::bPowerOnRead, "设置上电值失败", "获取上电值失败"},
-    {"输出斜率", kSlopeReg, &R::wSlope, &R::bSlopeRead, "设置输出速率失败", "获取输出速率失败"},
+    {"量程", kRangeReg, &R::wRange, "设置AO量程失败", "获取AO量程失败"},
+    {"安全值", kSafeReg, &R::wSafe, "设置安全值失败", "获取安全值失败"},
+    {"上电值", kPowerOnReg, &R::wPowerOn, "设置上电值失败", "获取上电值失败"},
+    {"输出斜率", kSlopeReg, &R::wSlope, "设置输出速率失败", "获取输出速率失败"},
 };
 constexpr int kBlockCount = int(std::size(kBlocks));
 using Codes = std::array<uint16_t, kMaxAoChannels>;
-using Channels = std::array<bool, kMaxAoChannels>;
+// What a block writes (none: nothing to write) and what each channel holds after it (not read:
+// neither read nor written).
+using Entries = std::array<std::optional<uint16_t>, kMaxAoChannels>;
+using Reads = std::array<Code, kMaxAoChannels>;
 
 // What a record the module gave holds to write (apply-all's channel 0).
 CAOParam::Entry HeldEntry(const R& r) {
-  return {r.Range().Optional(), r.Safe().Optional(), r.PowerOn().Optional(), r.Slope().Optional()};
+  return {r.wRange.Optional(), r.wSafe.Optional(), r.wPowerOn.Optional(), r.wSlope.Optional()};
 }
 
-// Writes the runs of channels that have a value, each run in one call; marks the channels written.
-bool WriteRuns(int32_t h, int a, int reg, int count, const Codes& codes, const Channels& have, Channels& written) {
+// Writes the runs of channels that have a value, each run in one call; the channels written take
+// their codes.
+bool WriteRuns(int32_t h, int a, int reg, int count, const Entries& entries, Reads& taken) {
   bool ok = true;
   for (int first = 0; first < count;) {
-    if (!have[size_t(first)]) {
+    if (!entries[size_t(first)]) {
       ++first;
       continue;
     }
-    int end = first + 1;
-    while (end < count && have[size_t(end)]) ++end;
+    Codes codes{};
+    int end = first;
+    for (; end < count && entries[size_t(end)]; ++end) codes[size_t(end)] = *entries[size_t(end)];
     const bool done = QMR8642K_WriteMultiRegsUInt16(h, a, reg + first, end - first, codes.data() + first) != 0;
-    for (int ch = first; done && ch < end; ++ch) written[size_t(ch)] = true;
+    for (int ch = first; done && ch < end; ++ch) taken[size_t(ch)] = kiv::ReadOf(codes[size_t(ch)]);
     ok = ok && done;
     first = end;
   }
   return ok;
+}
+
+// The codes of a block read in one call: each read, or none when the call failed.
+bool ReadBlock(int32_t h, int a, int reg, int count, Reads& reads) {
+  Codes codes{};
+  const int64_t result = QMR8642K_ReadInputRegsUInt16(h, a, reg, count, codes.data());
+  for (int ch = 0; ch < count; ++ch) reads[size_t(ch)] = kiv::FromCall(result, codes[size_t(ch)]);
+  return result != 0;
 }
 
 }  // namespace ao_param_list
@@ -75,18 +98,10 @@ bool WriteRuns(int32_t h, int a, int reg, int count, const Codes& codes, const C
 const kiv::batch::ListSpec CAOParamList::kSpec = {
     .iniSuffix = "_AO.ini",
     .params = 4,
-    .param = {{{.key = "SafeVal",
-                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wSafe>,
-                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wSafe>},
-               {.key = "PowerVal",
-                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wPowerOn>,
-                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wPowerOn>},
-               {.key = "Range",
-                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wRange>,
-                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wRange>},
-               {.key = "SlopeType",
-                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wSlope>,
-                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wSlope>}}},
+    .param = {{ao_param_list::CodeParam<&SAOChannelData::wSafe>("SafeVal"),
+               ao_param_list::CodeParam<&SAOChannelData::wPowerOn>("PowerVal"),
+               ao_param_list::CodeParam<&SAOChannelData::wRange>("Range"),
+               ao_param_list::CodeParam<&SAOChannelData::wSlope>("SlopeType")}},
     .rowGap = 5,
     .rowExtra = 0,
 };
@@ -113,16 +128,14 @@ void CAOParamList::NotifyLive(int ch) const {
 CBatchList::BlockWork CAOParamList::Blocks(Run run) {
   using namespace ao_param_list;
   const int blocks = HasSlope() ? kBlockCount : kBlockCount - 1;
-  std::array<Codes, kBlockCount> codes{};
-  std::array<Channels, kBlockCount> have{};
+  std::array<Entries, kBlockCount> entries{};
   if (run != Run::GetAll) {
     std::array<std::vector<int>, kBlockCount> missing;
     for (int ch = 0; ch < m_nChannels; ++ch) {
       const CAOParam::Entry e = run == Run::ApplyAll ? HeldEntry(Record(0)) : ParamRow(ch)->RowEntry();
       const std::optional<uint16_t> fields[kBlockCount] = {e.range, e.safe, e.powerOn, e.slope};
       for (int b = 0; b < blocks; ++b) {
-        have[size_t(b)][size_t(ch)] = fields[b].has_value();
-        codes[size_t(b)][size_t(ch)] = fields[b].value_or(0);
+        entries[size_t(b)][size_t(ch)] = fields[b];
         if (!fields[b]) missing[size_t(b)].push_back(ch);
       }
     }
@@ -135,33 +148,22 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
   }
   const bool read = run == Run::GetAll;
   const int count = m_nChannels;
-  return [this, codes, have, blocks, read, count](int32_t h, int a, kiv::WorkerCycle& cycle) mutable -> StoreResults {
-    std::array<Channels, kBlockCount> stored{};
+  return [this, entries, blocks, read, count](int32_t h, int a, kiv::WorkerCycle& cycle) -> StoreResults {
+    std::array<Reads, kBlockCount> taken{};
     for (int b = 0; b < blocks; ++b) {
-      Codes& v = codes[size_t(b)];
-      bool ok = false;
-      if (read) {
-        ok = QMR8642K_ReadInputRegsUInt16(h, a, kBlocks[b].reg, count, v.data()) != 0;
-        stored[size_t(b)].fill(ok);
-      } else {
-        ok = WriteRuns(h, a, kBlocks[b].reg, count, v, have[size_t(b)], stored[size_t(b)]);
-      }
+      Reads& t = taken[size_t(b)];
+      const bool ok = read ? ReadBlock(h, a, kBlocks[b].reg, count, t)
+                           : WriteRuns(h, a, kBlocks[b].reg, count, entries[size_t(b)], t);
       if (!ok) cycle.fail(QString::fromUtf8(read ? kBlocks[b].readFailure : kBlocks[b].writeFailure));
     }
-    Codes outputs{};
-    const bool outputsOk = QMR8642K_ReadInputRegsUInt16(h, a, kOutputReg, count, outputs.data()) != 0;
-    if (!outputsOk) cycle.fail(QStringLiteral("读取AO输出值失败"));
-    return [this, codes, stored, outputs, outputsOk] {
+    // Not read while their read fails (a range written may have moved them).
+    Reads outputs;
+    if (!ReadBlock(h, a, kOutputReg, count, outputs)) cycle.fail(QStringLiteral("读取AO输出值失败"));
+    return [this, taken, outputs] {
       for (int ch = 0; ch < m_nChannels; ++ch) {
         R& r = Record(ch);
-        for (int b = 0; b < kBlockCount; ++b) {
-          if (!stored[size_t(b)][size_t(ch)]) continue;
-          r.*kBlocks[b].field = codes[size_t(b)][size_t(ch)];
-          r.*kBlocks[b].known = true;
-        }
-        // Not known while its read fails (a range written may have moved it).
-        if (outputsOk) r.wOutput = outputs[size_t(ch)];
-        r.bOutputRead = outputsOk;
+        for (int b = 0; b < kBlockCount; ++b) r.*kBlocks[b].field = (r.*kBlocks[b].field).Refreshed(taken[size_t(b)][size_t(ch)]);
+        r.wOutput = outputs[size_t(ch)];
       }
     };
   };
@@ -170,7 +172,8 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
 // The export holds only what the module gave.
 bool CAOParamList::StoredKnown(int ch, int k) const {
   using namespace ao_param_list;
-  return k >= 0 && k < kSpec.params && (m_pRecords[ch].*kRead[k])().IsRead();
+  constexpr Field kFields[] = {&R::wSafe, &R::wPowerOn, &R::wRange, &R::wSlope};  // the list's key order
+  return k >= 0 && k < kSpec.params && (m_pRecords[ch].*kFields[k]).IsRead();
 }
 
 // The rows show what the file holds as the user's entries; a key the file lacks or the check
@@ -185,8 +188,7 @@ void CAOParamList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::bat
     const std::optional<int32_t> v = kiv::batch::ReadChannelKey(ini, ch, kSpec.param[size_t(k)].key, ParamRange(ch, k),
                                                                again, shown);
     if (!v) continue;
-    kSpec.param[size_t(k)].store(&copy, 0, *v);
-    copy.*kKnown[k] = true;
+    kSpec.param[size_t(k)].store(&copy, 0, *v);  // the file's value, as if read
   }
   ParamRow(ch)->ShowRecordValues(copy);
 }

@@ -64,18 +64,14 @@ void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& o, std::span<SA
     SAOChannelData& r = records[j];
     const struct {
       const std::optional<std::vector<uint16_t>>& block;
-      uint16_t SAOChannelData::*field;
-      bool SAOChannelData::*known;
-    } fields[] = {{o.ranges, &SAOChannelData::wRange, &SAOChannelData::bRangeRead},
-                  {o.codes, &SAOChannelData::wOutput, &SAOChannelData::bOutputRead},
-                  {o.safe, &SAOChannelData::wSafe, &SAOChannelData::bSafeRead},
-                  {o.powerOn, &SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead},
-                  {o.rates, &SAOChannelData::wSlope, &SAOChannelData::bSlopeRead}};
-    for (const auto& f : fields) {
-      if (!f.block) continue;
-      r.*f.field = (*f.block)[j];
-      r.*f.known = true;
-    }
+      kiv::ReadValue<uint16_t> SAOChannelData::*field;
+    } fields[] = {{o.ranges, &SAOChannelData::wRange},
+                  {o.codes, &SAOChannelData::wOutput},
+                  {o.safe, &SAOChannelData::wSafe},
+                  {o.powerOn, &SAOChannelData::wPowerOn},
+                  {o.rates, &SAOChannelData::wSlope}};
+    for (const auto& f : fields)
+      if (f.block && f.block->size() > j) r.*f.field = kiv::ReadOf((*f.block)[j]);
   }
 }
 
@@ -101,11 +97,10 @@ void TakeReadBack(const std::optional<std::vector<uint16_t>>& read, ReadBackOf c
   for (size_t j = 0; j < records.size(); ++j) {
     SAOChannelData& record = records[j];
     codes[j] = read && read->size() > j ? kiv::ReadOf((*read)[j]) : kiv::ReadValue<uint16_t>();
-    const auto readBack = kiv::Combine(convert, record.Range(), codes[j]);
+    const auto readBack = kiv::Combine(convert, record.wRange, codes[j]);
     values[j] = readBack.Map([](const std::pair<float, QString>& r) { return r.first; });
     texts[j] = readBack.Map([](const std::pair<float, QString>& r) { return r.second; });
-    record.wOutput = codes[j].ValueOr(record.wOutput);
-    record.bOutputRead = codes[j].IsRead();
+    record.wOutput = codes[j];
   }
 }
 
@@ -118,7 +113,7 @@ CRecordRow ReadBackRow(const QDateTime& time, std::span<const kiv::ReadText> tex
 QString OutputsHeader(std::span<const SAOChannelData> records) {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (size_t j = 0; j < records.size(); ++j) {
-    const QString unit = records[j].Range().Map([](uint16_t range) {
+    const QString unit = records[j].wRange.Map([](uint16_t range) {
       float min = 0, max = 0;
       QString unit;
       GetRangeLimits(range, min, max, unit);

@@ -152,7 +152,7 @@ QWidget* CQMR3928::CreateInputs(QWidget* parent) {
     auto* grid = new QGridLayout(input);
     auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kLamp[ch], input);
     pictures.SetLampPictures(lamp);
-    lamp->setState(kiv::PictureState::Unknown);
+    kiv::ShowRead(lamp, kiv::ReadValue<bool>());  // not read yet
     grid->addWidget(new QLabel(QStringLiteral("输入状态"), input), 0, 0);
     grid->addWidget(lamp, 0, 1);
     grid->addWidget(kiv::makeControl<QCheckBox>(ids::kSafeEnable[ch], QStringLiteral("安全输出使能"), input), 1, 0, 1, 2);

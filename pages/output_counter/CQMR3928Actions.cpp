@@ -38,8 +38,7 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   m_Range[size_t(ch)] = kiv::ReadOf(int32_t(r.code));
   EnableWrites(ch, true);
   int32_t output = 0;
-  const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &output, ch) != 0;
-  m_Output[size_t(ch)] = kiv::FromCall(outputRead, output);
+  m_Output[size_t(ch)] = kiv::FromCall(QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &output, ch), output);
   ApplyRange(ch);
   m_pPacer[ch]->cancel();
   ShowHeldOutput(ch);  // the output under the new range (not written by the text)
@@ -51,11 +50,12 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   // range is no longer what the edit would say), and the other is still asked.
   for (const bool powerOn : {true, false}) {
     int32_t code = 0;
-    const bool read = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
-                              : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
-    (powerOn ? m_PowerOn : m_Safe)[size_t(ch)] = kiv::FromCall(read, code);
-    if (!read) Log(QStringLiteral("获取%1通道%2失败").arg(ch).arg(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值")));
-    if (read) kiv::setItemText(this, powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch], QString());
+    kiv::ReadValue<int32_t>& held = (powerOn ? m_PowerOn : m_Safe)[size_t(ch)];
+    held = kiv::FromCall(powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch)
+                                 : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch),
+                         code);
+    if (!held) Log(QStringLiteral("获取%1通道%2失败").arg(ch).arg(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值")));
+    if (held) kiv::setItemText(this, powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch], QString());
   }
   ShowStored(ch);
 }
@@ -179,6 +179,12 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
     return;
   }
   if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);  // the state written
+  // The module holds the state written: a later refused write goes back to it.
+  m_SafeOutEnables = m_SafeOutEnables.Map([ch, state](const Bytes& e) {
+    Bytes taken = e;
+    taken[size_t(ch)] = uint8_t(state);
+    return taken;
+  });
   int enables = 0;
   if (!Port() || !Port()->m_DO.GetDeviceSafeOutENDO(m_nAddress, &enables)) {
     Log(QStringLiteral("读取紧急输出使能状态失败"));

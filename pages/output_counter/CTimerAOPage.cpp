@@ -160,7 +160,7 @@ CTimerAOPage::FirstReadJob CTimerAOPage::FirstJob() const {
   using namespace timer_ao_page;
   FirstReadJob job{Handle(), m_nAddress, Channels(), {}};
   for (int ch = 0; ch < Channels(); ++ch)
-    job.rangeRead[size_t(ch)] = !(m_Model.voltageRangeFixed && Kind(ch) == AoKind::Voltage);
+    job.rangeAsked[size_t(ch)] = !(m_Model.voltageRangeFixed && Kind(ch) == AoKind::Voltage);
   return job;
 }
 
@@ -192,7 +192,7 @@ CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::Wo
     read.safe[ch] = take([&](int32_t* v) { return QMR8642K_GetSafeValueDA(h, a, v, ch); });
   }
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    read.range[ch] = job.rangeRead[size_t(ch)] ? take([&](int32_t* v) { return QMR8642K_GetOutPutRangeDA(h, a, v, ch); })
+    read.range[ch] = job.rangeAsked[size_t(ch)] ? take([&](int32_t* v) { return QMR8642K_GetOutPutRangeDA(h, a, v, ch); })
                                                : kiv::ReadOf(int32_t(kFixedVoltageRange.code));
     read.slope[ch] = take([&](int32_t* v) { return QMR8642K_GetSlopeDA(h, a, v, ch); });
   }
@@ -477,8 +477,9 @@ CTimerAOPage::ReadBackRound CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::
   ReadBackRound round;
   bool failed = false;
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    round.read[ch] = QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[ch], ch) != 0;
-    failed = failed || !round.read[ch];
+    int32_t code = 0;
+    round.codes[ch] = kiv::FromCall(QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &code, ch), code);
+    failed = failed || !round.codes[ch];
   }
   if (failed) cycle.fail(QStringLiteral("获取AO输出值失败"));
   return round;
@@ -486,7 +487,8 @@ CTimerAOPage::ReadBackRound CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::
 
 void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
   // The module answers again after it was lost: what the first reads could not read is asked again.
-  const bool all = std::all_of(round.read.begin(), round.read.begin() + Channels(), [](bool r) { return r; });
+  const bool all = std::all_of(round.codes.begin(), round.codes.begin() + Channels(),
+                               [](const kiv::ReadValue<int32_t>& code) { return code.IsRead(); });
   if (!all) {
     m_bModuleLost = true;
   } else if (m_bModuleLost && !m_FirstRead.isRunning()) {
@@ -494,7 +496,7 @@ void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
     AskAgain();
   }
   for (int ch = 0; ch < Channels(); ++ch) {
-    const kiv::ReadValue<int32_t> code = kiv::FromCall(round.read[ch], round.codes[ch]);
+    const kiv::ReadValue<int32_t>& code = round.codes[ch];
     m_Output[ch] = m_Output[ch].Refreshed(code);  // what a refused write goes back to
     const kiv::ao::RangeLimits limits = Limits(ch);
     kiv::ShowRead(this, Ids(ch).readBack, code.Map([&](int32_t c) {

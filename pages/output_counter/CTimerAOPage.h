@@ -55,7 +55,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     int32_t hDevice;
     int address;
     int channels;
-    std::array<bool, kiv::output_counter::kMaxAoChannels> rangeRead;
+    std::array<bool, kiv::output_counter::kMaxAoChannels> rangeAsked;  // a fixed range is not asked
     bool again = false;  // asks again for what the passes before could not read
   };
   struct FirstRead {
@@ -70,10 +70,9 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     int address;
     int channels;
   };
-  // One read-back round: the codes of the channels read.
+  // One read-back round: each channel's code, read or not.
   struct ReadBackRound {
-    Codes codes{};
-    std::array<bool, kiv::output_counter::kMaxAoChannels> read{};
+    Read codes;
   };
   static FirstRead ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle);
   static ReadBackRound ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);

@@ -39,22 +39,23 @@ void CWorkerAOPage::MoveSlider(int ch, int32_t code) {
 }
 
 QString CWorkerAOPage::CodeToValueText(int ch, int32_t code) const {
-  const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
+  const kiv::ao::RangeLimits& limits = Limits(ch);
   return limits.known ? kiv::ao::Fixed3(float(kiv::ao::ValueOfCode(limits, code))) : QString();
 }
 
-// The channel's range code and its limits; a code none of the page's rows has gets no limits,
-// and then nothing is converted or written.
-void CWorkerAOPage::TakeRange(int ch, const kiv::ReadValue<int32_t>& code) {
+void CWorkerAOPage::TakeRange(int ch, const kiv::ReadValue<int32_t>& code) { m_Range[size_t(ch)] = code; }
+
+// A code none of the page's rows has gets no limits, and then nothing is converted or written.
+kiv::ao::RangeLimits CWorkerAOPage::Limits(int ch) const {
   using namespace worker_ao_actions;
-  m_Range[size_t(ch)] = code;
-  const bool known = code && RowOf(m_Model.ranges, code.Value()) >= 0;
-  m_Limits[size_t(ch)] = known ? kiv::ao::LimitsOf(uint32_t(code.Value())) : kiv::ao::RangeLimits{};
+  const kiv::ReadValue<int32_t>& code = m_Range[size_t(ch)];
+  if (!code || RowOf(m_Model.ranges, code.Value()) < 0) return {};
+  return kiv::ao::LimitsOf(uint32_t(code.Value()));
 }
 
 void CWorkerAOPage::ShowLabels(int ch) {
   using namespace worker_ao_actions;
-  if (!m_Limits[size_t(ch)].known) return;  // the labels stay as they are
+  if (!Limits(ch).known) return;  // the labels stay as they are
   const std::array<const char*, 3>* labels = WorkerAOLabels(uint32_t(m_Range[size_t(ch)].Value()));
   if (!labels) return;
   for (size_t i = 0; i < 3; ++i)
@@ -69,7 +70,7 @@ void CWorkerAOPage::SelectRange(int ch) {
 
 void CWorkerAOPage::EnableWrites(int ch) {
   using namespace worker_ao_actions;
-  const bool known = m_Limits[size_t(ch)].known;
+  const bool known = Limits(ch).known;
   for (int id : {m_Model.valueIds[ch], wids::kSetPowerOn[ch], wids::kSetSafe[ch]}) kiv::enableItem(this, id, known);
   // The slider stands at the output read: off until a read gives it.
   kiv::enableItem(this, wids::kSlider[ch], known && m_Output[size_t(ch)].IsRead());
@@ -83,7 +84,7 @@ void CWorkerAOPage::SetValueText(int ch, const kiv::ReadText& text) {
 
 kiv::ReadText CWorkerAOPage::ValueTextOf(int ch, const kiv::ReadValue<int32_t>& code) const {
   return code.Map([this, ch](int32_t c) {
-    return m_Limits[size_t(ch)].known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
+    return Limits(ch).known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
   });
 }
 
@@ -107,6 +108,7 @@ void CWorkerAOPage::ReadBackAfterWrite(int ch) {
   const kiv::ReadValue<int32_t> code = ReadCode(QMR8642K_GetDeviceDAVal, ch);
   if (!code) {
     Log(QStringLiteral("获取模拟量输出失败"));
+    ShowReadBack(ch, code);  // not read: not the reading from before the write
     return;
   }
   m_Output[size_t(ch)] = code;
@@ -118,7 +120,7 @@ void CWorkerAOPage::ReadBackAfterWrite(int ch) {
 void CWorkerAOPage::ShowReadBack(int ch, const kiv::ReadValue<int32_t>& code) {
   using namespace worker_ao_actions;
   m_ReadBackText[size_t(ch)] = code.Map([this, ch](int32_t c) {
-    return m_Limits[size_t(ch)].known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
+    return Limits(ch).known ? kiv::ReadOf(CodeToValueText(ch, c)) : kiv::ReadText();
   });
   kiv::ShowRead(this, wids::kReadBack[ch], m_ReadBackText[size_t(ch)]);
 }
@@ -251,7 +253,7 @@ void CWorkerAOPage::OnBnClickedFollowChannel0() {
 // ---- output values ----
 
 void CWorkerAOPage::OnHScroll(int ch, int position) {
-  if (!Acts() || !m_Limits[size_t(ch)].known) return;  // no range: nothing is written
+  if (!Acts() || !Limits(ch).known) return;  // no range: nothing is written
   m_nSliderCode[ch] = position;
   if (m_Model.writesOnChange) {
     m_bSliderText = true;  // the pacer writes, at most once a period
@@ -264,7 +266,7 @@ void CWorkerAOPage::OnHScroll(int ch, int position) {
 // Enter: the typed value clamped to the range; the code read back is shown.
 void CWorkerAOPage::OnEnterOutputValue(int ch) {
   if (!Acts() || m_Model.writesOnChange) return;
-  const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
+  const kiv::ao::RangeLimits& limits = Limits(ch);
   if (!limits.known) return;  // no span to convert with: nothing is written
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch]));
   if (!typed) {  // a text that is no number never moves the output
@@ -290,7 +292,7 @@ void CWorkerAOPage::OnEnChangeOutputValue(int ch) {
 void CWorkerAOPage::WriteTypedValue(int ch) {
   const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch]));
   if (!x) return;  // no number (yet): the output stays
-  const std::optional<int32_t> code = kiv::ao::CodeOfValue(m_Limits[size_t(ch)], *x);
+  const std::optional<int32_t> code = kiv::ao::CodeOfValue(Limits(ch), *x);
   if (!code || *code < 0 || *code > kiv::ao::kFullScale) return;
   if (WriteCode(ch, *code))
     ReadBackAfterWrite(ch);
@@ -310,7 +312,7 @@ void CWorkerAOPage::ShowHeldValue(int ch) {
 void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
   using namespace worker_ao_actions;
   if (!Acts()) return;
-  const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
+  const kiv::ao::RangeLimits& limits = Limits(ch);
   if (!limits.known) return;
   const int editId = powerOn ? wids::kPowerOnSet[ch] : wids::kSafeSet[ch];
   const std::optional<double> x = kiv::CheckStoredNumber(this, kiv::itemText(this, editId), limits.min, limits.max);

@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -247,32 +248,29 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
   const int a = job.address;
   cycle.log(QStringLiteral("进行界面参数初始化......"));
   p.again = job.again;
-  auto read = [&](int32_t (*call)(int32_t, int32_t, int32_t*, int32_t), int ch, int32_t& into, const char* failure) {
+  // One call's outcome, counted; a failure is logged.
+  const auto take = [&](auto call, const char* failure) {
     int32_t v = 0;
-    if (call(h, a, &v, ch)) {
-      into = v;
-      ++p.reads;
-      return true;
-    }
-    ++p.failures;
-    cycle.log(QString::fromUtf8(failure));
-    return false;
+    const kiv::ReadValue<int32_t> code = kiv::FromCall(call(&v), v);
+    ++(code ? p.reads : p.failures);
+    if (!code) cycle.log(QString::fromUtf8(failure));
+    return code;
+  };
+  using Call = int32_t (*)(int32_t, int32_t, int32_t*, int32_t);
+  const auto read = [&](Call call, int ch, const char* failure) {
+    return take([&](int32_t* v) { return call(h, a, v, ch); }, failure);
   };
   for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
     const int slot = job.rangePerChannel ? ch : 0;
-    read(QMR8642K_GetOutPutRangeDA, ch, p.range[slot], "获取模拟量输出模式失败");
-    read(QMR8642K_GetSlopeDA, ch, p.slope[slot], "获取斜率类型失败");
-    p.powerOnRead[ch] = read(QMR8642K_GetPowerOnValueDA, ch, p.powerOn[ch], "获取上电值失败");
-    p.safeRead[ch] = read(QMR8642K_GetSafeValueDA, ch, p.safe[ch], "获取安全值失败");
-    p.outputRead[ch] = read(QMR8642K_GetDeviceDAVal, ch, p.output[ch], "获取AO输出值失败");
+    p.range[slot] = p.range[slot].Refreshed(read(QMR8642K_GetOutPutRangeDA, ch, "获取模拟量输出模式失败"));
+    p.slope[slot] = p.slope[slot].Refreshed(read(QMR8642K_GetSlopeDA, ch, "获取斜率类型失败"));
+    p.powerOn[ch] = read(QMR8642K_GetPowerOnValueDA, ch, "获取上电值失败");
+    p.safe[ch] = read(QMR8642K_GetSafeValueDA, ch, "获取安全值失败");
+    p.output[ch] = read(QMR8642K_GetDeviceDAVal, ch, "获取AO输出值失败");
   }
   if (!cycle.stopping()) {
-    p.statusRead = QMR8642K_GetWatchdogStatus(h, a, &p.status) != 0;
-    if (!p.statusRead) cycle.log(QStringLiteral("获取看门狗状态失败"));
-    p.timeoutRead = QMR8642K_GetWatchdogTimeoutVal(h, a, &p.timeout) != 0;
-    if (!p.timeoutRead) cycle.log(QStringLiteral("获取看门狗时间间隔失败"));
-    p.reads += int(p.statusRead) + int(p.timeoutRead);
-    p.failures += int(!p.statusRead) + int(!p.timeoutRead);
+    p.status = take([&](int32_t* v) { return QMR8642K_GetWatchdogStatus(h, a, v); }, "获取看门狗状态失败");
+    p.timeout = take([&](int32_t* v) { return QMR8642K_GetWatchdogTimeoutVal(h, a, v); }, "获取看门狗时间间隔失败");
     p.complete = true;
   }
   cycle.log(QStringLiteral("结束界面初始化......"));
@@ -283,14 +281,14 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
 void CWorkerAOPage::TakeParams(const Params& params) {
   for (int ch = 0; ch < kChannels; ++ch) {
     const int slot = SettingChannel(ch);
-    const auto range = kiv::FromCall(params.range[slot] >= 0, params.range[slot]);
-    const auto slope = kiv::FromCall(params.slope[slot] >= 0, params.slope[slot]);
+    const kiv::ReadValue<int32_t>& range = params.range[slot];
+    const kiv::ReadValue<int32_t>& slope = params.slope[slot];
     TakeRange(ch, m_bParamsShown ? m_Range[ch].Refreshed(range) : range);
     m_Slope[ch] = m_bParamsShown ? m_Slope[ch].Refreshed(slope) : slope;
-    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(kiv::FromCall(params.powerOnRead[ch], params.powerOn[ch]));
-    m_Safe[ch] = m_Safe[ch].Refreshed(kiv::FromCall(params.safeRead[ch], params.safe[ch]));
-    m_Output[ch] = m_Output[ch].Refreshed(kiv::FromCall(params.outputRead[ch], params.output[ch]));
-    if (params.outputRead[ch]) m_nSliderCode[ch] = params.output[ch];
+    m_PowerOn[ch] = m_PowerOn[ch].Refreshed(params.powerOn[ch]);
+    m_Safe[ch] = m_Safe[ch].Refreshed(params.safe[ch]);
+    m_Output[ch] = m_Output[ch].Refreshed(params.output[ch]);
+    if (params.output[ch]) m_nSliderCode[ch] = params.output[ch].Value();
   }
 }
 
@@ -313,23 +311,23 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
       kiv::ShowRead(kiv::comboItem(this, m_Model.slopeIds[ch]), m_Slope[ch]);
     }
     ShowLabels(ch);
-    if (!m_Limits[ch].known) continue;  // nothing to show in a range the page does not know
+    if (!Limits(ch).known) continue;  // nothing to show in a range the page does not know
     const bool guard = std::exchange(m_bTextGuard, true);
     ShowStored(ch);
-    if (params.outputRead[ch]) {  // an output not read shows nothing until a read-back round reads it
+    if (params.output[ch]) {  // an output not read shows nothing until a read-back round reads it
       MoveSlider(ch, m_Output[ch].Value());
       ShowReadBack(ch, m_Output[ch]);
       SetValueText(ch, ValueTextOf(ch, m_Output[ch]));
     }
     m_bTextGuard = guard;
   }
-  if (params.statusRead) {  // a status never read shows nothing, not "0"
-    m_Watchdog.SetStatus(params.status);
-    m_Watchdog.SetStatusText(QString::number(params.status));
+  if (params.status) {  // a status never read shows nothing, not "0"
+    m_Watchdog.SetStatus(params.status.Value());
+    m_Watchdog.SetStatusText(QString::number(params.status.Value()));
   }
   // The time-out the module holds: a refused time-out write puts the edit back on it, empty when
   // the first read failed; a pass asking again that fails keeps what the watchdog holds.
-  const kiv::ReadText timeout = kiv::FromCall(params.timeoutRead, QString::number(params.timeout));
+  const kiv::ReadText timeout = params.timeout.Map([](int32_t t) { return QString::number(t); });
   if (timeout) kiv::ShowRead(this, m_Model.watchdog.timeoutMs, timeout);
   if (timeout || !m_bParamsShown) m_Watchdog.HoldTimeout(timeout.Optional());
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch);
@@ -356,15 +354,18 @@ void CWorkerAOPage::StopReadBack() {
 // watchdog status while the watchdog is on (a failed read is logged and the reading goes on).
 CWorkerAOPage::ReadBackRound CWorkerAOPage::ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
   ReadBackRound round;
-  for (; round.read < kChannels && !cycle.stopping(); ++round.read) {
-    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) {
+  for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
+    int32_t code = 0;
+    round.codes[size_t(ch)] = kiv::FromCall(QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &code, ch), code);
+    if (!round.codes[size_t(ch)]) {
       cycle.fail(QString::fromUtf8(job.readBackFailure));
       break;
     }
   }
   if (job.watchdogOn->load()) {
-    round.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &round.status) != 0;
-    if (!round.statusRead) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
+    int32_t status = 0;
+    round.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &status), status);
+    if (!round.status) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
   }
   return round;
 }
@@ -373,32 +374,35 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
   using namespace worker_ao_page;
   if (!m_bReadBackRunning) return;
   // The module answers again after it was lost: what no pass could read is asked for again.
-  if (round.read < kChannels) {
+  const auto read = [](const kiv::ReadValue<int32_t>& code) { return code.IsRead(); };
+  if (!std::all_of(round.codes.begin(), round.codes.end(), read)) {
     m_bModuleLost = true;
   } else if (m_bModuleLost && !m_ParamRead.isRunning()) {
     m_bModuleLost = false;
     AskAgain();
   }
-  for (int ch = 0; ch < round.read; ++ch) {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (!round.codes[size_t(ch)]) continue;
     const bool before = m_Output[ch].IsRead();
-    m_Output[ch] = kiv::ReadOf(round.codes[size_t(ch)]);
+    m_Output[ch] = round.codes[size_t(ch)];
     if (!before) EnableWrites(ch);
   }
   // A channel this round could not read shows and records no read-back (not the last one); the
   // slider stays on the output read last.
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {
-    const bool read = ch < round.read;
-    if (read && m_Limits[ch].known) MoveSlider(ch, m_Output[ch].Value());
-    ShowReadBack(ch, read ? m_Output[ch] : kiv::ReadValue<int32_t>());
+    const kiv::ReadValue<int32_t>& code = round.codes[size_t(ch)];
+    if (code && Limits(ch).known) MoveSlider(ch, code.Value());
+    ShowReadBack(ch, code);
   }
   m_bTextGuard = guard;
   ++m_nRefreshes;
   if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow();
   if (!m_Watchdog.Running()) return;
-  if (round.statusRead) m_Watchdog.SetStatus(round.status);
-  m_Watchdog.SetStatusText(QString::number(m_Watchdog.Status()));
-  if (m_Watchdog.Status() == 1) Log(m_Watchdog.HostLostText());  // every refresh while tripped
+  // A status whose read failed shows nothing (not the last one) and says nothing of the host.
+  if (round.status) m_Watchdog.SetStatus(round.status.Value());
+  kiv::ShowRead(this, m_Model.watchdog.status, round.status.Map([](int32_t s) { return QString::number(s); }));
+  if (round.status.ValueOr(0) == 1) Log(m_Watchdog.HostLostText());  // every refresh while tripped
 }
 
 // The channels read back this round (a text only where the channel's limits are known); one not

@@ -62,6 +62,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  using Read = std::array<kiv::ReadValue<int32_t>, kChannels>;
   struct ParamJob {
     int32_t hDevice;
     int address;
@@ -69,12 +70,11 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     bool again = false;  // asks again for what the passes before could not read
   };
   struct Params {
-    Codes range{-1, -1, -1, -1}, slope{-1, -1, -1, -1}, powerOn{}, safe{}, output{};  // -1: not read
+    Read range, slope;  // a module-wide range and slope in slot 0: the last one read
+    Read powerOn, safe, output;
+    kiv::ReadValue<int32_t> status, timeout;
     bool again = false;
     int reads = 0, failures = 0;
-    std::array<bool, kChannels> powerOnRead{}, safeRead{}, outputRead{};
-    int32_t status = 0, timeout = 0;
-    bool statusRead = false, timeoutRead = false;
     bool complete = false;
   };
   struct ReadBackJob {
@@ -84,10 +84,8 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     std::shared_ptr<std::atomic<bool>> watchdogOn;  // set and cleared by the watchdog button
   };
   struct ReadBackRound {
-    Codes codes{};
-    int read = 0;  // channels read before the first failure
-    bool statusRead = false;
-    int32_t status = 0;
+    Read codes;  // the channels after a failed read are not asked
+    kiv::ReadValue<int32_t> status;
   };
   static Params ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
   static ReadBackRound ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
@@ -115,6 +113,9 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   // The value text of a code under the channel's range; empty for a range without limits.
   QString CodeToValueText(int ch, int32_t code) const;
   void TakeRange(int ch, const kiv::ReadValue<int32_t>& code);
+  // The limits of the channel's range; not known while the range is not read or none of the
+  // page's rows has its code.
+  kiv::ao::RangeLimits Limits(int ch) const;
   void ShowLabels(int ch);
   void SelectRange(int ch);
   void EnableWrites(int ch);
@@ -135,11 +136,9 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void RestartHeartbeat(bool on);
 
   const Model& m_Model;
-  using Read = std::array<kiv::ReadValue<int32_t>, kChannels>;
   Codes m_nSliderCode{};
   std::array<kiv::ReadValue<int32_t>, kChannels> m_Range, m_Slope;  // read, or written and taken
   Read m_Output, m_PowerOn, m_Safe;  // what the module gave (or took)
-  std::array<kiv::ao::RangeLimits, kChannels> m_Limits{};
   std::array<kiv::ReadText, kChannels> m_ReadBackText;  // live: shown and recorded
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   int m_nHeartbeatPeriod = 1000;  // ms; taken when the heartbeat box is ticked

@@ -39,10 +39,14 @@ constexpr int k344E = 1, k3518 = 2;
 constexpr uint32_t kCode344E = 0xB93A415E, kCode3518 = 0xB93A41D1;
 constexpr int kChannels = 2;
 
+// The codes of a record the module gave.
+struct HeldCodes {
+  uint16_t wRange = 0, wOutput = 0, wSafe = 0, wPowerOn = 0, wSlope = 0;
+};
 // A record as the module gave it: every field read.
-SAOChannelData Held(SAOChannelData r) {
-  r.bRangeRead = r.bOutputRead = r.bSafeRead = r.bPowerOnRead = r.bSlopeRead = true;
-  return r;
+SAOChannelData Held(HeldCodes c) {
+  return {.wRange = kiv::ReadOf(c.wRange), .wOutput = kiv::ReadOf(c.wOutput), .wSafe = kiv::ReadOf(c.wSafe),
+          .wPowerOn = kiv::ReadOf(c.wPowerOn), .wSlope = kiv::ReadOf(c.wSlope)};
 }
 
 // A frame the host sent: function and first register.
@@ -136,11 +140,11 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
       EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(c.box)});
       EXPECT_EQ(Value(k344E, bAoValue, 1), 1000u);
       EXPECT_NE(kiv::itemText(row, CAODlg::IDC_VALUE), c.typed) << "the edit shows the record's output again";
-      EXPECT_EQ(m_records[1].wOutput, 1000);
+      EXPECT_EQ(m_records[1].wOutput.Optional(), 1000);
     } else {
       EXPECT_TRUE(m_boxes.messages().isEmpty());
       EXPECT_EQ(Value(k344E, bAoValue, 1), uint32_t(c.code));
-      EXPECT_EQ(m_records[1].wOutput, c.code);
+      EXPECT_EQ(m_records[1].wOutput.Optional(), c.code);
       EXPECT_EQ(Slider(row)->value(), c.code);
     }
     m_widgets.clear();
@@ -153,7 +157,7 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
   ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, "10"));
   ASSERT_TRUE(kiv::test::click(row, CAODlg::IDC_SET));
   EXPECT_EQ(LogTexts(), QStringList{"设置AO输出值失败"});
-  EXPECT_EQ(m_records[0].wOutput, 5);
+  EXPECT_EQ(m_records[0].wOutput.Optional(), 5);
   EXPECT_EQ(Slider(row)->value(), 5);
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), held) << "the module's output again, not the refused value";
 }
@@ -177,11 +181,11 @@ TEST_F(AOListsTest, ValuesReadRedrawsTheAskedPartOnly) {
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5:1mA/S");
   // A code the list has no name for shows its limits, or the bare code, never the name before;
   // a range without limits gives values as codes.
-  m_records[0].wRange = 15;
+  m_records[0].wRange = kiv::ReadOf(uint16_t(15));
   kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 2.5V");
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5:1V/S");
-  m_records[0].wRange = 255;
+  m_records[0].wRange = kiv::ReadOf(uint16_t(255));
   kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "255");
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5");
@@ -196,14 +200,14 @@ TEST_F(AOListsTest, ADraggedSliderWritesAtMostOncePerPeriodAndAlwaysItsLastPosit
   EXPECT_EQ(Value(k344E, bAoValue, 1), 100u) << "the first step at once";
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(k344E, bAoValue, 1) == 4095u; }));
   EXPECT_EQ(Sent(), (std::vector<Call>{{6, 792}, {6, 792}}));
-  EXPECT_EQ(m_records[1].wOutput, 4095);
+  EXPECT_EQ(m_records[1].wOutput.Optional(), 4095);
 
   FailWrites(k344E, 791, 2);
   m_pacing.advance(std::chrono::seconds(1));
   for (int pos : {10, 20, 30}) Slider(row)->setValue(pos);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !row->Pacer().pending() && LogTexts().size() == 2; }));
   EXPECT_EQ(LogTexts(), (QStringList{"设置AO输出值失败", "设置AO输出值失败"}));
-  EXPECT_EQ(m_records[1].wOutput, 4095);
+  EXPECT_EQ(m_records[1].wOutput.Optional(), 4095);
   // Refused at once and at the release alike: the slider and its value back on the module's output.
   EXPECT_EQ(Slider(row)->value(), 4095);
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "20.000");
@@ -234,9 +238,9 @@ TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {
     ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
     EXPECT_EQ(Sent(), c.calls);
     EXPECT_EQ(Value(c.address, bAoSafe, 1), 4095u) << "the range maximum is code 4095";
-    EXPECT_EQ(m_records[1].wPowerOn, 2047);
-    EXPECT_EQ(m_records[1].wOutput, 1234);
-    EXPECT_EQ(m_records[1].wSlope, c.address == k344E ? 4 : 2);
+    EXPECT_EQ(m_records[1].wPowerOn.Optional(), 2047);
+    EXPECT_EQ(m_records[1].wOutput.Optional(), 1234);
+    EXPECT_EQ(m_records[1].wSlope.Optional(), c.address == k344E ? 4 : 2);
     // The codes the module took, over its range (not the typed texts).
     EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "5.00");
     EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_POWER_SHOWN), "2.50");
@@ -253,11 +257,11 @@ TEST_F(AOListsTest, RowSetRefusesValuesOutsideTheRangeAndAFailedRangeWriteStopsI
   ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_POWER, "1"));
   ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
   EXPECT_EQ(m_boxes.messages(), QStringList{"安全值超出量程范围"});
-  EXPECT_EQ(m_records[0].wSafe, 100);
+  EXPECT_EQ(m_records[0].wSafe.Optional(), 100);
   EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "0.12");
   EXPECT_EQ(Value(k344E, bAoPowerOn, 0), 819u) << "the other value of the click is still written";
 
-  m_records[0].wSafe = 4095;  // changed elsewhere; the live row shows it after the set
+  m_records[0].wSafe = kiv::ReadOf(uint16_t(4095));  // changed elsewhere; the live row shows it after the set
   FailWrites(k344E, 986, 2);
   Sent();
   ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
@@ -310,7 +314,7 @@ TEST_F(AOListsTest, ARowSetRefusedInPartShowsWhatTheModuleHolds) {
     EXPECT_EQ(kiv::itemText(row, 1270), "V");
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_SLOPE)), c.slopeRow);
     EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), QString(c.shown));
-    EXPECT_EQ(m_records[1].bOutputRead, c.outputRead);
+    EXPECT_EQ(m_records[1].wOutput.IsRead(), c.outputRead);
     EXPECT_EQ(kiv::itemText(live->m_pRows[1], CAODlg::IDC_READBACK).isEmpty(), !c.outputRead);
     m_widgets.clear();
   }
@@ -345,14 +349,14 @@ TEST_F(AOListsTest, WorkersWriteAndReadTheBlocksAndEndWithTheOutputCodes) {
   EXPECT_EQ(Sent(), (std::vector<Call>{{16, 986}, {16, 921}, {16, 856}, {16, 1051}, {4, 791}}));
   EXPECT_EQ(Value(k344E, bAoSafe, 1), 4095u);
   EXPECT_EQ(Value(k344E, bAoSlope, 1), 7u);
-  EXPECT_EQ(m_records[1].wRange, 13);
-  EXPECT_EQ(m_records[1].wOutput, 333);
+  EXPECT_EQ(m_records[1].wRange.Optional(), 13);
+  EXPECT_EQ(m_records[1].wOutput.Optional(), 333);
 
   SetValue(k344E, bAoPowerOn, 1, 55);
   FailWrites(k344E, 921, 1);  // writes only: the reads still go through
   ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
   EXPECT_EQ(Sent(), (std::vector<Call>{{4, 986}, {4, 921}, {4, 856}, {4, 1051}, {4, 791}}));
-  EXPECT_EQ(m_records[1].wPowerOn, 55);
+  EXPECT_EQ(m_records[1].wPowerOn.Optional(), 55);
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
   EXPECT_EQ(LogTexts(), QStringList{"设置安全值失败"});
 
@@ -371,7 +375,7 @@ TEST_F(AOListsTest, SetAllRefusesAValueOutsideTheRangeAndWritesTheStoredCode) {
   EXPECT_EQ(m_boxes.messages(), QStringList{"安全值超出量程范围"});
   EXPECT_EQ(Value(k344E, bAoSafe, 1), 10u) << "not the wrapped 65535";
   EXPECT_EQ(Value(k344E, bAoPowerOn, 0), 4095u);
-  EXPECT_EQ(m_records[0].wPowerOn, 4095);
+  EXPECT_EQ(m_records[0].wPowerOn.Optional(), 4095);
 }
 
 TEST_F(AOListsTest, AFileRoundTripShowsTheValuesWithoutWritingThem) {
@@ -456,7 +460,7 @@ TEST_F(AOListsTest, FieldsTheModuleNeverGaveShowNothingAndAreNotWritten) {
     EXPECT_EQ(m_boxes.messages(), QStringList{p.logged.join('\n')});
     EXPECT_EQ(Value(k344E, bAoSafe, 0), 77u);
     EXPECT_EQ(Value(k344E, bAoRange, 0), 11u);
-    EXPECT_FALSE(m_records[0].bRangeRead || m_records[0].bSafeRead || m_records[0].bSlopeRead);
+    EXPECT_FALSE(m_records[0].wRange || m_records[0].wSafe || m_records[0].wSlope);
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_RANGE)), -1);
   }
 
@@ -487,7 +491,7 @@ TEST_F(AOListsTest, AGetAllTheModuleDoesNotAnswerLeavesTheRowsNotRead) {
   for (int ch = 0; ch < kChannels; ++ch) {
     EXPECT_EQ(kiv::itemText(list->ParamRow(ch), CAOParam::IDC_SAFE_SHOWN), "") << ch;
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(list->ParamRow(ch), CAOParam::IDC_RANGE)), -1) << ch;
-    EXPECT_FALSE(m_records[size_t(ch)].bRangeRead || m_records[size_t(ch)].bOutputRead) << ch;
+    EXPECT_FALSE(m_records[size_t(ch)].wRange || m_records[size_t(ch)].wOutput) << ch;
   }
 }
 
@@ -525,7 +529,7 @@ TEST_F(AOListsTest, AnImportOnRowsNeverReadShowsItsValuesAndSetAllWritesThem) {
   EXPECT_TRUE(m_boxes.messages().isEmpty());
   EXPECT_EQ(Value(k344E, bAoSafe, 1), 4095u);
   EXPECT_EQ(Value(k344E, bAoSlope, 0), 5u);
-  EXPECT_TRUE(m_records[1].bSafeRead);
+  EXPECT_TRUE(m_records[1].wSafe.IsRead());
   EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "5.00");
 }
 

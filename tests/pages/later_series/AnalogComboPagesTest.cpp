@@ -68,8 +68,10 @@ TEST_F(AnalogCombo, ParameterPassReadsTheOutputsThenTheInputsIntoTheRecords) {
   EXPECT_EQ(kiv::itemText(page, regids::kWatchdog), QStringLiteral("77"));
   for (int j = 0; j < 2; ++j) {
     const SAOChannelData& o = page->Output(j);
-    EXPECT_EQ((std::vector<int>{o.wRange, o.wOutput, o.wSafe, o.wPowerOn, o.wSlope}),
-              (std::vector<int>{ao[0][j], ao[1][j], ao[2][j], ao[3][j], ao[4][j]}));
+    using Code = std::optional<uint16_t>;
+    EXPECT_EQ((std::vector<Code>{o.wRange.Optional(), o.wOutput.Optional(), o.wSafe.Optional(), o.wPowerOn.Optional(),
+                                 o.wSlope.Optional()}),
+              (std::vector<Code>{ao[0][j], ao[1][j], ao[2][j], ao[3][j], ao[4][j]}));
   }
   EXPECT_EQ(page->EnableMask(), 0b0101u);
   for (int k = 0; k < 8; ++k) {
@@ -127,7 +129,7 @@ TEST_F(AnalogCombo, OutputsAndEnablesShowNothingUntilReadAndWriteNothingUnread) 
   kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 1; }));
-  EXPECT_EQ(page->Output(0).wOutput, 4095);
+  EXPECT_EQ(page->Output(0).wOutput.Optional(), 4095);
   EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("5.000")) << "by the range read again, not by code 0";
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), QStringLiteral("5.000"));
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), QStringLiteral("0 ～ 5V"));
@@ -202,7 +204,7 @@ TEST_F(AnalogCombo, OnlyEnabledChannelsHaveColumnsAndTheOutputsTheirOwnFile) {
   EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("5.000"));
   EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{page->OutputText(0).ValueOr({}), page->OutputText(1).ValueOr({})}));
   EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0(V)", "AO1(mA)"}));
-  EXPECT_EQ(page->Output(0).wOutput, 4095);
+  EXPECT_EQ(page->Output(0).wOutput.Optional(), 4095);
 
   // "AI" off keeps its header; "AO" off clears its own; the interval is free once both are off.
   // (An empty header takes the kind's pending mark; the stored text stays.)
@@ -284,7 +286,7 @@ TEST_F(AnalogCombo, OutputCodesWithoutTheirRangesRecordNoRow) {
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 3; }));
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
-  EXPECT_TRUE(page->Output(0).bOutputRead);
+  EXPECT_TRUE(page->Output(0).wOutput.IsRead());
   CAODlg* row = page->AOList()->m_pRows[0];
   for (int id : {CAODlg::IDC_RANGE, CAODlg::IDC_READBACK, CAODlg::IDC_VALUE}) EXPECT_EQ(kiv::itemText(row, id), QString()) << id;
   const QStringList lines = kiv::test::RecordedLines(ao);
@@ -312,7 +314,7 @@ TEST_F(AnalogCombo, AReadBackWhoseRangeWasNeverReadShowsAndRecordsNothing) {
   ASSERT_TRUE(kiv::test::click(page, kReadAO));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 3; }));
   for (int j = 0; j < 2; ++j) {
-    EXPECT_TRUE(page->Output(j).Output().IsRead()) << j;
+    EXPECT_TRUE(page->Output(j).wOutput.IsRead()) << j;
     EXPECT_FALSE(page->OutputText(j).IsRead()) << j;
     EXPECT_FALSE(page->OutputValue(j).IsRead()) << j;
     EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[size_t(j)], CAODlg::IDC_READBACK), QString()) << j;

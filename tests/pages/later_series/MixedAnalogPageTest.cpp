@@ -112,8 +112,9 @@ TEST_F(MixedAnalog, StartUpReadsFillEveryListAndPictureOnce) {
   }
   for (int j = 0; j < 2; ++j) {
     const SAOChannelData& o = page->Output(j);
-    EXPECT_EQ((std::vector<int>{o.wRange, o.wOutput, o.wSafe, o.wPowerOn}),
-              (std::vector<int>{ao[0][j], ao[1][j], ao[2][j], ao[3][j]}));
+    using Code = std::optional<uint16_t>;
+    EXPECT_EQ((std::vector<Code>{o.wRange.Optional(), o.wOutput.Optional(), o.wSafe.Optional(), o.wPowerOn.Optional()}),
+              (std::vector<Code>{ao[0][j], ao[1][j], ao[2][j], ao[3][j]}));
   }
   EXPECT_EQ(Shown(&CQMR3518::DOPicture, page), (std::vector<bool>{false, true, true, false}));
   EXPECT_EQ(Shown(&CQMR3518::DIPicture, page), (std::vector<bool>{true, false, false, true}));
@@ -382,7 +383,7 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   // The outputs' ranges came with that pass.
   const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
   ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 2));
-  EXPECT_EQ(page->Output(0).wOutput, 1000);
+  EXPECT_EQ(page->Output(0).wOutput.Optional(), 1000);
   EXPECT_EQ(page->OutputText(0).ValueOr({}), QStringLiteral("1.221"));
   EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QStringLiteral("1.221"));
   EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0(V)", "AO1(V)"}));
@@ -437,7 +438,7 @@ TEST_F(MixedAnalog, AReadBackWhoseRangeWasNeverReadShowsAndRecordsNothing) {
   const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
   ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 3));
   for (int j = 0; j < 2; ++j) {
-    EXPECT_TRUE(page->Output(j).Output().IsRead()) << j;
+    EXPECT_TRUE(page->Output(j).wOutput.IsRead()) << j;
     EXPECT_FALSE(page->OutputText(j).IsRead()) << j;
     EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[size_t(j)], CAODlg::IDC_READBACK), QString()) << j;
   }

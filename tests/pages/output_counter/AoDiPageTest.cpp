@@ -264,6 +264,25 @@ TEST_F(OutputPages, EnablesAreReadBackAndInputsLightTheirLamps) {
   EXPECT_EQ(lamp(1), kiv::PictureState::On);
 }
 
+// An enable the module took whose read-back then fails: a refused click after it puts the box back
+// on the state the module took, not on the one read before.
+TEST_F(OutputPages, ARefusedEnableAfterAnAcceptedOneGoesBackToTheStateTaken) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(kiv::isChecked(page, ids::kSafeEnable[3]), kiv::BST_CHECKED);
+  FailReads(addr::k3928, BlockRegister(bDoSafeEnable, 0), 2 * 32);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(page, ids::kSafeEnable[3]));  // on: off, taken
+  EXPECT_EQ(Ao(addr::k3928, bDoSafeEnable, 3), 0u);
+  EXPECT_EQ(LogTexts(), QStringList{"读取紧急输出使能状态失败"});
+  WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = true; });
+  ASSERT_TRUE(kiv::test::click(page, ids::kSafeEnable[3]));  // off: on, refused
+  WithModule(addr::k3928, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
+  EXPECT_EQ(Ao(addr::k3928, bDoSafeEnable, 3), 0u);
+  EXPECT_EQ(kiv::isChecked(page, ids::kSafeEnable[3]), kiv::BST_UNCHECKED);
+  EXPECT_EQ(LogCount("设置使能功能失败"), 1);
+}
+
 // The read-back rounds: a channel a round could not read shows no read-back (not the last one),
 // the run of failed rounds is one row, and the read-back returns with the module.
 TEST_F(OutputPages, TheAoDiReadBackOfASilentModuleShowsNothingWithOneRow) {

@@ -287,6 +287,71 @@ TEST_F(WorkerAO, TheReadBackPollsTheTrippedWatchdogAndGoesOnPastAFailedStatusRea
   EXPECT_EQ(Scalar(addr::k3353C, sWdgEnable), 0u);
 }
 
+// The status read refused while the watchdog runs: the status shows nothing (not the last "1"),
+// the run of failed reads is one row, and no round says the host is lost from a status not read.
+TEST_F(WorkerAO, AStatusWhoseReadFailsShowsNothingAndTripsNothing) {
+  for (const uint32_t code : {k3353C, k3353V}) {
+    SCOPED_TRACE(code);
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    CWorkerAOPage* page = OpenShown(code);
+    ASSERT_NE(page, nullptr);
+    const kiv::WatchdogControls& w = page->AoModel().watchdog;
+    ASSERT_TRUE(kiv::test::type(page, w.timeoutMs, QStringLiteral("50")));
+    ASSERT_TRUE(kiv::test::click(page, w.startStop));
+    ASSERT_TRUE(page->Watchdog().Running());
+    SetScalar(address, sWdgStatus, 1);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, w.status) == "1"; }));
+
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sWdgStatus), 1));
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, w.status).isEmpty(); }));
+    EXPECT_EQ(LogCount("读取看门狗的状态失败"), 1);
+    ClearLog();
+    ASSERT_TRUE(WaitRefreshes(page, 2));
+    EXPECT_EQ(Text(page, w.status), "");
+    EXPECT_EQ(LogCount(QString::fromUtf8(kiv::kHostLostText)), 0);
+    EXPECT_EQ(LogCount("读取看门狗的状态失败"), 0) << "one row for the run";
+    ClosePage(page);
+  }
+}
+
+// An output the module took whose read-back then fails: the read-back shows nothing (not the
+// reading from before the write), with a row. The current page writes on Enter, the voltage page
+// on every change.
+TEST_F(WorkerAO, AFailedReadBackAfterAnAcceptedWriteShowsNoReadBack) {
+  struct Case {
+    uint32_t code;
+    int address;
+    bool enter;
+  };
+  for (const Case& c : {Case{k3353C, addr::k3353C, true}, Case{k3353V, addr::k3353V, false}}) {
+    SCOPED_TRACE(c.code);
+    SetValue(c.address, bAoValue, 1, 0);
+    CWorkerAOPage* page = OpenShown(c.code);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitRefreshes(page, 1));
+    ASSERT_TRUE(kiv::test::click(page, ids::kAutoRead));  // off: no round reads it back meanwhile
+    ASSERT_FALSE(page->ReadBackRunning());
+    ASSERT_FALSE(Text(page, ids::kReadBack[1]).isEmpty());
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(kBlockBase + kBlockStride * bAoValue + 2, 2));
+      return 0;
+    });
+    ClearLog();
+    const int edit = page->AoModel().valueIds[1];
+    ASSERT_TRUE(kiv::test::type(page, edit, QStringLiteral("5")));
+    if (c.enter) {
+      ASSERT_TRUE(kiv::test::pressEnter(page, edit));
+    }
+    EXPECT_NE(Ao(c.address, bAoValue, 1), 0u) << "the module took the output";
+    EXPECT_EQ(Text(page, ids::kReadBack[1]), "");
+    EXPECT_EQ(LogCount("获取模拟量输出失败"), 1);
+    ClosePage(page);
+  }
+}
+
 TEST_F(WorkerAO, AWatchdogTimeOutPastARegisterIsRefused) {
   CWorkerAOPage* page = OpenShown(k3353V);
   ASSERT_NE(page, nullptr);
