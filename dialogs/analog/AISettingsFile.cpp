@@ -41,7 +41,7 @@ bool CAIPanel::SaveChannelIni(const QString& path) {
   using namespace ai_settings_file;
   // The file holds the module's settings: one it never gave is not written as if it had.
   for (int n = 0; n < m_nChannelCount; ++n)
-    if (!EnableKnown(n) || !m_bRangeRead[size_t(n)]) {
+    if (!EnableKnown(n) || !IsRangeKnown(n)) {
       LogFailure(QStringLiteral("导出配置文件失败"));
       return false;
     }
@@ -51,8 +51,8 @@ bool CAIPanel::SaveChannelIni(const QString& path) {
   for (int n = 0; n < m_nChannelCount; ++n) {
     const QString s = section(n);
     // Every enable but a fixed one, also while the boxes are locked for acquiring.
-    if (!m_Family.fixedOn) ok = ini.writeInt(s, kEnable, m_byEnable[n]) && ok;
-    ok = ini.writeInt(s, kRange, m_pRangeCode[size_t(n)]) && ok;
+    if (!m_Family.fixedOn) ok = ini.writeInt(s, kEnable, Enable(n).Value()) && ok;
+    ok = ini.writeInt(s, kRange, RangeCode(n).Value()) && ok;
     ok = ini.writeInt(s, kShowType, m_nShowType[n]) && ok;
     if (m_nShowType[n] != kiv::analog::kShowCustom) continue;
     ok = ini.writeString(s, kUnit, m_strUnit[n]) && ok;
@@ -96,21 +96,15 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
     const std::optional<int> enable = checked(s, kEnable, 0xFF, kNoEnable);
     // A refused enable leaves the channel's state as it is.
     if (enable && *enable == kNoEnable) {
-      m_byEnable[n] = uint8_t(*enable);
+      if (EnableKnown(n)) m_Enable[size_t(n)] = kiv::ReadOf(uint8_t(*enable));  // one not read stays on
       m_pCheck[n]->setTristate(false);
       m_pCheck[n]->setChecked(true);
       m_pCheck[n]->setEnabled(false);
     } else if (enable && (m_Family.enableOne == kiv::analog::EnableCall::AD || EnsureEnablesRead())) {
-      // (a write of every channel carries the others' enables, read first)
-      const uint8_t before = m_byEnable[n];
-      m_byEnable[n] = uint8_t(*enable);
+      // (a write of every channel carries the others' enables, read first); a refused one
+      // leaves the module's state on the box
       m_pCheck[n]->setEnabled(true);
-      uint8_t states[kMaxChannels] = {};
-      std::copy(m_byEnable.begin(), m_byEnable.begin() + m_nChannelCount, states);
-      if (!SetChannelEnable(states, n)) {  // the module kept its state
-        m_byEnable[n] = before;
-        ShowEnableBox(n);
-      }
+      SetChannelEnable(EnableStates(n, uint8_t(*enable)).data(), n);
     }
     // A section without a range writes none.
     if (const std::optional<int> range = checked(s, kRange, 0xFFFF, -1); range && *range >= 0) SetChannelRange(n, *range);

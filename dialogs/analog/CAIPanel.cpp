@@ -5,6 +5,7 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "dialogs/analog/PostRecord.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -53,8 +54,9 @@ CAIPanel::CAIPanel(std::span<const SRangeEntry> ranges, int nAddress, uint32_t n
   m_nAddress = nAddress;
   m_pPort = pPort;
   m_strModel = strModel;
-  m_pRangeCode.assign(size_t(m_nChannelCount), 0);
-  m_byEnable.fill(1);
+  // Enables the module does not keep are the panel's own: all on.
+  if (m_Family.fixedOn || m_Family.enableRead == kiv::analog::EnableCall::SoftwareOnly)
+    m_Enable.fill(kiv::ReadOf(uint8_t(1)));
   m_WaveRange = SWaveRange{.nMode = 0};
 }
 
@@ -109,7 +111,7 @@ kiv::analog::SAIFormatSettings CAIPanel::Settings() const {
   s.strModel = m_strModel;
   // A channel whose range is not known converts nothing (a display type outside 0..2 leaves it empty).
   for (int n = 0; n < m_nChannelCount; ++n)
-    s.channels.push_back({.nRange = m_pRangeCode[size_t(n)],
+    s.channels.push_back({.nRange = m_Range[size_t(n)].ValueOr(0),
                           .nShowType = ConvertsChannel(n) ? m_nShowType[n] : -1,
                           .fMax = m_fMax[n],
                           .fMin = m_fMin[n]});
@@ -117,7 +119,7 @@ kiv::analog::SAIFormatSettings CAIPanel::Settings() const {
 }
 
 bool CAIPanel::ConvertsChannel(int n) const {
-  return n >= 0 && n < m_nChannelCount && (m_nShowType[n] == kiv::analog::kShowRaw || m_bRangeRead[size_t(n)]);
+  return InPanel(n) && (m_nShowType[n] == kiv::analog::kShowRaw || m_Range[size_t(n)].IsRead());
 }
 
 void CAIPanel::LogFailure(const QString& text) const {
@@ -125,19 +127,16 @@ void CAIPanel::LogFailure(const QString& text) const {
   else Log(text);
 }
 
-bool CAIPanel::EnableKnown(int n) const {
-  using namespace ai_panel;
-  return m_Family.fixedOn || m_Family.enableRead == EnableCall::SoftwareOnly || m_bEnableRead[size_t(n)];
+void CAIPanel::ShowEnableBox(int n) {
+  kiv::ShowRead(m_pCheck[n], Enable(n).Map([](uint8_t on) { return on != 0; }));
 }
 
-void CAIPanel::ShowEnableBox(int n) {
-  QCheckBox* box = m_pCheck[n];
-  if (!EnableKnown(n)) {
-    box->setCheckState(Qt::PartiallyChecked);
-    return;
-  }
-  box->setTristate(false);
-  box->setChecked(m_byEnable[n] != 0);
+// An enable not read stands only in a write of channel n alone, which sends none of the others.
+std::array<uint8_t, CAIPanel::kMaxChannels> CAIPanel::EnableStates(int n, uint8_t state) const {
+  std::array<uint8_t, kMaxChannels> states{};
+  for (int i = 0; i < m_nChannelCount; ++i) states[size_t(i)] = Enable(i).ValueOr(1);
+  if (InPanel(n)) states[size_t(n)] = state;
+  return states;
 }
 
 // Off as soon as a channel known to be off; neither while one is not known.
@@ -145,7 +144,7 @@ void CAIPanel::SyncEnableAll() {
   bool all = true, known = true;
   for (int n = 0; n < m_nChannelCount; ++n) {
     if (!EnableKnown(n)) known = false;
-    else all = all && m_byEnable[n] == 1;
+    else all = all && Enable(n).Value() == 1;
   }
   kiv::setCheck(this, IDC_ENABLE_ALL, !all ? kiv::BST_UNCHECKED : known ? kiv::BST_CHECKED : kiv::BST_INDETERMINATE);
 }
@@ -158,11 +157,11 @@ void CAIPanel::EnableChannelControls(int count, bool enable) {
   kiv::enableItem(this, IDC_RANGE_LIKE_AI0, enable);
 }
 
-bool CAIPanel::IsChannelChecked(int n) const { return n >= 0 && n < m_nChannelCount && m_pCheck[n]->isChecked(); }
+bool CAIPanel::IsChannelChecked(int n) const { return InPanel(n) && m_pCheck[n]->isChecked(); }
 
-void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
-  for (int n = 0; n < m_nChannelCount && size_t(n) < texts.size(); ++n)
-    m_pValue[n]->setText(m_byEnable[n] ? texts[size_t(n)] : QString());  // the enable, not the box of a fixed one
+void CAIPanel::ShowValueTexts(std::span<const kiv::ReadText> texts) {
+  for (int n = 0; n < m_nChannelCount && size_t(n) < texts.size(); ++n)  // the enable, not the box of a fixed one
+    kiv::ShowRead(this, IDC_FIRST_VALUE + n, ShowsChannel(n) ? texts[size_t(n)] : kiv::ReadText());
 }
 
 // ---- reading the module ----
@@ -170,10 +169,16 @@ void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
 CAIPanel::SFirstRead CAIPanel::ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int address, int count) {
   using namespace ai_panel;
   SFirstRead r;
-  if (!family.fixedOn && family.enableRead != EnableCall::SoftwareOnly)
-    r.enablesRead = kiv::analog::ReadEnables(family.enableRead, h, address, count, r.enables.data()) != 0;
-  for (int n = 0; n < count; ++n)
-    r.rangeRead[size_t(n)] = kiv::analog::ReadRange(family, h, address, n, r.ranges[size_t(n)]) != 0;
+  if (!family.fixedOn && family.enableRead != EnableCall::SoftwareOnly) {
+    std::array<uint8_t, kMaxChannels> enables{};
+    const int ok = kiv::analog::ReadEnables(family.enableRead, h, address, count, enables.data());
+    r.enables = kiv::FromCall(ok, enables);
+  }
+  for (int n = 0; n < count; ++n) {
+    int32_t code = 0;
+    const int ok = kiv::analog::ReadRange(family, h, address, n, code);
+    r.ranges[size_t(n)] = kiv::FromCall(ok, code);
+  }
   return r;
 }
 
@@ -192,7 +197,6 @@ void CAIPanel::ShowChannelEnables(const SFirstRead& read) {
   using namespace ai_panel;
   if (m_Family.fixedOn) {
     for (int n = 0; n < m_nChannelCount; ++n) {
-      m_byEnable[n] = 1;
       m_pCheck[n]->setChecked(true);
       m_pCheck[n]->setEnabled(false);
     }
@@ -201,24 +205,23 @@ void CAIPanel::ShowChannelEnables(const SFirstRead& read) {
     return;
   }
   if (m_Family.enableRead == EnableCall::SoftwareOnly) {
-    for (int n = 0; n < m_nChannelCount; ++n) m_pCheck[n]->setChecked(m_byEnable[n] != 0);
+    for (int n = 0; n < m_nChannelCount; ++n) m_pCheck[n]->setChecked(ShowsChannel(n));
     SyncEnableAll();
     return;
   }
-  if (!read.enablesRead) {
+  if (!read.enables) {  // the enables read before stay
     LogFailure(QStringLiteral("AI读取使能状态失败"));
     for (int n = 0; n < m_nChannelCount; ++n)
-      if (!m_bEnableRead[size_t(n)]) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, kChannelShowNotRead, n);
+      if (!EnableKnown(n)) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, kChannelShowNotRead, n);
     return;
   }
   for (int n = 0; n < m_nChannelCount; ++n) {
-    m_byEnable[n] = read.enables[size_t(n)];
-    m_bEnableRead[size_t(n)] = true;
+    m_Enable[size_t(n)] = read.enables.Map([n](const auto& states) { return states[size_t(n)]; });
     m_pCheck[n]->setEnabled(true);
     ShowEnableBox(n);
   }
   SyncEnableAll();
-  for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
+  for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, Enable(n).Value(), n);
 }
 
 bool CAIPanel::EnsureEnablesRead() {
@@ -226,23 +229,29 @@ bool CAIPanel::EnsureEnablesRead() {
   for (int n = 0; n < m_nChannelCount; ++n) known = known && EnableKnown(n);
   if (known) return true;
   SFirstRead read;
-  read.enablesRead = kiv::analog::ReadEnables(m_Family.enableRead, Handle(), m_nAddress, m_nChannelCount,
-                                              read.enables.data()) != 0;
+  std::array<uint8_t, kMaxChannels> enables{};
+  const int ok = kiv::analog::ReadEnables(m_Family.enableRead, Handle(), m_nAddress, m_nChannelCount, enables.data());
+  read.enables = kiv::FromCall(ok, enables);
   ShowChannelEnables(read);
-  return read.enablesRead;
+  return read.enables.IsRead();
 }
 
 bool CAIPanel::ReadUnread() {
   bool known = EnsureEnablesRead();
-  SFirstRead read;
-  bool rangesKnown = true;
-  for (int n = 0; n < m_nChannelCount; ++n) rangesKnown = rangesKnown && m_bRangeRead[size_t(n)];
-  if (rangesKnown) return known;
+  const auto unread = [this](int n) { return !m_Range[size_t(n)]; };
+  bool any = false;
+  for (int n = 0; n < m_nChannelCount; ++n) any = any || unread(n);
+  if (!any) return known;
+  SFirstRead read;  // a range read before is not asked again
   for (int n = 0; n < m_nChannelCount; ++n) {
-    read.rangeRead[size_t(n)] =
-        m_bRangeRead[size_t(n)] || kiv::analog::ReadRange(m_Family, Handle(), m_nAddress, n, read.ranges[size_t(n)]) != 0;
-    if (m_bRangeRead[size_t(n)]) read.ranges[size_t(n)] = m_pRangeCode[size_t(n)];
-    known = known && read.rangeRead[size_t(n)];
+    if (!unread(n)) {
+      read.ranges[size_t(n)] = m_Range[size_t(n)];
+      continue;
+    }
+    int32_t code = 0;
+    const int ok = kiv::analog::ReadRange(m_Family, Handle(), m_nAddress, n, code);
+    read.ranges[size_t(n)] = kiv::FromCall(ok, code);
+    known = known && ok != 0;
   }
   ShowChannelRanges(read);
   return known;
@@ -264,36 +273,37 @@ int CAIPanel::GridRows(int gridWidthDlu, int count, int fewestRows) {
 
 void CAIPanel::ShowChannelRanges(const SFirstRead& read) {
   for (int n = 0; n < m_nChannelCount; ++n) {
-    if (read.rangeRead[size_t(n)]) {
-      m_bRangeRead[size_t(n)] = true;
-      m_pRangeCode[size_t(n)] = read.ranges[size_t(n)];
-      SelectRange(n, read.ranges[size_t(n)]);
-      ShowRangeUnit(n);
-      m_strUnit[n] = m_pUnit[n]->text();
-    } else {
-      // Not read: no range is shown as if it were the module's.
-      kiv::setComboSelection(m_pRange[n], -1);
-      LogFailure(QStringLiteral("AI%1读取输入量程失败").arg(n));
-    }
+    const kiv::ReadValue<int32_t>& fresh = read.ranges[size_t(n)];
+    // A range read before stays when the re-read fails; one never read shows none.
+    if (!fresh) LogFailure(QStringLiteral("AI%1读取输入量程失败").arg(n));
+    m_Range[size_t(n)] = m_Range[size_t(n)].Refreshed(fresh);
+    ShowRange(n);
+    if (!fresh) continue;
+    ShowRangeUnit(n);
+    m_strUnit[n] = m_pUnit[n]->text();
   }
   SettingsChanged(true);
 }
 
-void CAIPanel::SelectRange(int n, int32_t code) {
-  int selected = -1;
+int CAIPanel::RangeRow(int32_t code) const {
+  int row = -1;
   for (int j = 0; j < int(m_RangeTable.size()); ++j)
-    if (m_RangeTable[size_t(j)].nCode == code) selected = j;
-  kiv::setComboSelection(m_pRange[n], selected);
+    if (m_RangeTable[size_t(j)].nCode == code) row = j;
+  return row;
+}
+
+void CAIPanel::ShowRange(int n) {
+  kiv::ShowRead(m_pRange[n], m_Range[size_t(n)].Map([this](int32_t code) { return RangeRow(code); }));
 }
 
 void CAIPanel::ShowRangeUnit(int n) {
   float mn = 0, mx = 0;
   QString unit;
-  if (!m_bRangeRead[size_t(n)]) {  // no unit for a range never read
+  if (!m_Range[size_t(n)]) {  // no unit for a range never read
     m_pUnit[n]->clear();
     return;
   }
-  if (!kiv::analog::RangeLimits(m_Family.unitLimits, uint32_t(m_pRangeCode[size_t(n)]), mn, mx, unit)) return;
+  if (!kiv::analog::RangeLimits(m_Family.unitLimits, uint32_t(m_Range[size_t(n)].Value()), mn, mx, unit)) return;
   m_pUnit[n]->setText(unit);
   if (!UnitSetsLimits()) return;
   m_fMax[n] = mx;
@@ -306,14 +316,13 @@ bool CAIPanel::SetChannelRange(int n, int32_t code) {
   const int ch = m_Family.sharedRange ? 0 : n;
   if (!kiv::analog::WriteRange(m_Family.rangeWrite, m_Family.rangeRegister, Handle(), m_nAddress, ch, code)) {
     LogFailure(QStringLiteral("修改输入量程失败"));
-    SelectRange(n, m_pRangeCode[size_t(n)]);  // the module kept its range
+    ShowRange(n);  // the module kept its range (none shown while never read)
     return false;
   }
   for (int i = 0; i < m_nChannelCount; ++i)
     if (m_Family.sharedRange || i == n) {
-      m_pRangeCode[size_t(i)] = code;
-      m_bRangeRead[size_t(i)] = true;
-      SelectRange(i, code);
+      m_Range[size_t(i)] = kiv::ReadOf(code);
+      ShowRange(i);
     }
   if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
   return true;
@@ -343,14 +352,13 @@ void CAIPanel::CopyRangeFrom(int n, int j) {
   for (; n < m_nChannelCount; ++n) {
     if (!kiv::analog::WriteRange(call, m_Family.rangeRegister, Handle(), m_nAddress, n, code)) {
       LogFailure(QStringLiteral("AI%1修改输入量程失败").arg(n));
-      SelectRange(0, m_pRangeCode[0]);
+      ShowRange(0);
       SettingsChanged(false);
       m_bCopyingRange = false;
       return;
     }
-    m_pRangeCode[size_t(n)] = code;
-    m_bRangeRead[size_t(n)] = true;
-    kiv::setComboSelection(m_pRange[n], j);
+    m_Range[size_t(n)] = kiv::ReadOf(code);
+    ShowRange(n);
     const bool plain = m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0;
     if (plain) ShowRangeUnit(n);
     // The averaging meters pause only after a channel shown in its range's units.
@@ -377,15 +385,10 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
     keep();
     return false;
   }
-  if (call == EnableCall::AD) {
-    m_byEnable[n] = states[n];
-    m_bEnableRead[size_t(n)] = true;
-  } else {
-    std::copy(states, states + m_nChannelCount, m_byEnable.begin());
-    std::fill(m_bEnableRead.begin(), m_bEnableRead.begin() + m_nChannelCount, true);
-  }
+  for (int i = 0; i < m_nChannelCount; ++i)
+    if (call != EnableCall::AD || i == n) m_Enable[size_t(i)] = kiv::ReadOf(states[i]);
   ShowEnableBox(n);
-  kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
+  kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, states[n], n);
   SyncEnableAll();
   return true;
 }
@@ -404,10 +407,7 @@ void CAIPanel::OnChannelCheck(int n) {
     ShowEnableBox(n);
     return;
   }
-  uint8_t states[kMaxChannels] = {};
-  std::copy(m_byEnable.begin(), m_byEnable.begin() + m_nChannelCount, states);
-  states[n] = wanted;
-  SetChannelEnable(states, n);
+  SetChannelEnable(EnableStates(n, wanted).data(), n);
 }
 
 void CAIPanel::OnBnClickedEnableAll() {
@@ -423,8 +423,7 @@ void CAIPanel::OnBnClickedEnableAll() {
     return;
   }
   for (int n = 0; n < m_nChannelCount; ++n) {
-    m_byEnable[n] = state;
-    m_bEnableRead[size_t(n)] = true;
+    m_Enable[size_t(n)] = kiv::ReadOf(state);
     ShowEnableBox(n);
   }
   SyncEnableAll();
@@ -504,18 +503,18 @@ void CAIPanel::SettingsChanged(bool postWave, bool storedLimits) {
   SWaveRange r{.nMode = 0};
   bool same = true;
   for (int n = 1; n < m_nChannelCount; ++n)
-    same = same && m_nShowType[n] == m_nShowType[0] && m_pRangeCode[size_t(n)] == m_pRangeCode[0];
+    same = same && m_nShowType[n] == m_nShowType[0] && m_Range[size_t(n)] == m_Range[0];
   if (same) {
     r.nMode = m_nShowType[0];
-    r.nReserved1 = m_pRangeCode[0];
+    r.nReserved1 = m_Range[0].ValueOr(0);
     r.nReserved2 = int32_t(m_nDeviceType);
     QString unit;
     // A panel whose unit lookup leaves the limits alone keeps no range limits to take: it looks them up.
     if ((storedLimits && UnitSetsLimits()) || m_nShowType[0] == kiv::analog::kShowCustom) {
       r.fMax = m_fMax[0];
       r.fMin = m_fMin[0];
-    } else if (m_nShowType[0] == kiv::analog::kShowEngineering) {
-      kiv::analog::RangeLimits(m_Family.waveLimits, uint32_t(m_pRangeCode[0]), r.fMin, r.fMax, unit);
+    } else if (m_nShowType[0] == kiv::analog::kShowEngineering && m_Range[0]) {  // no limits of a range never read
+      kiv::analog::RangeLimits(m_Family.waveLimits, uint32_t(m_Range[0].Value()), r.fMin, r.fMax, unit);
     }
   } else {
     r.nMode = kiv::analog::kShowRaw;

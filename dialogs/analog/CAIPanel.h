@@ -16,6 +16,7 @@
 #include "dialogs/analog/AIFormat.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
+#include "pages/base/ReadValue.h"
 
 #include <QPointer>
 #include <QString>
@@ -58,12 +59,17 @@ class CAIPanel : public CBaseDlgClass {
 
   // Check boxes and range combos of channels 0..count-1 and button 1353 (off while acquiring).
   void EnableChannelControls(int count, bool enable);
-  // Value edit n shows texts[n] while channel n is checked, else nothing.
-  void ShowValueTexts(std::span<const QString> texts);
+  // Value edit n shows texts[n] (empty while not read) while channel n is on, else nothing.
+  void ShowValueTexts(std::span<const kiv::ReadText> texts);
   bool IsChannelChecked(int n) const;
-  // Channel n's range was read from the module or written to it; its readings convert only then
+  // Channel n's range as read from the module or written to it; its readings convert only then
   // (raw codes need none).
-  bool IsRangeKnown(int n) const { return n >= 0 && n < m_nChannelCount && m_bRangeRead[size_t(n)]; }
+  kiv::ReadValue<int32_t> RangeCode(int n) const { return InPanel(n) ? m_Range[size_t(n)] : kiv::ReadValue<int32_t>(); }
+  bool IsRangeKnown(int n) const { return RangeCode(n).IsRead(); }
+  // Channel n's enable as read or written (the panel's own where the module keeps none).
+  kiv::ReadValue<uint8_t> Enable(int n) const { return InPanel(n) ? m_Enable[size_t(n)] : kiv::ReadValue<uint8_t>(); }
+  // Channel n's readings show and record: its enable is on, or not read (the reading itself was).
+  bool ShowsChannel(int n) const { return Enable(n).ValueOr(1) != 0; }
   bool ConvertsChannel(int n) const;
   // Reads again the enables and ranges the module has not given yet (false: one still unread).
   bool ReadUnread();
@@ -86,11 +92,9 @@ class CAIPanel : public CBaseDlgClass {
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnFormatChanged(const SChannelFormat& format);
 
-  // Settings, channel-indexed (UI thread; the page reads the range codes directly).
-  std::vector<int32_t> m_pRangeCode;
+  // Settings, channel-indexed (UI thread; the ranges and enables through RangeCode and Enable).
   std::array<QString, kSlots> m_strUnit;
   std::array<int, kSlots> m_nShowType{};
-  std::array<uint8_t, kSlots> m_byEnable{};
   std::array<int, kSlots> m_bCustom{};
   std::array<float, kSlots> m_fMax{}, m_fMin{};
 
@@ -103,10 +107,8 @@ class CAIPanel : public CBaseDlgClass {
   // ReadsLater() before Create leaves them to its page's first pass: the page runs
   // FirstReadStep() on its worker and hands the result to ShowFirstRead on the UI thread.
   struct SFirstRead {
-    bool enablesRead = false;
-    std::array<uint8_t, kMaxChannels> enables{};
-    std::array<bool, kMaxChannels> rangeRead{};
-    std::array<int32_t, kMaxChannels> ranges{};
+    kiv::ReadValue<std::array<uint8_t, kMaxChannels>> enables;  // not asked where the module keeps none
+    std::array<kiv::ReadValue<int32_t>, kMaxChannels> ranges;
   };
   void ReadsLater() { m_bReadsLater = true; }
   std::function<SFirstRead()> FirstReadStep() const;
@@ -138,18 +140,23 @@ class CAIPanel : public CBaseDlgClass {
   void ShowChannelEnables(const SFirstRead& read);
   void ShowChannelRanges(const SFirstRead& read);
   void ShowRangeUnit(int n);
+  // The range combo on the module's range (no selection while not read).
+  void ShowRange(int n);
   bool SetChannelRange(int n, int32_t code);
   void CopyRangeFrom(int n, int j);
   bool SetChannelEnable(const uint8_t* states, int n);
   // The enables a write of every channel carries are the module's: read first when one is not.
   bool EnsureEnablesRead();
-  bool EnableKnown(int n) const;
+  bool EnableKnown(int n) const { return Enable(n).IsRead(); }
   void ShowEnableBox(int n);
+  // The enables a write of channel n carries: the module's, with n's set to `state`.
+  std::array<uint8_t, kMaxChannels> EnableStates(int n, uint8_t state) const;
   void ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin);
   // Publishes the settings for the formatters, then posts the wave range record (storedLimits:
   // maximum[0] and minimum[0] whatever the type, as after an import or a restore).
   void SettingsChanged(bool postWave, bool storedLimits = false);
-  void SelectRange(int n, int32_t code);
+  int RangeRow(int32_t code) const;
+  bool InPanel(int n) const { return n >= 0 && n < m_nChannelCount; }
   void LogFailure(const QString& text) const;
   void SyncEnableAll();
 
@@ -169,6 +176,6 @@ class CAIPanel : public CBaseDlgClass {
   CToolTipCtrl m_PanelTips;
   bool m_bCopyingRange = false;
   bool m_bReadsLater = false;
-  std::array<bool, kSlots> m_bRangeRead{};
-  std::array<bool, kSlots> m_bEnableRead{};
+  std::array<kiv::ReadValue<int32_t>, kSlots> m_Range;
+  std::array<kiv::ReadValue<uint8_t>, kSlots> m_Enable;
 };

@@ -8,7 +8,7 @@
 //   ai->Create(CDialogAI::IDD, frame);            // reads enables and ranges from the module
 //   // worker: auto s = feed->Current(); kiv::analog::FormatWordCodes(*s, 8, 65536, codes, values, texts);
 //   ai->ShowValueTexts(texts);                    // UI thread, after every display update
-// The page keeps `feed = ai->Feed()` in its worker snapshot and reads m_pRangeCode and
+// The page keeps `feed = ai->Feed()` in its worker snapshot and reads RangeCode, Enable and
 // IsChannelChecked directly; it handles WM_CHANNEL_SHOW (wParam enable flag, lParam channel).
 // Which calls set ranges and enables, the layout and the formats follow the device type code and
 // the model text (AIFamily.h). Failures go to the port's operation log.

@@ -384,7 +384,7 @@ void COneTemplatePage::LockChannelControls(bool locked) {
 
 bool COneTemplatePage::InColumns(int n) const {
   if (m_Model.columnsByChannelShown) return m_bChannelShown[size_t(n)] != 0;
-  return m_Model.columnsByEnable ? m_pDialogAI->m_byEnable[size_t(n)] != 0 : m_pDialogAI->IsChannelChecked(n);
+  return m_Model.columnsByEnable ? m_pDialogAI->ShowsChannel(n) : m_pDialogAI->IsChannelChecked(n);
 }
 
 QString COneTemplatePage::RangeUnit(int32_t code) const {
@@ -395,8 +395,7 @@ QString COneTemplatePage::RangeUnit(int32_t code) const {
 }
 
 kiv::ReadValue<int32_t> COneTemplatePage::ChannelRange(int n) const {
-  if (!m_pDialogAI->IsRangeKnown(n)) return {};
-  return kiv::ReadOf(int32_t(m_pDialogAI->m_pRangeCode[size_t(n)]));
+  return m_pDialogAI->RangeCode(n);
 }
 
 QString COneTemplatePage::RangeText(int32_t code) const {

@@ -439,19 +439,26 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
 QString CRegisterAIPage::ChannelTitle(int k) const {
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
-  float min = 0, max = 0;
-  QString unit;
-  const bool rangeKnown = m_pAIList && m_pAIList->Range(k);  // no unit of a range never read
-  if (rangeKnown) GetRangeLimits(rec.wRange, min, max, unit);
+  // No unit or caption of a range never read.
+  const kiv::ReadValue<uint16_t> range = m_pAIList ? m_pAIList->Range(k) : kiv::ReadValue<uint16_t>();
+  QString unit = range.Map([](uint16_t code) {
+                      float min = 0, max = 0;
+                      QString text;
+                      GetRangeLimits(code, min, max, text);
+                      return text;
+                    }).ValueOr(QString());
   if (format.nFormat == 2) unit = format.strUnit;
   const QString name = QStringLiteral("AI%1").arg(k);
   if (m_Model.unitInConvertedHeader && rec.wConvertMode != 0) return QStringLiteral("%1(%2)").arg(name, rec.strUnit);
   if (format.nFormat < 0 || format.nFormat > 2) return {};
   if (format.nFormat == 2 && m_Model.customNameInHeader) return QStringLiteral("%1(%2)").arg(rec.strName, unit);
   if (!m_Model.rangeCaptionInHeader) return format.nFormat == 1 ? name : QStringLiteral("%1(%2)").arg(name, unit);
-  QString caption;
-  for (const SRangeTableEntry& e : m_Ranges)
-    if (rangeKnown && e.nCode == rec.wRange) caption = e.strName;
+  const QString caption = range.Map([this](uint16_t code) {
+                                 QString name;
+                                 for (const SRangeTableEntry& e : m_Ranges)
+                                   if (e.nCode == code) name = e.strName;
+                                 return name;
+                               }).ValueOr(QString());
   if (format.nFormat == 1) return QStringLiteral("%1(%2)").arg(name, caption);
   return QStringLiteral("%1(%2)(%3)").arg(name, unit, caption);
 }

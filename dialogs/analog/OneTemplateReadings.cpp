@@ -41,7 +41,7 @@ kiv::ReadText COneTemplatePage::ChannelText(int n, const Reading& r) const {
   const size_t i = size_t(n);
   if (!m_pDialogAI->ConvertsChannel(n)) return {};  // no range to convert by
   const int showType = m_pDialogAI->m_nShowType[i];
-  const int32_t range = m_pDialogAI->m_pRangeCode[i];
+  const int32_t range = m_pDialogAI->RangeCode(n).ValueOr(-1);  // raw codes need none
   const char* format = "%0.3f";
   switch (m_Model.format) {
     case ValueFormat::TwoForCurrent: format = range == 11 || range == 12 ? "%0.2f" : "%0.3f"; break;
@@ -66,7 +66,7 @@ kiv::ReadText COneTemplatePage::ChannelText(int n, const Reading& r) const {
 
 void COneTemplatePage::ShowChannelTexts(const std::vector<kiv::ReadText>& texts) {
   for (int n = 0; n < m_nChannels && size_t(n) < texts.size(); ++n) {
-    const bool on = m_pDialogAI->m_byEnable[size_t(n)] != 0;  // the enable, not the box of a fixed one
+    const bool on = m_pDialogAI->ShowsChannel(n);  // the enable, not the box of a fixed one
     kiv::ShowRead(m_pDialogAI, CAIPanel::IDC_FIRST_VALUE + n, on ? texts[size_t(n)] : kiv::ReadText());
   }
 }

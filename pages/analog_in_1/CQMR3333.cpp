@@ -55,8 +55,9 @@ int InputTypeRow(int32_t code) {
 SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
   SParamResult r;
   cycle.log(QStringLiteral("进行界面参数初始化......"));
-  r.inputTypeOk = QMR8642K_GetModeAD(s.handle, s.address, &r.inputType, 0) != 0;
-  if (!r.inputTypeOk) cycle.log(QStringLiteral("获取DA量程失败"));
+  int32_t type = 0;
+  r.inputType = kiv::FromCall(QMR8642K_GetModeAD(s.handle, s.address, &type, 0), type);
+  if (!r.inputType) cycle.log(QStringLiteral("获取DA量程失败"));
   // The identity only names the caption; a module that does not answer keeps the default.
   _QMR8642K_DEVICE_INFO info{};
   if (QMR8642K_GetDeviceInfo(s.handle, s.address, &info)) r.suffix = uint16_t(info.nModelSuffix);
@@ -67,11 +68,13 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   if (s.inputTypeUnknown && s.inputTypeUnknown->load()) {
-    r.inputTypeOk = QMR8642K_GetModeAD(s.handle, s.address, &r.inputType, 0) != 0;
-    if (!r.inputTypeOk) cycle.fail(QStringLiteral("获取DA量程失败"));
+    int32_t type = 0;
+    r.inputType = kiv::FromCall(QMR8642K_GetModeAD(s.handle, s.address, &type, 0), type);
+    if (!r.inputType) cycle.fail(QStringLiteral("获取DA量程失败"));
   }
-  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, kLastChannel) != 0;
-  if (!r.ok) cycle.fail(QStringLiteral("数据读取失败"));
+  Channels<int32_t> codes{};
+  r.codes = kiv::FromCall(QMR8642K_ReadDeviceAD(s.handle, s.address, codes.data(), 0, kLastChannel), codes);
+  if (!r.codes) cycle.fail(QStringLiteral("数据读取失败"));
   return r;
 }
 
@@ -181,7 +184,7 @@ void CQMR3333::CreatePanels() {
 
 void CQMR3333::TakeParams(const qmr3333::SParamResult& r) {
   using namespace qmr3333;
-  if (r.inputTypeOk) TakeInputType(r.inputType);
+  if (r.inputType) TakeInputType(r.inputType);
   if (r.suffix == kSuffixR) kiv::setItemText(this, ids::kCaption, QStringLiteral("QMR-3333R (8路电压模拟量输入)"));
   OnPageParamsRead();
   Log(QStringLiteral("结束界面初始化......"));
@@ -194,9 +197,9 @@ LRESULT CQMR3333::OnPageParamsRead() {
   return 0;
 }
 
-void CQMR3333::TakeInputType(int32_t code) {
-  m_InputType = kiv::ReadOf(code);
-  m_pInputTypeUnknown->store(false);
+void CQMR3333::TakeInputType(const kiv::ReadValue<int32_t>& type) {
+  m_InputType = m_InputType.Refreshed(type);
+  m_pInputTypeUnknown->store(!m_InputType);
 }
 
 void CQMR3333::ShowInputType() {
@@ -227,7 +230,7 @@ void CQMR3333::OnCbnSelchangeInputType() {
     ShowInputType();
     return;
   }
-  TakeInputType(code);
+  TakeInputType(kiv::ReadOf(code));
   UpdateWaveRange();
 }
 
@@ -280,18 +283,18 @@ void CQMR3333::OnBnClickedStop() {
 void CQMR3333::TakeReading(const qmr3333::SAcquireResult& r) {
   using namespace qmr3333;
   if (!m_bRunning) return;
-  if (r.inputTypeOk && !InputTypeKnown()) {  // the type a silent start-up lacked
+  if (r.inputType && !InputTypeKnown()) {  // the type a silent start-up lacked
     TakeInputType(r.inputType);
     ShowInputType();
     UpdateWaveRange();
   }
-  if (!r.ok) {  // no value while the module gives none: nothing shown, drawn or recorded
+  if (!r.codes) {  // no value while the module gives none: nothing shown, drawn or recorded
     m_Values.fill(kiv::ReadText());
     return;
   }
   ++m_nReadings;
-  m_nCodes = r.codes;
-  const QDateTime at = QDateTime::currentDateTime();
+  m_nCodes = r.codes.Value();
+  const QDateTime at = r.codes.Time();
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     m_Values[i] = kiv::ReadText();

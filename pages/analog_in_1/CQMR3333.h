@@ -34,9 +34,8 @@ struct SParamSnapshot {
   int32_t address = 0;
 };
 struct SParamResult {
-  bool inputTypeOk = false;
-  int32_t inputType = 0;
-  uint16_t suffix = 0;
+  kiv::ReadValue<int32_t> inputType;
+  uint16_t suffix = 0;  // the caption's; 0 when not read (the default caption)
 };
 struct SAcquireSnapshot {
   int32_t handle = -1;
@@ -45,10 +44,8 @@ struct SAcquireSnapshot {
   std::shared_ptr<const std::atomic<bool>> inputTypeUnknown{};
 };
 struct SAcquireResult {
-  bool ok = false;
-  Channels<int32_t> codes{};
-  bool inputTypeOk = false;  // read again at this reading
-  int32_t inputType = 0;
+  kiv::ReadValue<Channels<int32_t>> codes;
+  kiv::ReadValue<int32_t> inputType;  // read again at this reading (not asked: not read)
 };
 
 }  // namespace kiv::analog_in_1::qmr3333
@@ -118,7 +115,8 @@ class CQMR3333 : public CBaseDlgClass {
   CRecordColumns m_RecordColumns;
   // Set while the input type is not known: the acquisition asks for it again at each reading.
   std::shared_ptr<std::atomic<bool>> m_pInputTypeUnknown = std::make_shared<std::atomic<bool>>(true);
-  void TakeInputType(int32_t code);
+  // A type read or written; the acquisition's ask-again mark follows what is known.
+  void TakeInputType(const kiv::ReadValue<int32_t>& type);
   bool m_bParamsRead = false;  // the start-up read has been shown
   int m_nReadings = 0;
   int m_nShown = 0;

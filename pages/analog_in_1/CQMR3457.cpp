@@ -62,23 +62,27 @@ struct SNtcWanted {
 };
 void ReadSettings(int32_t h, int32_t a, const SNtcWanted& want, SNtcParams& p, const std::function<void(const QString&)>& log) {
   if (want.safeTime) {
-    p.safeTimeOk = kiv::ReadSafeTime(h, a, kSafeTime, &p.safeTime);
-    if (!p.safeTimeOk) log(QStringLiteral("获取安全通信时间失败"));
+    int32_t time = 0;
+    p.safeTime = kiv::FromCall(kiv::ReadSafeTime(h, a, kSafeTime, &time), time);
+    if (!p.safeTime) log(QStringLiteral("获取安全通信时间失败"));
   }
-  uint8_t b[4] = {};
   if (want.bValue) {
-    p.bValueOk = QMR8642K_ReadMultiRegs(h, a, ntc_regs::kBValue, 1, b) != 0;
-    if (p.bValueOk) p.bValue = uint16_t(b[0] * 256 + b[1]);
-    else log(QStringLiteral("获取B值失败"));
+    uint8_t b[2] = {};
+    const int ok = QMR8642K_ReadMultiRegs(h, a, ntc_regs::kBValue, 1, b);
+    p.bValue = kiv::FromCall(ok, uint16_t(b[0] * 256 + b[1]));
+    if (!p.bValue) log(QStringLiteral("获取B值失败"));
   }
   if (want.rntc) {
-    p.rntcOk = QMR8642K_ReadMultiRegs(h, a, ntc_regs::kRntc, 2, b) != 0;
-    if (p.rntcOk) p.rntc = FloatFromLsbFirst(b);
-    else log(QStringLiteral("获取Rntc失败"));
+    uint8_t b[4] = {};
+    const int ok = QMR8642K_ReadMultiRegs(h, a, ntc_regs::kRntc, 2, b);
+    p.rntc = kiv::FromCall(ok, FloatFromLsbFirst(b));
+    if (!p.rntc) log(QStringLiteral("获取Rntc失败"));
   }
   if (want.mode) {
-    p.modeOk = QMR8642K_ReadMultiRegsUInt16(h, a, ntc_regs::kConvertMode, 1, &p.mode) != 0;
-    if (!p.modeOk) log(QStringLiteral("获取数据转换方式失败！"));
+    uint16_t mode = 0;
+    const int ok = QMR8642K_ReadMultiRegsUInt16(h, a, ntc_regs::kConvertMode, 1, &mode);
+    p.mode = kiv::FromCall(ok, int(mode));
+    if (!p.mode) log(QStringLiteral("获取数据转换方式失败！"));
   }
 }
 
@@ -90,18 +94,15 @@ SNtcParams ReadParams(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
 }
 
 SNtcReading ReadCodes(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
-  SNtcReading r;
-  r.ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, ntc_regs::kCodes, kNtcChannels, r.codes.data()) != 0;
-  if (!r.ok) {
+  SNtcCodes c;
+  if (!QMR8642K_ReadInputRegsUInt16(s.handle, s.address, ntc_regs::kCodes, kNtcChannels, c.codes.data())) {
     cycle.fail(QStringLiteral("数据读取失败!"));
-    return r;
+    return {};
   }
   // The status decides between a reading and "8888.88": without it the reading is not taken.
-  if (!QMR8642K_ReadDiscretes(s.handle, s.address, ntc_regs::kStatus, kNtcChannels, r.status.data())) {
-    cycle.fail(QStringLiteral("读取AI状态失败"));
-    r.ok = false;
-  }
-  return r;
+  const int ok = QMR8642K_ReadDiscretes(s.handle, s.address, ntc_regs::kStatus, kNtcChannels, c.status.data());
+  if (!ok) cycle.fail(QStringLiteral("读取AI状态失败"));
+  return {.channels = kiv::FromCall(ok, c)};
 }
 
 }  // namespace qmr3457
@@ -240,13 +241,14 @@ void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
 void CQMR3457::TakeSettings(const kiv::analog_in_1::SNtcParams& p) {
   using namespace qmr3457;
   // What was read before stays; a setting not read leaves its field empty.
-  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(p.safeTimeOk, p.safeTime));
-  if (p.safeTimeOk) kiv::ShowSafeTime(this, kSafeTime, m_SafeTime.Value());
-  m_BValue = m_BValue.Refreshed(kiv::FromCall(p.bValueOk, p.bValue));
-  if (p.bValueOk) ShowBValue();
-  m_Rntc = m_Rntc.Refreshed(kiv::FromCall(p.rntcOk, p.rntc));
-  if (p.rntcOk) ShowRntc();
-  m_ConvertMode = m_ConvertMode.Refreshed(kiv::FromCall(p.modeOk, int(p.mode)));
+  // (a field is drawn again only from a fresh read: an edit the user typed in stays)
+  m_SafeTime = m_SafeTime.Refreshed(p.safeTime);
+  if (p.safeTime) kiv::ShowSafeTime(this, kSafeTime, m_SafeTime.Value());
+  m_BValue = m_BValue.Refreshed(p.bValue);
+  if (p.bValue) ShowBValue();
+  m_Rntc = m_Rntc.Refreshed(p.rntc);
+  if (p.rntc) ShowRntc();
+  m_ConvertMode = m_ConvertMode.Refreshed(p.mode);
   kiv::ShowRead(this, IDC_CONVERSION, m_ConvertMode);
   FollowConversionMode();
 }
@@ -315,12 +317,12 @@ void CQMR3457::OnBnClickedStop() {
 void CQMR3457::TakeReading(const kiv::analog_in_1::SNtcReading& r) {
   ++m_nReadings;
   if (!m_bRunning || !m_pWaveForm) return;
-  if (!r.ok || !m_ConvertMode) {  // no value the module gave: nothing shown, drawn or recorded
-    for (QString& text : m_strTexts) text.clear();
+  if (!r.channels || !m_ConvertMode) {  // no value the module gave: nothing shown, drawn or recorded
+    m_Texts.fill(kiv::ReadText());
     return;
   }
-  m_wCodes = r.codes;
-  m_byStatus = r.status;
+  m_wCodes = r.channels.Value().codes;
+  m_byStatus = r.channels.Value().status;
   FormatChannelTexts();
   m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
   if (m_pSaveDlg->IsRecording()) OnPageSaveRow();
@@ -331,18 +333,18 @@ void CQMR3457::FormatChannelTexts() {
   const bool direct = m_ConvertMode.ValueOr(0) == 1;
   for (int ch = 0; ch < kNtcChannels; ++ch) {
     const size_t i = size_t(ch);
-    if (!m_pDialogAI->ConvertsChannel(ch)) {  // no range to convert by
-      m_strTexts[i].clear();
-      continue;
-    }
-    m_strTexts[i] = NtcChannelText(m_pDialogAI->m_nShowType[i], m_pDialogAI->m_pRangeCode[i], m_pDialogAI->m_fMax[i],
-                                   m_pDialogAI->m_fMin[i], direct, m_byStatus[i] == 1, m_wCodes[i], m_fValues[i]);
+    m_Texts[i] = kiv::ReadText();
+    if (!m_pDialogAI->ConvertsChannel(ch)) continue;  // no range to convert by
+    const QString text = NtcChannelText(m_pDialogAI->m_nShowType[i], m_pDialogAI->RangeCode(ch).ValueOr(-1),
+                                        m_pDialogAI->m_fMax[i], m_pDialogAI->m_fMin[i], direct, m_byStatus[i] == 1,
+                                        m_wCodes[i], m_fValues[i]);
+    if (!text.isEmpty()) m_Texts[i] = kiv::ReadOf(text);  // a display type with no text gives none
   }
 }
 
 void CQMR3457::OnPageShowData() {
   ++m_nShown;
-  m_pDialogAI->ShowValueTexts(m_strTexts);
+  m_pDialogAI->ShowValueTexts(m_Texts);
   m_pWaveForm->RedrawSeries();
 }
 
@@ -351,7 +353,7 @@ void CQMR3457::OnPageSaveRow() {
   CRecordRow row(QDateTime::currentDateTime());
   row.Columns(m_RecordColumns, [this](int ch) -> std::optional<QString> {
     if (!m_pDialogAI->IsChannelChecked(ch)) return std::nullopt;
-    return m_strTexts[size_t(ch)];
+    return m_Texts[size_t(ch)].Optional();
   });
   m_pSaveDlg->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }

@@ -30,19 +30,18 @@ struct SNtcSnapshot {
 // The start-up reads: the AI panel's, safe time, B value, nominal resistance, conversion mode.
 struct SNtcParams {
   CAIPanel::SFirstRead panel;
-  bool safeTimeOk = false;
-  int32_t safeTime = 0;
-  bool bValueOk = false;
-  uint16_t bValue = 0;
-  bool rntcOk = false;
-  float rntc = 0;
-  bool modeOk = false;
-  uint16_t mode = 0;
+  kiv::ReadValue<int32_t> safeTime;
+  kiv::ReadValue<uint16_t> bValue;
+  kiv::ReadValue<float> rntc;
+  kiv::ReadValue<int> mode;
 };
-struct SNtcReading {
-  bool ok = false;
+struct SNtcCodes {
   std::array<uint16_t, kNtcChannels> codes{};
   std::array<uint8_t, kNtcChannels> status{};  // 1: no valid reading
+};
+// Not read when the codes' or the status' read failed.
+struct SNtcReading {
+  kiv::ReadValue<SNtcCodes> channels;
 };
 
 // Module registers of the page.
@@ -107,7 +106,7 @@ class CQMR3457 : public CBaseDlgClass {
   std::array<uint16_t, kiv::analog_in_1::kNtcChannels> m_wCodes{};
   std::array<uint8_t, kiv::analog_in_1::kNtcChannels> m_byStatus{};
   std::array<float, kiv::analog_in_1::kNtcChannels> m_fValues{};
-  std::array<QString, kiv::analog_in_1::kNtcChannels> m_strTexts;
+  std::array<kiv::ReadText, kiv::analog_in_1::kNtcChannels> m_Texts;  // not read: no value to show or record
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -134,10 +134,10 @@ TEST_F(AISettingsFile, ImportFailuresKeepWhatTheModuleHas) {
   SetSilent(addr::k3622, true);
   ASSERT_TRUE(ai->LoadChannelIni(path));
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("AI0修改使能状态失败"), QStringLiteral("修改输入量程失败")}));
-  EXPECT_EQ(ai->m_pRangeCode[0], 13);
+  EXPECT_EQ(ai->RangeCode(0).ValueOr(-1), 13);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(ai, P::IDC_FIRST_RANGE)), 2);
   EXPECT_TRUE(Check(ai, 0)->isChecked());
-  EXPECT_EQ(ai->m_byEnable[0], 1);
+  EXPECT_EQ(ai->Enable(0).ValueOr(255), 1);
 }
 
 // A value the check refuses is neither written nor shown, and the one box names it with the file.
@@ -153,9 +153,9 @@ TEST_F(AISettingsFile, ImportRefusesValuesThatAreNoNumberOrPastTheirRegister) {
     EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, ch), 13u) << ch;
     EXPECT_EQ(Value(addr::k3622, qmrmap::bAiEnable, ch), enabled[ch]) << ch;
   }
-  EXPECT_EQ(ai->m_pRangeCode[0], 13);
-  EXPECT_EQ(ai->m_pRangeCode[1], 13);
-  EXPECT_EQ(ai->m_byEnable[0], 1);
+  EXPECT_EQ(ai->RangeCode(0).ValueOr(-1), 13);
+  EXPECT_EQ(ai->RangeCode(1).ValueOr(-1), 13);
+  EXPECT_EQ(ai->Enable(0).ValueOr(255), 1);
   const QStringList boxes = m_boxes.messages();
   ASSERT_EQ(boxes.size(), 1);
   for (const char* named : {"[Channel0] ChannelEnable=abc", "[Channel0] SampleRange=65536", "[Channel1] ChannelEnable=-1",

@@ -66,7 +66,7 @@ TEST_F(AIPanel, DispatchTableDecidesTheCalls) {
 
     ChooseRange(ai, 1, 0);
     EXPECT_EQ(Sent(), std::vector<SentCall>{Write(c.rangeWriteReg)});
-    EXPECT_EQ(ai->m_pRangeCode[1], 11);
+    EXPECT_EQ(ai->RangeCode(1).ValueOr(-1), 11);
     EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 1), 11u);
 
     m_host->shown.clear();
@@ -75,7 +75,7 @@ TEST_F(AIPanel, DispatchTableDecidesTheCalls) {
     EXPECT_EQ(Sent().size(), c.clickWrites ? 1u : 0u);
     // The page is told in either case; an always-on module's enable stays on (nothing written).
     EXPECT_EQ(m_host->shown, (std::vector<std::pair<int, int>>{{1, 0}}));
-    EXPECT_EQ(ai->m_byEnable[1], c.code != 0x3577 ? 0 : 1);
+    EXPECT_EQ(ai->Enable(1).ValueOr(255), c.code != 0x3577 ? 0 : 1);
     delete ai;
   }
 }
@@ -89,7 +89,7 @@ TEST_F(AIPanel, SharedRangeWritesChannelZeroAndEveryComboFollows) {
   ChooseRange(ai, 3, 1);
   EXPECT_EQ(Sent(), std::vector<SentCall>{Write(RangeBlock(0))});
   for (int n = 0; n < 8; ++n) {
-    EXPECT_EQ(ai->m_pRangeCode[size_t(n)], 12) << n;
+    EXPECT_EQ(ai->RangeCode(n).ValueOr(-1), 12) << n;
     EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), 1) << n;
   }
 }
@@ -145,7 +145,7 @@ TEST_F(AIPanel, RejectedRangeRestoresTheComboAndStillPostsTheWaveRecord) {
   ChooseRange(ai, 2, 0);
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入量程失败")});
   EXPECT_EQ(kiv::comboSelection(Combo(ai, 2)), 2);
-  EXPECT_EQ(ai->m_pRangeCode[2], 13);
+  EXPECT_EQ(ai->RangeCode(2).ValueOr(-1), 13);
   // The record changes only when posted: make it differ first.
   wave->onMessage(WM_WAVE_SET_RANGE, 0, LPARAM(&static_cast<const SWaveRange&>(SWaveRange{.nMode = 1})));
   ChooseRange(ai, 2, 0);
@@ -160,7 +160,7 @@ TEST_F(AIPanel, RejectedEnablePutsTheStoredStateBackAndTellsThePageNothing) {
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("AI1修改使能状态失败")});
   EXPECT_TRUE(m_host->shown.empty());
   EXPECT_TRUE(Check(ai, 1)->isChecked());
-  EXPECT_EQ(ai->m_byEnable[1], 1);
+  EXPECT_EQ(ai->Enable(1).ValueOr(255), 1);
 
   kiv::setCheck(ai, P::IDC_ENABLE_ALL, kiv::BST_UNCHECKED);
   ai->OnBnClickedEnableAll();
@@ -221,10 +221,31 @@ TEST_F(AIPanel, FailedInitialReadShowsNoRangeAndIsLogged) {
   EXPECT_EQ(Check(ai, 1)->checkState(), Qt::Checked);
 }
 
+// A first read run again (a page asking for what it lacks) that fails keeps what was read before:
+// the ranges stay on their combos, units and conversions, each failure a row.
+TEST_F(AIPanel, FailedReadAgainKeepsTheRangesReadBefore) {
+  SetModuleRanges(addr::k3622, 13);
+  P* ai = MakeAI(addr::k3622, 0x3622, 2, QStringLiteral("QMR-3622"));
+  ASSERT_TRUE(ai->IsRangeKnown(1));
+  SetSilent(addr::k3622, true);
+  ai->ShowFirstRead(ai->FirstReadStep()());
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("AI读取使能状态失败"), QStringLiteral("AI0读取输入量程失败"),
+                                     QStringLiteral("AI1读取输入量程失败")}));
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), 2) << n;  // "0 ～ 5V"
+    EXPECT_EQ(ai->RangeCode(n).ValueOr(-1), 13) << n;
+    EXPECT_TRUE(ai->ConvertsChannel(n)) << n;
+    EXPECT_EQ(Check(ai, n)->checkState(), Qt::Checked) << n;
+  }
+  EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT), QStringLiteral("V"));
+  delete ai;
+}
+
 TEST_F(AIPanel, ValueTextsShowOnlyForCheckedChannels) {
   P* ai = MakeAI(addr::k3457R, 0x22244C65, 4, QStringLiteral("QMR-3457R"));
   ClickCheck(ai, 2);  // software only: succeeds without a call
-  const QString texts[] = {"1", "2", "3", "4"};
+  const kiv::ReadText texts[] = {kiv::ReadOf(QStringLiteral("1")), kiv::ReadOf(QStringLiteral("2")),
+                                 kiv::ReadOf(QStringLiteral("3")), kiv::ReadOf(QStringLiteral("4"))};
   ai->ShowValueTexts(texts);
   EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_VALUE + 1), QStringLiteral("2"));
   EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_VALUE + 2), QString());
