@@ -32,13 +32,12 @@ constexpr int kShortestIntervalMs = 10;      // an interval of 0 or below
 // Worker thread: with the environment one read of 0..55; without it 0..51 and 54..55, so that
 // registers 52 and 53 are never asked for.
 void ReadLongWithUnbalance(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle&) {
-  r.block.assign(size_t(kLongBlockWithUnbalance) * 2, 0);
-  if (s.environment) {
-    r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, kLongBlockWithUnbalance, r.block.data()) != 0;
-  } else {
-    r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, kLongBlock.count, r.block.data()) != 0 &&
-           QMR8642K_ReadInputRegs(s.handle, s.address, q::kUnbalanceReg, 2, r.block.data() + q::kUnbalanceReg * 2) != 0;
-  }
+  std::vector<uint8_t> bytes(size_t(kLongBlockWithUnbalance) * 2, 0);
+  const bool read = s.environment
+                        ? QMR8642K_ReadInputRegs(s.handle, s.address, 0, kLongBlockWithUnbalance, bytes.data()) != 0
+                        : QMR8642K_ReadInputRegs(s.handle, s.address, 0, kLongBlock.count, bytes.data()) != 0 &&
+                              QMR8642K_ReadInputRegs(s.handle, s.address, q::kUnbalanceReg, 2, bytes.data() + q::kUnbalanceReg * 2) != 0;
+  r.block = kiv::FromCall(read, std::move(bytes));
 }  // a failure is logged by the meter base from s.failureLog
 
 }  // namespace
@@ -143,7 +142,7 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   TakeStartRanges(pass);
   TakeIdentity(pass);
   // A suffix of no variant leaves names and controls as the template has them.
-  if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
+  if (const SSuffixRow* variant = ApplySuffix(pass.Suffix(), m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
   TakeStartRatio(pass, q::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
   TakeStartRatio(pass, q::kPtRatioReg, io::kPtRatio, io::kPtLabel);
@@ -151,8 +150,8 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   TakeStartPrecision(pass);
   // Read before: kept when this pass could not read them; never read: the unknown picture, and a
   // click reads them first.
-  if (!pass.outputsOk) Log(QStringLiteral("获取DO状态失败"));
-  m_DO = m_DO.Refreshed(kiv::FromCall(pass.outputsOk, pass.outputs));
+  if (!pass.outputs) Log(QStringLiteral("获取DO状态失败"));
+  m_DO = m_DO.Refreshed(pass.outputs);
   for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
   MakeRecorder();
   SetTimer(io::kDiTimer, io::kDiPeriodMs);
@@ -291,13 +290,9 @@ CEnergyMeterPage::Snapshot CMeter3386Page::TakeSnapshot() const {
 bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
   if (m_Model.reading == Meter3386Reading::Library) {
     // A quantity whose own call failed has no value (PutLibraryPhase leaves its edit and field empty).
-    for (int quantity : kLibraryOrder)
-      if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];
-    Reading shown = r;
-    shown.codes = m_Codes;
     for (int p = 0; p < kPhases; ++p) {
-      PutLibraryPhase(shown, kLibraryOrder, p, Rows(), row);
-      if (m_bEnvironment) PutLibraryEnvironment(shown, p, row);
+      PutLibraryPhase(r, kLibraryOrder, p, Rows(), row);
+      if (m_bEnvironment) PutLibraryEnvironment(r, p, row);
     }
     return true;
   }
@@ -309,8 +304,10 @@ bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
   }
   if (!IsLong()) return true;
   for (int i = 0; i < 2; ++i) {
-    const double percent = double(float(RegisterWord(r.block, q::kUnbalanceReg + i) * 200.0 / ScaleDivisor()));
-    Put(io::kUnbalance[i], ReadingValue(r, r.ok, QString::asprintf("%.2f %%", percent)), row);
+    const auto text = [&](std::span<const uint8_t> b) {
+      return QString::asprintf("%.2f %%", double(float(RegisterWord(b, q::kUnbalanceReg + i) * 200.0 / ScaleDivisor())));
+    };
+    Put(io::kUnbalance[i], BlockValue(r, text), row);
   }
   return true;
 }

@@ -93,8 +93,6 @@ class CMeter3386Page : public CEnergyMeterPage {
   static constexpr int kFirstIntervalMs = 1000;
   int m_nInterval = kFirstIntervalMs;  // long-block page: the acquisition interval in ms
   int m_nDiDone = 0;
-  // Library path: the last codes of each quantity (a failed call shows them again).
-  std::array<std::array<uint32_t, kiv::energy::kPhases>, kiv::energy::q::kLineVoltage + 1> m_Codes{};
   kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
   kiv::PageWorker<SInputJob, SInputRead> m_InputReader;
 };

@@ -22,7 +22,7 @@ void CQMR3176::CreateControls(unsigned) {
 
 bool CQMR3176::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
-  m_Range.wCurrentRatio = kiv::ReadOf(uint16_t(1));
+  FixRatio(qmrenergy::kPtRatioReg);  // never read
   kiv::enableItem(this, StopButtonId(), false);
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
@@ -33,7 +33,7 @@ bool CQMR3176::OnInitDialog() {
 void CQMR3176::OnStartRead(const SStartRead& pass) {
   TakeStartRanges(pass);
   TakeIdentity(pass);
-  const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
+  const SSuffixRow* variant = ApplySuffix(pass.Suffix(), k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
   TakeStartRatio(pass, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
   LogStartRatios(pass);

@@ -34,12 +34,12 @@ bool CQMR3176N::OnInitDialog() {
 void CQMR3176N::OnStartRead(const SStartRead& pass) {
   TakeStartRanges(pass);
   TakeIdentity(pass);
-  ApplySuffix(pass.suffix, k3176NSuffixes);
+  ApplySuffix(pass.Suffix(), k3176NSuffixes);
   TakeStartPrecision(pass);
-  ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+  ShowRatioRead(pass.ct, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
   if (!m_Range.wCurrentRatio.IsRead())  // never given
     for (int id : {ids::kCtRatio, ids::kCtLabel}) kiv::showItem(this, id, false);
-  ShowRatioRead(pass.ptOk, qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
+  ShowRatioRead(pass.pt, qmrenergy::kPtRatioReg, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
   LogStartRatios(pass);
   MakeRecorder();
   kiv::EndReading(this);

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 
 #include <algorithm>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -70,17 +71,17 @@ CEnergyMeterPage::Snapshot CQMR3452::TakeSnapshot() const {
 // Fixed full scales of 400 V and 40 A; temperature and humidity by the environment rule.
 bool CQMR3452::ShowReading(const Reading& r, CsvRow& row) {
   const SScale volts{.voltageRange = 400}, amps{.currentRange = 40};
-  const auto code = [&](int i) { return uint32_t(r.inputs[size_t(i)]); };
-  const QString texts[4] = {
-      MeasurementText(q::kPhaseVoltage, Measurement(q::kPhaseVoltage, code(0), volts)),
-      MeasurementText(q::kCurrent, Measurement(q::kCurrent, code(1), amps)),
-      TemperatureText(Temperature(code(2))),
-      HumidityText(Humidity(code(3))),
+  const std::function<QString(uint32_t)> texts[4] = {
+      [&](uint32_t code) { return MeasurementText(q::kPhaseVoltage, Measurement(q::kPhaseVoltage, code, volts)); },
+      [&](uint32_t code) { return MeasurementText(q::kCurrent, Measurement(q::kCurrent, code, amps)); },
+      [](uint32_t code) { return TemperatureText(Temperature(code)); },
+      [](uint32_t code) { return HumidityText(Humidity(code)); },
   };
   for (int i = 0; i < 4; ++i) {
     const SInputRow& input = k3452Inputs[i];
-    ShowLive(input.id, ReadingValue(r, r.ok, texts[i]));
-    row.Field(QString::fromUtf8(input.caption) + QLatin1Char(':') + texts[i] + QLatin1Char('\t'));
+    const kiv::ReadText value = ReadingValue(r, r.inputs[size_t(i)], [&](int32_t code) { return texts[i](uint32_t(code)); });
+    ShowLive(input.id, value);
+    row.Field(QString::fromUtf8(input.caption) + QLatin1Char(':') + value.ValueOr(QString()) + QLatin1Char('\t'));
   }
   return true;
 }

@@ -147,9 +147,9 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
   const int a = job.address;
   r.safeComm = kiv::ReadSafeComm(h, a, k3452NSafeComm, [&cycle](const QString& text) { cycle.log(text); });
   _QMR8642K_DEVICE_INFO info{};
-  r.identityRead = QMR8642K_GetDeviceInfo(h, a, &info) != 0;
-  if (!r.identityRead) cycle.log(QStringLiteral("获取设备信息失败"));
-  r.nt = r.identityRead && uint32_t(info.nModelSuffix) == kSuffixNT;
+  const int64_t identity = QMR8642K_GetDeviceInfo(h, a, &info);
+  r.nt = kiv::FromCall(identity, uint32_t(info.nModelSuffix) == kSuffixNT);
+  if (!r.nt) cycle.log(QStringLiteral("获取设备信息失败"));
   for (int i = 0; i < 5; ++i) {
     uint16_t word = 0;
     if (QMR8642K_ReadMultiRegsUInt16(h, a, kFirstRangeReg + i, 1, &word))
@@ -168,7 +168,7 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
   m_SafeTime = m_SafeTime.Refreshed(kiv::ReadValue<int32_t>::FromOptional(r.safeComm.time));
   m_SafeMode = m_SafeMode.Refreshed(kiv::ReadValue<int32_t>::FromOptional(r.safeComm.mode));
   ShowSafeComm();
-  m_NT = m_NT.Refreshed(kiv::FromCall(r.identityRead, r.nt));
+  m_NT = m_NT.Refreshed(r.nt);
   if (IsNT()) {
     m_strModel = QStringLiteral("QMR-3452NT");
     kiv::setItemText(this, IDC_CAPTION, QStringLiteral("QMR-3452NT(电量模块)"));

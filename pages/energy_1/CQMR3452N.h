@@ -96,8 +96,7 @@ class CQMR3452N : public CBaseDlgClass {
   struct ParamReading {
     std::array<std::optional<uint16_t>, 5> range;  // 256..260
     kiv::SafeCommValues safeComm;
-    bool identityRead = false;
-    bool nt = false;
+    kiv::ReadValue<bool> nt;  // the identity's suffix names the NT variant
     kiv::digital::SChannelParams channels;
   };
   struct DataReading {

@@ -145,7 +145,7 @@ void CQMR3452N_Energy::OnBnClickedClearEnergy() {
     m_Page.Log(QStringLiteral("清除电度值失败"));
     return;
   }
-  for (int id : kEnergyEditIds) kiv::setItemText(this, id, QString());
+  for (int id : kEnergyEditIds) kiv::ShowRead(this, id, kiv::ReadText());
 }
 
 void CQMR3452N_Energy::OnBnClickedCalibrate() {

@@ -1,6 +1,7 @@
 #include "pages/energy_1/CSinglePhaseMeterPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
@@ -50,31 +51,27 @@ QString ReducedFailure(int quantity) {
 void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
   if (s.block) {
     const int count = s.environment ? s.block->countWithEnv() : s.block->count;
-    r.block.assign(size_t(count) * 2, 0);
-    r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, r.block.data()) != 0;
+    std::vector<uint8_t> bytes(size_t(count) * 2, 0);
+    r.block = kiv::FromCall(QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, bytes.data()), std::move(bytes));
     return;  // a failure is logged by the meter base from s.failureLog
   }
-  r.ok = true;  // every call stands alone
-  bool failed = false;
+  bool failed = false;  // every call stands alone
   for (int quantity : s.quantities) {
     int32_t code = 0;
-    const size_t q = size_t(quantity);
-    r.codeOk[q] = QMR8642K_GetEnergyVal(s.handle, s.address, &code, quantity, 0, 0) != 0;
-    r.codes[q][0] = uint32_t(code);
-    if (r.codeOk[q]) continue;
+    const int64_t read = QMR8642K_GetEnergyVal(s.handle, s.address, &code, quantity, 0, 0);
+    r.codes[size_t(quantity)] = kiv::FromCall(read, SMeterReading::PhaseCodes{uint32_t(code), 0, 0});
+    if (read) continue;
     failed = true;
     if (!s.failureLog) cycle.fail(ReducedFailure(quantity));
   }
   if (failed && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
   if (!s.environment) return;
   int32_t code = 0;
-  r.temperatureOk[0] = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0) != 0;
-  r.temperature[0] = uint32_t(code) & 0xFFFF;
-  if (!r.temperatureOk[0]) cycle.fail(QStringLiteral("读取温度失败"));
+  const int64_t temperature = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0);
+  r.temperature[0] = cycle.expect(kiv::FromCall(temperature, uint32_t(code) & 0xFFFF), QStringLiteral("读取温度失败"));
   code = 0;
-  r.humidityOk[0] = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0) != 0;
-  r.humidity[0] = uint32_t(code) & 0xFFFF;
-  if (!r.humidityOk[0]) cycle.fail(QStringLiteral("读取湿度失败"));
+  const int64_t humidity = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0);
+  r.humidity[0] = cycle.expect(kiv::FromCall(humidity, uint32_t(code) & 0xFFFF), QStringLiteral("读取湿度失败"));
 }
 
 }  // namespace
@@ -173,7 +170,7 @@ QWidget* CSinglePhaseMeterPage::MakeValues(QWidget* parent) {
 
 bool CSinglePhaseMeterPage::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
-  m_Range.wCurrentRatio = kiv::ReadOf(uint16_t(1));
+  if (!IsRatio()) FixRatio(qmrenergy::kPtRatioReg);  // never read
   kiv::enableItem(this, StopButtonId(), false);
   kiv::setItemText(this, sid::kInterval, QStringLiteral("500"));
   if (IsRatio()) MakeRecorder();  // with the model text as made; the variant comes later
@@ -193,64 +190,60 @@ bool CSinglePhaseMeterPage::OnInitDialog() {
 }
 
 void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
-  const SSuffixRow* variant = m_Model.suffixes.empty() ? nullptr : ApplySuffix(pass.suffix, m_Model.suffixes);
+  const SSuffixRow* variant = m_Model.suffixes.empty() ? nullptr : ApplySuffix(pass.Suffix(), m_Model.suffixes);
   if (m_Model.suffixes.empty()) {
     m_bEnvironment = 0;
     ShowEnvironmentControls(false);
   }
   if (IsRatio()) {
-    if (!m_Model.suffixes.empty() && !pass.identityOk) Log(QStringLiteral("获取设备信息失败"));
+    if (!m_Model.suffixes.empty() && !pass.identity) Log(QStringLiteral("获取设备信息失败"));
     for (int id : {sid::kTemperatureUnit, sid::kHumidityUnit}) kiv::showItem(this, id, m_bEnvironment != 0);
-    ShowParams(pass.rangePairOk, pass.rangePair, pass.ratioPairOk, pass.ratioPair);
+    ShowParams(pass.rangePair, pass.ratioPair);
   } else {
     LogStartFailures(pass);
-    ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+    ShowRanges(pass.ranges);
     m_bRegisterBlock = variant && variant->registerBlock;
-    m_CtRatio = m_CtRatio.Refreshed(kiv::FromCall(pass.ctOk, pass.ct));  // read by an earlier pass: kept
     TakeStartRatio(pass, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
     MakeRecorder();
-    if (pass.precisionOk) ShowPrecision(pass.precision);
+    if (pass.precision) ShowPrecision(pass.precision.Value());
   }
   kiv::EndReading(this);
 }
 
 // The ratio pages tell their failed pairs with a box (and its row); the others only with rows.
 void CSinglePhaseMeterPage::LogStartFailures(const SStartRead& pass) {
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
-  if (!m_Model.suffixes.empty() && !pass.identityOk) Log(QStringLiteral("获取设备信息失败"));
-  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取变比失败"));
-  if (IsPrecisionList() && !pass.precisionOk) Log(QStringLiteral("获取电度精度单位失败！"));
+  if (!pass.ranges) Log(QStringLiteral("获取量程失败"));
+  if (!m_Model.suffixes.empty() && !pass.identity) Log(QStringLiteral("获取设备信息失败"));
+  if (pass.ctAsked && !pass.ct) Log(QStringLiteral("获取变比失败"));
+  if (IsPrecisionList() && !pass.precision) Log(QStringLiteral("获取电度精度单位失败！"));
 }
 
-void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead,
-                                       std::array<uint16_t, 2> ratios) {
+void CSinglePhaseMeterPage::ShowParams(const WordPair& ranges, const WordPair& ratios) {
   // A failed pair keeps what the module last gave or took, and the edits show it (empty when none).
-  if (!rangesRead) kiv::WindowFailureBox(this, QStringLiteral("获取量程失败"));
-  KeepSetting(kiv::FromCall(rangesRead, ranges[0]), m_Range.wVoltageRange, ids::kVoltageRange);
-  KeepSetting(kiv::FromCall(rangesRead, ranges[1]), m_Range.wCurrentRange, ids::kCurrentRange);
-  if (!ratiosRead) {
-    if (!m_bParamsShown) m_Range.wCurrentRatio = m_Range.wVoltageRatio = {};  // never given yet
-    kiv::WindowFailureBox(this, QStringLiteral("获取变比失败"));
-  }
-  m_bParamsShown = true;
-  KeepSetting(kiv::FromCall(ratiosRead, ratios[0]), m_Range.wCurrentRatio, ids::kCtRatio);
-  KeepSetting(kiv::FromCall(ratiosRead, ratios[1]), m_Range.wVoltageRatio, sid::kPtRatio);
+  if (!ranges) kiv::WindowFailureBox(this, QStringLiteral("获取量程失败"));
+  const auto at = [](const WordPair& pair, size_t i) {
+    return pair.Map([i](const std::array<uint16_t, 2>& words) { return words[i]; });
+  };
+  KeepSetting(at(ranges, 0), m_Range.wVoltageRange, ids::kVoltageRange);
+  KeepSetting(at(ranges, 1), m_Range.wCurrentRange, ids::kCurrentRange);
+  if (!ratios) kiv::WindowFailureBox(this, QStringLiteral("获取变比失败"));
+  ShowRatioRead(at(ratios, 0), qmrenergy::kCtRatioReg, ids::kCtRatio);
+  ShowRatioRead(at(ratios, 1), qmrenergy::kPtRatioReg, sid::kPtRatio);
 }
 
 // ---- settings ----
 
 void CSinglePhaseMeterPage::OnBnClickedGetParams() {
-  std::array<uint16_t, 2> ranges{}, ratios{};
-  const bool rangesRead = ReadRegisterPair(Handle(), m_nAddress, qmrenergy::kVoltageRangeReg, ranges);
-  const bool ratiosRead = ReadRegisterPair(Handle(), m_nAddress, qmrenergy::kCtRatioReg, ratios);
-  ShowParams(rangesRead, ranges, ratiosRead, ratios);
+  const WordPair ranges = ReadRegisterPair(Handle(), m_nAddress, qmrenergy::kVoltageRangeReg);
+  const WordPair ratios = ReadRegisterPair(Handle(), m_nAddress, qmrenergy::kCtRatioReg);
+  ShowParams(ranges, ratios);
 }
 
 // The ranges, then the CT ratio when the module gave one (a hidden, never-read edit is not
 // written). Every typed value is checked first; each takes effect once the module took it.
 void CSinglePhaseMeterPage::OnBnClickedSetRange() {
   if (IsRatio()) return SetParams();
-  const bool ct = m_CtRatio.IsRead();
+  const bool ct = CtRatioRead();
   uint16_t voltage = 0, current = 0, ratio = 0;
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
       (ct && !TakeRegisterValue(ids::kCtRatio, ratio)))
@@ -262,8 +255,7 @@ void CSinglePhaseMeterPage::OnBnClickedSetRange() {
       kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   }
   if (ct) {
-    if (WriteRatio(qmrenergy::kCtRatioReg, ratio)) m_CtRatio = kiv::ReadOf(ratio);
-    else kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+    if (!WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
   }
   AskStartAgain();
 }
@@ -278,13 +270,13 @@ void CSinglePhaseMeterPage::SetParams() {
   const uint8_t bytes[4] = {uint8_t(ct >> 8), uint8_t(ct & 0xFF), uint8_t(pt >> 8), uint8_t(pt & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, qmrenergy::kCtRatioReg, 2, bytes)) {
     // Refused: both edits go back on the ratios the module holds (empty when never read).
-    KeepSetting({}, m_Range.wCurrentRatio, ids::kCtRatio);
-    KeepSetting({}, m_Range.wVoltageRatio, sid::kPtRatio);
+    ShowRatioRead(kiv::ReadValue<uint16_t>(), qmrenergy::kCtRatioReg, ids::kCtRatio);
+    ShowRatioRead(kiv::ReadValue<uint16_t>(), qmrenergy::kPtRatioReg, sid::kPtRatio);
     kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
     return;
   }
-  m_Range.wCurrentRatio = kiv::ReadOf(ct);
-  m_Range.wVoltageRatio = kiv::ReadOf(pt);
+  RatioWritten(qmrenergy::kCtRatioReg, ct);
+  RatioWritten(qmrenergy::kPtRatioReg, pt);
 }
 
 // Precision-list pages empty only the apparent energy, whatever the module answered, and log a
@@ -293,14 +285,14 @@ void CSinglePhaseMeterPage::OnBnClickedClearEnergy() {
   const bool cleared = QMR8642K_ClrEnergyReg(Handle(), m_nAddress, 0) != 0;
   if (!IsRatio()) {
     if (!cleared) SendOperationLog(QStringLiteral("清电度值失败"));
-    kiv::setItemText(this, 1219, QString());
+    kiv::ShowRead(this, 1219, kiv::ReadText());
     return;
   }
   if (!cleared) {
     kiv::WindowFailureBox(this, QStringLiteral("清电度值失败"));
     return;
   }
-  for (int id : {2235, 2236, 1219}) kiv::setItemText(this, id, QString());
+  for (int id : {2235, 2236, 1219}) kiv::ShowRead(this, id, kiv::ReadText());
 }
 
 // ---- acquisition ----
@@ -400,27 +392,37 @@ QString CSinglePhaseMeterPage::Text(int quantity, uint32_t code) const {
 }
 
 bool CSinglePhaseMeterPage::ShowReading(const Reading& r, CsvRow& row) {
-  if (!r.block.empty()) {
+  if (r.block) {
     const BlockLayout& layout = IsRatio() ? qmrenergy::kRatioMeterBlock : qmrenergy::kSinglePhaseBlock;
     for (int i = 0; i < layout.size; ++i) {
       const BlockItem& item = layout.items[i];
-      const uint32_t code = item.words() == 2 ? RegisterPair(r.block, item.first) : RegisterWord(r.block, item.first);
-      Put(ValueOf(item.quantity)->id, ReadingValue(r, r.ok, Text(item.quantity, code)), row);
+      const auto text = [&](std::span<const uint8_t> b) {
+        return Text(item.quantity, item.words() == 2 ? RegisterPair(b, item.first) : RegisterWord(b, item.first));
+      };
+      Put(ValueOf(item.quantity)->id, BlockValue(r, text), row);
     }
   } else {
     // A failed call empties its edit and its field.
-    for (int quantity : Order())
-      Put(ValueOf(quantity)->id, ReadingValue(r, r.codeOk[size_t(quantity)], Text(quantity, r.codes[size_t(quantity)][0])), row);
+    for (int quantity : Order()) {
+      const auto text = [&](const SMeterReading::PhaseCodes& codes) { return Text(quantity, codes[0]); };
+      Put(ValueOf(quantity)->id, ReadingValue(r, r.codes[size_t(quantity)], text), row);
+    }
   }
   if (m_bEnvironment) PutEnvironment(r, row);
   return true;
 }
 
 void CSinglePhaseMeterPage::PutEnvironment(const Reading& r, CsvRow& row) {
-  if (r.block.empty()) return PutLibraryEnvironment(r, 0, row);
+  if (!r.block) return PutLibraryEnvironment(r, 0, row);
   const BlockLayout& layout = IsRatio() ? qmrenergy::kRatioMeterBlock : qmrenergy::kSinglePhaseBlock;
   if (!IsRatio()) return PutBlockEnvironment(r, layout, row);
   const double d = ScaleDivisor();
-  Put(ids::kTemperature, ReadingValue(r, r.ok, QString::asprintf("%.2f", Temperature(RegisterWord(r.block, layout.temperature), d, Arithmetic::Double))), row);
-  Put(ids::kHumidity, ReadingValue(r, r.ok, QString::asprintf("%.2f", Humidity(RegisterWord(r.block, layout.humidity), d, Arithmetic::Double))), row);
+  const auto temperature = [&](std::span<const uint8_t> b) {
+    return QString::asprintf("%.2f", Temperature(RegisterWord(b, layout.temperature), d, Arithmetic::Double));
+  };
+  const auto humidity = [&](std::span<const uint8_t> b) {
+    return QString::asprintf("%.2f", Humidity(RegisterWord(b, layout.humidity), d, Arithmetic::Double));
+  };
+  Put(ids::kTemperature, BlockValue(r, temperature), row);
+  Put(ids::kHumidity, BlockValue(r, humidity), row);
 }

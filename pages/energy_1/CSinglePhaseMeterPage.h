@@ -24,7 +24,7 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   const kiv::energy_1::SSinglePhaseModel& Model() const { return m_Model; }
   bool RegisterBlock() const { return m_bRegisterBlock; }
   // The CT ratio edit holds a ratio the module gave (only then is it written back).
-  bool CtRatioRead() const { return m_CtRatio.IsRead(); }
+  bool CtRatioRead() const { return GivenRatio(kiv::energy::q::kCtRatioReg).IsRead(); }
 
   void OnBnClickedSetRange() override;
   void OnBnClickedClearEnergy();
@@ -56,7 +56,8 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   void LogStartFailures(const kiv::energy::SStartRead& pass);
   // Ranges and ratios read as register pairs into the record and the edits; a failed read shows
   // its box ("获取量程失败": the edits show 400 and 50, the record keeps its ranges).
-  void ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead, std::array<uint16_t, 2> ratios);
+  using WordPair = kiv::ReadValue<std::array<uint16_t, 2>>;
+  void ShowParams(const WordPair& ranges, const WordPair& ratios);
   void SetParams();
   std::span<const int> Order() const;
   QString Text(int quantity, uint32_t code) const;
@@ -64,7 +65,5 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
 
   const kiv::energy_1::SSinglePhaseModel& m_Model;
   bool m_bRegisterBlock = false;
-  kiv::ReadValue<uint16_t> m_CtRatio;  // the CT ratio as the module gave or took it
-  bool m_bParamsShown = false;  // the ranges and ratios were shown once (a failed "获取" keeps what the module gave)
   kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

@@ -1,5 +1,6 @@
 #include "pages/energy_2/CLaterMeterPage.h"
 
+#include "pages/base/ReadForm.h"
 #include "pages/base/WindowFailure.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
@@ -92,8 +93,11 @@ bool CLaterMeterPage::OnInitDialog() {
 
 // Each refused read is a row; a pass asked again keeps what an earlier one read.
 void CLaterMeterPage::TakeStart(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  ShowRanges(pass.ranges.Map([this](std::array<int32_t, 2> ranges) {
+    ranges[1] = CurrentRange(ranges[1]);
+    return ranges;
+  }));
+  if (!pass.ranges) Log(QStringLiteral("获取量程失败"));
   TakeIdentity(pass, !m_Model.identityFailedBox);  // a box is its own row
   ApplyVariant(pass);
   TakeRatio(pass, q::kCtRatioReg, m_Model.ct);
@@ -105,14 +109,14 @@ void CLaterMeterPage::TakeStart(const SStartRead& pass) {
 }
 
 void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
-  if (!pass.identityOk && m_Firmware) return;  // the variant an earlier pass read stays
-  if (!pass.identityOk && m_Model.identityFailedBox) kiv::WindowFailureBox(this, QString::fromUtf8(m_Model.identityFailedBox));
+  if (!pass.identity && m_Firmware) return;  // the variant an earlier pass read stays
+  if (!pass.identity && m_Model.identityFailedBox) kiv::WindowFailureBox(this, QString::fromUtf8(m_Model.identityFailedBox));
   const bool keepsEnvironment = m_Model.environmentWithoutVariant;
-  if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
+  if (!ApplySuffix(pass.Suffix(), m_Model.variants, !keepsEnvironment)) {
     if (m_Model.otherVariant) {
       SSuffixRow other = *m_Model.otherVariant;
-      other.suffix = pass.suffix;
-      ApplySuffix(pass.suffix, {&other, 1});
+      other.suffix = pass.Suffix();
+      ApplySuffix(pass.Suffix(), {&other, 1});
     } else {
       m_bEnvironment = keepsEnvironment ? 1 : 0;
       if (m_Model.mismatchBox) kiv::appMessageBox(this, QString::fromUtf8(m_Model.mismatchBox));
@@ -124,7 +128,7 @@ void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
 // A ratio the page did not ask for counts as 1; one whose read failed scales nothing. The edit of
 // either is empty and its controls keep what the template shows.
 void CLaterMeterPage::TakeRatio(const SStartRead& pass, uint16_t reg, const SRatioControls& controls) {
-  if (!TakeStartRatio(pass, reg, controls.edit, controls.label)) kiv::setItemText(this, controls.edit, QString());
+  if (!TakeStartRatio(pass, reg, controls.edit, controls.label)) kiv::ShowRead(this, controls.edit, kiv::ReadText());
 }
 
 // ---- readings ----
@@ -181,14 +185,16 @@ bool CLaterMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   const bool library = m_Model.read == MeterRead::Library;
   if (library)
     for (int quantity : kLibraryOrder)
-      if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];
+      m_Codes[size_t(quantity)] = m_Codes[size_t(quantity)].Refreshed(r.codes[size_t(quantity)]);
   const BlockLayout* block = m_Model.read == MeterRead::LongBlock ? &kLongBlock : &kShortBlock;
   const bool environmentEachPhase = m_Model.read != MeterRead::LongBlock;
   for (int p = 0; p < kPhases; ++p) {
     if (library) {
       for (int quantity : kLibraryOrder)
-        if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(m_Model.rows, quantity))
-          Put(ids->ids[size_t(p)], ReadingValue(r, r.codeOk[size_t(quantity)], CodeText(quantity, r.codes[size_t(quantity)][size_t(p)], false)), row);
+        if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(m_Model.rows, quantity)) {
+          const auto text = [&](const Reading::PhaseCodes& codes) { return CodeText(quantity, codes[size_t(p)], false); };
+          Put(ids->ids[size_t(p)], ReadingValue(r, r.codes[size_t(quantity)], text), row);
+        }
     } else {
       PutBlockPhase(r, *block, p, m_Model.rows, row);
     }

@@ -14,8 +14,10 @@ class CLaterMeterPage : public CEnergyMeterPage {
   const kiv::energy_2::SMeterModel& Model() const { return m_Model; }
   QString BuildCsvHeader() const override;
   void OnBnClickedSetRange() override;
-  // The codes the page shows for each library quantity (the last good call's; 0 before one).
-  uint32_t LibraryCode(int quantity, int phase) const { return m_Codes[size_t(quantity)][size_t(phase)]; }
+  // The code of a library quantity's phase the last good call gave (not read before one).
+  kiv::ReadValue<uint32_t> LibraryCode(int quantity, int phase) const {
+    return m_Codes[size_t(quantity)].Map([phase](const Reading::PhaseCodes& codes) { return codes[size_t(phase)]; });
+  }
 
  protected:
   CLaterMeterPage(const kiv::energy_2::SMeterModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -42,6 +44,6 @@ class CLaterMeterPage : public CEnergyMeterPage {
   bool RatioShown(const kiv::energy_2::SRatioControls& controls);
 
   const kiv::energy_2::SMeterModel& m_Model;
-  std::array<std::array<uint32_t, kiv::energy::kPhases>, kiv::energy::q::kLineVoltage + 1> m_Codes{};
+  std::array<kiv::ReadValue<Reading::PhaseCodes>, kiv::energy::q::kLineVoltage + 1> m_Codes{};
   kiv::energy::RepeatedStart m_StartPass;  // asked again while it left settings not read
 };

@@ -17,8 +17,8 @@ namespace {
 
 // Worker thread: the 26 registers from 61.
 void ReadLineBlock(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle&) {
-  r.block.assign(size_t(lb::kCount) * 2, 0);
-  r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, lb::kFirst, lb::kCount, r.block.data()) != 0;
+  std::vector<uint8_t> bytes(size_t(lb::kCount) * 2, 0);
+  r.block = kiv::FromCall(QMR8642K_ReadInputRegs(s.handle, s.address, lb::kFirst, lb::kCount, bytes.data()), std::move(bytes));
 }
 
 // One value of the block: its register, whether its code is signed, and its factor.
@@ -66,9 +66,9 @@ CEnergyMeterPage::Snapshot CQMR3210LC::TakeSnapshot() const {
 // code x factor / 10000 (the frequency code x 0.0625); the products in 64 bits, so four 16-bit
 // factors never wrap. The apparent power's unit is "VA" on this page. A factor below 0 (a range or
 // ratio the module did not give) shows no value.
-void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, int64_t factor) {
-  if (factor < 0) return ShowLive(id, kiv::ReadText());
-  const double value = quantity == q::kFrequency ? double(code) * lb::kHzPerCode : double(code * factor) / lb::kDivisor;
+void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, const kiv::ReadValue<int64_t>& factor) {
+  if (!factor) return ShowLive(id, kiv::ReadText());
+  const double value = quantity == q::kFrequency ? double(code) * lb::kHzPerCode : double(code * factor.Value()) / lb::kDivisor;
   const double held = double(float(value));
   QString text;
   switch (quantity) {
@@ -82,19 +82,20 @@ void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, int64_t factor
 
 // Shown only: the page records nothing.
 bool CQMR3210LC::ShowReading(const Reading& r, CsvRow&) {
-  const kiv::energy::SScale scale = Rules().scale;
-  const int64_t voltage = scale.VoltageKnown() ? scale.voltageRange * scale.ptRatio : -1;
-  const int64_t current = scale.CurrentKnown() ? scale.currentRange * scale.ctRatio : -1;
-  const auto factorOf = [&](Factor f) -> int64_t {
+  using Factor64 = kiv::ReadValue<int64_t>;
+  const auto product = [](auto a, auto b) { return int64_t(a) * int64_t(b); };
+  const Factor64 voltage = kiv::Combine(product, m_Range.wVoltageRange, m_Range.wVoltageRatio);
+  const Factor64 current = kiv::Combine(product, m_Range.wCurrentRange, m_Range.wCurrentRatio);
+  const auto factorOf = [&](Factor f) -> Factor64 {
     switch (f) {
       case Factor::Voltage: return voltage;
       case Factor::Current: return current;
-      case Factor::Power: return voltage < 0 || current < 0 ? -1 : voltage * current;
-      default: return 1;
+      case Factor::Power: return kiv::Combine(product, voltage, current);
+      default: return kiv::ReadOf(int64_t(1));
     }
   };
   const auto code = [&](const SLineItem& item, int offset) -> int64_t {
-    const uint16_t word = kiv::energy::RegisterWord(r.block, item.reg + offset - lb::kFirst);
+    const uint16_t word = kiv::energy::RegisterWord(r.Bytes(), item.reg + offset - lb::kFirst);
     return item.isSigned ? int64_t(int16_t(word)) : int64_t(word);
   };
   for (int p = 0; p < kPhases; ++p)
@@ -102,8 +103,8 @@ bool CQMR3210LC::ShowReading(const Reading& r, CsvRow&) {
       if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(Model().rows, item.quantity))
         PutLineValue(ids->ids[size_t(p)], item.quantity, code(item, p), factorOf(item.factor));
   for (const SLineItem& item : kTotalItems) {
-    const int64_t one = factorOf(item.factor);
-    const int64_t factor = one < 0 ? -1 : one * (item.factor == Factor::Power ? 3 : 1);  // three phases' powers
+    const int64_t phases = item.factor == Factor::Power ? 3 : 1;  // three phases' powers
+    const Factor64 factor = factorOf(item.factor).Map([phases](int64_t one) { return one * phases; });
     for (const SValueRow& total : Model().totals)
       if (total.quantity == item.quantity) PutLineValue(total.id, item.quantity, code(item, 0), factor);
   }

@@ -16,5 +16,5 @@ class CQMR3210LC : public CLaterMeterPage {
   int32_t CurrentRange(int32_t reported) const override { return reported / 10; }
 
  private:
-  void PutLineValue(int id, int quantity, int64_t code, int64_t factor);
+  void PutLineValue(int id, int quantity, int64_t code, const kiv::ReadValue<int64_t>& factor);
 };

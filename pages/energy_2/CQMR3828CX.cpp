@@ -1,6 +1,7 @@
 #include "pages/energy_2/CQMR3828CX.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/DigitEdit.h"
@@ -25,24 +26,29 @@ void ReadDemandAndUnbalance(const SReaderJob& job, const kiv::energy::SRules& ru
   const auto failed = [&] {
     if (!cycle.failed()) cycle.fail(QStringLiteral("读取数据失败"));
   };
-  uint8_t demand[dm::kDemandCount * 2] = {};
-  const bool demandRead = QMR8642K_ReadInputRegs(job.handle, job.address, dm::kDemandReg, dm::kDemandCount, demand) != 0;
+  using Words = std::array<uint8_t, 2 * std::max(dm::kDemandCount, dm::kUnbalanceCount)>;
+  Words bytes{};
+  const int64_t demandRead = QMR8642K_ReadInputRegs(job.handle, job.address, dm::kDemandReg, dm::kDemandCount, bytes.data());
+  const kiv::ReadValue<Words> demand = kiv::FromCall(demandRead && rules.scale.PowerKnown(), bytes);  // a power with its ranges
   if (!demandRead) failed();
   const bool kilo = KiloRanges(rules.scale.voltageRange * rules.scale.currentRange);
   for (int i = 0; i < dm::kDemandCount; ++i) {
-    const float value = float(kiv::energy::Measurement(qmrenergy::kActivePower,
-                                                       kiv::energy::RegisterWord(demand, i), rules.scale, true));
-    const QString text = kilo ? QString::asprintf("%0.4f KW", double(value / 1000.0f)) : QString::asprintf("%0.2f W", double(value));
-    c.Show(dm::kDemands[i], kiv::energy::ConvertedRead(demandRead && rules.scale.PowerKnown(), text, c.time));
+    const auto text = [&](const Words& words) {
+      const float value = float(kiv::energy::Measurement(qmrenergy::kActivePower, kiv::energy::RegisterWord(words, i), rules.scale, true));
+      return kilo ? QString::asprintf("%0.4f KW", double(value / 1000.0f)) : QString::asprintf("%0.2f W", double(value));
+    };
+    c.Show(dm::kDemands[i], c.Value(demand, text));
   }
   if (cycle.stopping()) return;
-  uint8_t unbalance[dm::kUnbalanceCount * 2] = {};
-  const bool unbalanceRead =
-      QMR8642K_ReadInputRegs(job.handle, job.address, dm::kUnbalanceReg, dm::kUnbalanceCount, unbalance) != 0;
-  if (!unbalanceRead && !cycle.stopping()) failed();
+  bytes = {};
+  const int64_t unbalanceRead = QMR8642K_ReadInputRegs(job.handle, job.address, dm::kUnbalanceReg, dm::kUnbalanceCount, bytes.data());
+  const kiv::ReadValue<Words> unbalance = kiv::FromCall(unbalanceRead, bytes);
+  if (!unbalance && !cycle.stopping()) failed();
   for (int i = 0; i < dm::kUnbalanceCount; ++i) {
-    const float percent = float(kiv::energy::RegisterWord(unbalance, i) / kiv::energy::kD65535 * 100.0);
-    c.Show(dm::kUnbalances[i], kiv::energy::ConvertedRead(unbalanceRead, QString::asprintf("%0.2f %%", double(percent)), c.time));
+    const auto text = [i](const Words& words) {
+      return QString::asprintf("%0.2f %%", double(float(kiv::energy::RegisterWord(words, i) / kiv::energy::kD65535 * 100.0)));
+    };
+    c.Show(dm::kUnbalances[i], c.Value(unbalance, text));
   }
 }
 
@@ -101,23 +107,25 @@ void CQMR3828CX::ExtendStartJob(kiv::energy::SStartJob& job) const {
   job.ptGate = {.suffix = dm::kSuffix};
 }
 
-// The period edit stays empty until the module has told its period.
+// The period edit stays empty until the module has told its period; one told before stays when a
+// re-read fails.
 void CQMR3828CX::TakeStartExtras(const kiv::energy::SStartRead& pass) {
-  m_bDemand = pass.suffix == dm::kSuffix;
+  m_bDemand = pass.Suffix() == dm::kSuffix;
   ShowGroups(m_bDemand);
-  if (!m_bDemand || !pass.ptOk) return;
-  m_nDemandPeriod = pass.pt;
-  kiv::setItemText(this, dm::kPeriod, QString::number(m_nDemandPeriod));
+  if (!m_bDemand) return;
+  KeepSetting(pass.pt, m_DemandPeriod, dm::kPeriod);
 }
 
 // 1..30 minutes, written as {0, period}; a text outside the range is refused and nothing is written.
+// A refused write puts the edit back on the period the module holds (empty when never told).
 void CQMR3828CX::OnBnClickedSetDemandPeriod() {
   const auto period = kiv::CheckStoredItem(this, dm::kPeriod, {dm::kPeriodMin, dm::kPeriodMax});
   if (!period) return;
   const uint8_t bytes[2] = {0, uint8_t(*period)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, dm::kPeriodReg, 1, bytes)) {
+    kiv::ShowRead(this, dm::kPeriod, SettingText(m_DemandPeriod));
     ReportSettingFailure(QStringLiteral("设置需量周期失败!"));
     return;
   }
-  m_nDemandPeriod = int(*period);
+  m_DemandPeriod = kiv::ReadOf(uint16_t(*period));
 }

@@ -11,8 +11,8 @@ class CQMR3828CX : public CReaderMeterPage {
   CQMR3828CX(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   void OnBnClickedSetDemandPeriod();
-  // The demand period the module holds (minutes; 0 until read or written).
-  int m_nDemandPeriod = 0;
+  // The demand period the module holds (minutes): read, or written and taken.
+  kiv::ReadValue<uint16_t> m_DemandPeriod;
   bool DemandShown() const { return m_bDemand; }
 
  protected:

@@ -1,5 +1,6 @@
 #include "pages/energy_2/CReaderMeterPage.h"
 
+#include "pages/base/ReadForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
@@ -72,6 +73,8 @@ bool CReaderMeterPage::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   kiv::enableItem(this, StopButtonId(), false);
   kiv::setItemText(this, rids::kInterval, QStringLiteral("1"));
+  if (m_Model.ctRead == RatioAt::Never) FixRatio(q::kCtRatioReg);
+  if (m_Model.ptRead == RatioAt::Never) FixRatio(q::kPtRatioReg);
   SStartJob job{.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true,
                 .ctRatio = m_Model.ctRead != RatioAt::Never, .ptRatio = m_Model.ptRead != RatioAt::Never,
                 .ctGate = GateOf(m_Model.ctRead, m_Model.fullScaleFirmware),
@@ -88,7 +91,7 @@ bool CReaderMeterPage::OnInitDialog() {
 void CReaderMeterPage::TakeStart(const SStartRead& pass) {
   TakeStartRanges(pass);
   TakeIdentity(pass);
-  ApplySuffix(pass.suffix, m_Model.variants);
+  ApplySuffix(pass.Suffix(), m_Model.variants);
   ShowEnvironmentGroup(m_bEnvironment != 0);
   // (a page's own start reads may ask for the same registers as something else)
   if (m_Model.ctRead != RatioAt::Never) TakeStartRatio(pass, q::kCtRatioReg, rids::kCt.edit, rids::kCt.label);
@@ -147,7 +150,7 @@ bool CReaderMeterPage::DestroyWindow() {
 void CReaderMeterPage::OnCycle(const SReaderCycle& c) {
   if (c.run != CurrentRun() || !IsAcquiring()) return;
   ++m_nCycles;
-  if (!c.ok) return ShowLiveNotRead();  // nothing recorded
+  if (!c.Came()) return ShowLiveNotRead();  // nothing recorded
   for (const auto& entry : c.list) ShowLive(entry.id, entry.value);
   ++m_nCyclesShown;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
@@ -183,7 +186,7 @@ void CReaderMeterPage::OnBnClickedSetRange() {
 void CReaderMeterPage::OnBnClickedClearData() {
   for (const auto& row : m_Model.rows)
     if (row.quantity != q::kLineVoltage)
-      for (int id : row.ids) kiv::setItemText(this, id, QString());
-  for (const auto& env : m_Model.environment) kiv::setItemText(this, env.id, QString());
-  for (int id : m_Model.extraEdits) kiv::setItemText(this, id, QString());
+      for (int id : row.ids) kiv::ShowRead(this, id, kiv::ReadText());
+  for (const auto& env : m_Model.environment) kiv::ShowRead(this, env.id, kiv::ReadText());
+  for (int id : m_Model.extraEdits) kiv::ShowRead(this, id, kiv::ReadText());
 }

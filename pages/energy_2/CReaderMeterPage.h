@@ -49,11 +49,18 @@ struct SReaderJob {
 // One cycle as the reader decoded it.
 struct SReaderCycle {
   int run = 0;
-  bool ok = false;  // something was read: the list is shown and the row written
   QDateTime time;
   std::vector<SDisplayEntry> list;  // at most kMaxDisplayEntries
   std::vector<SRowField> row;       // the fields after the time, in the header's order
 
+  // A value of one of the cycle's reads, at the cycle's time: not read when the read was not, or
+  // when the text is empty (a conversion that lacks a setting).
+  template <class T, class F>
+  kiv::ReadText Value(const kiv::ReadValue<T>& read, F&& text) const {
+    return read ? kiv::energy::ConvertedRead(true, text(read.Value()), time) : kiv::ReadText();
+  }
+  // Something was read: the list is shown and the row written (a failed cycle has neither).
+  bool Came() const { return !list.empty(); }
   void Show(int id, const kiv::ReadText& value) {
     if (list.size() < size_t(kMaxDisplayEntries)) list.push_back({id, value});
   }

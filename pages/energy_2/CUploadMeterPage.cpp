@@ -211,7 +211,7 @@ bool CUploadMeterPage::OnInitDialog() {
 }
 
 void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
-  if (!pass.identityOk) {
+  if (!pass.identity) {
     kiv::WindowFailureBox(this, QStringLiteral("获取设备信息失败，默认设备型号为QMR-3210H"));
     return;
   }
@@ -220,20 +220,21 @@ void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
       {.suffix = 0x4820, .model = "QMR-3210H", .environment = false, .registerBlock = true, .ctRatio = true},
   };
   // H and a blank hides the four environment controls; any other suffix leaves them as the template has them.
-  ApplySuffix(pass.suffix, kVariants, false);
+  ApplySuffix(pass.Suffix(), kVariants, false);
 }
 
 void CUploadMeterPage::TakeStart(const SStartRead& m) {
-  ShowRanges(m.rangesOk, m.voltage, m.current);
-  if (!m.rangesOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压电流量程失败"));
+  ShowRanges(m.ranges);
+  if (!m.ranges) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压电流量程失败"));
   if (m_Model.variantCheck) ApplyVariant(m);
   TakeStartPrecision(m);
-  ShowRatioRead(m.ctOk, q::kCtRatioReg, m.ct, mids::kCtRatio, mids::kCtLabel);
-  if (!m.ctOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电流互感变比失败"));
-  ShowRatioRead(m.ptOk, q::kPtRatioReg, m.pt, uids::kPt.edit, uids::kPt.label);
-  if (!m.ptOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压互感变比失败"));
-  if (m.settingOk) m_nSamplePeriod = m.setting - up::kSamplePeriodOffset;
-  else kiv::WindowFailureBox(this, QStringLiteral("获取采样周期失败"));
+  ShowRatioRead(m.ct, q::kCtRatioReg, mids::kCtRatio, mids::kCtLabel);
+  if (!m.ct) kiv::WindowFailureBox(this, QStringLiteral("获取设备电流互感变比失败"));
+  ShowRatioRead(m.pt, q::kPtRatioReg, uids::kPt.edit, uids::kPt.label);
+  if (!m.pt) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压互感变比失败"));
+  // read before: kept when the re-read fails
+  m_SamplePeriod = m_SamplePeriod.Refreshed(m.setting.Map([](uint16_t value) { return int(value) - up::kSamplePeriodOffset; }));
+  if (!m.setting) kiv::WindowFailureBox(this, QStringLiteral("获取采样周期失败"));
   ShowSamplePeriod();
   kiv::EndReading(this);
 }
@@ -274,23 +275,24 @@ void CUploadMeterPage::StopReading() { m_Poll.stop(); }  // the pause between re
 // Every reading while recording, visible or not: row A with the time, the phase values, the
 // totals and the environment; rows B and C with a blank, the letter and their phase values.
 void CUploadMeterPage::RecordReading(const Reading& r) {
-  if (r.run != CurrentRun() || !IsAcquiring() || !r.ok) return;
+  if (r.run != CurrentRun() || !IsAcquiring() || !r.Came()) return;
   ++m_nReadings;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
   const kiv::energy::SRules rules = Rules();
+  const std::span<const uint8_t> bytes = r.Bytes();
   const kiv::energy::BlockLayout& block = kiv::energy::kLongBlock;
   const char* unit = nullptr;
   for (int p = 0; p < kiv::energy::kPhases; ++p) {
     QString row = PadCsvField(p == 0 ? RowTime(m_Model.dashedTime) : QStringLiteral(" "));
     row += PadCsvField(QString(QChar('A' + p)));
     for (int i = 0; i < block.size; ++i)
-      if (!block.items[i].total) row += PadCsvField(ValueText(block.items[i], p, r.block, rules, &unit));
+      if (!block.items[i].total) row += PadCsvField(ValueText(block.items[i], p, bytes, rules, &unit));
     if (p == 0) {
       for (int i = 0; i < block.size; ++i)
-        if (block.items[i].total) row += PadCsvField(ValueText(block.items[i], 0, r.block, rules, &unit));
+        if (block.items[i].total) row += PadCsvField(ValueText(block.items[i], 0, bytes, rules, &unit));
       if (Environment()) {
-        row += PadCsvField(QString::asprintf("%.2f", kiv::energy::Temperature(kiv::energy::RegisterWord(r.block, block.temperature))));
-        row += PadCsvField(QString::asprintf("%.2f", kiv::energy::Humidity(kiv::energy::RegisterWord(r.block, block.humidity))));
+        row += PadCsvField(QString::asprintf("%.2f", kiv::energy::Temperature(kiv::energy::RegisterWord(bytes, block.temperature))));
+        row += PadCsvField(QString::asprintf("%.2f", kiv::energy::Humidity(kiv::energy::RegisterWord(bytes, block.humidity))));
       }
     }
     m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
@@ -309,22 +311,27 @@ int CUploadMeterPage::EditOf(const kiv::energy::BlockItem& item, int phase) cons
 
 void CUploadMeterPage::ShowManual(const Reading& r) {
   if (r.run != CurrentRun() || !IsAcquiring()) return;
-  if (!r.ok) return ShowLiveNotRead();
+  if (!r.Came()) return ShowLiveNotRead();
   const kiv::energy::SRules rules = Rules();
   const kiv::energy::BlockLayout& block = kiv::energy::kLongBlock;
   const char* unit = nullptr;
   for (int i = 0; i < block.size; ++i) {
     const kiv::energy::BlockItem& item = block.items[i];
     for (int p = 0; p < (item.total ? 1 : kiv::energy::kPhases); ++p) {
-      const QString value = ValueText(item, p, r.block, rules, &unit);
-      ShowLive(EditOf(item, p), ReadingValue(r, true, value.isEmpty() ? value : value + QString::fromUtf8(unit)));
+      const auto text = [&](std::span<const uint8_t> bytes) {
+        const QString value = ValueText(item, p, bytes, rules, &unit);
+        return value.isEmpty() ? value : value + QString::fromUtf8(unit);
+      };
+      ShowLive(EditOf(item, p), BlockValue(r, text));
     }
   }
   if (!Environment()) return;
-  ShowLive(mids::kTemperature, ReadingValue(r, true, kiv::energy::TemperatureText(kiv::energy::Temperature(
-                                                         kiv::energy::RegisterWord(r.block, block.temperature)))));
-  ShowLive(mids::kHumidity, ReadingValue(r, true, QString::asprintf(m_Model.humidityFormat, kiv::energy::Humidity(
-                                                      kiv::energy::RegisterWord(r.block, block.humidity)))));
+  ShowLive(mids::kTemperature, BlockValue(r, [&](std::span<const uint8_t> bytes) {
+             return kiv::energy::TemperatureText(kiv::energy::Temperature(kiv::energy::RegisterWord(bytes, block.temperature)));
+           }));
+  ShowLive(mids::kHumidity, BlockValue(r, [&](std::span<const uint8_t> bytes) {
+             return QString::asprintf(m_Model.humidityFormat, kiv::energy::Humidity(kiv::energy::RegisterWord(bytes, block.humidity)));
+           }));
 }
 
 // ---- active upload ----
@@ -412,10 +419,10 @@ void CUploadMeterPage::SetUploadControls(bool uploading) {
 
 void CUploadMeterPage::ClearValueFields() {
   for (const auto& row : m_Model.rows)
-    for (int id : row.ids) kiv::setItemText(this, id, QString());
-  for (const auto& total : m_Model.totals) kiv::setItemText(this, total.id, QString());
+    for (int id : row.ids) kiv::ShowRead(this, id, kiv::ReadText());
+  for (const auto& total : m_Model.totals) kiv::ShowRead(this, total.id, kiv::ReadText());
   if (Environment())
-    for (int id : {mids::kTemperature, mids::kHumidity}) kiv::setItemText(this, id, QString());
+    for (int id : {mids::kTemperature, mids::kHumidity}) kiv::ShowRead(this, id, kiv::ReadText());
 }
 
 bool CUploadMeterPage::DestroyWindow() {
@@ -449,7 +456,7 @@ void CUploadMeterPage::OnCbnSelchangeSamplePeriod() {
   const int value = item + up::kSamplePeriodOffset;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, up::kSamplePeriodReg, 1, bytes)) {
-    m_nSamplePeriod = item;
+    m_SamplePeriod = kiv::ReadOf(item);
   } else {
     ReportSettingFailure(QStringLiteral("设置采样周期失败"));
     ShowSamplePeriod();
@@ -459,6 +466,7 @@ void CUploadMeterPage::OnCbnSelchangeSamplePeriod() {
 
 // The module's sample period, no item while unread.
 void CUploadMeterPage::ShowSamplePeriod() {
-  kiv::setComboSelection(kiv::comboItem(this, uids::kSamplePeriod),
-                         m_nSamplePeriod < 0 ? -1 : kiv::energy_2::SamplePeriodItem(m_nSamplePeriod + up::kSamplePeriodOffset));
+  kiv::ShowRead(kiv::comboItem(this, uids::kSamplePeriod), m_SamplePeriod.Map([](int item) {
+                  return kiv::energy_2::SamplePeriodItem(item + up::kSamplePeriodOffset);
+                }));
 }

@@ -46,7 +46,7 @@ class CUploadMeterPage : public CEnergyMeterPage {
   void ShowSamplePeriod();
 
   bool IsUploading() const { return m_bUploading; }
-  int m_nSamplePeriod = -1;  // item of the list, -1 until read; the module holds item + 4
+  kiv::ReadValue<int> m_SamplePeriod;  // item of the list as the module gave it; the module holds item + 4
   int m_nReadInterval = kiv::energy_2::upload::kDefaultIntervalMs;
   // Readings delivered by manual acquisition and frames taken by the upload reader (tests).
   int Readings() const { return m_nReadings; }

@@ -13,7 +13,8 @@ using kiv::energy::SRules;
 
 constexpr int kQuantities = q::kLineVoltage + 1;
 const QString kReadFailure = QStringLiteral("读取数据失败");  // a cycle with a failed call
-using LibraryCodes = std::array<std::array<uint32_t, kPhases>, kQuantities>;
+using PhaseCodes = std::array<uint32_t, kPhases>;
+using LibraryCodes = std::array<kiv::ReadValue<PhaseCodes>, kQuantities>;  // each quantity as its call gave it
 
 bool IsPowerQuantity(int quantity) {
   return quantity == q::kActivePower || quantity == q::kReactivePower || quantity == q::kApparentPower;
@@ -26,54 +27,53 @@ void Add(SReaderCycle& c, int id, const kiv::ReadText& value) {
 }
 
 // The three phases' values in the row's order, then the environment entries.
-void DecodePhases(const SReaderJob& job, const SRules& rules, SReaderCycle& c, const LibraryCodes& codes,
-                  const std::array<bool, kQuantities>& read) {
+void DecodePhases(const SReaderJob& job, const SRules& rules, SReaderCycle& c, const LibraryCodes& codes) {
   for (int p = 0; p < kPhases; ++p) {
     for (int quantity : job.model->order) {
       const SPhaseRow* row = kiv::energy::FindPhaseRow(job.model->rows, quantity);
       if (!row) continue;
-      const bool got = read[size_t(quantity)];
-      const QString text = got ? ReaderText(quantity, codes[size_t(quantity)][size_t(p)], rules) : QString();
-      Add(c, row->ids[size_t(p)], kiv::energy::ConvertedRead(got, text, c.time));
+      const auto text = [&](const PhaseCodes& phases) { return ReaderText(quantity, phases[size_t(p)], rules); };
+      Add(c, row->ids[size_t(p)], c.Value(codes[size_t(quantity)], text));
     }
   }
 }
 
-void ShowEnvironment(const SReaderJob& job, SReaderCycle& c, bool temperatureRead, uint32_t temperature,
-                     bool humidityRead, uint32_t humidity) {
+void ShowEnvironment(const SReaderJob& job, SReaderCycle& c, const kiv::ReadValue<uint32_t>& temperature,
+                     const kiv::ReadValue<uint32_t>& humidity) {
   const auto& env = job.model->environment;
   if (env.size() < 2) return;
   const double d = kiv::energy::kD65535;
-  c.Show(env[0].id, kiv::energy::ConvertedRead(temperatureRead, kiv::energy::TemperatureText(kiv::energy::Temperature(temperature, d)), c.time));
-  c.Show(env[1].id, kiv::energy::ConvertedRead(humidityRead, kiv::energy::HumidityText(kiv::energy::Humidity(humidity, d)), c.time));
+  c.Show(env[0].id, c.Value(temperature, [d](uint32_t code) { return kiv::energy::TemperatureText(kiv::energy::Temperature(code, d)); }));
+  c.Show(env[1].id, c.Value(humidity, [d](uint32_t code) { return kiv::energy::HumidityText(kiv::energy::Humidity(code, d)); }));
 }
 
 // The calls in the row's order; one that fails skips its quantity for this cycle and makes the
 // cycle's failure row. A stop ends the cycle after the call under way.
 bool ReadLibrary(const SReaderJob& job, const SRules& rules, SReaderCycle& c, WorkerCycle& cycle) {
   LibraryCodes codes{};
-  std::array<bool, kQuantities> read{};
-  bool any = false, missed = false;
+  bool missed = false;
   for (int quantity : job.model->order) {
     if (cycle.stopping()) return false;
-    auto& phases = codes[size_t(quantity)];
-    const int32_t ok = q::IsEnergy(quantity)
-                           ? QMR8642K_GetEnergyVal_GetULONG(job.handle, job.address, phases.data(), quantity, 0, kPhases - 1)
-                           : QMR8642K_GetEnergyVal(job.handle, job.address, reinterpret_cast<int32_t*>(phases.data()),
-                                                   quantity, 0, kPhases - 1);
-    read[size_t(quantity)] = ok != 0;
-    any |= ok != 0;
-    missed |= ok == 0;
+    PhaseCodes phases{};
+    const int32_t read = q::IsEnergy(quantity)
+                             ? QMR8642K_GetEnergyVal_GetULONG(job.handle, job.address, phases.data(), quantity, 0, kPhases - 1)
+                             : QMR8642K_GetEnergyVal(job.handle, job.address, reinterpret_cast<int32_t*>(phases.data()),
+                                                     quantity, 0, kPhases - 1);
+    codes[size_t(quantity)] = kiv::FromCall(read, phases);
+    missed |= read == 0;
   }
-  if (!any) return false;  // nothing answered: no row of old texts
+  if (std::ranges::none_of(codes, [](const auto& v) { return v.IsRead(); })) return false;  // nothing answered: no row of old texts
   if (missed) cycle.fail(kReadFailure);
-  DecodePhases(job, rules, c, codes, read);
+  DecodePhases(job, rules, c, codes);
   if (!job.environment || cycle.stopping()) return true;
-  int32_t temperature = 0, humidity = 0;
-  const bool temperatureRead = QMR8642K_GetEvrmTemp(job.handle, job.address, &temperature, 0) != 0;
-  const bool humidityRead = !cycle.stopping() && QMR8642K_GetEvrmHum(job.handle, job.address, &humidity, 0) != 0;
-  if (!missed && !cycle.stopping() && !(temperatureRead && humidityRead)) cycle.fail(kReadFailure);
-  ShowEnvironment(job, c, temperatureRead, uint32_t(temperature) & 0xFFFF, humidityRead, uint32_t(humidity) & 0xFFFF);
+  int32_t code = 0;
+  const int64_t temperatureRead = QMR8642K_GetEvrmTemp(job.handle, job.address, &code, 0);
+  const auto temperature = kiv::FromCall(temperatureRead, uint32_t(code) & 0xFFFF);
+  code = 0;
+  const int64_t humidityRead = !cycle.stopping() && QMR8642K_GetEvrmHum(job.handle, job.address, &code, 0) != 0;
+  const auto humidity = kiv::FromCall(humidityRead, uint32_t(code) & 0xFFFF);
+  if (!missed && !cycle.stopping() && !(temperature && humidity)) cycle.fail(kReadFailure);
+  ShowEnvironment(job, c, temperature, humidity);
   return true;
 }
 
@@ -83,18 +83,17 @@ bool ReadBlock(const SReaderJob& job, const SRules& rules, SReaderCycle& c) {
   std::vector<uint8_t> bytes(size_t(count) * 2, 0);
   if (!QMR8642K_ReadInputRegs(job.handle, job.address, 0, count, bytes.data())) return false;
   LibraryCodes codes{};
-  std::array<bool, kQuantities> read{};
   for (int i = 0; i < block.size; ++i) {
     const kiv::energy::BlockItem& item = block.items[i];
-    read[size_t(item.quantity)] = true;
+    PhaseCodes phases{};
     for (int p = 0; p < kPhases; ++p)
-      codes[size_t(item.quantity)][size_t(p)] = item.words() == 2 ? kiv::energy::RegisterPair(bytes, item.reg(p))
-                                                                  : kiv::energy::RegisterWord(bytes, item.reg(p));
+      phases[size_t(p)] = item.words() == 2 ? kiv::energy::RegisterPair(bytes, item.reg(p)) : kiv::energy::RegisterWord(bytes, item.reg(p));
+    codes[size_t(item.quantity)] = kiv::ReadOf(phases);
   }
-  DecodePhases(job, rules, c, codes, read);
+  DecodePhases(job, rules, c, codes);
   if (job.environment)
-    ShowEnvironment(job, c, true, kiv::energy::RegisterWord(bytes, block.temperature), true,
-                    kiv::energy::RegisterWord(bytes, block.humidity));
+    ShowEnvironment(job, c, kiv::ReadOf(uint32_t(kiv::energy::RegisterWord(bytes, block.temperature))),
+                    kiv::ReadOf(uint32_t(kiv::energy::RegisterWord(bytes, block.humidity))));
   return true;
 }
 
@@ -116,8 +115,8 @@ SReaderCycle ReadReaderMeter(const SReaderJob& job, WorkerCycle& cycle) {
   c.run = job.run;
   c.time = QDateTime::currentDateTime();
   const SRules rules = job.rules->Get();  // what the window holds now
-  c.ok = job.model->source == ReaderSource::Library ? ReadLibrary(job, rules, c, cycle) : ReadBlock(job, rules, c);
-  if (!c.ok) {
+  const bool came = job.model->source == ReaderSource::Library ? ReadLibrary(job, rules, c, cycle) : ReadBlock(job, rules, c);
+  if (!came) {
     c.list.clear();
     c.row.clear();
     cycle.fail(kReadFailure);

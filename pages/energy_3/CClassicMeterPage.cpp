@@ -61,21 +61,19 @@ bool CClassicMeterPage::OnInitDialog() {
 // Each refused read is a row; a pass asked again keeps what an earlier one read.
 void CClassicMeterPage::TakeStart(const SStartRead& r) {
   TakeStartRanges(r);
-  if (!r.identityOk && m_model.readsIdentity) Log(QStringLiteral("获取设备信息失败"));
-  if (m_model.readsIdentity && (r.identityOk || !m_bIdentityShown)) {
-    m_bIdentityShown = r.identityOk;
+  if (!r.identity && m_model.readsIdentity) Log(QStringLiteral("获取设备信息失败"));
+  if (m_model.readsIdentity && (r.identity || !m_Firmware)) {  // an identity read before stays
     const QString model = m_strModel;
-    m_Firmware = kiv::FromCall(r.identityOk, r.firmware);
-    m_bVariant = ApplySuffix(r.suffix, m_model.suffixes) != nullptr;
+    m_Firmware = r.identity.Map([](const kiv::energy::SIdentity& id) { return id.firmware; });
+    m_bVariant = ApplySuffix(r.Suffix(), m_model.suffixes) != nullptr;
     if (m_model.captionOnly) m_strModel = model;  // the CSV file names keep the model text
     ShowEnvironmentGroup(m_bEnvironment != 0);
   }
   if (m_model.readsPrecision) TakeStartPrecision(r);
   LogStartRatios(r);
-  m_bCt = m_bCt || r.ctOk;
+  m_bCt = m_bCt || r.ct;
   TakeStartRatio(r, qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);
-  if (m_model.ctRatio && !r.ctOk && !m_model.ratiosWithSuffix) m_bCt = true;  // its edit, empty, can be set
-  m_bPt = m_bPt || r.ptOk;
+  if (m_model.ctRatio && !r.ct && !m_model.ratiosWithSuffix) m_bCt = true;  // its edit, empty, can be set
   TakeStartRatio(r, qmrenergy::kPtRatioReg, m_model.ptEdit, m_model.ptLabel);
   MakeRecorder();
   kiv::EndReading(this);
@@ -105,7 +103,8 @@ bool CClassicMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   const BlockLayout& block = *m_model.block;
   if (!m_model.single.empty()) {
     for (const SValueRow& value : m_model.single)
-      if (const BlockItem* item = block.find(value.quantity)) Put(value.id, ReadingValue(r, r.ok, BlockItemText(*item, 0, r.block)), row);
+      if (const BlockItem* item = block.find(value.quantity))
+        Put(value.id, BlockValue(r, [&](std::span<const uint8_t> b) { return BlockItemText(*item, 0, b); }), row);
     return true;
   }
   for (int p = 0; p < kPhases; ++p) {
@@ -148,7 +147,7 @@ QString CClassicMeterPage::BlockItemText(const BlockItem& item, int phase, std::
 // Every typed value is checked first; then the ranges and each ratio are sent on their own, and
 // the page scales with a value only once the module took it.
 void CClassicMeterPage::OnBnClickedSetRange() {
-  const bool writePt = m_bPt && (m_model.energy != EnergyCoding::FullScaleOnFirmware || m_Firmware.ValueOr(0) == m_model.countsFirmware);
+  const bool writePt = HasPt() && (m_model.energy != EnergyCoding::FullScaleOnFirmware || m_Firmware.ValueOr(0) == m_model.countsFirmware);
   uint16_t voltage = 0, current = 0, ct = 0, pt = 0;
   auto takeRatio = [this](int id, uint16_t& value) {
     const auto v = kiv::CheckStoredItem(this, id, kRatioRange);

@@ -37,7 +37,7 @@ class CClassicMeterPage : public CEnergyMeterPage {
   QString EnergyItemText(uint32_t code) const;
   // Ratios this page writes (CT: when read, or always where a failed read shows 1; PT: when read).
   bool HasCt() const { return m_bCt; }
-  bool HasPt() const { return m_bPt; }
+  bool HasPt() const { return GivenRatio(kiv::energy::q::kPtRatioReg).IsRead(); }
   // The identity's suffix matched one of the model's variants.
   bool VariantMatched() const { return m_bVariant; }
 
@@ -45,11 +45,9 @@ class CClassicMeterPage : public CEnergyMeterPage {
   void TakeStart(const kiv::energy::SStartRead& r);
 
   std::unique_ptr<kiv::energy::RepeatedStart> m_pStart;  // asked again while it left settings not read
-  bool m_bIdentityShown = false;
 
   const kiv::energy_3::SClassicModel& m_model;
   int m_nEnergyDecimals = 5;
-  bool m_bCt = false;
-  bool m_bPt = false;
+  bool m_bCt = false;  // 设置 writes the CT ratio
   bool m_bVariant = false;
 };

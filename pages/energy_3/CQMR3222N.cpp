@@ -24,17 +24,15 @@ const char* const k3222NTitles[] = {
     "A相温度", "B相温度", "C相温度", "地温度",
 };
 constexpr int kSensorCount = 4;
-constexpr size_t kSensorsReadSlot = kSensorCount;  // reading.inputs: the four codes, then 1 when read
 
 // The block; after a good block the four sensor codes.
 void Read3222N(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
-  r.block.assign(size_t(s.block->count) * 2, 0);
-  r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, s.block->count, r.block.data()) != 0;
-  if (!r.ok) return;  // nothing shown (the base's row); the next tick tries again
+  std::vector<uint8_t> bytes(size_t(s.block->count) * 2, 0);
+  r.block = kiv::FromCall(QMR8642K_ReadInputRegs(s.handle, s.address, 0, s.block->count, bytes.data()), std::move(bytes));
+  if (!r.block) return;  // nothing shown (the base's row); the next tick tries again
   uint16_t codes[kSensorCount] = {};
-  const bool read = QMR8642K_ReadSensorTemp(s.handle, s.address, CQMR3222N::kSensorRegister, kSensorCount, codes) != 0;
-  for (int i = 0; i < kSensorCount; ++i) r.inputs[size_t(i)] = codes[i];
-  r.inputs[kSensorsReadSlot] = read ? 1 : 0;
+  const int64_t read = QMR8642K_ReadSensorTemp(s.handle, s.address, CQMR3222N::kSensorRegister, kSensorCount, codes);
+  for (int i = 0; i < kSensorCount; ++i) r.inputs[size_t(i)] = kiv::FromCall(read, int32_t(codes[i]));  // the four sensors
   if (!read) cycle.fail(QStringLiteral("读取温度失败"));
 }
 
@@ -123,9 +121,9 @@ void CQMR3222N::ShowPhase(const Reading& r, int phase, QString& line) {
     const BlockItem& item = kLongBlock.items[i];
     const SPhaseRow* row = item.total ? nullptr : FindPhaseRow(Model().rows, item.quantity);
     if (!row) continue;
-    const QString text = BlockItemText(item, phase, r.block);
-    ShowLive(row->ids[size_t(phase)], ReadingValue(r, r.ok, text));
-    line += PadCsvField(text);
+    const kiv::ReadText value = BlockValue(r, [&](std::span<const uint8_t> b) { return BlockItemText(item, phase, b); });
+    ShowLive(row->ids[size_t(phase)], value);
+    line += PadCsvField(value.ValueOr(QString()));
   }
 }
 
@@ -138,10 +136,8 @@ bool CQMR3222N::ShowReading(const Reading& r, CsvRow& row) {
   ShowPhase(r, 0, lines[0]);
   CsvRow rest{QDateTime()};
   PutBlockTotals(r, kLongBlock, Model().totals, rest);
-  const bool sensorsRead = r.inputs[kSensorsReadSlot] == 1;
   for (int i = 0; i < kSensorCount; ++i) {
-    const QString text = sensorsRead ? SensorText(uint16_t(r.inputs[size_t(i)])) : QString();
-    const kiv::ReadText value = ReadingValue(r, sensorsRead, text);
+    const kiv::ReadText value = ReadingValue(r, r.inputs[size_t(i)], [](int32_t code) { return SensorText(uint16_t(code)); });
     ShowLive(kSensorIds[i], value);
     rest.Field(value);
   }

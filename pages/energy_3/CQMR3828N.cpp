@@ -20,19 +20,27 @@ namespace {
 
 constexpr int kLineRegs = qmrenergy::kShortLineVoltageReg + 3;
 
-// The block, then on the N variant the line voltages into the block's bytes at 41..43 (the bytes
-// stop at 39 registers when that read failed). Each failed read is a row, by the run rule.
+// The block, then on the N variant the line voltages (registers 41..43) as the reading's further
+// codes 0..2. Each failed read is a row, by the run rule.
 SMeterReading ReadWithLineVoltages(const SMeterSnapshot& s, kiv::WorkerCycle& cycle, bool lineVoltages) {
   SMeterReading r = ReadMeter(s, cycle);  // a failed block is the base's row
-  if (!r.ok || !lineVoltages) return r;
+  if (!r.block || !lineVoltages) return r;
   uint8_t bytes[6] = {};
-  if (!QMR8642K_ReadInputRegs(s.handle, s.address, qmrenergy::kShortLineVoltageReg, 3, bytes)) {
-    cycle.fail(QStringLiteral("读取线电压失败"));
-    return r;
-  }
-  r.block.resize(size_t(kLineRegs) * 2, 0);
-  std::copy(std::begin(bytes), std::end(bytes), r.block.begin() + qmrenergy::kShortLineVoltageReg * 2);
+  const int64_t read = QMR8642K_ReadInputRegs(s.handle, s.address, qmrenergy::kShortLineVoltageReg, 3, bytes);
+  if (!read) cycle.fail(QStringLiteral("读取线电压失败"));
+  for (size_t p = 0; p < size_t(kPhases); ++p) r.inputs[p] = kiv::FromCall(read, int32_t(bytes[p * 2] << 8 | bytes[p * 2 + 1]));
   return r;
+}
+
+// The line voltages' words where the block has them, for the block's conversion.
+std::vector<uint8_t> LineVoltageBytes(const SMeterReading& r) {
+  std::vector<uint8_t> bytes(size_t(kLineRegs) * 2, 0);
+  for (size_t p = 0; p < size_t(kPhases); ++p) {
+    const int32_t word = r.inputs[p].ValueOr(0);
+    bytes[(size_t(qmrenergy::kShortLineVoltageReg) + p) * 2] = uint8_t(word >> 8);
+    bytes[(size_t(qmrenergy::kShortLineVoltageReg) + p) * 2 + 1] = uint8_t(word & 0xFF);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -108,10 +116,10 @@ void CQMR3828N::StopReading() {
 
 bool CQMR3828N::ShowReading(const Reading& r, CsvRow& row) {
   CClassicMeterPage::ShowReading(r, row);
-  const bool lineRead = r.block.size() >= size_t(kLineRegs) * 2;
   const BlockItem line{qmrenergy::kLineVoltage, qmrenergy::kShortLineVoltageReg};
+  const std::vector<uint8_t> bytes = LineVoltageBytes(r);
   for (int p = 0; p < kPhases; ++p)
-    ShowLive(kLineVoltageIds[p], ReadingValue(r, lineRead, lineRead ? BlockItemText(line, p, r.block) : QString()));
+    ShowLive(kLineVoltageIds[p], ReadingValue(r, r.inputs[size_t(p)], [&](int32_t) { return BlockItemText(line, p, bytes); }));
   return true;
 }
 

@@ -31,19 +31,16 @@ const char* const kMapPhaseTitles[] = {
 };
 const char* const kClearEnergyFailed[4] = {"清除A相电度值失败", "清除B相电度值失败", "清除C相电度值失败", "清除所有电度值失败"};
 
-// Where a cycle's extra codes travel in the reading: alarm coils of A, B, C, then the residual code
-// (-1: not read).
+// Where a cycle's extra codes travel in the reading: alarm coils of A, B, C, then the residual code.
 constexpr int kResidualSlot = 3;
 
 void ReadEnvironmentRegisters(const SMapCycle& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
   uint16_t code = 0;
-  r.temperatureOk[0] = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, regmap::kTemperature, 1, &code) != 0;
-  r.temperature[0] = code;
-  if (!r.temperatureOk[0]) cycle.fail(QStringLiteral("读取温度失败！"));
+  const int64_t temperature = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, regmap::kTemperature, 1, &code);
+  r.temperature[0] = cycle.expect(kiv::FromCall(temperature, uint32_t(code)), QStringLiteral("读取温度失败！"));
   if (!cycle.pause(s.model->pauseAfterTemperatureMs)) return;
-  r.humidityOk[0] = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, regmap::kHumidity, 1, &code) != 0;
-  r.humidity[0] = code;
-  if (!r.humidityOk[0]) cycle.fail(QStringLiteral("读取湿度失败！"));
+  const int64_t humidity = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, regmap::kHumidity, 1, &code);
+  r.humidity[0] = cycle.expect(kiv::FromCall(humidity, uint32_t(code)), QStringLiteral("读取湿度失败！"));
 }
 
 }  // namespace
@@ -95,15 +92,12 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
   r.run = s.run;
   r.time = QDateTime::currentDateTime();
   std::vector<uint8_t> bytes(size_t(m.blockCount) * 2);
-  r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, m.blockCount, bytes.data()) == 1;
-  if (r.ok) r.block = std::move(bytes);
-  else cycle.fail(QStringLiteral("读取数据失败！"));
-  if (r.ok && m.environment == MapEnvironment::InBlock) {
-    r.temperatureOk[0] = r.humidityOk[0] = true;
-    r.temperature[0] = RegisterWord(r.block, regmap::kBlockTemperature);
-    r.humidity[0] = RegisterWord(r.block, regmap::kBlockHumidity);
+  r.block = kiv::FromCall(QMR8642K_ReadInputRegs(s.handle, s.address, 0, m.blockCount, bytes.data()) == 1, std::move(bytes));
+  if (!r.block) cycle.fail(QStringLiteral("读取数据失败！"));
+  if (r.block && m.environment == MapEnvironment::InBlock) {
+    r.temperature[0] = kiv::ReadOf(uint32_t(RegisterWord(r.Bytes(), regmap::kBlockTemperature)));
+    r.humidity[0] = kiv::ReadOf(uint32_t(RegisterWord(r.Bytes(), regmap::kBlockHumidity)));
   }
-  r.inputs.fill(-1);
   if (!cycle.pause(m.pauseAfterBlockMs)) return r;
   if (m.environment == MapEnvironment::Registers) {
     ReadEnvironmentRegisters(s, r, cycle);
@@ -113,11 +107,11 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
   for (int p = 0; m.alarms && p < kPhases; ++p) {
     uint8_t state = 0;
     const bool ok = QMR8642K_ReadCoils(s.handle, s.address, regmap::kAlarmCoil + p, 1, &state) != 0;
-    r.inputs[size_t(p)] = ok ? state : -1;
+    r.inputs[size_t(p)] = kiv::FromCall(ok, int32_t(state));
     alarmFailed = alarmFailed || !ok;
   }
   if (alarmFailed) cycle.fail(QStringLiteral("读取报警状态失败！"));
-  if (s.residual && (r.ok || m.residualAfterFailedBlock)) {
+  if (s.residual && (r.block || m.residualAfterFailedBlock)) {
     uint16_t code = 0;
     bool read = false;
     if (m.residualsAsBytes) {
@@ -127,8 +121,8 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
     } else {
       read = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, s.residual->reg, 1, &code) != 0;
     }
-    if (read) r.inputs[kResidualSlot] = code;
-    else cycle.fail(QString::fromUtf8(s.residual->readFailed));
+    r.inputs[kResidualSlot] = kiv::FromCall(read, int32_t(code));
+    if (!read) cycle.fail(QString::fromUtf8(s.residual->readFailed));
   }
   return r;
 }
@@ -274,16 +268,14 @@ void CRegisterMapMeterPage::StopReading() {
 
 // The cycle's extra codes; one whose read failed is unread until a later cycle reads it.
 void CRegisterMapMeterPage::TakeCycleCodes(const Reading& r) {
-  const auto code = [&r](bool read, int32_t value) {
-    return read ? kiv::ReadValue<uint16_t>::Of(uint16_t(value), r.time) : kiv::ReadValue<uint16_t>();
+  const auto code = [&r](const auto& read) {
+    return read ? kiv::ReadValue<uint16_t>::Of(uint16_t(read.Value()), r.time) : kiv::ReadValue<uint16_t>();
   };
-  m_Temperature = code(r.temperatureOk[0], r.temperature[0]);
-  m_Humidity = code(r.humidityOk[0], r.humidity[0]);
-  for (int p = 0; p < kPhases; ++p) {
-    const int32_t coil = r.inputs[size_t(p)];
-    m_alarmStates[size_t(p)] = code(coil >= 0, coil).Map([](uint16_t state) { return uint8_t(state); });
-  }
-  m_Residual = code(r.inputs[kResidualSlot] >= 0, r.inputs[kResidualSlot]);
+  m_Temperature = code(r.temperature[0]);
+  m_Humidity = code(r.humidity[0]);
+  for (int p = 0; p < kPhases; ++p)
+    m_alarmStates[size_t(p)] = code(r.inputs[size_t(p)]).Map([](uint16_t state) { return uint8_t(state); });
+  m_Residual = code(r.inputs[kResidualSlot]);
 }
 
 // One cycle's values: every phase's alarm state and quantities, the totals, then the extras; a

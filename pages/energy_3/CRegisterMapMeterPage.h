@@ -107,6 +107,8 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   Snapshot TakeSnapshot() const override { return {}; }
   bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
   void ShowFailedReading(const Reading& reading) override;
+  // A cycle without its block is a failed one (the codes read apart from it are shown all the same).
+  bool ReadingCame(const Reading& reading) const override { return reading.block.IsRead(); }
   void StartReading() override;
   void StopReading() override;
   void ReportSettingFailure(const QString& text) override { SendOperationLog(text); }

@@ -35,6 +35,11 @@ const char* const kClearPhaseFailed[kPhases] = {"清除A相电度值失败", "�
 
 namespace kiv::energy {
 
+bool SMeterReading::Came() const {
+  const auto any = [](const auto& parts) { return std::ranges::any_of(parts, [](const auto& v) { return v.IsRead(); }); };
+  return block || any(codes) || any(temperature) || any(humidity) || any(inputs);
+}
+
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
   SMeterReading r;
   r.run = s.run;
@@ -43,30 +48,32 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
     s.read(s, r, cycle);
   } else if (s.block) {
     const int count = s.environment ? s.block->countWithEnv() : s.block->count;
-    r.block.assign(size_t(count) * 2, 0);
-    r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, r.block.data()) != 0;
+    std::vector<uint8_t> bytes(size_t(count) * 2, 0);
+    r.block = kiv::FromCall(QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, bytes.data()), std::move(bytes));
   } else if (s.inputs > 0) {
-    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.inputs.data(), 0, s.inputs - 1) != 0;
+    std::array<int32_t, kMaxInputs> codes{};
+    const int64_t read = QMR8642K_ReadDeviceAD(s.handle, s.address, codes.data(), 0, s.inputs - 1);
+    for (int i = 0; i < s.inputs; ++i) r.inputs[size_t(i)] = kiv::FromCall(read, codes[size_t(i)]);
   } else {
-    int32_t last = 0;  // only the last call's result counts
+    int32_t last = 0;
     for (int quantity : s.quantities) {
-      last = QMR8642K_GetEnergyVal(s.handle, s.address, reinterpret_cast<int32_t*>(r.codes[size_t(quantity)].data()),
-                                   quantity, 0, kPhases - 1);
-      r.codeOk[size_t(quantity)] = last != 0;
+      SMeterReading::PhaseCodes codes{};
+      last = QMR8642K_GetEnergyVal(s.handle, s.address, reinterpret_cast<int32_t*>(codes.data()), quantity, 0, kPhases - 1);
+      r.codes[size_t(quantity)] = kiv::FromCall(last, codes);
     }
-    r.ok = !s.quantities.empty() && last != 0;
+    if (last == 0) r.codes = {};  // only the last call's result counts: a failed one fails the reading
     // The environment calls follow each phase's values, so three times per reading.
-    for (int p = 0; r.ok && s.environment && p < kPhases; ++p) {
+    for (int p = 0; r.Came() && s.environment && p < kPhases; ++p) {
       int32_t code = 0;
-      r.temperatureOk[size_t(p)] = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0) != 0;
-      r.temperature[size_t(p)] = uint32_t(code) & 0xFFFF;
+      const int64_t temperature = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0);
+      r.temperature[size_t(p)] = kiv::FromCall(temperature, uint32_t(code) & 0xFFFF);
       code = 0;
-      r.humidityOk[size_t(p)] = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0) != 0;
-      r.humidity[size_t(p)] = uint32_t(code) & 0xFFFF;
+      const int64_t humidity = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0);
+      r.humidity[size_t(p)] = kiv::FromCall(humidity, uint32_t(code) & 0xFFFF);
     }
   }
   // Every failed reading is a row: the page's text, its own step's rows, or the family's.
-  if (!r.ok && (s.failureLog || !cycle.failed())) cycle.fail(QString::fromUtf8(s.failureLog ? s.failureLog : kReadingFailed));
+  if (!r.Came() && !cycle.failed()) cycle.fail(QString::fromUtf8(s.failureLog ? s.failureLog : kReadingFailed));
   return r;
 }
 
@@ -86,8 +93,6 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
 CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &kiv::energy::ReadMeter)) {
-  m_Range.wCurrentRatio = kiv::ReadOf(uint16_t(1));  // a ratio the page never reads
-  m_Range.wVoltageRatio = kiv::ReadOf(uint16_t(1));
   m_pReader->setFailurePause(0);  // timer 1 paces the readings
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
 }
@@ -110,7 +115,7 @@ kiv::energy::SRules CEnergyMeterPage::Rules() const {
   rules.scale.ptRatio = given(m_Range.wVoltageRatio);
   rules.scale.divisor = ScaleDivisor();
   rules.form = Form();
-  rules.energyDivisor = m_nDivisor;
+  rules.energyDivisor = Divisor().ValueOr(0);  // the rules' 0: not known
   return rules;
 }
 
@@ -122,25 +127,25 @@ bool CEnergyMeterPage::OnInitDialog() {
 }
 
 void CEnergyMeterPage::TakeIdentity(const kiv::energy::SStartRead& pass, bool logFailure) {
-  m_Firmware = m_Firmware.Refreshed(kiv::FromCall(pass.identityOk, pass.firmware));
-  if (!pass.identityOk && logFailure) Log(QStringLiteral("获取设备信息失败"));
+  m_Firmware = m_Firmware.Refreshed(pass.identity.Map([](const kiv::energy::SIdentity& id) { return id.firmware; }));
+  if (!pass.identity && logFailure) Log(QStringLiteral("获取设备信息失败"));
 }
 
 void CEnergyMeterPage::TakeStartRanges(const kiv::energy::SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
-  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  ShowRanges(pass.ranges);
+  if (!pass.ranges) Log(QStringLiteral("获取量程失败"));
 }
 
 void CEnergyMeterPage::TakeStartPrecision(const kiv::energy::SStartRead& pass) {
-  if (pass.precisionOk)
-    ShowPrecision(pass.precision);
+  if (pass.precision)
+    ShowPrecision(pass.precision.Value());
   else
     Log(QStringLiteral("获取电度精度单位失败"));
 }
 
 void CEnergyMeterPage::LogStartRatios(const kiv::energy::SStartRead& pass) {
-  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取电流变比失败"));
-  if (pass.ptAsked && !pass.ptOk) Log(QStringLiteral("获取电压变比失败"));
+  if (pass.ctAsked && !pass.ct) Log(QStringLiteral("获取电流变比失败"));
+  if (pass.ptAsked && !pass.pt) Log(QStringLiteral("获取电压变比失败"));
 }
 
 // Into the record and the edit: a setting given before keeps its value when the fresh read failed.
@@ -149,10 +154,11 @@ void CEnergyMeterPage::KeepSetting(const kiv::ReadValue<uint16_t>& fresh, kiv::R
   kiv::ShowRead(this, editId, SettingText(held));
 }
 
-void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
+void CEnergyMeterPage::ShowRanges(const kiv::ReadValue<std::array<int32_t, 2>>& ranges) {
   using namespace energy_meter_page;
-  KeepSetting(kiv::FromCall(read, uint16_t(voltage)), m_Range.wVoltageRange, ids::kVoltageRange);
-  KeepSetting(kiv::FromCall(read, uint16_t(current)), m_Range.wCurrentRange, ids::kCurrentRange);
+  const auto at = [&ranges](size_t i) { return ranges.Map([i](const std::array<int32_t, 2>& r) { return uint16_t(r[i]); }); };
+  KeepSetting(at(0), m_Range.wVoltageRange, ids::kVoltageRange);
+  KeepSetting(at(1), m_Range.wCurrentRange, ids::kCurrentRange);
 }
 
 const kiv::energy::SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix,
@@ -187,37 +193,38 @@ void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
     group->setVisible(show);
 }
 
-void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
-  using namespace energy_meter_page;
-  kiv::ReadValue<uint16_t>& held = reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
-  held = kiv::ReadOf(ratio);
-  m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
-  m_nRatioEdit[reg == q::kCtRatioReg ? 0 : 1] = editId;
-  kiv::ShowRead(this, editId, SettingText(held));
+kiv::ReadValue<uint16_t>& CEnergyMeterPage::ScaleRatio(uint16_t reg) {
+  return reg == kiv::energy::q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
+}
+
+size_t CEnergyMeterPage::RatioSlot(uint16_t reg) { return reg == kiv::energy::q::kCtRatioReg ? 0 : 1; }
+
+void CEnergyMeterPage::FixRatio(uint16_t reg) { ScaleRatio(reg) = kiv::ReadOf(uint16_t(1)); }
+
+void CEnergyMeterPage::ShowRatioRead(const kiv::ReadValue<uint16_t>& fresh, uint16_t reg, int editId, int labelId) {
+  ShowRatioRead(fresh, reg, editId);
+  if (!fresh) return;
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
 }
 
-void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId) {
-  using namespace energy_meter_page;
-  if (read) return ShowRatio(reg, ratio, editId, labelId);
-  const bool ct = reg == q::kCtRatioReg;
-  m_nRatioEdit[ct ? 0 : 1] = editId;
+void CEnergyMeterPage::ShowRatioRead(const kiv::ReadValue<uint16_t>& fresh, uint16_t reg, int editId) {
+  const size_t at = RatioSlot(reg);
+  m_nRatioEdit[at] = editId;
   // Read or written before: kept; else not read (the edit shown or hidden as it was).
-  kiv::ReadValue<uint16_t>& held = ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio;
-  if (!m_bRatioGiven[ct ? 0 : 1]) held = {};  // the 1 of a ratio not asked before
-  KeepSetting({}, held, editId);
+  m_GivenRatio[at] = m_GivenRatio[at].Refreshed(fresh);
+  ScaleRatio(reg) = m_GivenRatio[at];
+  kiv::ShowRead(this, editId, SettingText(m_GivenRatio[at]));
 }
 
 bool CEnergyMeterPage::TakeStartRatio(const kiv::energy::SStartRead& pass, uint16_t reg, int editId, int labelId) {
   using namespace energy_meter_page;
   const bool ct = reg == q::kCtRatioReg;
   if (ct ? pass.ctAsked || pass.ctUndecided : pass.ptAsked || pass.ptUndecided) {
-    ShowRatioRead(ct ? pass.ctOk : pass.ptOk, reg, ct ? pass.ct : pass.pt, editId, labelId);
+    ShowRatioRead(ct ? pass.ct : pass.pt, reg, editId, labelId);
     return true;
   }
-  (ct ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = kiv::ReadOf(uint16_t(1));
-  m_bRatioGiven[ct ? 0 : 1] = false;
+  FixRatio(reg);
   return false;
 }
 
@@ -225,7 +232,6 @@ void CEnergyMeterPage::ShowPrecision(int32_t index) {
   using namespace energy_meter_page;
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;  // an index past the five items selects nothing and keeps the divisor
-  m_nDivisor = *divisor;
   m_Range.wResolution = kiv::ReadOf(uint16_t(index));
   kiv::ShowRead(kiv::comboItem(this, ids::kPrecision), PrecisionRow());
 }
@@ -260,19 +266,20 @@ bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
 }
 
 bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
-  using namespace energy_meter_page;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
-  const size_t at = reg == q::kCtRatioReg ? 0 : 1;
+  const size_t at = RatioSlot(reg);
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
-    // the edit on what the module gave (the record left as it is)
-    kiv::ReadValue<uint16_t> held = m_bRatioGiven[at] ? (at == 0 ? m_Range.wCurrentRatio : m_Range.wVoltageRatio)
-                                                      : kiv::ReadValue<uint16_t>();
-    if (m_nRatioEdit[at]) KeepSetting({}, held, m_nRatioEdit[at]);
+    // the edit on what the module gave (the scale left as it is)
+    if (m_nRatioEdit[at]) kiv::ShowRead(this, m_nRatioEdit[at], SettingText(m_GivenRatio[at]));
     return false;
   }
-  (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = kiv::ReadOf(value);
-  m_bRatioGiven[reg == q::kCtRatioReg ? 0 : 1] = true;
+  RatioWritten(reg, value);
   return true;
+}
+
+void CEnergyMeterPage::RatioWritten(uint16_t reg, uint16_t value) {
+  m_GivenRatio[RatioSlot(reg)] = kiv::ReadOf(value);
+  ScaleRatio(reg) = kiv::ReadOf(value);
 }
 
 // ---- shared handlers ----
@@ -301,7 +308,6 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
     OnPrecisionRefused();
     return;
   }
-  m_nDivisor = *divisor;
   m_Range.wResolution = kiv::ReadOf(uint16_t(index));
 }
 
@@ -367,7 +373,7 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
   m_bReady = 1;
   if (reading.run != m_nRun || !m_bAcquiring) return;
   ++m_nDone;
-  if (!reading.ok) {
+  if (!ReadingCame(reading)) {
     ShowLiveNotRead();
     ShowFailedReading(reading);
     return;
@@ -405,7 +411,7 @@ void CEnergyMeterPage::PutBlockPhase(const Reading& r, const kiv::energy::BlockL
   for (int i = 0; i < layout.size; ++i) {
     const BlockItem& item = layout.items[i];
     const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
-    if (ids) Put(ids->ids[size_t(phase)], ReadingValue(r, r.ok, BlockItemText(item, phase, r.block)), row);
+    if (ids) Put(ids->ids[size_t(phase)], BlockValue(r, [&](std::span<const uint8_t> b) { return BlockItemText(item, phase, b); }), row);
   }
 }
 
@@ -414,7 +420,7 @@ void CEnergyMeterPage::PutBlockTotals(const Reading& r, const kiv::energy::Block
   using namespace energy_meter_page;
   for (const SValueRow& total : totals)
     if (const BlockItem* item = layout.find(total.quantity, true))
-      Put(total.id, ReadingValue(r, r.ok, BlockItemText(*item, 0, r.block)), row);
+      Put(total.id, BlockValue(r, [&](std::span<const uint8_t> b) { return BlockItemText(*item, 0, b); }), row);
 }
 
 void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,
@@ -423,8 +429,8 @@ void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> qu
   const SRules rules = Rules();
   for (int quantity : quantities)
     if (const SPhaseRow* ids = FindPhaseRow(rows, quantity)) {
-      const size_t at = size_t(quantity);
-      Put(ids->ids[size_t(phase)], ReadingValue(r, r.codeOk[at], QuantityText(quantity, r.codes[at][size_t(phase)], rules)), row);
+      const auto text = [&](const SMeterReading::PhaseCodes& codes) { return QuantityText(quantity, codes[size_t(phase)], rules); };
+      Put(ids->ids[size_t(phase)], ReadingValue(r, r.codes[size_t(quantity)], text), row);
     }
 }
 
@@ -432,14 +438,14 @@ void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, kiv::e
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
   const size_t p = size_t(phase);
-  Put(ids::kTemperature, ReadingValue(r, r.temperatureOk[p], TemperatureText(Temperature(r.temperature[p], d))), row);
-  Put(ids::kHumidity, ReadingValue(r, r.humidityOk[p], HumidityText(Humidity(r.humidity[p], d))), row);
+  Put(ids::kTemperature, ReadingValue(r, r.temperature[p], [d](uint32_t code) { return TemperatureText(Temperature(code, d)); }), row);
+  Put(ids::kHumidity, ReadingValue(r, r.humidity[p], [d](uint32_t code) { return HumidityText(Humidity(code, d)); }), row);
 }
 
 void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout,
                                            kiv::energy::CsvRow& row) {
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
-  Put(ids::kTemperature, ReadingValue(r, r.ok, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d))), row);
-  Put(ids::kHumidity, ReadingValue(r, r.ok, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d))), row);
+  Put(ids::kTemperature, BlockValue(r, [&](std::span<const uint8_t> b) { return TemperatureText(Temperature(RegisterWord(b, layout.temperature), d)); }), row);
+  Put(ids::kHumidity, BlockValue(r, [&](std::span<const uint8_t> b) { return HumidityText(Humidity(RegisterWord(b, layout.humidity), d)); }), row);
 }

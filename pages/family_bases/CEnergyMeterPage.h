@@ -88,17 +88,24 @@ struct SMeterSnapshot {
   uint16_t count = 0;                  // the page's own step: registers to read (0: its default)
 };
 
-// One reading as the module gave it; decoded on the UI thread.
+// One reading as the module gave it, each part made from its own call's result (not read when
+// that call failed or never ran); decoded on the UI thread.
 struct SMeterReading {
+  using PhaseCodes = std::array<uint32_t, kPhases>;
   int run = 0;
   QDateTime time;  // when the read began: the row's time stamp
-  bool ok = false;
-  std::vector<uint8_t> block;
-  std::array<std::array<uint32_t, kPhases>, q::kLineVoltage + 1> codes{};
-  std::array<bool, q::kLineVoltage + 1> codeOk{};  // library path: the quantity's own call succeeded
-  std::array<uint32_t, kPhases> temperature{}, humidity{};  // library path: one pair per phase
-  std::array<bool, kPhases> temperatureOk{}, humidityOk{};
-  std::array<int32_t, kMaxInputs> inputs{};
+  kiv::ReadValue<std::vector<uint8_t>> block;  // register paths: the block's bytes
+  std::array<kiv::ReadValue<PhaseCodes>, q::kLineVoltage + 1> codes{};  // library path: each quantity's call
+  std::array<kiv::ReadValue<uint32_t>, kPhases> temperature{}, humidity{};  // library path: one pair per phase
+  // Analog-input path: inputs 0..n-1; a page's own step: its further codes, each as its call gave it.
+  std::array<kiv::ReadValue<int32_t>, kMaxInputs> inputs{};
+
+  // The block's bytes (none when not read).
+  std::span<const uint8_t> Bytes() const {
+    return block ? std::span<const uint8_t>(block.Value()) : std::span<const uint8_t>();
+  }
+  // Something of it was read: it is shown (else every live value goes not read and no row is written).
+  bool Came() const;
 };
 
 // One row of the phase groups: the quantity it shows, a caption and the edit of each phase.
@@ -252,12 +259,15 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedStop();
   void OnTimer(unsigned id) override;
 
-  SEnergyRange m_Range{};     // ranges and ratios the module holds (ratios 1 where the page reads none)
+  SEnergyRange m_Range{};     // ranges and ratios the module holds (a ratio that does not apply: FixRatio)
   // The precision combo's row the module holds (not read: none).
   kiv::ReadValue<int> PrecisionRow() const {
     return m_Range.wResolution.Map([](uint16_t index) { return int(index); });
   }
-  int m_nDivisor = 0;         // energy divisor, 0 until the precision is known (no counted energy shown)
+  // The energy divisor of the precision the module holds (not read: no counted energy shown).
+  kiv::ReadValue<int> Divisor() const {
+    return m_Range.wResolution.Map([](uint16_t index) { return kiv::ReadValue<int>::FromOptional(kiv::energy::PrecisionDivisor(index)); });
+  }
   int m_bReady = 1;           // no reading under way
   int m_bEnvironment = 0;     // temperature and humidity are read
   kiv::ReadValue<uint16_t> m_Firmware;  // the identity record's firmware
@@ -295,15 +305,23 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void TakeStartPrecision(const kiv::energy::SStartRead& pass);
   // A ratio read the start pass sent and the module refused: a log row each.
   void LogStartRatios(const kiv::energy::SStartRead& pass);
-  // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
-  // that they scale has a value, unless ranges read before keep theirs (a re-read that failed).
-  void ShowRanges(bool read, int32_t voltage, int32_t current);
-  // A ratio read elsewhere into the record and its edit, shown with its label.
-  void ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId);
-  // A ratio the page asked for: shown as ShowRatio when read; not read, its edit is empty (shown or
-  // hidden as it was) and nothing that it scales has a value, unless a ratio read before keeps its
-  // value (a re-read that failed).
-  void ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId);
+  // Ranges (voltage, current) read elsewhere into the record and 1350/1349; not read: both edits
+  // empty, and nothing that they scale has a value, unless ranges read before keep theirs (a
+  // re-read that failed).
+  void ShowRanges(const kiv::ReadValue<std::array<int32_t, 2>>& ranges);
+  // A ratio the page asked for into the record and its edit, shown with its label when read; not
+  // read, its edit is empty (shown or hidden as it was) and nothing that it scales has a value,
+  // unless a ratio read before keeps its value (a re-read that failed).
+  void ShowRatioRead(const kiv::ReadValue<uint16_t>& fresh, uint16_t reg, int editId, int labelId);
+  // The same, the edit shown or hidden as it was.
+  void ShowRatioRead(const kiv::ReadValue<uint16_t>& fresh, uint16_t reg, int editId);
+  // A ratio the page never reads, or one the variant read does not have: the readings scale by a
+  // fixed 1 (a page that reads a ratio scales by nothing until the module gave it).
+  void FixRatio(uint16_t reg);
+  // A ratio the module took from a write of the page's own (the readings scale by it).
+  void RatioWritten(uint16_t reg, uint16_t value);
+  // The ratio (CT: reg 259, PT: 260) as the module gave it: a read, or a write it took.
+  const kiv::ReadValue<uint16_t>& GivenRatio(uint16_t reg) const { return m_GivenRatio[RatioSlot(reg)]; }
   // A ratio of the start pass (CT: reg 259, PT: 260): asked, or undecided (the identity that opens
   // its gates not read), it is shown as ShowRatioRead; else it does not apply to the variant read
   // and scales by 1, as a ratio the page never reads (its edit left to the page). Whether it applies.
@@ -406,10 +424,19 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void Put(int id, const kiv::ReadText& value, kiv::energy::CsvRow& row);
   // Every live value not read (a failed reading, a new run).
   void ShowLiveNotRead();
-  // A value of a reading (ConvertedRead).
-  static kiv::ReadText ReadingValue(const Reading& r, bool read, const QString& text) {
-    return kiv::energy::ConvertedRead(read, text, r.time);
+  // A value of a reading computed from one of its parts: not read when that part was not, or when
+  // the text is empty (a conversion that lacks a range, ratio or precision); its time the reading's.
+  template <class T, class F>
+  static kiv::ReadText ReadingValue(const Reading& r, const kiv::ReadValue<T>& part, F&& text) {
+    return part ? kiv::energy::ConvertedRead(true, text(part.Value()), r.time) : kiv::ReadText();
   }
+  // A value of the reading's block.
+  template <class F>
+  static kiv::ReadText BlockValue(const Reading& r, F&& text) {
+    return ReadingValue(r, r.block, [&](const std::vector<uint8_t>& bytes) { return text(std::span<const uint8_t>(bytes)); });
+  }
+  // Whether a delivered reading came (base: Reading::Came).
+  virtual bool ReadingCame(const Reading& reading) const { return reading.Came(); }
   // One phase of a block reading: its items in the block's order, into the rows' edits.
   void PutBlockPhase(const Reading& r, const kiv::energy::BlockLayout& layout, int phase,
                      std::span<const kiv::energy::SPhaseRow> rows, kiv::energy::CsvRow& row);
@@ -437,6 +464,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nDone = 0;
   std::set<int> m_LiveIds;  // controls a reading has drawn
   kiv::energy::PassRepeat* m_pStartPass = nullptr;
-  std::array<bool, 2> m_bRatioGiven{};  // CT, PT: the module gave the ratio (a read, or a write it took)
+  kiv::ReadValue<uint16_t>& ScaleRatio(uint16_t reg);
+  static size_t RatioSlot(uint16_t reg);
+  // CT, PT as the module gave them; m_Range's ratios scale by these, or by a fixed 1 (FixRatio).
+  std::array<kiv::ReadValue<uint16_t>, 2> m_GivenRatio{};
   std::array<int, 2> m_nRatioEdit{};    // CT, PT: the ratio's edit (a refused write shows the module's again)
 };

@@ -10,11 +10,10 @@ namespace kiv::energy {
 
 namespace {
 
-bool StartReadOne(const SStartJob& job, uint16_t reg, uint16_t& into) {
+kiv::ReadValue<uint16_t> StartReadOne(const SStartJob& job, uint16_t reg) {
   uint8_t bytes[2] = {};
-  if (!QMR8642K_ReadMultiRegs(job.handle, job.address, reg, 1, bytes)) return false;
-  into = uint16_t(bytes[0] << 8 | bytes[1]);
-  return true;
+  const int64_t read = QMR8642K_ReadMultiRegs(job.handle, job.address, reg, 1, bytes);
+  return kiv::FromCall(read, uint16_t(bytes[0] << 8 | bytes[1]));
 }
 
 bool StartCtForSuffix(const SStartJob& job, uint16_t suffix) {
@@ -25,7 +24,7 @@ bool StartCtForSuffix(const SStartJob& job, uint16_t suffix) {
 }
 
 bool GateOpen(const SRatioGate& gate, const SStartRead& r) {
-  return (gate.firmware == 0 || gate.firmware == r.firmware) && (gate.suffix == 0 || gate.suffix == r.suffix);
+  return (gate.firmware == 0 || gate.firmware == r.Firmware()) && (gate.suffix == 0 || gate.suffix == r.Suffix());
 }
 
 bool Gated(const SRatioGate& gate) { return gate.firmware != 0 || gate.suffix != 0; }
@@ -38,50 +37,53 @@ bool RatiosForSuffix(const SStartJob& job, uint16_t suffix) {
 }
 
 void ReadPrecision(const SStartJob& job, SStartRead& r, WorkerCycle& cycle) {
-  if (job.precision && !cycle.stopping())
-    r.precisionOk = QMR8642K_GetEnergyPerLSB(job.handle, job.address, &r.precision) != 0;
+  if (!job.precision || cycle.stopping()) return;
+  int32_t precision = -1;
+  const int64_t read = QMR8642K_GetEnergyPerLSB(job.handle, job.address, &precision);
+  r.precision = kiv::FromCall(read, precision);
 }
 
 }  // namespace
 
-bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<uint16_t, 2>& into) {
+kiv::ReadValue<std::array<uint16_t, 2>> ReadRegisterPair(int32_t handle, int address, uint16_t first) {
   uint8_t bytes[4] = {};
-  if (!QMR8642K_ReadMultiRegs(handle, address, first, 2, bytes)) return false;
-  into = {uint16_t(bytes[0] << 8 | bytes[1]), uint16_t(bytes[2] << 8 | bytes[3])};
-  return true;
+  const int64_t read = QMR8642K_ReadMultiRegs(handle, address, first, 2, bytes);
+  return kiv::FromCall(read, std::array<uint16_t, 2>{uint16_t(bytes[0] << 8 | bytes[1]), uint16_t(bytes[2] << 8 | bytes[3])});
 }
 
 SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
   SStartRead r;
-  if (job.ranges) r.rangesOk = QMR8642K_GetInputRange(job.handle, job.address, &r.voltage, &r.current) != 0;
+  if (job.ranges) {
+    std::array<int32_t, 2> ranges{};
+    const int64_t read = QMR8642K_GetInputRange(job.handle, job.address, &ranges[0], &ranges[1]);
+    r.ranges = kiv::FromCall(read, ranges);
+  }
   if (job.knownIdentity) {
-    r.identityOk = true;
-    r.suffix = (*job.knownIdentity)[0];
-    r.firmware = (*job.knownIdentity)[1];
+    r.identity = kiv::ReadOf(SIdentity{(*job.knownIdentity)[0], (*job.knownIdentity)[1]});
   } else if (job.identity && !cycle.stopping()) {
     _QMR8642K_DEVICE_INFO info{};
-    r.identityOk = QMR8642K_GetDeviceInfo(job.handle, job.address, &info) != 0;  // failed: suffix 0
-    r.suffix = uint16_t(info.nModelSuffix);
-    r.firmware = uint16_t(info.nFirmwareVersion);
+    const int64_t read = QMR8642K_GetDeviceInfo(job.handle, job.address, &info);
+    r.identity = kiv::FromCall(read, SIdentity{uint16_t(info.nModelSuffix), uint16_t(info.nFirmwareVersion)});
   }
   if (job.precisionFirst) ReadPrecision(job, r, cycle);
-  const bool ratios = RatiosForSuffix(job, r.suffix);
-  const bool unknown = job.identity && !r.identityOk;
+  const bool ratios = RatiosForSuffix(job, r.Suffix());
+  const bool unknown = job.identity && !r.identity;
   const bool bySuffix = !job.ratiosForSuffixes.empty();
   r.ctUndecided = unknown && job.ctRatio && (bySuffix || !job.ctBySuffix.empty() || Gated(job.ctGate));
   r.ptUndecided = unknown && job.ptRatio && (bySuffix || Gated(job.ptGate));
-  r.ctAsked = job.ctRatio && !r.ctUndecided && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r);
-  if (r.ctAsked && !cycle.stopping()) r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
+  r.ctAsked = job.ctRatio && !r.ctUndecided && ratios && StartCtForSuffix(job, r.Suffix()) && GateOpen(job.ctGate, r);
+  if (r.ctAsked && !cycle.stopping()) r.ct = StartReadOne(job, qmrenergy::kCtRatioReg);
   r.ptAsked = job.ptRatio && !r.ptUndecided && ratios && GateOpen(job.ptGate, r);
-  if (r.ptAsked && !cycle.stopping()) r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
-  if (job.rangePair && !cycle.stopping()) r.rangePairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg, r.rangePair);
-  if (job.ratioPair && !cycle.stopping()) r.ratioPairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg, r.ratioPair);
+  if (r.ptAsked && !cycle.stopping()) r.pt = StartReadOne(job, qmrenergy::kPtRatioReg);
+  if (job.rangePair && !cycle.stopping()) r.rangePair = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg);
+  if (job.ratioPair && !cycle.stopping()) r.ratioPair = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg);
   if (!job.precisionFirst) ReadPrecision(job, r, cycle);
   if (job.outputs && !cycle.stopping()) {
-    r.outputsOk = job.outputs->GetDeviceDO(job.address, r.outputs.data(), 2) != 0;
-    if (!r.outputsOk) r.outputs = {};
+    std::array<uint8_t, 2> outputs{};
+    const int64_t read = job.outputs->GetDeviceDO(job.address, outputs.data(), 2);
+    r.outputs = kiv::FromCall(read, outputs);
   }
-  if (job.settingReg && !cycle.stopping()) r.settingOk = StartReadOne(job, job.settingReg, r.setting);
+  if (job.settingReg && !cycle.stopping()) r.setting = StartReadOne(job, job.settingReg);
   return r;
 }
 
@@ -139,17 +141,16 @@ void RepeatedStart::start(const SStartJob& job) {
 
 bool RepeatedStart::complete() const {
   const SStartRead& k = m_Known;
-  return (!m_Job.ranges || k.rangesOk) && (!m_Job.identity || k.identityOk) && (!m_Job.ctRatio || k.ctOk || !k.ctAsked) &&
-         (!m_Job.ptRatio || k.ptOk || !k.ptAsked) && (!m_Job.rangePair || k.rangePairOk) &&
-         (!m_Job.ratioPair || k.ratioPairOk) && (!m_Job.precision || k.precisionOk) && (!m_Job.outputs || k.outputsOk) &&
-         (!m_Job.settingReg || k.settingOk);
+  return (!m_Job.ranges || k.ranges) && (!m_Job.identity || k.identity) && (!m_Job.ctRatio || k.ct || !k.ctAsked) &&
+         (!m_Job.ptRatio || k.pt || !k.ptAsked) && (!m_Job.rangePair || k.rangePair) && (!m_Job.ratioPair || k.ratioPair) &&
+         (!m_Job.precision || k.precision) && (!m_Job.outputs || k.outputs) && (!m_Job.settingReg || k.setting);
 }
 
 bool RepeatedStart::again(std::function<void()> then) { return m_Repeat.again(std::move(then)); }
 
 void RepeatedStart::Ask() {
   SStartJob job = m_Job;
-  if (m_Known.identityOk) job.knownIdentity = std::array<uint16_t, 2>{m_Known.suffix, m_Known.firmware};
+  if (m_Known.identity) job.knownIdentity = std::array<uint16_t, 2>{m_Known.Suffix(), m_Known.Firmware()};
   BeginReading(m_pPage);
   m_Worker.start(job);
 }
@@ -157,30 +158,27 @@ void RepeatedStart::Ask() {
 // How many of the job's reads some pass has read.
 int RepeatedStart::Known() const {
   const SStartRead& k = m_Known;
-  return int(k.rangesOk) + int(k.identityOk) + int(k.ctOk) + int(k.ptOk) + int(k.rangePairOk) + int(k.ratioPairOk) +
-         int(k.precisionOk) + int(k.outputsOk) + int(k.settingOk);
+  return int(k.ranges.IsRead()) + int(k.identity.IsRead()) + int(k.ct.IsRead()) + int(k.pt.IsRead()) +
+         int(k.rangePair.IsRead()) + int(k.ratioPair.IsRead()) + int(k.precision.IsRead()) + int(k.outputs.IsRead()) +
+         int(k.setting.IsRead());
 }
 
 void RepeatedStart::Shown(const SStartRead& pass) {
   const int before = m_Repeat.Taking();
   SStartRead& k = m_Known;
-  k.rangesOk |= pass.rangesOk;
-  if (pass.identityOk && !k.identityOk) {
-    k.identityOk = true;
-    k.suffix = pass.suffix;
-    k.firmware = pass.firmware;
-  }
+  k.ranges = k.ranges.Refreshed(pass.ranges);
+  if (!k.identity) k.identity = pass.identity;  // the first identity read stays
   // The latest pass decides whether a ratio applies; undecided (the identity that opens its gates
   // not known) it counts as asked.
   k.ctAsked = pass.ctAsked || pass.ctUndecided;
   k.ptAsked = pass.ptAsked || pass.ptUndecided;
-  k.ctOk |= pass.ctOk;
-  k.ptOk |= pass.ptOk;
-  k.rangePairOk |= pass.rangePairOk;
-  k.ratioPairOk |= pass.ratioPairOk;
-  k.precisionOk |= pass.precisionOk;
-  k.outputsOk |= pass.outputsOk;
-  k.settingOk |= pass.settingOk;
+  k.ct = k.ct.Refreshed(pass.ct);
+  k.pt = k.pt.Refreshed(pass.pt);
+  k.rangePair = k.rangePair.Refreshed(pass.rangePair);
+  k.ratioPair = k.ratioPair.Refreshed(pass.ratioPair);
+  k.precision = k.precision.Refreshed(pass.precision);
+  k.outputs = k.outputs.Refreshed(pass.outputs);
+  k.setting = k.setting.Refreshed(pass.setting);
   m_Show(pass);
   EndReading(m_pPage);
   m_Repeat.Shown(before);

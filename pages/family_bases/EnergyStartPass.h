@@ -44,30 +44,34 @@ struct SStartJob {
   uint16_t settingReg = 0;  // one holding register of the page's own, read last; 0: none
 };
 
+// The identity record's words that decide a page's variant and its ratios.
+struct SIdentity {
+  uint16_t suffix = 0;
+  uint16_t firmware = 0;
+};
+
+// One start pass as the module answered it: each read as its call gave it (not read when the call
+// failed or was not sent).
 struct SStartRead {
-  bool rangesOk = false;
-  int32_t voltage = 0, current = 0;
-  bool identityOk = false;
-  uint16_t suffix = 0;    // 0 when the query failed
-  uint16_t firmware = 0;  // 0 when the query failed
+  kiv::ReadValue<std::array<int32_t, 2>> ranges;  // voltage, current
+  kiv::ReadValue<SIdentity> identity;
   bool ctAsked = false, ptAsked = false;  // the ratio's read was sent (its gates were open)
   // The identity that opens the ratio's gates was not read: whether the ratio applies is unknown
   // (nothing was sent for it).
   bool ctUndecided = false, ptUndecided = false;
-  bool ctOk = false, ptOk = false;
-  uint16_t ct = 1, pt = 1;
-  bool rangePairOk = false, ratioPairOk = false;
-  std::array<uint16_t, 2> rangePair{}, ratioPair{};
-  bool precisionOk = false;
-  int32_t precision = -1;
-  bool outputsOk = false;
-  std::array<uint8_t, 2> outputs{};  // as read; both 0 when the read failed
-  bool settingOk = false;
-  uint16_t setting = 0;
+  kiv::ReadValue<uint16_t> ct, pt;
+  kiv::ReadValue<std::array<uint16_t, 2>> rangePair, ratioPair;
+  kiv::ReadValue<int32_t> precision;
+  kiv::ReadValue<std::array<uint8_t, 2>> outputs;
+  kiv::ReadValue<uint16_t> setting;
+
+  // The identity's words; 0 when it was not read (a zeroed record names no variant).
+  uint16_t Suffix() const { return identity.ValueOr({}).suffix; }
+  uint16_t Firmware() const { return identity.ValueOr({}).firmware; }
 };
 
-// Two holding registers from `first` (high byte first each); false when the read failed. Any thread.
-bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<uint16_t, 2>& into);
+// Two holding registers from `first` (high byte first each). Any thread.
+kiv::ReadValue<std::array<uint16_t, 2>> ReadRegisterPair(int32_t handle, int address, uint16_t first);
 
 // Worker thread.
 SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle);
@@ -143,7 +147,7 @@ class RepeatedStart {
   Show m_Show;
   StartPass m_Worker;
   SStartJob m_Job;
-  SStartRead m_Known;  // ok flags: read by any pass; identity: the one read
+  SStartRead m_Known;  // each read as the last pass that read it gave it; identity: the one read
   PassRepeat m_Repeat;
 };
 

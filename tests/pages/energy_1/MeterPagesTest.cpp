@@ -304,15 +304,15 @@ TEST_F(EnergyMeters, UnreadRangesShowEmptyScaleNothingAndAreNotWrittenBack) {
 TEST_F(EnergyMeters, PrecisionChangeFollowsTheModule) {
   CEnergyMeterPage* page = Page(k3176, addr::k3176);
   ASSERT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), 2);
-  EXPECT_EQ(page->m_nDivisor, 100);
+  EXPECT_EQ(page->Divisor().Optional(), 100);
   ASSERT_TRUE(kiv::test::choose(page, ids::kPrecision, 4));
-  EXPECT_EQ(page->m_nDivisor, 1);
+  EXPECT_EQ(page->Divisor().Optional(), 1);
   EXPECT_EQ(Scalar(addr::k3176, qmrmap::sEnergyPerLSB), 4u);
   FailWrites(addr::k3176, scalarAddr(qmrmap::sEnergyPerLSB), 2);
   ASSERT_TRUE(kiv::test::choose(page, ids::kPrecision, 0));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败"});
   EXPECT_EQ(LogCount("设置失败"), 1);
-  EXPECT_EQ(page->m_nDivisor, 1) << "the divisor keeps the precision the module holds";
+  EXPECT_EQ(page->Divisor().Optional(), 1) << "the divisor keeps the precision the module holds";
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), 4) << "and the combo shows it";
   StartManual(page);
   EXPECT_FALSE(kiv::isItemEnabled(page, ids::kPrecision));
@@ -324,7 +324,7 @@ TEST_F(EnergyMeters, CountedEnergiesAreEmptyUntilThePrecisionIsKnown) {
   FailReads(addr::k3176, scalarAddr(qmrmap::sEnergyPerLSB), 2);
   CEnergyMeterPage* page = Page(k3176, addr::k3176);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), -1);
-  EXPECT_EQ(page->m_nDivisor, 0);
+  EXPECT_FALSE(page->Divisor().IsRead());
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1219), "");

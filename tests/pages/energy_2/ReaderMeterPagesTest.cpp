@@ -140,7 +140,7 @@ TEST_F(ReaderMeters, EnergiesAndRatiosFollowTheFirmware) {
     SetHolding(c.address, qmrenergy::kCtRatioReg, 2);
     SetCodes(c.address, c.codes);
     CReaderMeterPage* page = Open(c.code, c.address);
-    EXPECT_EQ(page->m_nDivisor, 100);
+    EXPECT_EQ(page->Divisor().Optional(), 100);
     EXPECT_EQ(Shown(page, rids::kCt.edit), c.ct);
     EXPECT_EQ(Shown(page, rids::kCt.label), c.ct);
     EXPECT_EQ(Shown(page, rids::kPt.edit), c.pt);
@@ -330,7 +330,8 @@ TEST_F(ReaderMeters, DemandAndUnbalanceOnTheCxSuffixOnly) {
 }
 
 // The period read at start fills its edit (a failed read leaves it empty); 1..30 is written as
-// {0, period}; anything else is refused with the range box and nothing is written.
+// {0, period}; anything else is refused with the range box and nothing is written. A refused write
+// puts the edit back on what the module holds.
 TEST_F(ReaderMeters, DemandPeriodIsCheckedAndWrittenAsTwoBytes) {
   SetHolding(addr::k3828CX, dm::kPeriodReg, 5);
   auto* page = static_cast<CQMR3828CX*>(Open(k3828CX, addr::k3828CX));
@@ -350,7 +351,7 @@ TEST_F(ReaderMeters, DemandPeriodIsCheckedAndWrittenAsTwoBytes) {
   ASSERT_TRUE(kiv::test::click(page, dm::kSetPeriod));
   EXPECT_TRUE(m_boxes.messages().isEmpty());
   EXPECT_EQ(Holding(addr::k3828CX, dm::kPeriodReg), 15);
-  EXPECT_EQ(page->m_nDemandPeriod, 15);
+  EXPECT_EQ(page->m_DemandPeriod.Optional(), 15);
   const auto frames = SentFrames();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].mid(1, 7), QByteArray::fromHex("10010400010200")) << frames[0].toHex().toStdString();
@@ -360,13 +361,18 @@ TEST_F(ReaderMeters, DemandPeriodIsCheckedAndWrittenAsTwoBytes) {
   ASSERT_TRUE(kiv::test::type(page, dm::kPeriod, "20"));
   ASSERT_TRUE(kiv::test::click(page, dm::kSetPeriod));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置需量周期失败!"});
-  EXPECT_EQ(page->m_nDemandPeriod, 15);
+  EXPECT_EQ(page->m_DemandPeriod.Optional(), 15);
+  EXPECT_EQ(Text(page, dm::kPeriod), "15") << "the refused 20 is not left on show: the module holds 15";
   ClosePage(page);
 
   FailReads(addr::k3828CX, dm::kPeriodReg, 1);
   page = static_cast<CQMR3828CX*>(Open(k3828CX, addr::k3828CX));
   EXPECT_EQ(Text(page, dm::kPeriod), "") << "no period shown before the module told it";
-  EXPECT_EQ(page->m_nDemandPeriod, 0);
+  EXPECT_FALSE(page->m_DemandPeriod.IsRead());
+  ASSERT_TRUE(kiv::test::type(page, dm::kPeriod, "20"));
+  FailWrites(addr::k3828CX, dm::kPeriodReg, 1);
+  ASSERT_TRUE(kiv::test::click(page, dm::kSetPeriod));
+  EXPECT_EQ(Text(page, dm::kPeriod), "") << "refused, with no period told: not read";
 }
 
 // A refused range or ratio keeps the scaling the module holds, with its box; a value past one

@@ -323,7 +323,7 @@ TEST_F(UploadMeters, SamplePeriodListFollowsTheRegister) {
   CUploadMeterPage* page = Open(k3210HR, addr::k3210HR);
   ASSERT_TRUE(kiv::test::choose(page, uids::kSamplePeriod, 2));
   EXPECT_EQ(Holding(addr::k3210HR, 262), 6);
-  EXPECT_EQ(page->m_nSamplePeriod, 2);
+  EXPECT_EQ(page->m_SamplePeriod.Optional(), 2);
   FailWrites(addr::k3210HR, 262, 1);
   ASSERT_TRUE(kiv::test::choose(page, uids::kSamplePeriod, 50));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置采样周期失败"});
@@ -390,7 +390,7 @@ TEST_F(UploadMeters, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
   EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
   EXPECT_TRUE(kiv::item(page, uids::kPt.edit)->isVisibleTo(page));
   EXPECT_TRUE(kiv::item(page, uids::kPt.label)->isVisibleTo(page));
-  EXPECT_EQ(page->m_nSamplePeriod, 2);
+  EXPECT_EQ(page->m_SamplePeriod.Optional(), 2);
   EXPECT_TRUE(page->m_Range.wResolution.IsRead());
   ASSERT_TRUE(kiv::test::click(page, ids::kStop));
 }
