@@ -203,7 +203,8 @@ TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThe
   }));
   icon->click();  // green
   EXPECT_EQ(Value(kC, bDoState, 4), 1u);
-  EXPECT_TRUE(Idle(page));
+  // A poll refused while the page opened has the read-back ask again for the states at the next answered one.
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Idle(page) && !page->ReadBackRunning(); }));
 }
 
 // A tab's lamp and its channel dialog's lamp draw one store of the states: as the read-back read
