@@ -83,8 +83,9 @@ class CNewerDIPage : public CBaseDlgClass {
   kiv::dio_newer::SDIChannels& Shared() const { return *m_pShared; }
   // Passes of the parameter reader shown so far.
   int ParamPasses() const { return m_nParamPasses; }
-  // Whether the last poll read v of channel ch (every state, the shown channel's live value).
-  bool PolledNow(kiv::dio_newer::DIValue v, int ch) const;
+  // The last poll's read of v of channel ch (every state, the shown channel's live value); not
+  // read when that poll did not read it.
+  kiv::ReadValue<uint32_t> Polled(kiv::dio_newer::DIValue v, int ch) const;
   bool PollerRunning() const { return m_StatePoller.isRunning() && !m_StatePoller.isStopping(); }
 
  signals:
@@ -122,10 +123,10 @@ class CNewerDIPage : public CBaseDlgClass {
     bool stopped = false;
   };
   struct PollResult {
-    std::optional<kiv::dio_newer::InputValues> states;
+    kiv::ReadValue<kiv::dio_newer::InputValues> states;
     int channel = 0;
-    std::vector<std::pair<kiv::dio_newer::DIValue, uint32_t>> shown;  // the shown channel's reads
-    std::vector<kiv::dio_newer::DIValue> failed;                       // and those that failed
+    // The shown channel's live reads its mode asks for, each read or not.
+    std::vector<std::pair<kiv::dio_newer::DIValue, kiv::ReadValue<uint32_t>>> live;
   };
   static ParamPass ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   static PollResult PollStates(const Job& job, kiv::WorkerCycle& cycle);
@@ -155,9 +156,7 @@ class CNewerDIPage : public CBaseDlgClass {
   CEnTabCtrl* m_pTabs = nullptr;
   kiv::ReadValue<int32_t> m_SafeTime;  // asked again while the page's form has it and it is not read
   int m_nParamPasses = 0;
-  bool m_bPolledStates = false;  // the last poll: its states' read succeeded,
-  int m_nPolledChannel = -1;     // the channel of its live reads, and those that succeeded
-  std::vector<kiv::dio_newer::DIValue> m_PolledValues;
+  PollResult m_LastPoll;  // none read before the first poll
   bool m_bClosing = false;
   // What no pass has read yet (the page asks again for it once its module answers), and whether
   // the module was lost since (a poll's states not read, or a pass that read nothing).

@@ -178,10 +178,8 @@ CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCyc
   using namespace newer_di_page_work;
   PollResult poll;
   InputValues states{};
-  if (calls::kGetState(job.hDevice, job.address, states.data(), 0, job.channels - 1))
-    poll.states = states;
-  else
-    cycle.fail(QStringLiteral("获取DI输入状态失败!"));
+  poll.states = kiv::FromCall(calls::kGetState(job.hDevice, job.address, states.data(), 0, job.channels - 1), states);
+  if (!poll.states) cycle.fail(QStringLiteral("获取DI输入状态失败!"));
   if (cycle.stopping()) return poll;
   SDIChannels& s = *job.shared;
   const int c = poll.channel = s.current;
@@ -192,12 +190,8 @@ CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCyc
   }
   const auto readOne = [&](calls::Get get, DIValue v, const char* failure) {
     uint32_t value = 0;
-    if (get(job.hDevice, job.address, &value, c, c)) {
-      poll.shown.emplace_back(v, value);
-    } else {
-      poll.failed.push_back(v);
-      cycle.fail(QString::fromUtf8(failure));
-    }
+    const auto& [asked, read] = poll.live.emplace_back(v, kiv::FromCall(get(job.hDevice, job.address, &value, c, c), value));
+    if (!read) cycle.fail(QString::fromUtf8(failure));
     return !cycle.stopping();
   };
   if (mode == 1 && s.counterEnables[size_t(c)]) {
@@ -218,12 +212,11 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
   // A live value whose read failed is not read again until a read gives it.
   {
     std::lock_guard lock(s.lock);
-    if (poll.states) s.StoreRead(DIValue::State, *poll.states, m_nChannels);
+    if (poll.states) s.StoreRead(DIValue::State, poll.states.Value(), m_nChannels);
     else s.Store(DIValue::State, 0, m_nChannels - 1, {});
-    for (auto [v, value] : poll.shown) s[v][size_t(poll.channel)] = kiv::ReadOf(value);
-    for (DIValue v : poll.failed) s[v][size_t(poll.channel)] = {};
+    for (const auto& [v, value] : poll.live) s[v][size_t(poll.channel)] = value;
   }
-  m_bPolledStates = poll.states.has_value();
+  m_LastPoll = poll;
   // The module answers again after it was lost: what no pass could read is asked for again.
   if (!poll.states) {
     m_bModuleLost = true;
@@ -231,19 +224,19 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
     m_bModuleLost = false;
     AskAgain();
   }
-  m_nPolledChannel = poll.channel;
-  m_PolledValues.clear();
-  for (auto [v, value] : poll.shown) m_PolledValues.push_back(v);
   ShowLamps();
-  for (auto [v, value] : poll.shown) Push(poll.channel, v);
-  for (DIValue v : poll.failed) Push(poll.channel, v);
-  emit statesPolled(poll.states.has_value());
+  for (const auto& [v, value] : poll.live) Push(poll.channel, v);
+  emit statesPolled(poll.states.IsRead());
 }
 
-bool CNewerDIPage::PolledNow(kiv::dio_newer::DIValue v, int ch) const {
+kiv::ReadValue<uint32_t> CNewerDIPage::Polled(kiv::dio_newer::DIValue v, int ch) const {
   using namespace newer_di_page_work;
-  if (v == DIValue::State) return m_bPolledStates;
-  return ch == m_nPolledChannel && std::find(m_PolledValues.begin(), m_PolledValues.end(), v) != m_PolledValues.end();
+  const PollResult& poll = m_LastPoll;
+  if (v == DIValue::State) return poll.states.Map([ch](const InputValues& states) { return states[size_t(ch)]; });
+  if (ch != poll.channel) return {};
+  for (const auto& [polled, value] : poll.live)
+    if (polled == v) return value;
+  return {};
 }
 
 // ---- requests ----

@@ -117,7 +117,7 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
     case WM_DO_WRITE_STATE:
       // The icon follows at the tab's next refresh.
       if (!Done(this, QMR8642K_DOSetStat(h, a, &v, ch, ch), "设置DO输出状态失败!")) return;
-      stored.state = m_pDOTab->m_States[i] = kiv::ReadOf(v);
+      m_pDOTab->m_States[i] = kiv::ReadOf(v);
       return;
     case WM_DO_SET_MODE:
       if (!Done(this, QMR8642K_DOSetMode(h, a, &v, ch, ch, 2), "设置DO输出模式失败!")) return;

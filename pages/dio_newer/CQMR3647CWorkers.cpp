@@ -172,7 +172,7 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
   for (int ch = 0; ch < kTabChannels; ++ch) {
     SDIModeValues& v = m_pDITab->ChannelDialog(ch)->Values();
     Refresh(v.mode, Channel(r[kDIMode], ch));
-    Refresh(v.state, Channel(r[kDIState], ch));
+    Refresh(m_pDITab->m_States[size_t(ch)], Channel(r[kDIState], ch));
     Refresh(v.reverse, Channel(r[kDIReverse], ch));
     Refresh(v.filter, Channel(r[kDIFilter], ch));
     Refresh(v.lowWidth, Channel<uint32_t>(r[kDILow], ch));
@@ -202,7 +202,7 @@ void CQMR3647C::StoreDOPart(const DOPart& part) {
   for (int ch = 0; ch < kTabChannels; ++ch) {
     SDOModeValues& v = m_pDOTab->ChannelDialog(ch)->Values();
     Refresh(v.mode, Channel(r[kDOMode], ch));
-    Refresh(v.state, Channel(r[kDOState], ch));
+    Refresh(m_pDOTab->m_States[size_t(ch)], Channel(r[kDOState], ch));
     Refresh(v.delayLowToHigh, Channel<uint32_t>(r[kDOLH], ch));
     Refresh(v.delayHighToLow, Channel<uint32_t>(r[kDOHL], ch));
     Refresh(v.lowWidth, Channel<uint32_t>(r[kDOLow], ch));
@@ -278,7 +278,7 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   // A live value whose read failed is not read until a read gives it again.
   if (r.doStates) {
     for (int ch = 0; ch < kTabChannels; ++ch)
-      m_pDOTab->ChannelDialog(ch)->Values().state = m_pDOTab->m_States[size_t(ch)] = Channel(*r.doStates, ch);
+      m_pDOTab->m_States[size_t(ch)] = Channel(*r.doStates, ch);
   }
   SDOModeValues& out = m_pDOTab->ChannelDialog(r.doChannel)->Values();
   TakeAsked(out.pulseCount, r.pulseCount);
@@ -291,7 +291,7 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
 
   if (r.diStates) {
     for (int ch = 0; ch < kTabChannels; ++ch)
-      m_pDITab->ChannelDialog(ch)->Values().state = m_pDITab->m_States[size_t(ch)] = Channel(*r.diStates, ch);
+      m_pDITab->m_States[size_t(ch)] = Channel(*r.diStates, ch);
   }
   SDIModeValues& in = m_pDITab->ChannelDialog(r.diChannel)->Values();
   TakeAsked(in.count, r.count);

@@ -45,7 +45,7 @@ bool CQMR3647C_DI::OnInitDialog() {
   ShowLamps();
   m_pTabs->clear();
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    auto* dialog = new CQMR3647C_DIMode(m_pPage, *Row(), m_nComPort, m_nAddress, ch);
+    auto* dialog = new CQMR3647C_DIMode(m_pPage, *Row(), m_nComPort, m_nAddress, ch, m_States[size_t(ch)]);
     dialog->SetContext(Context());
     dialog->Create(m_Model.diModeTemplate, m_pTabs);
     m_Dialogs[size_t(ch)] = dialog;

@@ -28,7 +28,8 @@ class CQMR3647C_DI : public CBaseDlgClass {
   CQMR3647C_DIMode* ChannelDialog(int ch) const { return m_Dialogs[size_t(ch)]; }
   QTabWidget* ChannelTabs() const { return m_pTabs; }
   int ShownChannel() const { return m_nShown; }
-  // Written by the page's poller; not read until a poll gives them (grey lamp).
+  // The input states as the page's read-back and poller gave them, not read until one does (grey
+  // lamp): the one store the tab's lamps and the channel dialogs' lamps draw.
   std::array<kiv::ReadValue<int32_t>, kiv::dio_newer::kTabChannels> m_States;
 
  protected:

@@ -76,8 +76,8 @@ kiv::ReadValue<bool> Ticked(const kiv::ReadValue<int32_t>& v) {
 }  // namespace
 
 CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
-                                   int nChannel)
-    : CTabModeDialog(page, row, nComPort, nAddress, nChannel) {}
+                                   int nChannel, const kiv::ReadValue<int32_t>& state)
+    : CTabModeDialog(page, row, nComPort, nAddress, nChannel), m_State(state) {}
 
 CQMR3647C_DIMode::~CQMR3647C_DIMode() { m_bClosing = true; }
 
@@ -129,7 +129,7 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   // No mode until the module's is read: no selection, none of the modes' rows.
   kiv::ShowRead(mode, kiv::ReadValue<int>());
-  kiv::ShowRead(m_pStateLamp, kiv::ReadValue<bool>());
+  ShowLamp(m_pStateLamp, m_State);
   kiv::ShowRead(m_pLatchLamp, kiv::ReadValue<bool>());
   ShowModeControls(kiv::ReadValue<int32_t>());
   return true;
@@ -182,7 +182,7 @@ void CQMR3647C_DIMode::ShowCounter() {
 void CQMR3647C_DIMode::OnTabRefresh() {
   using namespace qmr3647c_di_mode;
   ShowStored(WM_DI_SET_MODE);
-  ShowLamp(m_pStateLamp, m_Values.state);
+  ShowLamp(m_pStateLamp, m_State);
   for (unsigned msg : {WM_DI_SET_REVERSE, WM_DI_SET_FILTER, WM_DI_SET_LOW_WIDTH, WM_DI_SET_HIGH_WIDTH, WM_DI_SET_COUNT_INIT})
     ShowStored(msg);
   ShowCounter();
@@ -203,7 +203,7 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   }
   switch (mode.Value()) {
     case 0:
-      ShowLamp(m_pStateLamp, m_Values.state);
+      ShowLamp(m_pStateLamp, m_State);
       break;
     case 1:
       ShowCounter();

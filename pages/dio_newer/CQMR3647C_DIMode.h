@@ -13,16 +13,19 @@ class StatePicture;
 
 namespace kiv::dio_newer {
 // One input's values as the page stored them: each as the module gave or took it, or not read
-// (never read nor written, or a live value whose last read failed).
+// (never read nor written, or a live value whose last read failed). The input's state is the
+// tab's (CQMR3647C_DI::m_States), drawn by the tab's lamp and the dialog's alike.
 struct SDIModeValues {
-  kiv::ReadValue<int32_t> mode, state, reverse, filter, overflow, latch;
+  kiv::ReadValue<int32_t> mode, reverse, filter, overflow, latch;
   kiv::ReadValue<uint32_t> frequency, countInit, highWidth, lowWidth, count;
 };
 }  // namespace kiv::dio_newer
 
 class CQMR3647C_DIMode : public CTabModeDialog {
  public:
-  CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
+  // `state`: the input's state in its tab's store.
+  CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel,
+                   const kiv::ReadValue<int32_t>& state);
   ~CQMR3647C_DIMode() override;
 
   // Every stored value; the live value of the mode (when forced or visible); one value.
@@ -53,6 +56,7 @@ class CQMR3647C_DIMode : public CTabModeDialog {
   void ShowCounter();
 
   kiv::dio_newer::SDIModeValues m_Values;
+  const kiv::ReadValue<int32_t>& m_State;
   bool m_bCounting = false;
   bool m_bClosing = false;
   kiv::StatePicture* m_pStateLamp = nullptr;

@@ -86,7 +86,7 @@ bool CQMR3647C_DO::OnInitDialog() {
   ShowIcons();
   m_pTabs->clear();
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    auto* dialog = new CQMR3647C_DOMode(m_pPage, *Row(), m_nComPort, m_nAddress, ch);
+    auto* dialog = new CQMR3647C_DOMode(m_pPage, *Row(), m_nComPort, m_nAddress, ch, m_States[size_t(ch)]);
     dialog->SetContext(Context());
     dialog->Create(m_Model.doModeTemplate, m_pTabs);
     m_Dialogs[size_t(ch)] = dialog;

@@ -38,8 +38,9 @@ class CQMR3647C_DO : public CBaseDlgClass {
   QTabWidget* ChannelTabs() const { return m_pTabs; }
   int ShownChannel() const { return m_nShown; }
 
-  // Written by the page: output states (not read until a poll gives them: grey), the safe and
-  // power-on values as the module gave or took them.
+  // Written by the page: the output states as the read-back, the poller or a write the module took
+  // gave them (not read until one does: grey), the one store the tab's icons and the channel
+  // dialogs' icons draw; the safe and power-on values as the module gave or took them.
   std::array<kiv::ReadValue<int32_t>, kiv::dio_newer::kTabChannels> m_States;
   kiv::ReadValue<std::array<int32_t, kiv::dio_newer::kTabChannels>> m_SafeStates, m_PowerOnStates;
 

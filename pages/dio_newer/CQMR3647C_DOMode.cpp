@@ -73,8 +73,8 @@ kiv::ReadValue<float> Width(QWidget* dialog, int id) {
 }  // namespace
 
 CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
-                                   int nChannel)
-    : CTabModeDialog(page, row, nComPort, nAddress, nChannel) {}
+                                   int nChannel, const kiv::ReadValue<int32_t>& state)
+    : CTabModeDialog(page, row, nComPort, nAddress, nChannel), m_State(state) {}
 
 void CQMR3647C_DOMode::CreateControls(unsigned) {
   using namespace qmr3647c_do_mode;
@@ -101,14 +101,14 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
 }
 
 bool CQMR3647C_DOMode::OnInitDialog() {
-  kiv::ShowRead(m_pIcon, kiv::ReadValue<bool>());
+  ShowIcon();
   ShowModeControls(kiv::ReadValue<int32_t>());
   return true;
 }
 
 void CQMR3647C_DOMode::ShowIcon() {
   using namespace qmr3647c_do_mode;
-  kiv::ShowRead(m_pIcon, kiv::digital::OutputState(m_Values.state));
+  kiv::ShowRead(m_pIcon, kiv::digital::OutputState(m_State));
 }
 
 void CQMR3647C_DOMode::OnTabRefresh() {

@@ -13,16 +13,19 @@ class StatePicture;
 
 namespace kiv::dio_newer {
 // One output's values as the page stored them: each as the module gave or took it, or not read
-// (never read nor written, or a live value whose last read failed).
+// (never read nor written, or a live value whose last read failed). The output's state is the
+// tab's (CQMR3647C_DO::m_States), drawn by the tab's icon and the dialog's alike.
 struct SDOModeValues {
-  kiv::ReadValue<int32_t> mode, state;
+  kiv::ReadValue<int32_t> mode;
   kiv::ReadValue<uint32_t> delayLowToHigh, delayHighToLow, lowWidth, highWidth, pulseCount, appendCount;
 };
 }  // namespace kiv::dio_newer
 
 class CQMR3647C_DOMode : public CTabModeDialog {
  public:
-  CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
+  // `state`: the output's state in its tab's store.
+  CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel,
+                   const kiv::ReadValue<int32_t>& state);
 
   void OnTabRefresh() override;
   // After a request the page wrote or the module refused: its field shows the stored value.
@@ -49,6 +52,7 @@ class CQMR3647C_DOMode : public CTabModeDialog {
   void ShowCount(int id, const kiv::ReadValue<uint32_t>& count, kiv::ReadText& shown, bool live);
 
   kiv::dio_newer::SDOModeValues m_Values;
+  const kiv::ReadValue<int32_t>& m_State;
   // What edits 1354 and 1355 last got from the store (not read: emptied).
   kiv::ReadText m_ShownPulses, m_ShownAppends;
   kiv::StatePicture* m_pIcon = nullptr;

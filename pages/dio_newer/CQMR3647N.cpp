@@ -116,8 +116,7 @@ void CQMR3647N::SaveDIRow() {
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     const uint32_t mode = in.At(DIValue::Mode, int(ch)).ValueOr(kNoMode);
     const DIValue v = mode == 1 ? DIValue::Count : mode == 4 ? DIValue::Frequency : DIValue::State;
-    const kiv::ReadValue<uint32_t> polled = side->PolledNow(v, int(ch)) ? in[v][ch] : kiv::ReadValue<uint32_t>();
-    row.Field(polled, [](uint32_t n) { return QString::number(n); });
+    row.Field(side->Polled(v, int(ch)), [](uint32_t n) { return QString::number(n); });
   }
   m_pRecorder->WriteLine(row.Line(), 1, kDIKind);
 }

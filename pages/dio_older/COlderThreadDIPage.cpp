@@ -191,8 +191,8 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
     latchFailed = latchFailed || c.latchRefused;
     if (!c.mode) {  // no mode shown, nothing shown as the channel's value, no command of its row
       modeFailed = true;
-      if (!pass.first && m_nModeCode[i] >= 0) continue;  // a mode read before stays (its count is asked again)
-      m_nModeCode[i] = -1;
+      if (!pass.first && m_ModeCode[i]) continue;  // a mode read before stays (its count is asked again)
+      m_ModeCode[i] = {};
       ApplyModeControls(-1, i, nullptr);
       continue;
     }
@@ -218,6 +218,7 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   using namespace older_thread_di_page;
   const ModeEdge m = c.mode.Value();
   if (m.mode != kLibModeInput && m.mode != kLibModeCounter && m.mode != kLibModeLatch) {
+    m_ModeCode[i] = {};  // in no mode: nothing read is shown for it
     ApplyModeControls(-1, i, nullptr);
     kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
@@ -228,12 +229,13 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   };
   const int code = DiModeCodeOf(m.mode, m.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
+    m_ModeCode[i] = {};
     ApplyModeControls(-1, i, nullptr);
     if (m.mode == kLibModeCounter) showCount();
     return;
   }
   kiv::ShowRead(this, m_DiModel.modeComboIds[i], ModeRow(code));
-  m_nModeCode[i] = code;
+  m_ModeCode[i] = kiv::ReadOf(code);
   ApplyModeControls(code, i, &c.init);
   SetDescription(i, code);
   if (IsCounterMode(code)) showCount();
@@ -294,7 +296,7 @@ void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_StoredCount[ch]},
+                   m_ModeCode[ch], m_StoredCount[ch]},
                   m.modeChange, *this);
 }
 
@@ -310,13 +312,13 @@ void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
 void COlderThreadDIPage::OnBnClickedClear(int ch) {
   using namespace older_thread_di_page;
   const int32_t h = Handle();
-  const int code = m_nModeCode[ch];
-  if (IsCounterMode(code)) {
+  const kiv::ReadValue<int32_t>& code = m_ModeCode[ch];
+  if (ModeIs(code, IsCounterMode)) {
     if (QMR8642K_ClearCNTVal(h, m_nAddress, ch))
       kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除计数值失败"));
-  } else if (IsLatchMode(code)) {
+  } else if (ModeIs(code, IsLatchMode)) {
     if (QMR8642K_ClearLatchStatus(h, m_nAddress, ch))
       kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
@@ -466,7 +468,8 @@ void COlderThreadDIPage::ShowChannels() {
 void COlderThreadDIPage::ShowChannel(int ch) {
   using namespace older_thread_di_page;
   const int id = m_DiModel.valueIds[ch];
-  switch (m_nModeCode[ch]) {
+  if (!m_ModeCode[ch]) return;  // no mode read: nothing to show
+  switch (m_ModeCode[ch].Value()) {
     case kModeInput: {
       const kiv::ReadValue<uint8_t> state = ReadEntry(m_InputStates, ch);
       kiv::ShowRead(this, id, InputText(state));

@@ -56,7 +56,8 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
 
   const kiv::dio::SThreadDIModel& DiModel() const { return m_DiModel; }
   bool IsReading() const { return m_Reader.isRunning(); }
-  int ModeCode(int ch) const { return m_nModeCode[ch]; }
+  // The channel's mode row; -1: none (not read, or a mode without a row).
+  int ModeCode(int ch) const { return m_ModeCode[ch].ValueOr(-1); }
   int CountingStarted(int ch) const { return m_bCountingStarted[ch]; }
   ReadTiming m_Timing;  // set before reading starts (tests shorten the pause)
 
@@ -151,7 +152,8 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
 
   const kiv::dio::SThreadDIModel& m_DiModel;
   const int m_nInputs;  // the row's inputs, at most kMaxInputs
-  std::array<int32_t, kMaxInputs> m_nModeCode{};
+  // Each channel's mode row as read or written; not read: never read, or a mode without a row.
+  std::array<kiv::ReadValue<int32_t>, kMaxInputs> m_ModeCode{};
   std::array<int32_t, kMaxInputs> m_bCountingStarted{};
   std::array<kiv::ReadValue<int32_t>, kMaxInputs> m_StoredCount{};  // read or written
   // The module's last reads (a failed read empties the fields it feeds).

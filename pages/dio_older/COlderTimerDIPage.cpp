@@ -182,8 +182,8 @@ void COlderTimerDIPage::ShowChannelStarts(const StartJob& job, const ChannelStar
     if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
     if (!mode) {  // no mode shown, no timer for the channel, no command of its row
       modeFailed = true;
-      if (!job.first && m_nModeCode[ch] >= 0) continue;  // a mode read before stays (its count is asked again)
-      m_nModeCode[ch] = -1;
+      if (!job.first && m_ModeCode[ch]) continue;  // a mode read before stays (its count is asked again)
+      m_ModeCode[ch] = {};
       ApplyModeControls(-1, ch);
       continue;
     }
@@ -227,7 +227,7 @@ COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const Star
 void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, const kiv::ReadValue<int32_t>& count) {
   using namespace older_timer_di_page;
   if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
-    m_nModeCode[ch] = -1;
+    m_ModeCode[ch] = {};
     ApplyModeControls(-1, ch);
     if (m_DiModel.badModeLogged)
       Log(QStringLiteral("获得错误的输入模式"));
@@ -236,7 +236,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, const ki
     return;
   }
   const int code = DiModeCodeOf(mode, edge);
-  m_nModeCode[ch] = code;  // -1 for an edge without a row: the combo stays unselected
+  m_ModeCode[ch] = ModeRow(code);  // an edge without a row: none, the combo stays unselected
   ApplyModeControls(code, ch);  // a code without a row: no command of the row
   if (code >= 0) {
     kiv::ShowRead(this, m_DiModel.modeComboIds[ch], ModeRow(code));
@@ -304,7 +304,7 @@ void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
   using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
-                   m_nModeCode[ch], m_StoredCount[ch]},
+                   m_ModeCode[ch], m_StoredCount[ch]},
                   m.modeChange, *this);
 }
 
@@ -312,7 +312,7 @@ void COlderTimerDIPage::SwitchTimers(int code) {
   using namespace older_timer_di_page;
   std::array<int, kInputKinds> used{};
   for (int ch = 0; ch < m_nInputs; ++ch)
-    if (m_nModeCode[ch] >= 0) ++used[KindOf(m_nModeCode[ch])];
+    if (m_ModeCode[ch]) ++used[KindOf(m_ModeCode[ch].Value())];
   const int kind = KindOf(code);
   for (int other = 0; other < kInputKinds; ++other)
     if (other != kind && used[other] == 0) KillTimer(TimerOfKind(other));
@@ -327,13 +327,13 @@ void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
 
 void COlderTimerDIPage::OnBnClickedClear(int ch) {
   using namespace older_timer_di_page;
-  const int code = m_nModeCode[ch];
-  if (IsCounterMode(code)) {
+  const kiv::ReadValue<int32_t>& code = m_ModeCode[ch];
+  if (ModeIs(code, IsCounterMode)) {
     if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
       kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
       Log(QStringLiteral("清除计数值失败"));
-  } else if (IsLatchMode(code)) {
+  } else if (ModeIs(code, IsLatchMode)) {
     if (QMR8642K_ClearLatchStatus(Handle(), m_nAddress, ch))
       kiv::ShowRead(this, m_DiModel.valueIds[ch], kiv::ReadText());  // not read until the next read
     else
@@ -450,7 +450,7 @@ void COlderTimerDIPage::OnKindRead(const KindReading& r) {
 void COlderTimerDIPage::ShowInputStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    if (m_nModeCode[ch] != kModeInput) continue;
+    if (!ModeIs(m_ModeCode[ch], kModeInput)) continue;
     const kiv::ReadValue<uint8_t> state = ReadEntry(m_InputStates, ch);
     kiv::ShowRead(this, m_DiModel.valueIds[ch], InputText(state));
     kiv::ShowRead(this, m_DiModel.lampIds[ch], LampOn(state, m_DiModel.lampOnExactlyOne));
@@ -460,9 +460,9 @@ void COlderTimerDIPage::ShowInputStates() {
 void COlderTimerDIPage::ShowLatchStates() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    if (m_nModeCode[ch] == kModeLatchRising)
+    if (ModeIs(m_ModeCode[ch], kModeLatchRising))
       kiv::ShowRead(this, m_DiModel.valueIds[ch], LatchText(ReadEntry(m_RisingLatch, ch), kModeLatchRising));
-    else if (m_nModeCode[ch] == kModeLatchFalling)
+    else if (ModeIs(m_ModeCode[ch], kModeLatchFalling))
       kiv::ShowRead(this, m_DiModel.valueIds[ch],
                     LatchText(ReadEntry(m_FallingLatch, ch), kModeLatchFalling));
   }
@@ -471,7 +471,7 @@ void COlderTimerDIPage::ShowLatchStates() {
 void COlderTimerDIPage::ShowCounterValues() {
   using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch)
-    if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
+    if (ModeIs(m_ModeCode[ch], IsCounterMode) && m_bCountingStarted[ch])
       kiv::ShowRead(this, m_DiModel.valueIds[ch],
                     m_CounterValues.Map([ch](const auto& counts) { return QString::number(counts[size_t(ch)]); }));
 }

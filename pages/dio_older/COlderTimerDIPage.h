@@ -42,7 +42,8 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   void OnBnClickedSetInitValue(int ch);
 
   const kiv::dio::STimerDIModel& DiModel() const { return m_DiModel; }
-  int ModeCode(int ch) const { return m_nModeCode[ch]; }
+  // The channel's mode row; -1: none (not read, or a mode without a row).
+  int ModeCode(int ch) const { return m_ModeCode[ch].ValueOr(-1); }
   int CountingStarted(int ch) const { return m_bCountingStarted[ch]; }
   bool IsReading() const { return m_bReading != 0; }
   // A tick's read handed to its worker and not yet shown.
@@ -115,7 +116,8 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
 
   const kiv::dio::STimerDIModel& m_DiModel;
   const int m_nInputs;  // the row's inputs, at most kMaxTimerInputs
-  std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nModeCode{};  // -1: the module's mode has no row
+  // Each channel's mode row as read or written; not read: never read, or a mode without a row.
+  std::array<kiv::ReadValue<int32_t>, kiv::dio::kMaxTimerInputs> m_ModeCode{};
   // The channel's mode read, and its count or latch start with it.
   std::array<bool, kiv::dio::kMaxTimerInputs> m_bChannelStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};

@@ -164,13 +164,13 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
 
 void CQMR3758::ShowChannelParams(int ch, const ParamReading& r) {
   using namespace qmr3758;
-  if (!r.codes[ch] && m_bParamsShown && m_nModeCode[ch] >= 0) return;  // a mode read before stays
+  if (!r.codes[ch] && m_bParamsShown && m_ModeCode[ch]) return;  // a mode read before stays
   if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
   const kiv::ReadValue<int32_t>& count = r.counts[ch];
   if (count) m_StoredCount[ch] = count;
   const int code = r.codes[ch].ValueOr(-1);  // not read: no mode shown
   m_bChannelStarted[ch] = r.codes[ch] && (!IsCounterMode(code) || count);
-  m_nModeCode[ch] = code;
+  m_ModeCode[ch] = ModeRow(code);  // a mode without a row: none
   GreyLamp(ch);
   ApplyModeControls(code, ch);
   kiv::ShowRead(this, m_DiModel.modeComboIds[ch], ModeRow(code));
@@ -193,9 +193,9 @@ QString CQMR3758::CsvHeader() const {
   using namespace qmr3758;
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    const int code = m_nModeCode[ch];
+    const kiv::ReadValue<int32_t>& code = m_ModeCode[ch];
     QString name = QStringLiteral("DI%1").arg(ch);
-    if (code >= 0 && code < kDiModeCount) name += QStringLiteral("(%1)").arg(DiModeText(code));
+    if (code && code.Value() < kDiModeCount) name += QStringLiteral("(%1)").arg(DiModeText(code.Value()));
     header += PadCsvField(name);
   }
   return header;
@@ -206,7 +206,11 @@ QString CQMR3758::CsvHeader() const {
 void CQMR3758::AddCsvValues(CRecordRow& row, const DiReading& r) const {
   using namespace qmr3758;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    switch (m_nModeCode[ch]) {
+    if (!m_ModeCode[ch]) {  // no mode read: no value
+      row.Unread();
+      continue;
+    }
+    switch (m_ModeCode[ch].Value()) {
       case kModeInput: row.Field(ReadEntry(r.inputs, ch), Number); break;
       case kModeCountRising:
       case kModeCountFalling: {

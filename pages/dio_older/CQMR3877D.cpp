@@ -68,52 +68,57 @@ kiv::ReadValue<bool> On(const kiv::ReadValue<int32_t>& state) {
 
 // One call of the parameter read: the call into the reading's buffers, its failure text.
 struct CQMR3877D::ParamCall {
-  int32_t (*call)(const ParamJob& j, ParamReading& r);
+  int32_t (*call)(const ParamJob& j, Values& v);
   const char* failure;
 };
 
 const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
   using namespace qmr3877d;
   using J = const ParamJob&;
-  using R = ParamReading&;
+  using R = Values&;
   static const ParamCall calls[kParamCalls] = {
-      {[](J j, R r) { return QMR8642K_DOGetStat(j.hDevice, j.address, r.doState.data(), 0, j.channels - 1); },
+      {[](J j, R r) { return QMR8642K_DOGetStat(j.hDevice, j.address, r.data(), 0, j.channels - 1); },
        "获取DO输出状态失败!"},
-      {[](J j, R r) { return QMR8642K_DOGetMode(j.hDevice, j.address, r.doMode.data(), 0, j.channels - 1, kModeBits); },
+      {[](J j, R r) { return QMR8642K_DOGetMode(j.hDevice, j.address, r.data(), 0, j.channels - 1, kModeBits); },
        "获取DO输出模式失败!"},
       {[](J j, R r) {
          return QMR8642K_ReadInputRegsUInt32(j.hDevice, j.address, kJogDelayRegister, j.channels,
-                                             reinterpret_cast<uint32_t*>(r.jog.data()));
+                                             reinterpret_cast<uint32_t*>(r.data()));
        },
        "读取点动延时时间失败"},
       {[](J j, R r) {
          return QMR8642K_ReadInputRegsUInt32(j.hDevice, j.address, kFlashCloseRegister, j.channels,
-                                             reinterpret_cast<uint32_t*>(r.flashClose.data()));
+                                             reinterpret_cast<uint32_t*>(r.data()));
        },
        "读取闪闭延时时间失败"},
       {[](J j, R r) {
          return QMR8642K_ReadInputRegsUInt32(j.hDevice, j.address, kFlashBreakRegister, j.channels,
-                                             reinterpret_cast<uint32_t*>(r.flashBreak.data()));
+                                             reinterpret_cast<uint32_t*>(r.data()));
        },
        "读取闪断延时时间失败"},
-      {[](J j, R r) { return QMR8642K_DOGetPowerOnStat(j.hDevice, j.address, r.powerOn.data(), 0, j.channels - 1); },
+      {[](J j, R r) { return QMR8642K_DOGetPowerOnStat(j.hDevice, j.address, r.data(), 0, j.channels - 1); },
        "获取上电值失败!"},
-      {[](J j, R r) { return QMR8642K_DOGetSafeStat(j.hDevice, j.address, r.safe.data(), 0, j.channels - 1); },
+      {[](J j, R r) { return QMR8642K_DOGetSafeStat(j.hDevice, j.address, r.data(), 0, j.channels - 1); },
        "获取安全值失败!"},
-      {[](J j, R r) { return QMR8642K_ReadInputRegsUInt16(j.hDevice, j.address, kDualModeRegister, 1, &r.dualWord); },
+      {[](J j, R r) {
+         uint16_t word = 0;
+         const int32_t done = QMR8642K_ReadInputRegsUInt16(j.hDevice, j.address, kDualModeRegister, 1, &word);
+         r[0] = word;
+         return done;
+       },
        "读取模块主从模式失败"},
-      {[](J j, R r) { return QMR8642K_DIGetMode(j.hDevice, j.address, r.diMode.data(), 0, j.channels - 1, kModeBits); },
+      {[](J j, R r) { return QMR8642K_DIGetMode(j.hDevice, j.address, r.data(), 0, j.channels - 1, kModeBits); },
        "获取DI工作模式失败！"},
-      {[](J j, R r) { return QMR8642K_DIGetStat(j.hDevice, j.address, r.diState.data(), 0, j.channels - 1); },
+      {[](J j, R r) { return QMR8642K_DIGetStat(j.hDevice, j.address, r.data(), 0, j.channels - 1); },
        "获取DI输入状态失败!"},
-      {[](J j, R r) { return QMR8642K_DIGetLatchStat(j.hDevice, j.address, r.latch.data(), 0, j.channels - 1); },
+      {[](J j, R r) { return QMR8642K_DIGetLatchStat(j.hDevice, j.address, r.data(), 0, j.channels - 1); },
        "获取锁存状态失败!"},
       {[](J j, R r) {
-         return QMR8642K_DIGetLvWidLow(j.hDevice, j.address, r.lowWidth.data(), 0, j.channels - 1, kWidthBits);
+         return QMR8642K_DIGetLvWidLow(j.hDevice, j.address, r.data(), 0, j.channels - 1, kWidthBits);
        },
        "获取低电平宽度失败!"},
       {[](J j, R r) {
-         return QMR8642K_DIGetLvWidHi(j.hDevice, j.address, r.highWidth.data(), 0, j.channels - 1, kWidthBits);
+         return QMR8642K_DIGetLvWidHi(j.hDevice, j.address, r.data(), 0, j.channels - 1, kWidthBits);
        },
        "获取高电平宽度失败!"},
   };
@@ -279,11 +284,12 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
   cycle.log(QStringLiteral("读取界面参数......"));
   const ParamCall* calls = ParamCalls();
   r.asked = job.ask;
-  for (size_t i = 0; i < r.read.size(); ++i) {
+  for (size_t i = 0; i < r.reads.size(); ++i) {
     if (i > 0 && cycle.stopping()) return r;
     if (!job.ask[i]) continue;
-    r.read[i] = calls[i].call(job, r) != 0;
-    if (!r.read[i]) cycle.log(QString::fromUtf8(calls[i].failure));
+    Values values{};
+    r.reads[i] = kiv::FromCall(calls[i].call(job, values), values);
+    if (!r.reads[i]) cycle.log(QString::fromUtf8(calls[i].failure));
   }
   if (cycle.stopping()) return r;
   r.complete = true;
@@ -310,7 +316,7 @@ void CQMR3877D::OnParamsRead(const ParamReading& r) {
   ShowSafeComm(r);
   if (!r.complete) return;
   for (int ch = 0; ch < m_nChannels; ++ch) TakeParams(ch, r);
-  for (size_t i = 0; i < kParamCalls; ++i) m_ParamsKnown[i] = m_ParamsKnown[i] || r.read[i];
+  for (size_t i = 0; i < kParamCalls; ++i) m_ParamsKnown[i] = m_ParamsKnown[i] || r.reads[i].IsRead();
   m_bParamsRead = true;
   RefreshControls();
   if (m_bAcquireWhenRead) StartAcquisition();
@@ -320,28 +326,33 @@ void CQMR3877D::OnParamsRead(const ParamReading& r) {
 // window's lists show the records as they are. A call not asked (answered before) keeps them.
 void CQMR3877D::TakeParams(int ch, const ParamReading& r) {
   enum { kDoState, kDoMode, kJog, kFlashClose, kFlashBreak, kPowerOn, kSafe, kDual, kDiMode, kDiState, kLatch, kLow, kHigh };
-  const auto take = [&r](int call, int32_t& field, int32_t value) {
-    if (r.asked[size_t(call)]) field = r.read[size_t(call)] ? value : -1;
+  // The channel's value of a call, when it was read.
+  const auto at = [&r, ch](int call) { return r.reads[size_t(call)].Map([ch](const Values& v) { return v[size_t(ch)]; }); };
+  const auto take = [&r, &at](int call, int32_t& field) {
+    if (r.asked[size_t(call)]) field = at(call).ValueOr(-1);
   };
 
   SDigitalChannelParam& d = m_DO[ch];
   SDIChannelParam& di = m_DI[ch];
   using D = SDigitalChannelParam;
   using I = SDIChannelParam;
-  take(kDoState, d.nState, r.doState[ch]);
-  take(kDoMode, d.nMode, r.doMode[ch]);
-  if (r.read[kJog]) kiv::known::Take<&D::nJogDelay>(d, r.jog[ch]);
-  if (r.read[kFlashClose]) kiv::known::Take<&D::nFlashCloseDelay>(d, r.flashClose[ch]);
-  if (r.read[kFlashBreak]) kiv::known::Take<&D::nFlashBreakDelay>(d, r.flashBreak[ch]);
-  take(kPowerOn, d.nPowerOnValue, r.powerOn[ch]);
-  take(kSafe, d.nSafeValue, r.safe[ch]);
-  if (r.read[kDual]) kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
-  else if (r.asked[kDual]) kiv::known::Forget<&D::nDualMode>(d);
-  take(kDiMode, di.nMode, r.diMode[ch]);
-  take(kDiState, di.nState, r.diState[ch]);
-  take(kLatch, di.nLatch, r.latch[ch]);
-  if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
-  if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
+  take(kDoState, d.nState);
+  take(kDoMode, d.nMode);
+  if (const auto v = at(kJog)) kiv::known::Take<&D::nJogDelay>(d, v.Value());
+  if (const auto v = at(kFlashClose)) kiv::known::Take<&D::nFlashCloseDelay>(d, v.Value());
+  if (const auto v = at(kFlashBreak)) kiv::known::Take<&D::nFlashBreakDelay>(d, v.Value());
+  take(kPowerOn, d.nPowerOnValue);
+  take(kSafe, d.nSafeValue);
+  // The word is the module's, the same for every channel.
+  if (const kiv::ReadValue<Values>& dual = r.reads[kDual])
+    kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | uint16_t(dual.Value()[0]));
+  else if (r.asked[kDual])
+    kiv::known::Forget<&D::nDualMode>(d);
+  take(kDiMode, di.nMode);
+  take(kDiState, di.nState);
+  take(kLatch, di.nLatch);
+  if (const auto v = at(kLow)) kiv::known::Take<&I::nLowWidth>(di, v.Value());
+  if (const auto v = at(kHigh)) kiv::known::Take<&I::nHighWidth>(di, v.Value());
 }
 
 // ---- display ----

@@ -67,12 +67,11 @@ class CQMR3877D : public CBaseDlgClass {
   };
   struct ParamReading {
     bool timeAsked = false, modeAsked = false;
-    std::array<bool, kParamCalls> asked{};
+    std::array<bool, kParamCalls> asked{};  // the calls this read made
     kiv::ReadValue<int32_t> safeTime, safeMode;
-    Values doState{}, doMode{}, jog{}, flashClose{}, flashBreak{}, powerOn{}, safe{};
-    Values diMode{}, diState{}, latch{}, lowWidth{}, highWidth{};
-    uint16_t dualWord = 0;
-    std::array<bool, kParamCalls> read{};  // per call of the table, in its order
+    // Per call of the table, in its order: the channels' values (the master/slave word in the
+    // first), not read when the call was refused or not made.
+    std::array<kiv::ReadValue<Values>, kParamCalls> reads;
     bool complete = false;        // not ended by a stop
   };
   struct AcqJob {
@@ -114,7 +113,9 @@ class CQMR3877D : public CBaseDlgClass {
   uint32_t m_nDeviceType;
   kiv::ReadValue<int32_t> m_SafeTime, m_SafeMode;  // read (the mode also written)
   bool m_bParamsRead = false;  // a parameter read was shown whole (acquisition waits for one)
-  std::array<bool, kParamCalls> m_ParamsKnown{};  // the calls of the table a read answered
+  // The calls of the table a read answered (the next read asks for the others); their values are
+  // in m_DO and m_DI.
+  std::array<bool, kParamCalls> m_ParamsKnown{};
   bool m_bParamsAsked = false;  // the first parameter read was made
   bool m_bParamsPending = false;  // a read started and not yet shown
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read

@@ -95,7 +95,7 @@ void CQMR3958::OnBnClickedFollowChannel0() {
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
   OnPageBusy(0, 0);
-  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_nInputs, HasInitColumn(), m_nModeCode, this,
+  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_nInputs, HasInitColumn(), m_ModeCode, this,
                           m_DiModel.modeChange.modeFailureMark});
 }
 
@@ -112,8 +112,9 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
   };
   for (int ch = 0; ch < job.inputs && !cycle.stopping(); ++ch) {
     // A counter the module did not stop still reads 停止计数.
-    const bool wasCounter = IsCounterMode(job.oldCodes[ch]) && QMR8642K_StopDeviceDI(h, job.address, ch);
-    logIf(IsCounterMode(job.oldCodes[ch]) && !wasCounter, "停止计数器失败");
+    const bool counter = ModeIs(job.oldCodes[ch], IsCounterMode);
+    const bool wasCounter = counter && QMR8642K_StopDeviceDI(h, job.address, ch);
+    logIf(counter && !wasCounter, "停止计数器失败");
     if (!IsLatchMode(code)) logIf(!QMR8642K_StopLatch(h, job.address, ch), "停止锁存失败");
     // A mode the module refused is not shown as taken: the channel keeps its mode, row and
     // controls (a stopped counter's button still reads 开始计数), the failure is a log row.
@@ -158,7 +159,7 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
 void CQMR3958::TakeFollowedMode(int ch, int code, bool wasCounter) {
   using namespace qmr3958;
   if (wasCounter) form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
-  m_nModeCode[ch] = code;
+  m_ModeCode[ch] = kiv::ReadOf(code);
 }
 
 void CQMR3958::OnReadingSwitched(bool reading) { kiv::enableItem(this, kUploadId, !reading); }

@@ -66,7 +66,7 @@ class CQMR3958 : public COlderThreadDIPage {
     int code;  // channel 0's mode
     int inputs;
     bool initColumn;
-    std::array<int32_t, kMaxInputs> oldCodes;
+    std::array<kiv::ReadValue<int32_t>, kMaxInputs> oldCodes;
     CQMR3958* page;  // for the deliveries (UI thread) only
     const char* failureMark;  // after the log text of a refused call
   };

@@ -46,14 +46,14 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   const int32_t h = page->Handle();
   const int ch = c.ch;
   QComboBox* combo = kiv::comboItem(page, c.comboId);
-  const int oldCode = c.modeCode;
+  const kiv::ReadValue<int32_t> oldCode = c.modeCode;
   const int code = kiv::comboSelection(combo);
   if (code < 0 || code >= kDiModeCount) return;
-  c.modeCode = code;
+  c.modeCode = kiv::ReadOf(code);
   const QString mark = QString::fromUtf8(rules.modeFailureMark);
   // The counting flag stays: back in a counter mode the count shows again. A counter the module
   // did not stop still reads 停止计数.
-  if (IsCounterMode(oldCode)) {
+  if (ModeIs(oldCode, IsCounterMode)) {
     if (QMR8642K_StopDeviceDI(h, page->m_nAddress, ch))
       kiv::form::toggleItem(page, c.startId)->setOn(false);
     else
@@ -65,7 +65,7 @@ void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IMode
   if (!QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch)) {
     page->Log(QString::fromUtf8(row.setFailure) + mark);
     c.modeCode = oldCode;  // the module keeps its mode, so the row shows it
-    kiv::ShowRead(combo, ModeRow(oldCode));
+    kiv::ShowRead(combo, oldCode);
     return;
   }
   ShowChosenMode(c, code, rules);

@@ -34,7 +34,7 @@ struct SModeChannel {
   int valueId;
   int descriptionId;  // 0: no description column
   int lampId;
-  int32_t& modeCode;
+  kiv::ReadValue<int32_t>& modeCode;  // the row of the mode read or written; not read: none
   kiv::ReadValue<int32_t> storedCount;  // not read nor written: the count edit stays empty
 };
 

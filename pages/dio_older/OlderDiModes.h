@@ -46,6 +46,12 @@ const std::array<DiModeRow, kDiModeCount>& DiModeTable();
 
 inline bool IsCounterMode(int code) { return code == kModeCountRising || code == kModeCountFalling; }
 inline bool IsLatchMode(int code) { return code == kModeLatchRising || code == kModeLatchFalling; }
+// A channel's mode as the page keeps it (kiv::ReadValue<int32_t>): its row; not read when never
+// read or a mode without a row. Whether it is one of `is`'s, or `mode` (one not read is none).
+inline bool ModeIs(const kiv::ReadValue<int32_t>& code, bool (*is)(int)) { return code.Map(is).ValueOr(false); }
+inline bool ModeIs(const kiv::ReadValue<int32_t>& code, int mode) {
+  return code.Map([mode](int c) { return c == mode; }).ValueOr(false);
+}
 
 // A channel's (mode, edge) pair as the module's mode read gives it.
 struct ModeEdge {

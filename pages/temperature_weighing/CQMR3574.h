@@ -147,6 +147,8 @@ class CQMR3574 : public CBaseDlgClass {
   void RefillSequenceCombo();
   void EnableControls(bool enable);
   void EnableReadingControls(bool enable);
+  bool ReadRecordsNotRead();
+  // Checked against every slot's record (all read).
   bool NumberInUse(int number) const;
   CPropertyPage3574CH0* SelectedBusTab() const;
 

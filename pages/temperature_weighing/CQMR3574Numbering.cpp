@@ -1,5 +1,6 @@
 // Numbering of the eight-bus sensor page: manual and automatic numbering, module reset, and the
 // numbering file (export; load by recognising the sensors, or record by record).
+#include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/ChannelIni.h"
 #include "pages/temperature_weighing/CHandNumber.h"
 #include "pages/temperature_weighing/CPropertyPage3574CH0.h"
@@ -24,6 +25,31 @@ constexpr int kManualMode = 0, kAutoMode = 1;
 }  // namespace qmr3574_numbering
 }  // namespace
 
+// The slots whose records were never read are asked for again, their failures logged as at
+// loading; the lists show what came. True when every record is then read.
+bool CQMR3574::ReadRecordsNotRead() {
+  if (TableComplete()) return true;
+  Params p;
+  if (m_Module.readsSingleRecords) {
+    for (int i = 0; i < kSensors; ++i) {
+      if (m_Records[size_t(i)]) continue;
+      SSensorParam record{};
+      p.records[size_t(i)] = kiv::FromCall(QMR8642K_GetSingleSensorPara(Handle(), m_nAddress, i, &record), record);
+      if (!p.records[size_t(i)]) Log(QStringLiteral("读取传感器%1参数失败").arg(i));
+    }
+  } else if (!ReadTable(Handle(), m_nAddress, p)) {
+    Log(QStringLiteral("读取传感器参数失败"));
+  }
+  bool came = false;
+  for (int i = 0; i < kSensors; ++i) {
+    if (m_Records[size_t(i)] || !p.records[size_t(i)]) continue;
+    m_Records[size_t(i)] = p.records[size_t(i)];
+    came = true;
+  }
+  if (came) ShowTableEverywhere();
+  return TableComplete();
+}
+
 bool CQMR3574::NumberInUse(int number) const {
   const QString text = QString::number(number);
   return std::any_of(m_pChannels.begin(), m_pChannels.end(),
@@ -44,6 +70,8 @@ void CQMR3574::OnBnClickedManualNumber() {
   m_byCurrentNumber = uint8_t(number);
   CHandNumber dlg(this, this);
   if (dlg.DoModal() != kiv::IDOK) return;
+  // A slot never read may hold the number: no numbering until every slot is read.
+  if (!ReadRecordsNotRead()) return;
   if (NumberInUse(m_byNewNumber)) {
     SendOperationLog(QStringLiteral("存在相同的编号,请重新修改!"));
     return;

@@ -179,11 +179,18 @@ TEST_F(DIDOTabPages, SafeAndPowerOnBytesGoOutBitByBit) {
 
 // Green asks for on, red and grey for off; the icon follows at the next poll.
 TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThePoll) {
+  // The read-back's output states refused: the icons stay grey until a poll reads them.
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kC);
+  spans->push_back({blockAddr(bDoState, 0), kBlockStride});
   CQMR3647C* page = Open();
   ASSERT_TRUE(page && page->DOTab());
   CQMR3647C_DO* tab = page->DOTab();
   auto* icon = kiv::itemAs<kiv::StatePicture>(tab, tabids::kFirstDOIcon + 4);
   EXPECT_EQ(icon->state(), kiv::PictureState::Unknown);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
   SetValue(kC, bDoState, 4, 1);
   icon->click();  // grey
   EXPECT_EQ(Value(kC, bDoState, 4), 0u);
@@ -196,7 +203,59 @@ TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThe
   }));
   icon->click();  // green
   EXPECT_EQ(Value(kC, bDoState, 4), 1u);
-  EXPECT_TRUE(Idle(page));
+  // A poll refused while the page opened has the read-back ask again for the states at the next answered one.
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Idle(page) && !page->ReadBackRunning(); }));
+}
+
+// A tab's lamp and its channel dialog's lamp draw one store of the states: as the read-back read
+// them, as each poll reads them, and grey while the poll's state reads are refused.
+TEST_F(DIDOTabPages, ATabsLampAndItsChannelDialogsLampShowTheSameRead) {
+  SetValue(kC, bDiState, 3, 1);
+  SetValue(kC, bDoState, 4, 1);
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DITab() && page->DOTab());
+  struct Lamps {
+    const char* side;
+    kiv::StatePicture *tab, *dialog;
+  } const lamps[] = {
+      {"DI3", kiv::itemAs<kiv::StatePicture>(page->DITab(), tabids::kFirstDILamp + 3),
+       kiv::itemAs<kiv::StatePicture>(page->DITab()->ChannelDialog(3), diids::kStateLamp)},
+      {"DO4", kiv::itemAs<kiv::StatePicture>(page->DOTab(), tabids::kFirstDOIcon + 4),
+       kiv::itemAs<kiv::StatePicture>(page->DOTab()->ChannelDialog(4), domodeids::kStateIcon)},
+  };
+  const auto expectAll = [&](kiv::PictureState state, const char* when) {
+    page->DITab()->OnPageRefresh(true);
+    page->DOTab()->OnPageRefresh(true);
+    for (const Lamps& l : lamps) {
+      SCOPED_TRACE(std::string(l.side) + " " + when);
+      EXPECT_EQ(l.tab->state(), state);
+      EXPECT_EQ(l.dialog->state(), state);
+    }
+  };
+  expectAll(kiv::PictureState::On, "read back");
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kC);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->push_back({blockAddr(bDiState, 0), kBlockStride});
+    spans->push_back({blockAddr(bDoState, 0), kBlockStride});
+  }
+  ClearLog();
+  Poll(kReadBackWaitMs);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取DI输入状态失败!") > 0; }));
+  kiv::test::processEvents();
+  expectAll(kiv::PictureState::Unknown, "poll refused");
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  SetValue(kC, bDiState, 3, 0);
+  SetValue(kC, bDoState, 4, 0);
+  Poll();
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    page->DITab()->OnPageRefresh(true);
+    return lamps[0].tab->state() == kiv::PictureState::Off;
+  }));
+  expectAll(kiv::PictureState::Off, "polled");
 }
 
 // An unknown DI mode drops the channel from header and row; an unknown DO mode keeps its column, bare.

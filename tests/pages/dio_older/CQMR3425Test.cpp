@@ -138,6 +138,24 @@ TEST_F(DiPage, ModeOutsideTheOlderSetIsReportedOncePerChannel) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModeComboIds[3])), 0);
 }
 
+// A channel whose mode is outside the set is in no mode (not the input mode of a default): the read
+// cycle shows no input state for it, whatever its level.
+TEST_F(DiPage, AChannelWithoutAModeRowShowsNoReading) {
+  SetModuleMode(0, 7, 0);
+  SetModuleMode(1, 9, 1);
+  for (int ch : {0, 1, 2}) SetInput(ch, true);
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  EXPECT_TRUE(WaitForRefresh(p, [&] { return Text(p, P::kValueIds[2]) == "开"; }));
+  for (int ch : {0, 1}) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModeComboIds[ch])), -1);
+    EXPECT_EQ(Text(p, P::kValueIds[ch]), "");
+    EXPECT_EQ(Lamp(p, ch), m_pictures.m_hbmDIUnknown);
+  }
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+}
+
 TEST_F(DiPage, ReadCycleShowsStatesLatchesAndStartedCounts) {
   SetModuleMode(2, 1, 1);  // rising counter, started from the page below
   SetModuleMode(3, 2, 1);  // rising latch

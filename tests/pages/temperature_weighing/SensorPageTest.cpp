@@ -232,6 +232,57 @@ TEST_F(SensorPage, ManualNumberingRefusesAUsedNumberAndDoesNothingOnTheOverview)
   EXPECT_TRUE(Writes(qmrmap::kSensorNumbering).empty());
 }
 
+// A slot whose record was refused may hold the number typed: numbering first asks for the slots not
+// read; still refused, it is refused with that read's failure row and nothing is written; answered,
+// the number is checked against them too.
+TEST_F(SensorPage, ManualNumberingAsksForTheSlotsNotReadBeforeItChecksTheNumber) {
+  const auto refuseFirstRecords = [&](int address, bool refused) {
+    WithModule(address, [refused](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = refused ? 3 : 0;
+      m.faults.refuseRegister = qmrmap::kSensorTable;  // the table's first request, or record 0 alone
+      return 0;
+    });
+  };
+  struct Case {
+    const char* name;
+    uint32_t code;
+    int address;
+    bool stillRefused;
+    QStringList rows;
+  } const cases[] = {
+      {"table refused again", 0x3574, addr::k3574, true, {"读取传感器参数失败"}},
+      {"table answered", 0x3574, addr::k3574, false, {"存在相同的编号,请重新修改!"}},
+      {"record refused again", 0x3574B, addr::k3574B, true, {"读取传感器0参数失败"}},
+      {"record answered", 0x3574B, addr::k3574B, false, {"存在相同的编号,请重新修改!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<SSensorParam> table = ModuleTable(c.address);
+    ASSERT_FALSE(IsEmpty(table[0]));
+    const SSensorParam& other = table[kBusSensors - 1];  // read at opening
+    ASSERT_FALSE(IsEmpty(other));
+    refuseFirstRecords(c.address, true);
+    P* p = OpenSensorPage(c.code, c.address);
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->m_Records[0].IsRead());
+    ASSERT_TRUE(p->m_Records[size_t(kBusSensors - 1)].IsRead());
+    p->Tabs()->setCurrentIndex(Channel(other) + 1);
+    const int row = int(p->BusTab(Channel(other))->GetSequenceNumbers().indexOf(QString::number(Sequence(other))));
+    ASSERT_GE(row, 0);
+    kiv::test::choose(p, P::kSequenceComboId, row);
+    refuseFirstRecords(c.address, c.stillRefused);
+    AnswerNumber(QString::number(Number(table[0])));  // the number of the sensor never read
+    Writes(qmrmap::kSensorNumbering);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p, P::kManualId));
+    EXPECT_EQ(LogTexts(), c.rows);
+    EXPECT_TRUE(Writes(qmrmap::kSensorNumbering).empty());
+    EXPECT_EQ(p->m_Records[0].IsRead(), !c.stillRefused);
+    refuseFirstRecords(c.address, false);
+    EXPECT_EQ(ModuleNumberOf(c.address, Channel(other), Sequence(other)), Number(other));
+  }
+}
+
 TEST_F(SensorPage, AutomaticNumberingReadsTheTableOnlyAfterTenSeconds) {
   kiv::ManualClock& clock = m_pageClock;
   P* p = OpenSensorPage(0x3574, addr::k3574, &clock);
