@@ -44,7 +44,7 @@ class CDisplayModulePage : public CTimerAIPage {
  protected:
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
-  void ShowAlarmState(bool ok, int32_t state) override;
+  void ShowAlarmState(const kiv::ReadValue<int32_t>& state) override;
   void AfterInputTypeChanged() override;
   void AfterRangesKnown() override { ShowLimitTexts(); }
   SideReread SideBlocksReread() override;
@@ -53,11 +53,11 @@ class CDisplayModulePage : public CTimerAIPage {
   void BuildLedBlock(QGroupBox* outer, QVBoxLayout* column);
   void BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column);
   void BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column);
-  // The LED display mode read at page start.
-  void InitLedMode(int32_t mode);
+  // The LED display mode read at page start (pages that never read it: none shown).
+  void InitLedMode(const kiv::ReadValue<int32_t>& mode);
   void EnableLedValue(bool enable);
-  // A limit code as its value and text in the input range.
-  float LimitText(int32_t code, QString& text) const;
+  // A limit code as its value and text in the input type's range.
+  float LimitText(int32_t type, int32_t code, QString& text) const;
 
   // The limits and output level read again after a pause, on the page's worker.
   struct SLimitJob {
@@ -72,8 +72,7 @@ class CDisplayModulePage : public CTimerAIPage {
   struct SLimitReading {
     bool skipped = false;  // the page closed during the pause
     SLimitAsk asked;
-    bool lowOk = false, highOk = false, levelOk = false;
-    int32_t low = 0, high = 0, level = 0;
+    kiv::ReadValue<int32_t> low, high, level;  // not read: not asked or failed
   };
   static SLimitReading FetchLimits(int32_t handle, int address, SLimitAsk ask);
   static SLimitReading FetchLimits(int32_t handle, int address) { return FetchLimits(handle, address, SLimitAsk{}); }
@@ -93,7 +92,6 @@ class CDisplayModulePage : public CTimerAIPage {
   kiv::ReadText LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const;
   void ShowOutputLevel();
   kiv::ReadValue<int32_t> m_AlarmState;  // a live reading: not read while its read fails
-  float m_fAmbient = 0;
   // The limits are read again a moment after an input-type change, without holding the window.
   std::unique_ptr<kiv::PageWorker<SLimitJob, SLimitReading>> m_pLimitReader;
   bool m_bRereadAgain = false;

@@ -22,7 +22,7 @@ class CQMR3672 : public CTimerAIPage {
   const QString& UnitText(int nChannel) const { return m_strUnit[size_t(nChannel)]; }
 
  protected:
-  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) override;
   QString ChannelHeaderField(int nChannel) const override;
   bool HeaderNamesUnits() const override { return m_nDisplayType == 0; }
   void AfterRangesKnown() override;
@@ -32,7 +32,7 @@ class CQMR3672 : public CTimerAIPage {
   void MakeWavePanel() override;
 
  private:
-  QString RangeUnit(int nChannel) const;
+  kiv::ReadText RangeUnit(int nChannel) const;
   std::array<QString, 8> m_strUnit;  // "A" / "V" when the module's code is in the channel's table
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

@@ -26,8 +26,9 @@ kiv::ReadValue<int32_t> CTimerAIPage::RangeRead(int nChannel) const {
   return m_Model.rangeKind == RangeKind::Common ? m_InputType : m_Range[size_t(nChannel)];
 }
 
-bool CTimerAIPage::RangeKnown(int nChannel) const {
-  return m_bIdentityKnown && RangeRead(nChannel).IsRead();  // unknown identity: the variant's scale is not known
+kiv::ReadValue<int32_t> CTimerAIPage::ConversionRange(int nChannel) const {
+  if (m_Model.variants.empty()) return RangeRead(nChannel);
+  return kiv::Combine([](uint16_t, int32_t code) { return code; }, m_Suffix, RangeRead(nChannel));
 }
 
 void CTimerAIPage::TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code) {
@@ -52,7 +53,7 @@ void CTimerAIPage::ShowRange(int nChannel) {
 
 bool CTimerAIPage::RangesKnown() const {
   for (int c = 0; c < m_nChannelCount; ++c)
-    if (!RangeKnown(c)) return false;
+    if (!ConversionRange(c)) return false;
   return true;
 }
 
@@ -70,10 +71,6 @@ QString CTimerAIPage::RangeReadFailure() const {
     if (text.startsWith(verb)) text.replace(0, verb.size(), QStringLiteral("读取"));
   while (text.endsWith(QChar(0xFF01)) || text.endsWith(QLatin1Char('!'))) text.chop(1);
   return text;
-}
-
-int32_t CTimerAIPage::RangeCode(int nChannel) const {
-  return RangeRead(nChannel).ValueOr(0);
 }
 
 std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {

@@ -77,7 +77,7 @@ TEST_F(TimerAI, ARangeChangeSetsOneChannelFromItsKindsTable) {
   SetSilent(addr::k3672, true);
   ASSERT_TRUE(kiv::test::choose(page, 1335, 0));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
-  EXPECT_EQ(page->RangeCode(1), 132) << "the page keeps the code its module holds";
+  EXPECT_EQ(page->RangeRead(1).ValueOr(-1), 132) << "the page keeps the code its module holds";
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1335)), 1) << "and shows it again";
 }
 

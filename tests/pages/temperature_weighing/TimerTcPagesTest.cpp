@@ -55,7 +55,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   ASSERT_TRUE(kiv::test::click(page, q3338::kCopyRange));
   for (int ch = 0; ch < 12; ++ch) {
     EXPECT_EQ(Value(kAddr3338, bAiRange, ch), 17u) << ch;
-    EXPECT_EQ(page->Unit(ch), QStringLiteral("℃")) << ch;
+    EXPECT_EQ(page->Unit(ch).ValueOr(QString()), QStringLiteral("℃")) << ch;
   }
   // B value 3435 goes high byte first; one past the register is refused.
   kiv::setItemText(page, q3338::kBValue, QStringLiteral("3435"));
@@ -111,11 +111,11 @@ TEST_F(TimerTc, TimerPagesPutRefusedWritesBack) {
     auto* page = Open<CTimerAIPage>(code, address);
     ASSERT_NE(page, nullptr);
     const int row = kiv::comboSelection(kiv::comboItem(page, 1334));
-    const int32_t kept = page->RangeCode(0);
+    const int32_t kept = page->RangeRead(0).ValueOr(-1);
     Refuse(address, true);
     ASSERT_TRUE(kiv::test::choose(page, 1334, row == 1 ? 2 : 1));
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), row);
-    EXPECT_EQ(page->RangeCode(0), kept);
+    EXPECT_EQ(page->RangeRead(0).ValueOr(-1), kept);
     ASSERT_TRUE(kiv::test::click(page, 1263));
     EXPECT_TRUE(Checked(page, 1263)) << "the module keeps the channel on";
     Refuse(address, false);
@@ -432,7 +432,7 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     EXPECT_EQ(kiv::itemText(page, value), QString());
     ASSERT_TRUE(Tick(page));
     EXPECT_TRUE(page->RangesKnown());
-    EXPECT_EQ(page->RangeCode(0), 13);
+    EXPECT_EQ(page->RangeRead(0).ValueOr(-1), 13);
     EXPECT_EQ(kiv::comboSelection(range), kiv::timer_ai::RangeIndex(page->ModelRow().table, 13));
     EXPECT_FALSE(kiv::itemText(page, value).isEmpty());
     EXPECT_EQ(LogCount(QStringLiteral("读取输入量程失败")), 1);
@@ -470,4 +470,56 @@ TEST_F(TimerTc, MixedInputPageReadsNoSoonerThanItsPauseAfterARangeWrite) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() > before; }));
   EXPECT_TRUE(Tick(page)) << "the next reading does not wait";
   ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+}
+
+// A refused break-state read while acquiring: a temperature channel's value depends on its break
+// state, so it shows and records nothing (not a reading of an input that may be open); a voltage
+// channel still shows its reading; the run of refusals is one row, and the value comes back with
+// the next break states read.
+TEST_F(TimerTc, TemperatureChannelsShowNoValueWhileTheirBreakStatesAreNotRead) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int32_t voltageRange;
+  };
+  for (const Case c : {Case{0x3338, kAddr3338, 2}, Case{0x3766, kAddr3766, 13}}) {
+    SCOPED_TRACE(c.code);
+    ClearLog();
+    SetValue(c.address, bAiRange, 0, 17);  // K
+    SetValue(c.address, bAiRange, 1, c.voltageRange);
+    for (int ch = 0; ch < 2; ++ch) HoldRaw(c.address, ch, 32768);
+    auto* page = Open<CTimerAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    const auto spans = kiv::test::FailedReadSpans(*m_bus, c.address);
+    const auto refuseBreaks = [&](bool refused) {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      if (refused) *spans = {{blockAddr(bAiBurnout, 0), kBlockStride}};
+      else spans->clear();
+    };
+    kiv::test::TempDir dir;
+    const QString path = dir.file("breaks.csv");
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    const int tc = page->ModelRow().valueIds[0], voltage = page->ModelRow().valueIds[1];
+    refuseBreaks(true);
+    StartManual(page);
+    for (int tick = 0; tick < 2; ++tick) {
+      ASSERT_TRUE(Tick(page));
+      EXPECT_EQ(Text(page, tc), QString()) << tick;
+      EXPECT_FALSE(Text(page, voltage).isEmpty()) << tick;
+    }
+    EXPECT_EQ(LogCount(QStringLiteral("获取断偶状态失败!")), 1) << LogTexts().join('|').toStdString();
+    refuseBreaks(false);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_FALSE(Text(page, tc).isEmpty());
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
+    const qsizetype field = PadCsvField(QString()).size();
+    for (int row = 1; row <= 2; ++row) {
+      EXPECT_EQ(lines[row].mid(field, field), PadCsvField(QString())) << lines[row].toStdString();
+      EXPECT_NE(lines[row].mid(2 * field, field), PadCsvField(QString())) << lines[row].toStdString();
+    }
+    EXPECT_NE(lines[3].mid(field, field), PadCsvField(QString())) << lines[3].toStdString();
+    ClosePage(page);
+  }
 }
