@@ -190,10 +190,14 @@ void CDisplayModulePage::OnBnClickedSetLedValue() {
 
 // ---- alarms ----
 
-float CDisplayModulePage::LimitText(int32_t type, int32_t code, QString& text) const {
+QString CDisplayModulePage::LimitText(int32_t type, int32_t code) const {
   const uint32_t range = uint32_t(type);
-  return Display().shortLimits ? FormatRangeValueShort(range, unsigned(code), text)
-                               : FormatRangeValue(range, unsigned(code), text);
+  QString text;
+  if (Display().shortLimits)
+    FormatRangeValueShort(range, unsigned(code), text);
+  else
+    FormatRangeValue(range, unsigned(code), text);
+  return text;
 }
 
 // Any thread: the limits and the output level asked for, each read whatever the others gave.
@@ -232,21 +236,15 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r, QStringList* 
   else if (r.asked.level) fail(QStringLiteral("读取报警输出电平失败"));
 }
 
-kiv::ReadText CDisplayModulePage::LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const {
-  return kiv::Combine(
-      [this, &value](int32_t type, int32_t c) {
-        QString text;
-        value = LimitText(type, c, text);
-        return text;
-      },
-      ConversionRange(0), code);
+kiv::ReadText CDisplayModulePage::LimitShown(const kiv::ReadValue<int32_t>& code) const {
+  return kiv::Combine([this](int32_t type, int32_t c) { return LimitText(type, c); }, ConversionRange(0), code);
 }
 
 // A limit never read keeps what its edit holds (a typed entry not yet written).
 void CDisplayModulePage::ShowLimitTexts() {
   using namespace display_module_page;
-  if (m_LowCode) kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode, m_fLowLimit));
-  if (m_HighCode) kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode, m_fHighLimit));
+  if (m_LowCode) kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode));
+  if (m_HighCode) kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode));
 }
 
 // The module's level is unsigned.
@@ -301,19 +299,13 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
   int32_t highCode = std::clamp(ValueToCode16(uint32_t(type.Value()), float(*high)), 0, 65535);
   // Each limit the module took is the module's; a refused one goes back to what it holds.
   const bool lowTaken = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &lowCode, 0, 0) != 0;
-  if (lowTaken) {
-    m_LowCode = kiv::ReadOf(lowCode);
-    m_fLowLimit = float(*low);
-  }
+  if (lowTaken) m_LowCode = kiv::ReadOf(lowCode);
   const bool highTaken = lowTaken && QMR8642K_SetHighLimitVal(Handle(), m_nAddress, &highCode, 0, 0) != 0;
-  if (highTaken) {
-    m_HighCode = kiv::ReadOf(highCode);
-    m_fHighLimit = float(*high);
-  }
+  if (highTaken) m_HighCode = kiv::ReadOf(highCode);
   Log(highTaken ? QStringLiteral("设置报警上下限值成功") : QStringLiteral("设置报警上下限值失败"));
   if (highTaken) return;
-  kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode, m_fLowLimit));
-  kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode, m_fHighLimit));
+  kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode));
+  kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode));
 }
 
 void CDisplayModulePage::OnBnClickedSetOutputLevel() {

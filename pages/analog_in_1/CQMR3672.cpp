@@ -10,10 +10,6 @@
 
 void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWaveFrame(outer, column); }
 
-void CQMR3672::InitSideBlocks() {
-  for (int c = 0; c < GridChannels(); ++c) m_strUnit[size_t(c)] = RangeUnit(c).ValueOr(QString());
-}
-
 // The unit of a range read into the channel's table; none before it is read, or for a code the
 // table lacks.
 kiv::ReadText CQMR3672::RangeUnit(int nChannel) const {
@@ -23,9 +19,6 @@ kiv::ReadText CQMR3672::RangeUnit(int nChannel) const {
     return kiv::ReadOf(QString::fromLatin1(nChannel % 2 ? "V" : "A"));
   });
 }
-
-// Ranges read after a failed first read give the units.
-void CQMR3672::AfterRangesKnown() { InitSideBlocks(); }
 
 // In raw-code mode from the start, and it stays in it.
 void CQMR3672::MakeWavePanel() { m_pWaveForm = MakeWaveForm(); }

@@ -161,7 +161,7 @@ TEST_F(DisplayModules, ARefusedOutputLevelGoesBackToTheModulesLevel) {
     WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
     EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警输出电平失败")});
     EXPECT_EQ(Text(page, ids::kOutputLevel), QStringLiteral("3"));
-    EXPECT_EQ(page->AlarmLevel(), 3);
+    EXPECT_EQ(page->AlarmLevel().ValueOr(-1), 3);
     EXPECT_EQ(Scalar(address, sAlarmPulse), 3u);
     ClosePage(page);
   }

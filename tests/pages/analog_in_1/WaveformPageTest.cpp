@@ -19,8 +19,8 @@ TEST_F(TimerAI, CurrentAndVoltageChannelsWithUnitsAndWaveform) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), 0);  // 133
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1337)), 0);  // 131
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1336)), -1);
-  EXPECT_EQ(page->UnitText(2), QString());
-  EXPECT_EQ(page->UnitText(3), QStringLiteral("V"));
+  EXPECT_EQ(page->UnitText(2).ValueOr(QString()), QString());
+  EXPECT_EQ(page->UnitText(3).ValueOr(QString()), QStringLiteral("V"));
 
   kiv::test::TempDir dir;
   const QString path = dir.file("iv.csv");
