@@ -31,9 +31,8 @@ QString UnitOf(int32_t code) {
 // Channel 0's range to every channel in turn, with a pause after each write.
 SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) {
   SFollowResult r;
-  r.code = job.code;
   for (int c = 0; c < 8; ++c) {
-    r.written[size_t(c)] = QMR8642K_SetModeAD(job.handle, job.address, job.code, c) != 0;
+    r.taken[size_t(c)] = kiv::FromCall(QMR8642K_SetModeAD(job.handle, job.address, job.code, c), job.code);
     if (!cycle.pause(kWriteGapMs)) break;
   }
   return r;
@@ -226,11 +225,11 @@ void CQMR3289::ShowHeldRange(int nChannel) {
 // Each channel the module took goes on the code written; a refused one (a row each) goes back on
 // the range the module holds.
 void CQMR3289::TakeFollow(const kiv::analog_in_1::SFollowResult& r) {
-  for (int c = 0; c < int(r.written.size()); ++c) {
-    const bool written = r.written[size_t(c)];
-    if (!written) Log(QString::fromUtf8(m_Model.setRangeFailure));
+  for (int c = 0; c < int(r.taken.size()); ++c) {
+    const kiv::ReadValue<int32_t>& taken = r.taken[size_t(c)];
+    if (!taken) Log(QString::fromUtf8(m_Model.setRangeFailure));
     if (c >= GridChannels()) continue;
-    if (written) TakeRange(c, kiv::ReadOf(r.code));
+    if (taken) TakeRange(c, taken);
     else ShowHeldRange(c);
   }
   ShowUnits();

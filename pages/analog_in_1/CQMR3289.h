@@ -18,8 +18,8 @@ struct SFollowJob {
   int32_t code = 0;
 };
 struct SFollowResult {
-  int32_t code = 0;                 // the code asked
-  std::array<bool, 8> written{};  // per channel: the module took it (else refused or not sent)
+  // Per channel: the code the module took (not read: refused or not sent).
+  std::array<kiv::ReadValue<int32_t>, 8> taken{};
 };
 }  // namespace kiv::analog_in_1
 
