@@ -358,8 +358,10 @@ void CTimerAIPage::ShowChannelsNotRead() {
 kiv::ReadText CTimerAIPage::ChannelText(int nChannel, int32_t nRaw) {
   if (m_nDisplayType != 0) return kiv::ReadOf(QString::number(nRaw));
   float& value = m_fValue[size_t(nChannel)];
-  return ConversionRange(nChannel).Map(
-      [&](int32_t code) { return FormatChannelValue(nChannel, code, nRaw, value); });
+  const kiv::ReadText text =
+      ConversionRange(nChannel).Map([&](int32_t code) { return FormatChannelValue(nChannel, code, nRaw, value); });
+  if (!text) value = std::numeric_limits<float>::quiet_NaN();  // no value: a gap on the waveform
+  return text;
 }
 
 // A channel not checked shows nothing and has no field; one not read has an empty field.

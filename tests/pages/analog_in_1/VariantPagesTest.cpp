@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QImage>
 
+#include <cmath>
+
 using namespace aitest;
 using namespace qmrmap;
 
@@ -527,6 +529,9 @@ TEST_F(Variants, AnIdentityNotReadConvertsNothingUntilItIsRead) {
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1133), QString());
+  ASSERT_NE(page->WaveForm(), nullptr);
+  ASSERT_EQ(page->WaveForm()->DisplayMode(), 0) << "one range on every channel: engineering values";
+  EXPECT_TRUE(std::isnan(page->WaveForm()->Samples(0).back())) << "no value drawn, a gap";
   failIdentity(false);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1133), QStringLiteral("10.000 V")) << "the variant's 4096 steps";
