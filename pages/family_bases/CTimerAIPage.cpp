@@ -45,12 +45,10 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle& cycle) {
     r.raw = kiv::FromCall(QMR8642K_AIGetVal(s.handle, s.address, raw.data(), 0, last, 2), raw);
     std::array<int32_t, kMaxChannels> flags{};
     r.breaksAsked = true;
-    r.breaks = kiv::FromCall(QMR8642K_DIGetBurnoutStat(s.handle, s.address, flags.data(), 0, last), Breaks{})
-                   .Map([&flags](const Breaks&) {
-                     Breaks b{};
-                     for (size_t i = 0; i < b.size(); ++i) b[i] = flags[i] ? 1 : 0;
-                     return b;
-                   });
+    const int32_t read = QMR8642K_DIGetBurnoutStat(s.handle, s.address, flags.data(), 0, last);
+    Breaks breaks{};
+    for (size_t i = 0; i < breaks.size(); ++i) breaks[i] = flags[i] ? 1 : 0;
+    r.breaks = kiv::FromCall(read, breaks);
   } else if (s.read == TickRead::WordsBreaks) {
     r.raw = kiv::FromCall(QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, raw.data(), 0, last), raw);
     if (r.raw && s.breaks) {
