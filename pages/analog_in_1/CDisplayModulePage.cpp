@@ -105,11 +105,14 @@ kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
   using namespace display_module_page;
   std::optional<SLimitReading> limits;
   if (Display().alarms) limits = FetchLimits(h, address);
-  int32_t mode = 0;
-  const bool modeRead = !Display().readLedMode || QMR8642K_GetDLedMode(h, address, &mode);
-  return [this, limits, mode, modeRead] {
+  kiv::ReadValue<int32_t> mode;
+  if (Display().readLedMode) {
+    int32_t code = 0;
+    mode = kiv::FromCall(QMR8642K_GetDLedMode(h, address, &code), code);
+  }
+  return [this, limits, mode] {
     if (limits) ShowAlarmSettings(*limits);
-    if (modeRead) {
+    if (mode || !Display().readLedMode) {
       InitLedMode(mode);
       return;
     }
@@ -121,7 +124,7 @@ kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
   };
 }
 
-void CDisplayModulePage::InitLedMode(int32_t mode) {
+void CDisplayModulePage::InitLedMode(const kiv::ReadValue<int32_t>& mode) {
   using namespace display_module_page;
   auto* combo = kiv::comboItem(this, ids::kLedMode);
   if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
@@ -130,13 +133,15 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
     EnableLedValue(false);
     return;
   }
-  m_LedMode = kiv::ReadOf(mode);
-  int index = -1;
-  for (size_t i = 0; i < Display().ledModes.size(); ++i)
-    if (Display().ledModes[i].mode == mode) index = int(i);
-  if (index < 0) index = Display().ledOtherIndex;
-  m_LedModeRow = kiv::ReadOf(index);
+  m_LedMode = m_LedMode.Refreshed(mode);
+  m_LedModeRow = m_LedMode.Map([this](int32_t m) {
+    int index = -1;
+    for (size_t i = 0; i < Display().ledModes.size(); ++i)
+      if (Display().ledModes[i].mode == m) index = int(i);
+    return index < 0 ? Display().ledOtherIndex : index;
+  });
   kiv::ShowRead(combo, m_LedModeRow);
+  const int index = m_LedModeRow.ValueOr(-1);
   EnableLedValue(index >= 0 && Display().ledModes[size_t(index)].hostControl);
 }
 
@@ -185,19 +190,24 @@ void CDisplayModulePage::OnBnClickedSetLedValue() {
 
 // ---- alarms ----
 
-float CDisplayModulePage::LimitText(int32_t code, QString& text) const {
-  const uint32_t range = uint32_t(InputType());
-  return Display().shortLimits ? FormatRangeValueShort(range, unsigned(code), text)
-                               : FormatRangeValue(range, unsigned(code), text);
+QString CDisplayModulePage::LimitText(int32_t type, int32_t code) const {
+  const uint32_t range = uint32_t(type);
+  QString text;
+  if (Display().shortLimits)
+    FormatRangeValueShort(range, unsigned(code), text);
+  else
+    FormatRangeValue(range, unsigned(code), text);
+  return text;
 }
 
 // Any thread: the limits and the output level asked for, each read whatever the others gave.
 CDisplayModulePage::SLimitReading CDisplayModulePage::FetchLimits(int32_t handle, int address, SLimitAsk ask) {
   SLimitReading r;
   r.asked = ask;
-  if (ask.low) r.lowOk = QMR8642K_GetLowLimitVal(handle, address, &r.low, 0, 0) != 0;
-  if (ask.high) r.highOk = QMR8642K_GetHighLimitVal(handle, address, &r.high, 0, 0) != 0;
-  if (ask.level) r.levelOk = QMR8642K_GetAlarmPulse(handle, address, &r.level, 0) != 0;
+  int32_t low = 0, high = 0, level = 0;
+  if (ask.low) r.low = kiv::FromCall(QMR8642K_GetLowLimitVal(handle, address, &low, 0, 0), low);
+  if (ask.high) r.high = kiv::FromCall(QMR8642K_GetHighLimitVal(handle, address, &high, 0, 0), high);
+  if (ask.level) r.level = kiv::FromCall(QMR8642K_GetAlarmPulse(handle, address, &level, 0), level);
   return r;
 }
 
@@ -217,28 +227,24 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r, QStringList* 
   using namespace display_module_page;
   if (r.skipped) return;
   const auto fail = [&](const QString& text) { failures ? void(*failures << text) : Log(text); };
-  m_LowCode = m_LowCode.Refreshed(kiv::FromCall(r.lowOk, r.low));
-  m_HighCode = m_HighCode.Refreshed(kiv::FromCall(r.highOk, r.high));
-  if ((r.asked.low && !r.lowOk) || (r.asked.high && !r.highOk)) fail(QStringLiteral("读取报警上下限值失败"));
+  m_LowCode = m_LowCode.Refreshed(r.low);
+  m_HighCode = m_HighCode.Refreshed(r.high);
+  if ((r.asked.low && !r.low) || (r.asked.high && !r.high)) fail(QStringLiteral("读取报警上下限值失败"));
   ShowLimitTexts();
-  m_AlarmLevel = m_AlarmLevel.Refreshed(kiv::FromCall(r.levelOk, r.level));
-  if (r.levelOk) ShowOutputLevel();
+  m_AlarmLevel = m_AlarmLevel.Refreshed(r.level);
+  if (r.level) ShowOutputLevel();
   else if (r.asked.level) fail(QStringLiteral("读取报警输出电平失败"));
 }
 
-kiv::ReadText CDisplayModulePage::LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const {
-  return code.Map([this, &value](int32_t c) {
-    QString text;
-    if (RangeKnown(0)) value = LimitText(c, text);
-    return text;
-  });
+kiv::ReadText CDisplayModulePage::LimitShown(const kiv::ReadValue<int32_t>& code) const {
+  return kiv::Combine([this](int32_t type, int32_t c) { return LimitText(type, c); }, ConversionRange(0), code);
 }
 
 // A limit never read keeps what its edit holds (a typed entry not yet written).
 void CDisplayModulePage::ShowLimitTexts() {
   using namespace display_module_page;
-  if (m_LowCode) kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode, m_fLowLimit));
-  if (m_HighCode) kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode, m_fHighLimit));
+  if (m_LowCode) kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode));
+  if (m_HighCode) kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode));
 }
 
 // The module's level is unsigned.
@@ -259,12 +265,15 @@ CTimerAIPage::SideReread CDisplayModulePage::SideBlocksReread() {
   return [this, h, address, ask, limits, mode]() -> std::function<void(QStringList&)> {
     std::optional<SLimitReading> r;
     if (limits) r = FetchLimits(h, address, ask);
-    int32_t code = 0;
-    const bool modeOk = mode && QMR8642K_GetDLedMode(h, address, &code) != 0;
-    return [this, r, mode, modeOk, code](QStringList& failures) {
+    kiv::ReadValue<int32_t> fresh;
+    if (mode) {
+      int32_t code = 0;
+      fresh = kiv::FromCall(QMR8642K_GetDLedMode(h, address, &code), code);
+    }
+    return [this, r, mode, fresh](QStringList& failures) {
       if (r) ShowAlarmSettings(*r, &failures);
-      if (modeOk)
-        InitLedMode(code);
+      if (fresh)
+        InitLedMode(fresh);
       else if (mode)
         failures << QStringLiteral("读取LED显示模式失败");
     };
@@ -277,7 +286,8 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
   // read) has no code.
   float min = 0, max = 0;
   QString unit;
-  if (!RangeKnown(0) || !GetRangeLimits(uint32_t(InputType()), min, max, unit)) {
+  const kiv::ReadValue<int32_t> type = ConversionRange(0);
+  if (!type || !GetRangeLimits(uint32_t(type.Value()), min, max, unit)) {
     Log(QStringLiteral("设置报警上下限值失败"));
     return;
   }
@@ -285,23 +295,17 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
   if (!low) return;
   const std::optional<double> high = kiv::CheckStoredNumber(this, kiv::itemText(this, ids::kHighLimit), min, max);
   if (!high) return;
-  int32_t lowCode = std::clamp(ValueToCode16(uint32_t(InputType()), float(*low)), 0, 65535);
-  int32_t highCode = std::clamp(ValueToCode16(uint32_t(InputType()), float(*high)), 0, 65535);
+  int32_t lowCode = std::clamp(ValueToCode16(uint32_t(type.Value()), float(*low)), 0, 65535);
+  int32_t highCode = std::clamp(ValueToCode16(uint32_t(type.Value()), float(*high)), 0, 65535);
   // Each limit the module took is the module's; a refused one goes back to what it holds.
   const bool lowTaken = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &lowCode, 0, 0) != 0;
-  if (lowTaken) {
-    m_LowCode = kiv::ReadOf(lowCode);
-    m_fLowLimit = float(*low);
-  }
+  if (lowTaken) m_LowCode = kiv::ReadOf(lowCode);
   const bool highTaken = lowTaken && QMR8642K_SetHighLimitVal(Handle(), m_nAddress, &highCode, 0, 0) != 0;
-  if (highTaken) {
-    m_HighCode = kiv::ReadOf(highCode);
-    m_fHighLimit = float(*high);
-  }
+  if (highTaken) m_HighCode = kiv::ReadOf(highCode);
   Log(highTaken ? QStringLiteral("设置报警上下限值成功") : QStringLiteral("设置报警上下限值失败"));
   if (highTaken) return;
-  kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode, m_fLowLimit));
-  kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode, m_fHighLimit));
+  kiv::ShowRead(this, ids::kLowLimit, LimitShown(m_LowCode));
+  kiv::ShowRead(this, ids::kHighLimit, LimitShown(m_HighCode));
 }
 
 void CDisplayModulePage::OnBnClickedSetOutputLevel() {
@@ -320,9 +324,9 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
 }
 
 // A failed read is logged by the run rule with the reading's; the lamp is unknown until read again.
-void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
+void CDisplayModulePage::ShowAlarmState(const kiv::ReadValue<int32_t>& state) {
   using namespace display_module_page;
-  m_AlarmState = kiv::FromCall(ok, state);
+  m_AlarmState = state;
   kiv::ShowRead(this, ids::kAlarmLamp, m_AlarmState.Map([](int32_t s) { return s != 0; }));
 }
 
@@ -351,13 +355,10 @@ void CDisplayModulePage::AfterInputTypeChanged() {
 void CDisplayModulePage::OnBnClickedReadAmbientTemp() {
   using namespace display_module_page;
   float t = 0;
-  if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    kiv::setItemText(this, ids::kAmbient, QString());  // not the previous reading
-    return;
-  }
-  m_fAmbient = t;
-  kiv::setItemText(this, ids::kAmbient, QString::asprintf("%4.1f", double(t)));
+  const kiv::ReadValue<float> read = kiv::FromCall(QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t), t);
+  if (!read) Log(QStringLiteral("读取环境温度失败"));
+  // A failed read shows no temperature, not the previous reading.
+  kiv::ShowRead(this, ids::kAmbient, read.Map([](float v) { return QString::asprintf("%4.1f", double(v)); }));
 }
 
 void CDisplayModulePage::OnBnClickedCalibrateTemp() {

@@ -31,12 +31,11 @@ class CDisplayModulePage : public CTimerAIPage {
   // The correction byte: the low 8 bits of the value in tenths, truncated toward zero.
 
   const kiv::analog_in_1::SDisplayBlock& Display() const { return *m_Model.display; }
-  int32_t LedMode() const { return m_LedMode.ValueOr(0); }
-  int32_t LowLimitCode() const { return m_LowCode.ValueOr(0); }
-  int32_t HighLimitCode() const { return m_HighCode.ValueOr(0); }
-  float LowLimitValue() const { return m_fLowLimit; }
-  float HighLimitValue() const { return m_fHighLimit; }
-  int32_t AlarmLevel() const { return m_AlarmLevel.ValueOr(0); }
+  // What the module holds (read, or taken by a write).
+  const kiv::ReadValue<int32_t>& LedMode() const { return m_LedMode; }
+  const kiv::ReadValue<int32_t>& LowLimitCode() const { return m_LowCode; }
+  const kiv::ReadValue<int32_t>& HighLimitCode() const { return m_HighCode; }
+  const kiv::ReadValue<int32_t>& AlarmLevel() const { return m_AlarmLevel; }
   bool IsLimitRereadPending() const {
     return m_bRereadAgain || (m_pLimitReader && m_pLimitReader->isRequestPending());
   }
@@ -44,7 +43,7 @@ class CDisplayModulePage : public CTimerAIPage {
  protected:
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
-  void ShowAlarmState(bool ok, int32_t state) override;
+  void ShowAlarmState(const kiv::ReadValue<int32_t>& state) override;
   void AfterInputTypeChanged() override;
   void AfterRangesKnown() override { ShowLimitTexts(); }
   SideReread SideBlocksReread() override;
@@ -53,11 +52,11 @@ class CDisplayModulePage : public CTimerAIPage {
   void BuildLedBlock(QGroupBox* outer, QVBoxLayout* column);
   void BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column);
   void BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column);
-  // The LED display mode read at page start.
-  void InitLedMode(int32_t mode);
+  // The LED display mode read at page start (pages that never read it: none shown).
+  void InitLedMode(const kiv::ReadValue<int32_t>& mode);
   void EnableLedValue(bool enable);
-  // A limit code as its value and text in the input range.
-  float LimitText(int32_t code, QString& text) const;
+  // A limit code as its text in the input type's range.
+  QString LimitText(int32_t type, int32_t code) const;
 
   // The limits and output level read again after a pause, on the page's worker.
   struct SLimitJob {
@@ -72,8 +71,7 @@ class CDisplayModulePage : public CTimerAIPage {
   struct SLimitReading {
     bool skipped = false;  // the page closed during the pause
     SLimitAsk asked;
-    bool lowOk = false, highOk = false, levelOk = false;
-    int32_t low = 0, high = 0, level = 0;
+    kiv::ReadValue<int32_t> low, high, level;  // not read: not asked or failed
   };
   static SLimitReading FetchLimits(int32_t handle, int address, SLimitAsk ask);
   static SLimitReading FetchLimits(int32_t handle, int address) { return FetchLimits(handle, address, SLimitAsk{}); }
@@ -87,13 +85,11 @@ class CDisplayModulePage : public CTimerAIPage {
   kiv::ReadValue<int32_t> m_LedMode;
   kiv::ReadValue<int> m_LedModeRow;  // the combo row of that mode
   kiv::ReadValue<int32_t> m_LowCode, m_HighCode;
-  float m_fLowLimit = 0, m_fHighLimit = 0;
   kiv::ReadValue<int32_t> m_AlarmLevel;
-  // A limit code as its text in the input type (empty while the type is not known).
-  kiv::ReadText LimitShown(const kiv::ReadValue<int32_t>& code, float& value) const;
+  // A limit code as its text in the input type (not read while either is not).
+  kiv::ReadText LimitShown(const kiv::ReadValue<int32_t>& code) const;
   void ShowOutputLevel();
   kiv::ReadValue<int32_t> m_AlarmState;  // a live reading: not read while its read fails
-  float m_fAmbient = 0;
   // The limits are read again a moment after an input-type change, without holding the window.
   std::unique_ptr<kiv::PageWorker<SLimitJob, SLimitReading>> m_pLimitReader;
   bool m_bRereadAgain = false;

@@ -31,9 +31,8 @@ QString UnitOf(int32_t code) {
 // Channel 0's range to every channel in turn, with a pause after each write.
 SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) {
   SFollowResult r;
-  r.code = job.code;
   for (int c = 0; c < 8; ++c) {
-    r.written[size_t(c)] = QMR8642K_SetModeAD(job.handle, job.address, job.code, c) != 0;
+    r.taken[size_t(c)] = kiv::FromCall(QMR8642K_SetModeAD(job.handle, job.address, job.code, c), job.code);
     if (!cycle.pause(kWriteGapMs)) break;
   }
   return r;
@@ -73,19 +72,19 @@ void CQMR3289::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWav
 // page out differential with no selection and "设置" off until one is chosen.
 kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
                                          int channels, kiv::WorkerCycle& cycle) {
-  int32_t ground = 0;
-  const bool groundOk = QMR8642K_GetGroundingAD(h, address, &ground, 0) != 0;
+  const kiv::ReadValue<int32_t> ground = ReadGrounding(h, address);
   kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
-  return [this, ground, groundOk, ranges] {
-    ShowGrounding(groundOk, ground);
-    if (!groundOk) Log(QStringLiteral("读取接地方式失败"));
+  return [this, ground, ranges] {
+    m_GroundHeld = ground;
+    ShowHeldGrounding();
+    if (!ground) Log(QStringLiteral("读取接地方式失败"));
     ranges();
   };
 }
 
-void CQMR3289::ShowGrounding(bool read, int32_t ground) {
-  m_GroundHeld = kiv::FromCall(read, ground);
-  ShowHeldGrounding();
+kiv::ReadValue<int32_t> CQMR3289::ReadGrounding(int32_t h, int address) {
+  int32_t ground = 0;
+  return kiv::FromCall(QMR8642K_GetGroundingAD(h, address, &ground, 0), ground);
 }
 
 // The page on the mode the module holds; while it is not known the combo shows none, the ranges
@@ -103,37 +102,33 @@ CTimerAIPage::SideReread CQMR3289::SideBlocksReread() {
   const int32_t h = Handle();
   const int address = m_nAddress;
   return [this, h, address]() -> std::function<void(QStringList&)> {
-    int32_t ground = 0;
-    const bool ok = QMR8642K_GetGroundingAD(h, address, &ground, 0) != 0;
-    return [this, ok, ground](QStringList& failures) {
-      if (!ok) {
+    const kiv::ReadValue<int32_t> ground = ReadGrounding(h, address);
+    return [this, ground](QStringList& failures) {
+      if (!ground) {
         failures << QStringLiteral("读取接地方式失败");
         return;
       }
-      ShowGrounding(true, ground);
+      m_GroundHeld = ground;
+      ShowHeldGrounding();
       ShowUnits();
       WaveRangeStep();
     };
   };
 }
 
-// Worker thread: each channel's range; a code not read leaves its combo without a selection.
+// Worker thread: each channel's range; a code not read keeps one read before, else leaves its
+// combo without a selection.
 kiv::FirstReadsShow CQMR3289::RereadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant*, int,
                                            kiv::WorkerCycle& cycle) {
-  std::vector<int32_t> codes(size_t(GridChannels()), 0);
-  std::vector<char> read(codes.size(), 0);
-  for (int c = 0; c < GridChannels() && !cycle.stopping(); ++c)
-    read[size_t(c)] = QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c) != 0;
-  return [this, codes, read] {
+  std::vector<kiv::ReadValue<int32_t>> codes(static_cast<size_t>(GridChannels()));
+  for (int c = 0; c < GridChannels() && !cycle.stopping(); ++c) {
+    int32_t code = 0;
+    codes[size_t(c)] = kiv::FromCall(QMR8642K_GetModeAD(h, address, &code, c), code);
+  }
+  return [this, codes] {
     for (int c = 0; c < GridChannels(); ++c) {
-      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
-      if (!read[size_t(c)]) {
-        if (!RangeKnown(c)) kiv::setComboSelection(combo, -1);
-        continue;
-      }
-      const int32_t code = codes[size_t(c)];
-      TakeRange(c, kiv::ReadOf(code));
-      kiv::setComboSelection(combo, RangeIndex(m_Model.table, code));
+      TakeRange(c, codes[size_t(c)]);
+      ShowHeldRange(c);
     }
     ShowUnits();
   };
@@ -151,8 +146,7 @@ void CQMR3289::FillRangeCombos() {
     QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
     combo->clear();
     for (const SInputRangeItem& item : offered) kiv::addComboItem(combo, QString::fromUtf8(item.text), item.code);
-    const bool known = c < GridChannels() && RangeKnown(c);
-    kiv::setComboSelection(combo, known ? RangeIndex(offered, RangeCode(c)) : -1);
+    ShowHeldRange(c);
   }
   for (int c = kDifferentialChannels; c < GridChannels(); ++c) {
     const size_t i = size_t(c);
@@ -162,8 +156,7 @@ void CQMR3289::FillRangeCombos() {
 
 void CQMR3289::ShowUnits() {
   using namespace qmr3289;
-  for (int c = 0; c < GridChannels(); ++c)
-    kiv::setItemText(this, kUnitIds[c], RangeKnown(c) ? UnitOf(RangeCode(c)) : QString());
+  for (int c = 0; c < GridChannels(); ++c) kiv::ShowRead(this, kUnitIds[c], RangeRead(c).Map(UnitOf));
 }
 
 // A combo without a selection keeps its channel's code; a channel whose code was not read stays so.
@@ -206,9 +199,12 @@ void CQMR3289::OnCbnSelchangeGrounding() {
   WaveRangeStep();
 }
 
+// Only a mode the combo shows (the module's or the user's choice) is written.
 void CQMR3289::OnBnClickedSetGrounding() {
-  if (QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) {
-    m_GroundHeld = kiv::ReadOf(m_nGroundMode);
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.grounding));
+  const kiv::ReadValue<int32_t> chosen = sel >= 0 ? kiv::ReadOf(int32_t(sel)) : kiv::ReadValue<int32_t>();
+  if (chosen && QMR8642K_SetGroundingAD(Handle(), m_nAddress, chosen.Value(), 0)) {
+    m_GroundHeld = chosen;
     return;
   }
   Log(QStringLiteral("修改接地方式失败"));
@@ -222,20 +218,18 @@ void CQMR3289::ShowHeldRange(int nChannel) {
   QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]);
   const size_t offered = m_nGroundMode ? m_Model.table.size() : size_t(kiv::analog_in_1::kDifferentialRanges);
   const auto ranges = m_Model.table.first(offered);
-  const kiv::ReadValue<int> row = RangeKnown(nChannel) ? RangeRead(nChannel).Map([&ranges](int32_t code) {
-    return int(RangeIndex(ranges, code));
-  }) : kiv::ReadValue<int>();
-  kiv::ShowRead(combo, row);
+  const kiv::ReadValue<int32_t> held = nChannel < GridChannels() ? RangeRead(nChannel) : kiv::ReadValue<int32_t>();
+  kiv::ShowRead(combo, held.Map([ranges](int32_t code) { return int(RangeIndex(ranges, code)); }));
 }
 
 // Each channel the module took goes on the code written; a refused one (a row each) goes back on
 // the range the module holds.
 void CQMR3289::TakeFollow(const kiv::analog_in_1::SFollowResult& r) {
-  for (int c = 0; c < int(r.written.size()); ++c) {
-    const bool written = r.written[size_t(c)];
-    if (!written) Log(QString::fromUtf8(m_Model.setRangeFailure));
+  for (int c = 0; c < int(r.taken.size()); ++c) {
+    const kiv::ReadValue<int32_t>& taken = r.taken[size_t(c)];
+    if (!taken) Log(QString::fromUtf8(m_Model.setRangeFailure));
     if (c >= GridChannels()) continue;
-    if (written) TakeRange(c, kiv::ReadOf(r.code));
+    if (taken) TakeRange(c, taken);
     else ShowHeldRange(c);
   }
   ShowUnits();
@@ -262,13 +256,14 @@ void CQMR3289::OnCbnSelchangeDisplayType() {
 }
 
 // One range on every channel: the waveform shows the display type's values within its limits;
-// different ranges: raw codes.
+// different ranges, or one not read: raw codes.
 void CQMR3289::WaveRangeStep() {
   m_WaveRange = SWaveRange{};
-  const int32_t code = RangeCode(0);
-  bool same = true;
-  for (int c = 1; c < GridChannels(); ++c) same = same && RangeCode(c) == code;
+  const kiv::ReadValue<int32_t> first = RangeRead(0);
+  bool same = first.IsRead();
+  for (int c = 1; c < GridChannels(); ++c) same = same && RangeRead(c) == first;
   if (same) {
+    const int32_t code = first.Value();
     m_WaveRange.nMode = m_nDisplayType;
     m_WaveRange.nReserved1 = code;
     QString unit;
@@ -290,9 +285,11 @@ void CQMR3289::InitSideBlocks() {
   WaveRangeStep();
 }
 
-float CQMR3289::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+kiv::ReadText CQMR3289::FormatChannelValue(int, int32_t code, int32_t nRaw, float& value) {
   using namespace qmr3289;
-  return ScaleRawCode(kScale3289, RangeCode(nChannel), nRaw, true, text, FullScale());
+  QString text;
+  value = ScaleRawCode(kScale3289, code, nRaw, true, text, FullScale());
+  return Converted(text);
 }
 
 // The CSV field carries no unit.

@@ -18,8 +18,8 @@ struct SFollowJob {
   int32_t code = 0;
 };
 struct SFollowResult {
-  int32_t code = 0;                 // the code asked
-  std::array<bool, 8> written{};  // per channel: the module took it (else refused or not sent)
+  // Per channel: the code the module took (not read: refused or not sent).
+  std::array<kiv::ReadValue<int32_t>, 8> taken{};
 };
 }  // namespace kiv::analog_in_1
 
@@ -52,7 +52,7 @@ class CQMR3289 : public CTimerAIPage {
   void AfterRangesKnown() override;
   SideReread SideBlocksReread() override;
   void InitSideBlocks() override;
-  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) override;
   QString ChannelRowField(int nChannel, const QString& text) const override;
   void AfterValuesShown() override;
   void GiveStartHeader(const QString& header) override;
@@ -61,8 +61,9 @@ class CQMR3289 : public CTimerAIPage {
  private:
   // The first two ranges (differential) or all six in every range combo, channels 4..7 shown or not.
   void FillRangeCombos();
-  // The grounding mode read (or not) from the module, and the combos laid out by it.
-  void ShowGrounding(bool read, int32_t ground);
+  // Any thread: the module's grounding mode.
+  static kiv::ReadValue<int32_t> ReadGrounding(int32_t h, int address);
+  // The grounding combo on the mode the module holds, and the range combos laid out by it.
   void ShowHeldGrounding();
   void ShowUnits();
   void StoreSelectedRanges();

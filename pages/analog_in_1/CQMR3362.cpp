@@ -112,9 +112,9 @@ void CQMR3362::OnBnClickedSubmitConfig() {
 // A re-read that fails keeps the range read before, with its row.
 void CQMR3362::ShowHeldRange(int nChannel) {
   int32_t code = 0;
-  const bool read = QMR8642K_GetModeAD(Handle(), m_nAddress, &code, nChannel) != 0;
+  const kiv::ReadValue<int32_t> read = kiv::FromCall(QMR8642K_GetModeAD(Handle(), m_nAddress, &code, nChannel), code);
   if (!read) Log(RangeReadFailure());
-  TakeRange(nChannel, kiv::FromCall(read, code));
+  TakeRange(nChannel, read);
   if (kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)])->count() > 0) ShowRange(nChannel);
 }
 

@@ -10,29 +10,28 @@
 
 void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWaveFrame(outer, column); }
 
-void CQMR3672::InitSideBlocks() {
-  for (int c = 0; c < GridChannels(); ++c) m_strUnit[size_t(c)] = RangeUnit(c);
+// The unit of a range read into the channel's table; none before it is read, or for a code the
+// table lacks.
+kiv::ReadText CQMR3672::RangeUnit(int nChannel) const {
+  const auto table = RangeTable(nChannel);
+  return ConversionRange(nChannel).Map([table, nChannel](int32_t code) -> kiv::ReadText {
+    if (RangeIndex(table, code) < 0) return {};
+    return kiv::ReadOf(QString::fromLatin1(nChannel % 2 ? "V" : "A"));
+  });
 }
-
-// The unit of a range read into the channel's table; none before it is read.
-QString CQMR3672::RangeUnit(int nChannel) const {
-  const bool known = RangeKnown(nChannel) && RangeIndex(RangeTable(nChannel), RangeCode(nChannel)) >= 0;
-  return known ? QString::fromLatin1(nChannel % 2 ? "V" : "A") : QString();
-}
-
-// Ranges read after a failed first read give the units.
-void CQMR3672::AfterRangesKnown() { InitSideBlocks(); }
 
 // In raw-code mode from the start, and it stays in it.
 void CQMR3672::MakeWavePanel() { m_pWaveForm = MakeWaveForm(); }
 
-float CQMR3672::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  return ScaleRawCode(kiv::analog_in_1::kScale3672, RangeCode(nChannel), nRaw, false, text);
+kiv::ReadText CQMR3672::FormatChannelValue(int, int32_t code, int32_t nRaw, float& value) {
+  QString text;
+  value = ScaleRawCode(kiv::analog_in_1::kScale3672, code, nRaw, false, text);
+  return Converted(text);
 }
 
 // Raw codes have no unit.
 QString CQMR3672::ChannelHeaderField(int nChannel) const {
-  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_nDisplayType == 0 ? RangeUnit(nChannel) : QString());
+  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_nDisplayType == 0 ? RangeUnit(nChannel).ValueOr(QString()) : QString());
 }
 
 // The waveform has the tick's samples before its CSV row is written.

@@ -19,20 +19,18 @@ class CQMR3672 : public CTimerAIPage {
   LRESULT OnPageShowData(WPARAM wParam, LPARAM lParam);
 
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
-  const QString& UnitText(int nChannel) const { return m_strUnit[size_t(nChannel)]; }
+  // "A" / "V" when the module's code is in the channel's table; not read before it is read.
+  kiv::ReadText UnitText(int nChannel) const { return RangeUnit(nChannel); }
 
  protected:
-  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) override;
   QString ChannelHeaderField(int nChannel) const override;
   bool HeaderNamesUnits() const override { return m_nDisplayType == 0; }
-  void AfterRangesKnown() override;
   void AfterValuesShown() override;
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
-  void InitSideBlocks() override;
   void MakeWavePanel() override;
 
  private:
-  QString RangeUnit(int nChannel) const;
-  std::array<QString, 8> m_strUnit;  // "A" / "V" when the module's code is in the channel's table
+  kiv::ReadText RangeUnit(int nChannel) const;
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

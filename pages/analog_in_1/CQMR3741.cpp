@@ -9,8 +9,10 @@ void CQMR3741::CreateControls(unsigned nIDTemplate) {
   kiv::onClicked(this, m_Model.ids.follow, [this] { OnBnClickedFollowChannel0(); });
 }
 
-float CQMR3741::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  return ScaleRawCode(kiv::analog_in_1::kScale3741, RangeCode(nChannel), nRaw, true, text);
+kiv::ReadText CQMR3741::FormatChannelValue(int, int32_t code, int32_t nRaw, float& value) {
+  QString text;
+  value = ScaleRawCode(kiv::analog_in_1::kScale3741, code, nRaw, true, text);
+  return Converted(text);
 }
 
 // Every channel is set to channel 0's range as by its own combo: a channel converts with a range

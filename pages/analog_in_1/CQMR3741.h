@@ -13,5 +13,5 @@ class CQMR3741 : public CTimerAIPage {
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
-  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) override;
 };

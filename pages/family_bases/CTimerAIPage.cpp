@@ -35,24 +35,35 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle& cycle) {
   r.run = s.run;
   if (s.settleMs > 0 && !cycle.pause(s.settleMs)) return r;  // stopped meanwhile
   if (s.rereadRanges) r.ranges = s.rereadRanges(cycle);
-  if (s.readAlarm) r.alarmOk = QMR8642K_GetAlarmPulse(s.handle, s.address, &r.alarmState, 0) != 0;
+  if (s.readAlarm) {
+    int32_t state = 0;
+    r.alarm = kiv::FromCall(QMR8642K_GetAlarmPulse(s.handle, s.address, &state, 0), state);
+  }
   const int last = s.channels - 1;
+  Codes raw{};
   if (s.read == TickRead::ValuesBurnouts) {
-    r.ok = QMR8642K_AIGetVal(s.handle, s.address, r.raw.data(), 0, last, 2) != 0;
+    r.raw = kiv::FromCall(QMR8642K_AIGetVal(s.handle, s.address, raw.data(), 0, last, 2), raw);
     std::array<int32_t, kMaxChannels> flags{};
-    r.breaksOk = QMR8642K_DIGetBurnoutStat(s.handle, s.address, flags.data(), 0, last) != 0;
-    for (size_t i = 0; i < flags.size(); ++i) r.breaks[i] = flags[i] ? 1 : 0;
+    r.breaksAsked = true;
+    const int32_t read = QMR8642K_DIGetBurnoutStat(s.handle, s.address, flags.data(), 0, last);
+    Breaks breaks{};
+    for (size_t i = 0; i < breaks.size(); ++i) breaks[i] = flags[i] ? 1 : 0;
+    r.breaks = kiv::FromCall(read, breaks);
   } else if (s.read == TickRead::WordsBreaks) {
-    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.raw.data(), 0, last) != 0;
-    if (r.ok && s.breaks) r.breaksOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.breaks.data(), s.channels) != 0;
+    r.raw = kiv::FromCall(QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, raw.data(), 0, last), raw);
+    if (r.raw && s.breaks) {
+      Breaks breaks{};
+      r.breaksAsked = true;
+      r.breaks = kiv::FromCall(QMR8642K_GetDeviceDI(s.handle, s.address, breaks.data(), s.channels), breaks);
+    }
   } else {
-    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, last) != 0;
+    r.raw = kiv::FromCall(QMR8642K_ReadDeviceAD(s.handle, s.address, raw.data(), 0, last), raw);
   }
   if (s.readDI) {
     std::array<uint8_t, 32> di{};
     r.di = kiv::FromCall(QMR8642K_GetDeviceDI(s.handle, s.address, di.data(), int(di.size())), di);
   }
-  if (r.ok && s.rereadSides) r.sides = s.rereadSides();
+  if (r.raw && s.rereadSides) r.sides = s.rereadSides();
   return r;
 }
 
@@ -102,43 +113,44 @@ bool CTimerAIPage::OnInitDialog() {
 // Worker thread: the suffix (pages with variants), the ranges, the identity, the side blocks.
 kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
   using namespace timer_ai_page;
-  uint16_t suffix = 0;
-  bool identityRead = true, infoRead = true;
-  const auto identity = [&] { identityRead = ReadSuffix(h, address, suffix); };
   const bool variants = !m_Model.variants.empty();
-  if (variants && !m_Model.identityAfterRanges) identity();
+  kiv::ReadValue<uint16_t> suffix;
+  if (variants && !m_Model.identityAfterRanges) suffix = ReadSuffix(h, address);
   const STimerVariant* v = VariantOf(suffix);
   if (v) channels = v->channels ? v->channels : RowChannels();
   kiv::FirstReadsShow ranges = ReadRanges(h, address, v, channels, cycle);
   if (cycle.stopping()) return {};
-  if (variants && m_Model.identityAfterRanges) identity();  // the variant names only the caption and scale
+  if (variants && m_Model.identityAfterRanges) suffix = ReadSuffix(h, address);  // it names only the caption and scale
+  // Pages that read the identity only for its failure row: the record is not used.
+  kiv::ReadValue<_QMR8642K_DEVICE_INFO> info;
   if (m_Model.readIdentity) {
-    _QMR8642K_DEVICE_INFO info{};
-    infoRead = QMR8642K_GetDeviceInfo(h, address, &info) != 0;  // the record is not used
+    _QMR8642K_DEVICE_INFO record{};
+    info = kiv::FromCall(QMR8642K_GetDeviceInfo(h, address, &record), record);
   }
   kiv::FirstReadsShow sideBlocks = ReadSideBlocks(h, address);
-  return [this, suffix, ranges, sideBlocks, identityRead, infoRead] {
-    if (!identityRead || !infoRead) Log(QStringLiteral("获取设备信息失败"));
+  return [this, variants, suffix, info, ranges, sideBlocks] {
+    if ((variants && !suffix) || (m_Model.readIdentity && !info)) Log(QStringLiteral("获取设备信息失败"));
     ShowStartUp(suffix, ranges, sideBlocks);
-    m_bIdentityKnown = identityRead;
   };
 }
 
-// The module's suffix; a record not read names no variant.
-bool CTimerAIPage::ReadSuffix(int32_t h, int address, uint16_t& suffix) {
+// The module's suffix; not read with its record.
+kiv::ReadValue<uint16_t> CTimerAIPage::ReadSuffix(int32_t h, int address) {
   _QMR8642K_DEVICE_INFO info{};
-  const bool read = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
-  suffix = read ? uint16_t(info.nModelSuffix) : 0;
-  return read;
+  const int32_t result = QMR8642K_GetDeviceInfo(h, address, &info);
+  return kiv::FromCall(result, uint16_t(info.nModelSuffix));
 }
 
-void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges,
+void CTimerAIPage::ShowStartUp(const kiv::ReadValue<uint16_t>& suffix, const kiv::FirstReadsShow& ranges,
                                const kiv::FirstReadsShow& sideBlocks) {
   using namespace timer_ai_page;
+  m_Suffix = suffix;
   ApplyVariant(suffix);
   if (ranges) ranges();
   // Values of a channel whose range was not read show empty; each tick reads the ranges again.
-  if (!RangesKnown()) Log(RangeReadFailure());
+  bool codesRead = true;
+  for (int c = 0; c < m_nChannelCount; ++c) codesRead = codesRead && RangeRead(c).IsRead();
+  if (!codesRead) Log(RangeReadFailure());
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
   m_nDisplayType = 0;
   // The interval shown is the one kept when the first typed one is refused.
@@ -268,17 +280,18 @@ void CTimerAIPage::OnTimer(unsigned) {
     const int32_t h = Handle();
     const int address = m_nAddress;
     const int channels = m_nChannelCount;
-    snapshot.rereadRanges = [this, h, address, variant = m_pVariant, channels,
-                             identity = m_bIdentityKnown](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-      if (identity) return RereadRanges(h, address, variant, channels, cycle);
-      uint16_t suffix = 0;
-      if (!ReadSuffix(h, address, suffix)) return {};
+    const bool variants = !m_Model.variants.empty();
+    snapshot.rereadRanges = [this, h, address, variant = m_pVariant, channels, variants,
+                             held = m_Suffix](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+      if (!variants || held) return RereadRanges(h, address, variant, channels, cycle);
+      const kiv::ReadValue<uint16_t> suffix = ReadSuffix(h, address);
+      if (!suffix) return {};
       const kiv::timer_ai::STimerVariant* v = VariantOf(suffix);
-      const int count = v && v->channels ? v->channels : v ? RowChannels() : channels;
+      const int count = v->channels ? v->channels : RowChannels();
       kiv::FirstReadsShow ranges = RereadRanges(h, address, v, count, cycle);
       return [this, suffix, ranges] {
+        m_Suffix = suffix;
         ApplyVariant(suffix);
-        m_bIdentityKnown = true;
         if (ranges) ranges();
       };
     };
@@ -300,14 +313,14 @@ void CTimerAIPage::ShowResult(const Result& result) {
   QStringList failures;
   if (result.sides) result.sides(failures);
   if (m_Model.display && m_Model.display->alarms) {
-    ShowAlarmState(result.alarmOk, result.alarmState);
-    if (!result.alarmOk) failures << QStringLiteral("读取报警输出状态失败");
+    ShowAlarmState(result.alarm);
+    if (!result.alarm) failures << QStringLiteral("读取报警输出状态失败");
   }
-  if (result.ok) {
-    m_bBreaksOk = result.breaksOk;
-    m_byBreak = result.breaks;
+  if (result.raw) {
+    m_Breaks = result.breaks;
+    if (result.breaksAsked && !result.breaks) failures << QStringLiteral("获取断偶状态失败!");
     QString row = PadCsvField(RowTime(m_Model.rowTime, QDateTime::currentDateTime()));
-    ShowChannels(result, row);
+    ShowChannels(result.raw.Value(), row);
     AfterValuesShown();
     if (m_bHeaderWaits && RangesKnown()) {
       m_bHeaderWaits = false;
@@ -342,22 +355,27 @@ void CTimerAIPage::ShowChannelsNotRead() {
 // Engineering text by the channel's range (not read while the range is not), or the raw code.
 kiv::ReadText CTimerAIPage::ChannelText(int nChannel, int32_t nRaw) {
   if (m_nDisplayType != 0) return kiv::ReadOf(QString::number(nRaw));
-  if (!RangeKnown(nChannel)) return {};
-  QString text;
-  m_fValue[size_t(nChannel)] = FormatChannelValue(nChannel, nRaw, text);
-  return kiv::ReadOf(text);
+  float& value = m_fValue[size_t(nChannel)];
+  const kiv::ReadText text =
+      ConversionRange(nChannel).Map([&](int32_t code) { return FormatChannelValue(nChannel, code, nRaw, value); });
+  if (!text) value = std::numeric_limits<float>::quiet_NaN();  // no value: a gap on the waveform
+  return text;
 }
 
 // A channel not checked shows nothing and has no field; one not read has an empty field.
-void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
+void CTimerAIPage::ShowChannels(const kiv::timer_ai::Codes& raw, QString& row) {
   for (int c = 0; c < m_nChannelCount; ++c) {
     const size_t i = size_t(c);
-    m_nRaw[i] = result.raw[i];
+    m_nRaw[i] = raw[i];
     const bool checked = ChannelChecked(c);
     const kiv::ReadText text = checked ? ChannelText(c, m_nRaw[i]) : kiv::ReadText();
     kiv::ShowRead(this, ValueId(c), text);
     if (checked) row += PadCsvField(text ? ChannelRowField(c, text.Value()) : QString());
   }
+}
+
+kiv::ReadValue<bool> CTimerAIPage::BreakRead(int nChannel) const {
+  return m_Breaks.Map([nChannel](const kiv::timer_ai::Breaks& b) { return b[size_t(nChannel)] == 1; });
 }
 
 std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::InputTypeTable() const {
@@ -368,8 +386,10 @@ double CTimerAIPage::FullScale() const {
   return m_pVariant && m_pVariant->fullScale > 0 ? m_pVariant->fullScale : 65536.0;
 }
 
-float CTimerAIPage::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  return FormatRangeValue(uint32_t(RangeCode(nChannel)), unsigned(nRaw), text);
+kiv::ReadText CTimerAIPage::FormatChannelValue(int, int32_t code, int32_t nRaw, float& value) {
+  QString text;
+  value = FormatRangeValue(uint32_t(code), unsigned(nRaw), text);
+  return Converted(text);
 }
 
 // ---- closing ----

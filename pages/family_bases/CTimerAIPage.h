@@ -47,15 +47,15 @@ struct STickSnapshot {
   // Set while a side block's start-up read failed: read again after a good read of the values.
   std::function<std::function<void(QStringList&)>()> rereadSides{};
 };
+using Codes = std::array<int32_t, kMaxChannels>;
+using Breaks = std::array<uint8_t, kMaxChannels>;  // 1: the channel's sensor is open
 struct STickResult {
   unsigned run = 0;
-  bool ok = false;
-  std::array<int32_t, kMaxChannels> raw{};
-  bool alarmOk = false;
-  int32_t alarmState = 0;
+  kiv::ReadValue<Codes> raw{};      // the channels' raw codes
+  kiv::ReadValue<int32_t> alarm{};  // the alarm output state (not read: not asked or failed)
   kiv::ReadValue<std::array<uint8_t, 32>> di{};  // the digital inputs (not read: not asked or failed)
-  bool breaksOk = false;
-  std::array<uint8_t, kMaxChannels> breaks{};  // 1: the channel's sensor is open
+  kiv::ReadValue<Breaks> breaks{};  // the break states (not read: not asked or failed)
+  bool breaksAsked = false;         // the tick asked for the break states
   kiv::FirstReadsShow ranges{};  // the showing of the ranges read again (null: not asked)
   std::function<void(QStringList&)> sides{};  // the showing of the side blocks read again (null: not asked)
 };
@@ -93,13 +93,14 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int SaveInterval() const { return m_nSaveInterval; }
   bool IsAcquiring() const { return m_bAcquiring; }
   int Interval() const { return m_nInterval; }
-  int32_t InputType() const { return m_InputType.ValueOr(0); }
-  int32_t RangeCode(int nChannel) const;
+  // Common pages: the input type the module holds (read, or set on it); not read until then.
+  const kiv::ReadValue<int32_t>& InputType() const { return m_InputType; }
   // The channel's range code as the module gave it (read, or set on it); not read until then.
   kiv::ReadValue<int32_t> RangeRead(int nChannel) const;
-  // Whether the channel's range code was read and its variant's scale known: until then its
-  // engineering value is not known and shows empty.
-  bool RangeKnown(int nChannel) const;
+  // The code the channel's engineering value converts by: its range code, not read until that is
+  // and, on pages with variants, until the suffix naming the variant's scale is read.
+  kiv::ReadValue<int32_t> ConversionRange(int nChannel) const;
+  // Every channel's conversion range is read (while not, each tick asks for the ranges again).
   bool RangesKnown() const;
   int32_t RawCode(int nChannel) const { return m_nRaw[size_t(nChannel)]; }
   float ChannelValue(int nChannel) const { return m_fValue[size_t(nChannel)]; }
@@ -112,8 +113,11 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   bool OnInitDialog() override;
 
   // ---- model differences ----
-  // Value and text of a channel's raw code for display type 0.
-  virtual float FormatChannelValue(int nChannel, int32_t nRaw, QString& text);
+  // Text (and value, into value) of a channel's raw code for display type 0 by the range code it
+  // converts with; not read when the text depends on a state that was not read.
+  virtual kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value);
+  // A conversion's text: not read when it is empty (the code has no conversion).
+  static kiv::ReadText Converted(const QString& text) { return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text); }
   // The CSV header field of a checked channel.
   virtual QString ChannelHeaderField(int nChannel) const;
   // True when the header's fields carry the units of the channels' codes.
@@ -132,10 +136,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // The waveform panel of a page that makes it with the recorder (before it).
   virtual void MakeWavePanel() {}
   // The tick's alarm output state (pages whose row reads it).
-  virtual void ShowAlarmState(bool ok, int32_t state) {
-    (void)ok;
-    (void)state;
-  }
+  virtual void ShowAlarmState(const kiv::ReadValue<int32_t>& state) { (void)state; }
   // A common input type was set (display modules read their limits again).
   virtual void AfterInputTypeChanged() {}
   // Worker thread, at page start once the variant is known: the module's range codes; returns
@@ -222,7 +223,6 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
 
   const Model& m_Model;
   bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
-  bool m_bIdentityKnown = true;  // false: the suffix (and so the variant) was not read
   std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRaw{};
   std::array<float, kiv::timer_ai::kMaxChannels> m_fValue{};
   int m_nDisplayType = 0;
@@ -235,13 +235,17 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   const kiv::timer_ai::STimerVariant* m_pVariant = nullptr;
   bool m_bHasDI = false;
   int m_nSaveInterval = 0;
-  bool m_bBreaksOk = false;  // the tick's break states were read
-  std::array<uint8_t, kiv::timer_ai::kMaxChannels> m_byBreak{};
+  // The last good read's break state of the channel (not read: not asked or failed).
+  kiv::ReadValue<bool> BreakRead(int nChannel) const;
 
  private:
   // The module's range codes as read or set: common pages one for every channel, else per channel.
   kiv::ReadValue<int32_t> m_InputType;
   std::array<kiv::ReadValue<int32_t>, kiv::timer_ai::kMaxChannels> m_Range{};
+  // Pages with variants: the module's suffix, which names the variant's scale; the page is laid
+  // out by the first variant until it is read.
+  kiv::ReadValue<uint16_t> m_Suffix;
+  kiv::ReadValue<kiv::timer_ai::Breaks> m_Breaks;  // the last good read's break states
 
   void BuildInputGroup(QGroupBox* outer, QVBoxLayout* column);
   void BuildChannelGrid(QWidget* group, QVBoxLayout* layout);
@@ -253,17 +257,19 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // Inputs of the factory row, at most the grid's.
   int RowChannels() const;
   kiv::FirstReadsShow ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle);
-  const kiv::timer_ai::STimerVariant* VariantOf(uint16_t suffix) const;
-  static bool ReadSuffix(int32_t h, int address, uint16_t& suffix);
-  void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);
-  void ApplyVariant(uint16_t suffix);
+  // The variant of a suffix; a suffix not read (or none of the rows name) gives the first.
+  const kiv::timer_ai::STimerVariant* VariantOf(const kiv::ReadValue<uint16_t>& suffix) const;
+  static kiv::ReadValue<uint16_t> ReadSuffix(int32_t h, int address);
+  void ShowStartUp(const kiv::ReadValue<uint16_t>& suffix, const kiv::FirstReadsShow& ranges,
+                   const kiv::FirstReadsShow& sideBlocks);
+  void ApplyVariant(const kiv::ReadValue<uint16_t>& suffix);
   void ShowChannelCount();
   void ShowDiLamps(const kiv::ReadValue<std::array<uint8_t, 32>>& states);
   // A failed analog read: every channel's value not read.
   void ShowChannelsNotRead();
   kiv::FailureRun m_FailureRun;  // the ticks' failures: one row for a run, one for its end
   void ShowResult(const Result& result);
-  void ShowChannels(const Result& result, QString& row);
+  void ShowChannels(const kiv::timer_ai::Codes& raw, QString& row);
   kiv::ReadText ChannelText(int nChannel, int32_t nRaw);
   int ValueId(int nChannel) const;  // the channel's value control
 

@@ -26,8 +26,9 @@ kiv::ReadValue<int32_t> CTimerAIPage::RangeRead(int nChannel) const {
   return m_Model.rangeKind == RangeKind::Common ? m_InputType : m_Range[size_t(nChannel)];
 }
 
-bool CTimerAIPage::RangeKnown(int nChannel) const {
-  return m_bIdentityKnown && RangeRead(nChannel).IsRead();  // unknown identity: the variant's scale is not known
+kiv::ReadValue<int32_t> CTimerAIPage::ConversionRange(int nChannel) const {
+  if (m_Model.variants.empty()) return RangeRead(nChannel);
+  return kiv::Combine([](uint16_t, int32_t code) { return code; }, m_Suffix, RangeRead(nChannel));
 }
 
 void CTimerAIPage::TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code) {
@@ -52,7 +53,7 @@ void CTimerAIPage::ShowRange(int nChannel) {
 
 bool CTimerAIPage::RangesKnown() const {
   for (int c = 0; c < m_nChannelCount; ++c)
-    if (!RangeKnown(c)) return false;
+    if (!ConversionRange(c)) return false;
   return true;
 }
 
@@ -72,10 +73,6 @@ QString CTimerAIPage::RangeReadFailure() const {
   return text;
 }
 
-int32_t CTimerAIPage::RangeCode(int nChannel) const {
-  return RangeRead(nChannel).ValueOr(0);
-}
-
 std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {
   using namespace timer_ai_page_ranges;
   return m_Model.rangeKind == RangeKind::EvenOdd && nChannel % 2 ? m_Model.oddTable : m_Model.table;
@@ -89,50 +86,51 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
   const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
   if (m_Model.rangeKind == RangeKind::Common) {
     int32_t code = 0;
-    const bool ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
-    return [this, kind, code, ok] {
+    const kiv::ReadValue<int32_t> read = kiv::FromCall(QMR8642K_GetModeAD(h, address, &code, 0), code);
+    return [this, kind, read] {
       QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
       if (m_pVariant && !m_pVariant->table.empty()) {
         input->clear();
         FillRanges(input, m_pVariant->table);
       }
       const bool fixed = kind == VariantRanges::Fixed;
-      if (!ok && !fixed) {
+      if (!read && !fixed) {
         ShowInputType();  // (a type set meanwhile is kept)
         return;
       }
       // A variant's fixed type converts, but the list shows only a type the module gave.
       const auto table = InputTypeTable();
-      kiv::ShowRead(input, kiv::FromCall(ok, code).Map([table](int32_t c) { return RangeIndex(table, c); }));
-      TakeRange(0, kiv::ReadOf(fixed ? m_pVariant->currentCode : code));
+      kiv::ShowRead(input, read.Map([table](int32_t c) { return RangeIndex(table, c); }));
+      TakeRange(0, fixed ? kiv::ReadOf(m_pVariant->currentCode) : read);
     };
   }
   const int combos = std::min(channels, int(m_Model.rangeIds.size()));
   if (kind == VariantRanges::ReadEach) {
-    std::vector<int32_t> codes(size_t(std::max(combos, 0)), 0);
-    std::vector<char> read(codes.size(), 0);
-    for (int c = 0; c < combos && !cycle.stopping(); ++c)
-      read[size_t(c)] = QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c) != 0;
-    return [this, codes, read] {
+    std::vector<kiv::ReadValue<int32_t>> codes(static_cast<size_t>(std::max(combos, 0)));
+    for (int c = 0; c < combos && !cycle.stopping(); ++c) {
+      int32_t code = 0;
+      codes[size_t(c)] = kiv::FromCall(QMR8642K_GetModeAD(h, address, &code, c), code);
+    }
+    return [this, codes] {
       for (size_t c = 0; c < codes.size(); ++c) {
-        TakeRange(int(c), kiv::FromCall(read[c], codes[c]));
+        TakeRange(int(c), codes[c]);
         ShowRange(int(c));
       }
     };
   }
   // Variants without per-channel combos: every channel takes one code.
   int32_t code = variant->currentCode;
-  bool ok = true;
-  bool written = true;
+  kiv::ReadValue<int32_t> held = kiv::ReadOf(code);
+  const bool writes = kind != VariantRanges::Channel0 && variant->writeCurrentCode;  // what the pass asks
   if (kind == VariantRanges::Channel0)
-    ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
-  else if (variant->writeCurrentCode)
-    ok = written = QMR8642K_SetModeAD(h, address, code, 0) != 0;  // a refused code converts nothing
-  return [this, combos, code, ok, written] {
+    held = kiv::FromCall(QMR8642K_GetModeAD(h, address, &code, 0), code);
+  else if (writes)
+    held = kiv::FromCall(QMR8642K_SetModeAD(h, address, code, 0), code);  // a refused code converts nothing
+  return [this, combos, held, writes] {
     for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
-    if (!written) Log(Utf8(m_Model.setRangeFailure));
-    if (!ok) return;
-    for (int c = 0; c < combos; ++c) TakeRange(c, kiv::ReadOf(code));
+    if (writes && !held) Log(Utf8(m_Model.setRangeFailure));
+    if (!held) return;
+    for (int c = 0; c < combos; ++c) TakeRange(c, held);
   };
 }
 

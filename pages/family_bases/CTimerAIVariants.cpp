@@ -59,16 +59,17 @@ void CTimerAIPage::BuildDiBlock(QWidget* parent, QVBoxLayout* layout) {
 }
 
 // The variant of a suffix read at page start: the last listed one of that suffix, else the first.
-const kiv::timer_ai::STimerVariant* CTimerAIPage::VariantOf(uint16_t suffix) const {
+const kiv::timer_ai::STimerVariant* CTimerAIPage::VariantOf(const kiv::ReadValue<uint16_t>& suffix) const {
   using namespace timer_ai_variants;
   if (m_Model.variants.empty()) return nullptr;
   const STimerVariant* found = &m_Model.variants.front();
+  if (!suffix) return found;
   for (const STimerVariant& v : m_Model.variants)
-    if (v.suffix == suffix) found = &v;
+    if (v.suffix == suffix.Value()) found = &v;
   return found;
 }
 
-void CTimerAIPage::ApplyVariant(uint16_t suffix) {
+void CTimerAIPage::ApplyVariant(const kiv::ReadValue<uint16_t>& suffix) {
   using namespace timer_ai_variants;
   if (m_Model.variants.empty()) return;
   m_pVariant = VariantOf(suffix);

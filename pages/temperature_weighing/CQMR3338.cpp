@@ -91,9 +91,9 @@ kiv::FirstReadsShow CQMR3338::RereadRanges(int32_t h, int address, const STimerV
 
 kiv::FirstReadsShow CQMR3338::ReadEnables(int32_t h, int address, int channels, kiv::WorkerCycle* log) {
   std::array<uint8_t, kChannels> enables{};
-  const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
-  if (!enablesOk && log) log->log(QStringLiteral("获取AI通道使能状态失败"));
-  const auto read = kiv::FromCall(enablesOk, enables);
+  const auto read =
+      kiv::FromCall(QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1), enables);
+  if (!read && log) log->log(QStringLiteral("获取AI通道使能状态失败"));
   return [this, read] {
     // Unread enables: every box shows no state, and the page counts every channel as enabled; read
     // before, they are kept.
@@ -110,7 +110,6 @@ kiv::FirstReadsShow CQMR3338::ReadRangeCodes(int32_t h, int address, int channel
     for (int ch = 0; ch < kChannels; ++ch) {
       TakeRange(ch, read.Map([ch](const auto& c) { return c[size_t(ch)]; }));
       ShowRange(ch);
-      TakeRangeLimits(ch);
     }
   };
 }
@@ -121,13 +120,13 @@ kiv::FirstReadsShow CQMR3338::ReadSideBlocks(int32_t h, int address) { return Re
 // A value read before is kept when a read again fails; only the first read logs a refusal.
 kiv::FirstReadsShow CQMR3338::ReadNtc(int32_t h, int address, bool logFailures) {
   uint8_t b[2] = {};
-  const bool bOk = QMR8642K_ReadMultiRegs(h, address, kBValueRegister, 1, b) != 0;
+  const int32_t bResult = QMR8642K_ReadMultiRegs(h, address, kBValueRegister, 1, b);
+  const kiv::ReadValue<int> bValue = kiv::FromCall(bResult, b[0] * 256 + b[1]);
   uint8_t r[4] = {};
-  const bool rOk = QMR8642K_ReadMultiRegs(h, address, kRntcRegister, 2, r) != 0;
+  const int32_t rResult = QMR8642K_ReadMultiRegs(h, address, kRntcRegister, 2, r);
   float rntc = 0;
   std::memcpy(&rntc, r, sizeof rntc);
-  const kiv::ReadValue<int> bValue = kiv::FromCall(bOk, b[0] * 256 + b[1]);
-  const kiv::ReadValue<float> rntcValue = kiv::FromCall(rOk, rntc);
+  const kiv::ReadValue<float> rntcValue = kiv::FromCall(rResult, rntc);
   return [this, bValue, rntcValue, logFailures] {
     if (bValue && !m_BValue) {
       m_BValue = bValue;
@@ -168,11 +167,13 @@ void CQMR3338::ShowEnables() {
 
 void CQMR3338::ShowEnable(int nChannel) { kiv::ShowRead(this, m_Model.checkIds[size_t(nChannel)], EnableRead(nChannel)); }
 
-// A channel whose range was not read has no limits and no unit.
-void CQMR3338::TakeRangeLimits(int nChannel) {
-  const size_t i = size_t(nChannel);
-  if (const kiv::ReadValue<int32_t> code = RangeRead(nChannel))
-    GetRangeLimits(uint32_t(code.Value()), m_fRangeMin[i], m_fRangeMax[i], m_strUnit[i]);
+// A channel whose range was not read (or has no limits) has no unit.
+kiv::ReadText CQMR3338::Unit(int nChannel) const {
+  return RangeRead(nChannel).Map([](int32_t code) -> kiv::ReadText {
+    float min = 0, max = 0;
+    QString unit;
+    return GetRangeLimits(uint32_t(code), min, max, unit) ? kiv::ReadOf(unit) : kiv::ReadText();
+  });
 }
 
 // ---- acquisition ----
@@ -181,16 +182,16 @@ void CQMR3338::BeforeTimerStarts() {
   if (m_pWaveForm) m_pWaveForm->ClearData();
 }
 
-float CQMR3338::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  const int32_t code = RangeCode(nChannel);
-  const float value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
-  if (code >= kFirstTc && code <= kLastTc && m_bBreaksOk && m_byBreak[size_t(nChannel)])
-    text = QStringLiteral("8888.8 ");  // burnt out
-  return value;
+// A thermocouple's text by its break state: not read while that is not.
+kiv::ReadText CQMR3338::FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) {
+  QString text;
+  value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
+  if (code < kFirstTc || code > kLastTc) return Converted(text);
+  return BreakRead(nChannel).Map([&text](bool open) { return open ? kiv::ReadOf(QStringLiteral("8888.8 ")) : Converted(text); });
 }
 
 QString CQMR3338::ChannelHeaderField(int nChannel) const {
-  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_strUnit[size_t(nChannel)]);
+  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(Unit(nChannel).ValueOr(QString()));
 }
 
 // The value without its unit: the text up to its first blank.

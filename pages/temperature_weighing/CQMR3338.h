@@ -35,13 +35,14 @@ class CQMR3338 : public CTimerAIPage {
   kiv::ReadValue<bool> EnableRead(int nChannel) const {
     return m_Enables.Map([nChannel](const auto& e) { return e[size_t(nChannel)] != 0; });
   }
-  const QString& Unit(int nChannel) const { return m_strUnit[size_t(nChannel)]; }
+  // The unit of the channel's range; not read while the range is not.
+  kiv::ReadText Unit(int nChannel) const;
   const SWaveRange& WaveRange() const { return m_WaveRange; }
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
-  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) override;
   QString ChannelHeaderField(int nChannel) const override;
   bool HeaderNamesUnits() const override { return true; }
   QString ChannelRowField(int nChannel, const QString& text) const override;
@@ -63,15 +64,12 @@ class CQMR3338 : public CTimerAIPage {
 
  private:
   static constexpr int kChannels = kiv::temperature_weighing::q3338::kChannels;
-  void TakeRangeLimits(int nChannel);
   void ShowEnables();
   void ShowEnable(int nChannel);
   void ShowBValue();
   void ShowRntc();
 
   kiv::ReadValue<std::array<uint8_t, kChannels>> m_Enables;  // read, or written
-  std::array<QString, kChannels> m_strUnit;
-  std::array<float, kChannels> m_fRangeMax{}, m_fRangeMin{};
   kiv::ReadValue<int> m_BValue;     // read, or set
   kiv::ReadValue<float> m_Rntc;     // read, or set
   int m_nFirstTicked = 0;

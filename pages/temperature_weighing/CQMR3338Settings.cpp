@@ -44,7 +44,6 @@ void CQMR3338::OnCbnSelchangeRange(int nChannel) {
   const int32_t code = m_Model.table[size_t(sel)].code;
   if (QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2) != 0) {
     TakeRange(nChannel, kiv::ReadOf(code));
-    TakeRangeLimits(nChannel);
   } else {
     Log(QStringLiteral("修改输入量程失败"));
     ShowRange(nChannel);  // the range the module keeps (none while not read)
@@ -63,7 +62,6 @@ void CQMR3338::OnBnClickedCopyRange() {
     for (int ch = 0; ch < kChannels; ++ch) {
       TakeRange(ch, kiv::ReadOf(codes[size_t(ch)]));
       ShowRange(ch);
-      TakeRangeLimits(ch);
     }
   }
   UpdateWaveRange();
@@ -106,7 +104,7 @@ bool CQMR3338::AllTickedSameRange() {
     if (first < 0) {
       first = ch;
       m_nFirstTicked = ch;
-    } else if (RangeCode(ch) != RangeCode(first)) {
+    } else if (RangeRead(ch) != RangeRead(first)) {
       return false;
     }
   }
@@ -121,13 +119,14 @@ void CQMR3338::UpdateWaveRange() {
   }
   m_WaveRange = SWaveRange{};
   if (AllTickedSameRange()) {
-    const size_t f = size_t(m_nFirstTicked);
+    const int32_t code = RangeRead(m_nFirstTicked).Value();  // read: every ticked channel's is
     m_WaveRange.nMode = m_nDisplayType;
-    m_WaveRange.nReserved1 = RangeCode(int(f));
-    if (m_nDisplayType == 0 &&
-        GetRangeLimits(uint32_t(RangeCode(int(f))), m_fRangeMin[f], m_fRangeMax[f], m_strUnit[f])) {
-      m_WaveRange.fMax = m_fRangeMax[f];
-      m_WaveRange.fMin = m_fRangeMin[f];
+    m_WaveRange.nReserved1 = code;
+    float min = 0, max = 0;
+    QString unit;
+    if (m_nDisplayType == 0 && GetRangeLimits(uint32_t(code), min, max, unit)) {
+      m_WaveRange.fMax = max;
+      m_WaveRange.fMin = min;
     }
   } else {
     m_WaveRange.nMode = 1;  // raw codes

@@ -92,13 +92,13 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
 // parameters, each channel's range and the enables.
 kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
                                          kiv::WorkerCycle& cycle) {
-  _QMR8642K_DEVICE_INFO info{};
-  const bool infoOk = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+  _QMR8642K_DEVICE_INFO record{};
+  const auto info = kiv::FromCall(QMR8642K_GetDeviceInfo(h, address, &record), record);
   kiv::FirstReadsShow params = ReadTestParams(h, address, true);
   kiv::FirstReadsShow ranges = ReadRangeCodes(h, address);
   kiv::FirstReadsShow enables = ReadEnables(h, address, true);
-  return [this, infoOk, params, ranges, enables] {
-    if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
+  return [this, info, params, ranges, enables] {
+    if (!info) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
     params();
     ranges();
     enables();
@@ -123,8 +123,7 @@ kiv::FirstReadsShow CQMR3766::RereadRanges(int32_t h, int address, const STimerV
 
 kiv::FirstReadsShow CQMR3766::ReadTestParams(int32_t h, int address, bool logFailure) {
   STestParams params{};
-  const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
-  const kiv::ReadValue<STestParams> read = kiv::FromCall(paramsOk, params);
+  const kiv::ReadValue<STestParams> read = kiv::FromCall(QMR8642K_GetTestPara(h, address, &params), params);
   return [this, read, logFailure] {
     if (read && !m_TestParams) {
       m_TestParams = read;
@@ -137,13 +136,14 @@ kiv::FirstReadsShow CQMR3766::ReadTestParams(int32_t h, int address, bool logFai
 
 // Worker thread: each channel's range; one not read leaves its combo without a selection.
 kiv::FirstReadsShow CQMR3766::ReadRangeCodes(int32_t h, int address) {
-  std::array<int32_t, kChannels> codes{};
-  std::array<bool, kChannels> read{};
-  for (int ch = 0; ch < kChannels; ++ch)
-    read[size_t(ch)] = QMR8642K_AMM_AD_GetInputRange(h, address, &codes[size_t(ch)], ch) != 0;
-  return [this, codes, read] {
+  std::array<kiv::ReadValue<int32_t>, kChannels> codes{};
+  for (int ch = 0; ch < kChannels; ++ch) {
+    int32_t code = 0;
+    codes[size_t(ch)] = kiv::FromCall(QMR8642K_AMM_AD_GetInputRange(h, address, &code, ch), code);
+  }
+  return [this, codes] {
     for (int ch = 0; ch < kChannels; ++ch) {
-      TakeRange(ch, kiv::FromCall(read[size_t(ch)], codes[size_t(ch)]));
+      TakeRange(ch, codes[size_t(ch)]);
       ShowRange(ch);
     }
   };
@@ -152,8 +152,8 @@ kiv::FirstReadsShow CQMR3766::ReadRangeCodes(int32_t h, int address) {
 // Unread enables: a row, every box shows no state, and the page counts every channel as enabled.
 kiv::FirstReadsShow CQMR3766::ReadEnables(int32_t h, int address, bool logFailure) {
   std::array<uint8_t, kChannels> enables{};
-  const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
-  const auto read = kiv::FromCall(enablesOk, enables);
+  const auto read =
+      kiv::FromCall(QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1), enables);
   return [this, read, logFailure] {
     if (!read && logFailure) Log(QStringLiteral("获取AI通道使能状态失败"));
     m_Enables = m_Enables.Refreshed(read);  // read before: kept
@@ -215,13 +215,14 @@ bool CQMR3766::TickReadsBreaks() const {
   return false;
 }
 
-float CQMR3766::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  const int32_t code = RangeCode(nChannel);
-  const float value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
+// A temperature range's text by the channel's break state: not read while that is not.
+kiv::ReadText CQMR3766::FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) {
+  QString text;
+  value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
   if (code == 13 || code == 130)
     text = QString::asprintf("%.4fV", double(value));
   else if (code == 129 || code == 2 || code == 3)
     text = QString::asprintf("%.4fmV", double(value));
-  if (TemperatureCode(code) && m_bBreaksOk && m_byBreak[size_t(nChannel)] == 1) text = QStringLiteral("8888.8");
-  return value;
+  if (!TemperatureCode(code)) return Converted(text);
+  return BreakRead(nChannel).Map([&text](bool open) { return open ? kiv::ReadOf(QStringLiteral("8888.8")) : Converted(text); });
 }

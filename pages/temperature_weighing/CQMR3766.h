@@ -34,7 +34,7 @@ class CQMR3766 : public CTimerAIPage {
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
-  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  kiv::ReadText FormatChannelValue(int nChannel, int32_t code, int32_t nRaw, float& value) override;
   bool TickReadsBreaks() const override;
   kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
                                  kiv::WorkerCycle& cycle) override;

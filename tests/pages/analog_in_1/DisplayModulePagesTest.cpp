@@ -161,7 +161,7 @@ TEST_F(DisplayModules, ARefusedOutputLevelGoesBackToTheModulesLevel) {
     WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseWrites = false; });
     EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警输出电平失败")});
     EXPECT_EQ(Text(page, ids::kOutputLevel), QStringLiteral("3"));
-    EXPECT_EQ(page->AlarmLevel(), 3);
+    EXPECT_EQ(page->AlarmLevel().ValueOr(-1), 3);
     EXPECT_EQ(Scalar(address, sAlarmPulse), 3u);
     ClosePage(page);
   }
@@ -265,7 +265,7 @@ TEST_F(DisplayModules, LimitsShowInTheRangeAndAreWrittenAsCodes) {
 
 TEST_F(DisplayModules, LimitsAreReadAgainAfterAnInputTypeChangeEvenWhenItFailed) {
   auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
-  const int32_t held = page->InputType();
+  const int32_t held = page->InputType().ValueOr(-1);
   SetSilent(addr::k3636, true);
   ASSERT_TRUE(kiv::test::choose(page, 1420, 0));
   EXPECT_TRUE(page->IsLimitRereadPending()) << "the pause does not hold the window";
@@ -273,7 +273,7 @@ TEST_F(DisplayModules, LimitsAreReadAgainAfterAnInputTypeChangeEvenWhenItFailed)
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsLimitRereadPending(); }));
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("修改输入类型失败"), QStringLiteral("读取报警上下限值失败"),
                                      QStringLiteral("读取报警输出电平失败")}));
-  EXPECT_EQ(page->InputType(), held) << "the type the module holds";
+  EXPECT_EQ(page->InputType().ValueOr(-1), held) << "the type the module holds";
 
   SetSilent(addr::k3636, false);
   ClearLog();

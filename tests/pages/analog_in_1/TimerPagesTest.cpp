@@ -19,7 +19,7 @@ TEST_F(TimerAI, RtdValuesAndTheCsvRowsOfTwoTicks) {
   for (int ch = 0; ch < 6; ++ch) HoldRaw(addr::k3374, ch, 32768);
   auto* page = MakePage<CTimerAIPage>(0x3374, addr::k3374);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->InputType(), 32);
+  EXPECT_EQ(page->InputType().ValueOr(-1), 32);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), 0);
   kiv::test::TempDir dir;
   const QString path = dir.file("rtd.csv");
@@ -113,12 +113,12 @@ TEST_F(TimerAI, AReadThatFailsIsOneRowForItsRunAndTheValuesAreNotRead) {
   // list shows it again.
   ASSERT_TRUE(kiv::test::click(page, 1585));
   ClearLog();
-  const int32_t held = page->InputType();
+  const int32_t held = page->InputType().ValueOr(-1);
   const int row = kiv::comboSelection(kiv::comboItem(page, 1206));
   ASSERT_NE(row, 2);
   ASSERT_TRUE(kiv::test::choose(page, 1206, 2));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 6);
-  EXPECT_EQ(page->InputType(), held);
+  EXPECT_EQ(page->InputType().ValueOr(-1), held);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), row);
   EXPECT_TRUE(page->RangesKnown()) << "the module's type still converts";
 }
@@ -232,7 +232,7 @@ TEST_F(TimerAI, CurrentPageConvertsEachChannelByItsOwnRange) {
     SCOPED_TRACE(ch);
     const int32_t held = ch == 2 ? channels[ch].range : 136;
     EXPECT_EQ(Value(addr::k3741, bAiRange, ch), uint32_t(held));
-    EXPECT_EQ(page->RangeCode(ch), held);
+    EXPECT_EQ(page->RangeRead(ch).ValueOr(-1), held);
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), ch == 2 ? channels[ch].selection : 1);
   }
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入量程失败")});
@@ -271,7 +271,7 @@ TEST_F(FailedTypeRead, ChannelsShowNothingUntilTheTypeIsReadAgain) {
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取输入类型失败")});
   EXPECT_EQ(LogModel(QStringLiteral("读取输入类型失败")), QStringLiteral("QMR-3374"));
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), -1);
-  EXPECT_FALSE(page->RangeKnown(0));
+  EXPECT_FALSE(page->ConversionRange(0).IsRead());
 
   // The values come, the type read again at the tick does not: no value is converted.
   Faults(addr::k3374, false, 1);
@@ -288,9 +288,9 @@ TEST_F(FailedTypeRead, ChannelsShowNothingUntilTheTypeIsReadAgain) {
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1210), QStringLiteral("32768"));
   ASSERT_TRUE(kiv::test::choose(page, 1209, 0));
-  EXPECT_TRUE(page->RangeKnown(0)) << "the raw tick read the type";
+  EXPECT_TRUE(page->ConversionRange(0).IsRead()) << "the raw tick read the type";
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(page->InputType(), 32);
+  EXPECT_EQ(page->InputType().ValueOr(-1), 32);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), 0);
   EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
 

@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QImage>
 
+#include <cmath>
+
 using namespace aitest;
 using namespace qmrmap;
 
@@ -170,7 +172,7 @@ TEST_F(Variants, EveryChannelHasTheRangeItIsShownAndSubmittedWith) {
     for (int ch = 0; ch < c.channels; ++ch) {
       SCOPED_TRACE(ch);
       const int32_t code = ch < 8 ? c.shown0to7 : 14;
-      EXPECT_EQ(page->RangeCode(ch), code);
+      EXPECT_EQ(page->RangeRead(ch).ValueOr(-1), code);
       QString expected;
       FormatRangeValue(uint32_t(code), 65535, expected);
       EXPECT_EQ(Text(page, 1133 + ch), expected);
@@ -193,11 +195,11 @@ TEST_F(Variants, PerChannelRangesChangeThePageAndSubmitWritesThem) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1331)), -1);
   ASSERT_TRUE(kiv::test::choose(page, 1327, 6));  // "-5 ～ +5V" on channel 1 only
   EXPECT_EQ(Value(addr::k3362, bAiRange, 1), 14u) << "a choice is not written";
-  EXPECT_EQ(page->RangeCode(1), 14) << "a choice not written converts nothing";
+  EXPECT_EQ(page->RangeRead(1).ValueOr(-1), 14) << "a choice not written converts nothing";
   ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSameConfig));
   for (int ch = 0; ch < 8; ++ch) {
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326 + ch)), 13) << "channel 0's range for all";
-    EXPECT_EQ(page->RangeCode(ch), ch == 5 ? 99 : 14) << "the module's until submitted";
+    EXPECT_EQ(page->RangeRead(ch).ValueOr(-1), ch == 5 ? 99 : 14) << "the module's until submitted";
   }
   ASSERT_TRUE(kiv::test::choose(page, 1330, 9));  // "0 ～ 20mA" on every channel while the box is ticked
   ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
@@ -216,7 +218,7 @@ TEST_F(Variants, PerChannelRangesChangeThePageAndSubmitWritesThem) {
     EXPECT_EQ(LogCount(QStringLiteral("读取通道量程失败")), readsToo ? 8 : 0);
     for (int ch = 0; ch < 8; ++ch) {
       EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326 + ch)), 9) << ch;
-      EXPECT_EQ(page->RangeCode(ch), 11) << ch;
+      EXPECT_EQ(page->RangeRead(ch).ValueOr(-1), 11) << ch;
       EXPECT_EQ(Value(addr::k3362, bAiRange, ch), 11u) << ch;
     }
   }
@@ -314,18 +316,26 @@ TEST_F(Variants, StartHeadersNameTheCheckedChannels) {
     int32_t moduleType;  // written to channel 0 before the page is made (0: as the module starts)
     std::vector<int> unticked;
     std::vector<const char*> fields;
+    bool typeRefused = false;  // its read refused: no type, not the list's row of code 0
   };
   const Case cases[] = {
       {0x3362, addr::k3362, 0, {2, 4, 5, 6, 7}, {"Time", "AI0", "AI1", "AI3"}},
       {0x3104, addr::k3104, 0, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
        {"Time", "AI0(0 ～ 10V)", "AI1(0 ～ 10V)", "AI2(0 ～ 10V)"}},
       {0x3104, addr::k3104, 99, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"Time", "AI0()", "AI1()"}},
+      {0x3104, addr::k3104, 0, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"Time", "AI0()", "AI1()"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.back());
     if (c.moduleType) SetValue(c.address, bAiRange, 0, uint32_t(c.moduleType));
+    const auto spans = kiv::test::FailedReadSpans(*m_bus, c.address);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+      if (c.typeRefused) spans->emplace_back(blockAddr(bAiRange, 0), kBlockStride);
+    }
     auto* page = MakePage<CTimerAIPage>(c.code, c.address);
-    if (c.moduleType == 99) {
+    if (c.moduleType == 99 || c.typeRefused) {
       EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1325)), -1);
     }
     kiv::test::TempDir dir;
@@ -388,7 +398,7 @@ TEST_F(Variants, AnInputTypeIsWrittenToChannelsZeroToSeven) {
     Refuse(c.address, true);
     ASSERT_TRUE(kiv::test::choose(page, 1325, 8));  // "-10 ～ +10V"
     EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 8);
-    EXPECT_EQ(page->InputType(), 8) << "the page keeps the type its module holds";
+    EXPECT_EQ(page->InputType().ValueOr(-1), 8) << "the page keeps the type its module holds";
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1325)), 7) << "and shows it again";
     Refuse(c.address, false);
     ClosePage(page);
@@ -453,7 +463,7 @@ TEST_F(Variants, GroundingPageConvertsByItsOwnScale) {
     SCOPED_TRACE(c.text);
     HoldRaw(c.address, 0, c.raw);
     auto* page = MakePage<CQMR3289>(0x3289, c.address);
-    EXPECT_EQ(page->RangeCode(0), 9);
+    EXPECT_EQ(page->RangeRead(0).ValueOr(-1), 9);
     kiv::test::TempDir dir;
     const QString path = dir.file("g.csv");
     Record(page, path);
@@ -482,6 +492,9 @@ TEST_F(Variants, AnIdentityNotReadConvertsNothingUntilItIsRead) {
   StartManual(page);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1133), QString());
+  ASSERT_NE(page->WaveForm(), nullptr);
+  ASSERT_EQ(page->WaveForm()->DisplayMode(), 0) << "one range on every channel: engineering values";
+  EXPECT_TRUE(std::isnan(page->WaveForm()->Samples(0).back())) << "no value drawn, a gap";
   failIdentity(false);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1133), QStringLiteral("10.000 V")) << "the variant's 4096 steps";
@@ -556,7 +569,7 @@ TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
     SCOPED_TRACE(ch);
     EXPECT_EQ(kiv::comboItem(page, 1334 + ch)->count(), 2);
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), -1);
-    EXPECT_EQ(page->RangeCode(ch), 14);
+    EXPECT_EQ(page->RangeRead(ch).ValueOr(-1), 14);
     EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 14u) << "the ranges are not written";
   }
   EXPECT_EQ(page->WaveRange().fMax, 10.0f);
@@ -591,7 +604,7 @@ TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
   ASSERT_TRUE(kiv::test::choose(page, 1336, 0));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
   EXPECT_EQ(LogModel(QStringLiteral("修改输入量程失败")), QStringLiteral("QMR-3289"));
-  EXPECT_EQ(page->RangeCode(2), 9) << "a refused range leaves the channel on the module's";
+  EXPECT_EQ(page->RangeRead(2).ValueOr(-1), 9) << "a refused range leaves the channel on the module's";
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1336)), shown);
 }
 
@@ -604,7 +617,7 @@ TEST_F(Variants, ARefusedFollowPutsEveryChannelBackOnTheModulesRange) {
   ASSERT_GE(held, 0);
   const QString unit = kiv::itemText(page, 1356);
   ASSERT_TRUE(kiv::test::choose(page, 1334, held == 0 ? 1 : 0));
-  const int32_t chosen = page->RangeCode(0);
+  const int32_t chosen = page->RangeRead(0).ValueOr(-1);
   ASSERT_NE(chosen, 8);
   ClearLog();
   RefuseWrites(addr::k3289, true);
@@ -615,11 +628,11 @@ TEST_F(Variants, ARefusedFollowPutsEveryChannelBackOnTheModulesRange) {
   for (int ch = 1; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), held);
-    EXPECT_EQ(page->RangeCode(ch), 8);
+    EXPECT_EQ(page->RangeRead(ch).ValueOr(-1), 8);
     EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 8u);
   }
   EXPECT_EQ(kiv::itemText(page, 1356), unit);
-  EXPECT_EQ(page->RangeCode(0), chosen) << "channel 0 stays on the range it took";
+  EXPECT_EQ(page->RangeRead(0).ValueOr(-1), chosen) << "channel 0 stays on the range it took";
 }
 
 // The rows follow the channel boxes: after a box changes while recording, the file keeps its one

@@ -19,8 +19,8 @@ TEST_F(TimerAI, CurrentAndVoltageChannelsWithUnitsAndWaveform) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), 0);  // 133
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1337)), 0);  // 131
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1336)), -1);
-  EXPECT_EQ(page->UnitText(2), QString());
-  EXPECT_EQ(page->UnitText(3), QStringLiteral("V"));
+  EXPECT_EQ(page->UnitText(2).ValueOr(QString()), QString());
+  EXPECT_EQ(page->UnitText(3).ValueOr(QString()), QStringLiteral("V"));
 
   kiv::test::TempDir dir;
   const QString path = dir.file("iv.csv");
@@ -77,7 +77,7 @@ TEST_F(TimerAI, ARangeChangeSetsOneChannelFromItsKindsTable) {
   SetSilent(addr::k3672, true);
   ASSERT_TRUE(kiv::test::choose(page, 1335, 0));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
-  EXPECT_EQ(page->RangeCode(1), 132) << "the page keeps the code its module holds";
+  EXPECT_EQ(page->RangeRead(1).ValueOr(-1), 132) << "the page keeps the code its module holds";
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1335)), 1) << "and shows it again";
 }
 

@@ -55,7 +55,7 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   ASSERT_TRUE(kiv::test::click(page, q3338::kCopyRange));
   for (int ch = 0; ch < 12; ++ch) {
     EXPECT_EQ(Value(kAddr3338, bAiRange, ch), 17u) << ch;
-    EXPECT_EQ(page->Unit(ch), QStringLiteral("℃")) << ch;
+    EXPECT_EQ(page->Unit(ch).ValueOr(QString()), QStringLiteral("℃")) << ch;
   }
   // B value 3435 goes high byte first; one past the register is refused.
   kiv::setItemText(page, q3338::kBValue, QStringLiteral("3435"));
@@ -111,11 +111,11 @@ TEST_F(TimerTc, TimerPagesPutRefusedWritesBack) {
     auto* page = Open<CTimerAIPage>(code, address);
     ASSERT_NE(page, nullptr);
     const int row = kiv::comboSelection(kiv::comboItem(page, 1334));
-    const int32_t kept = page->RangeCode(0);
+    const int32_t kept = page->RangeRead(0).ValueOr(-1);
     Refuse(address, true);
     ASSERT_TRUE(kiv::test::choose(page, 1334, row == 1 ? 2 : 1));
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), row);
-    EXPECT_EQ(page->RangeCode(0), kept);
+    EXPECT_EQ(page->RangeRead(0).ValueOr(-1), kept);
     ASSERT_TRUE(kiv::test::click(page, 1263));
     EXPECT_TRUE(Checked(page, 1263)) << "the module keeps the channel on";
     Refuse(address, false);
@@ -432,7 +432,7 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     EXPECT_EQ(kiv::itemText(page, value), QString());
     ASSERT_TRUE(Tick(page));
     EXPECT_TRUE(page->RangesKnown());
-    EXPECT_EQ(page->RangeCode(0), 13);
+    EXPECT_EQ(page->RangeRead(0).ValueOr(-1), 13);
     EXPECT_EQ(kiv::comboSelection(range), kiv::timer_ai::RangeIndex(page->ModelRow().table, 13));
     EXPECT_FALSE(kiv::itemText(page, value).isEmpty());
     EXPECT_EQ(LogCount(QStringLiteral("读取输入量程失败")), 1);
