@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ranges>
 #include <optional>
 
 namespace {
@@ -182,6 +183,10 @@ void CQMR3394::ReadModule(bool readingState) {
   m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const SPwmRead r = ReadPwmModule(h, a, cycle);
     return [this, r] {
+      if (m_Count) {  // asked again for what the pass before could not read
+        TakeParamsAgain(r.params);
+        return ShowParams();
+      }
       if (!r.count) return ShowParams();
       m_Count = r.count;
       m_Params = r.params;
@@ -198,9 +203,22 @@ void CQMR3394::ReadModule(bool readingState) {
 }
 
 bool CQMR3394::AskAgain() {
-  if (m_Count) return false;
-  if (!m_FirstReads.isRunning()) ReadModule(false);
-  return true;
+  const bool unread = !m_Count || std::ranges::any_of(std::views::iota(0, Channels()), [this](int c) {
+    const bool whole = c < 4 * Groups();  // an incomplete group has no frequency and level
+    return !m_Params.duty[c] || !m_Params.start[c] || (whole && (!m_Params.level[c] || !m_Params.frequency[c]));
+  });
+  if (unread && !m_FirstReads.isRunning()) ReadModule(false);
+  return !m_Count;
+}
+
+void CQMR3394::TakeParamsAgain(const SPwmReads& fresh) {
+  for (int c = 0; c < Channels(); ++c) {
+    m_Params.duty[c] = m_Params.duty[c].Refreshed(fresh.duty[c]);
+    m_Params.start[c] = m_Params.start[c].Refreshed(fresh.start[c]);
+    m_Params.level[c] = m_Params.level[c].Refreshed(fresh.level[c]);
+    m_Params.frequency[c] = m_Params.frequency[c].Refreshed(fresh.frequency[c]);
+  }
+  OnCbnSelchangeTargetChannel();
 }
 
 // ---- the list ----
@@ -297,8 +315,8 @@ void CQMR3394::OnBnClickedStartStop() {
   if (AskAgain()) return;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
-  const QString before = kiv::itemText(this, ids94::kStartStop);
-  const bool start = before == QStringLiteral("Start");
+  if (!m_Params.start[c]) return;  // a state never read is not turned over (asked again above)
+  const bool start = m_Params.start[c].Value() != 1;
   if (!WriteWord(pwm::StartRegister(c), start ? 1 : 0, start ? QStringLiteral("启动输出") : QStringLiteral("停止输出")))
     return;  // the caption still says what the button would do
   m_Params.start[c] = kiv::ReadOf(uint16_t(start ? 1 : 0));

@@ -58,8 +58,10 @@ class CQMR3394 : public CBaseDlgClass {
   // The page's reads: the count, then every group it holds.
   void ReadModule(bool readingState = true);
   // Without the count no control has a channel to act on: a click asks the module again for it
-  // (and its groups) and writes nothing; true when it did.
+  // (and its groups) and writes nothing; true when it did. With the count, a click also asks again
+  // for the values a pass before could not read, and goes on with what is read.
   bool AskAgain();
+  void TakeParamsAgain(const SPwmReads& fresh);
   void ShowParams();
   void ShowChannel(int c);
   int Channels() const { return m_Count.ValueOr(0); }  // none while the count is not read

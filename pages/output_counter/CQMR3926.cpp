@@ -159,8 +159,6 @@ void CQMR3926::Connect() {
   }
   connect(kiv::comboItem(this, ids26::kLedChannel), &QComboBox::activated, this, [this] { OnCbnSelchangeLedChannel(); });
   connect(kiv::comboItem(this, ids26::kAlarmMode), &QComboBox::activated, this, [this] { OnCbnSelchangeAlarmMode(); });
-  connect(kiv::comboItem(this, ids26::kEnable0), &QComboBox::activated, this, [this] { OnCbnSelchangeAlarmEnable(0); });
-  connect(kiv::comboItem(this, ids26::kEnable1), &QComboBox::activated, this, [this] { OnCbnSelchangeAlarmEnable(1); });
   kiv::onClicked(this, ids26::kApplyAlarm, [this] { OnBnClickedApplyAlarm(); });
 }
 

@@ -34,7 +34,6 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedSaveLog(int n);
   void OnCbnSelchangeLedChannel();
   void OnCbnSelchangeAlarmMode();
-  void OnCbnSelchangeAlarmEnable(int n);
   void OnBnClickedApplyAlarm();
   void OnBnClickedDo(int k);
 

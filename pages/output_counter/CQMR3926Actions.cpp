@@ -173,17 +173,6 @@ bool CQMR3926::AskStatusAgain(int n) {
   return true;
 }
 
-// A choice the page keeps for the submit and the alarm polls; an alarm record not read stays so.
-void CQMR3926::OnCbnSelchangeAlarmEnable(int n) {
-  using namespace qmr3926_actions;
-  const int enable = kiv::comboItem(this, n == 0 ? ids26::kEnable0 : ids26::kEnable1)->currentIndex();
-  if (enable < 0) return;
-  m_Alarm = m_Alarm.Map([n, enable](SCounterAlarm a) {
-    (n == 0 ? a.nEnable0 : a.nEnable1) = enable;
-    return a;
-  });
-}
-
 std::optional<int32_t> CQMR3926::AlarmValue(int id, int32_t SCounterAlarm::*kept) {
   if (!kiv::item(this, id)->isHidden()) {
     const std::optional<int64_t> value = kiv::CheckStoredItem(this, id, kiv::kRegisterPair);

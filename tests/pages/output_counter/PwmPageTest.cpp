@@ -110,6 +110,34 @@ TEST_F(OutputPages, APwmClickWithoutTheCountAsksForItAgain) {
   }
 }
 
+// Values a pass could not read are asked for again at the next click: a copy of channel 0's duty
+// or a start/stop of a channel whose state was never read writes nothing until the module gave it.
+TEST_F(OutputPages, APwmValueNotReadAtOpeningIsAskedForAgainAndNotWritten) {
+  for (int id : {ids94::kCopyDuty, ids94::kStartStop}) {
+    SCOPED_TRACE(id);
+    const int reg = id == ids94::kCopyDuty ? pwm::DutyRegister(0) : pwm::StartRegister(0);
+    FailReads(addr::k3394, reg, 4);
+    CQMR3394* page = Open3394();
+    ASSERT_NE(page, nullptr);
+    const int cell = id == ids94::kCopyDuty ? 1 : 2;
+    ASSERT_EQ(Cell(page, 0, cell), "");
+    FailReads(addr::k3394, 0, 0);
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(page, id));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !Cell(page, 0, cell).isEmpty(); }));
+    EXPECT_EQ(Writes(), 0) << "the click only asked again";
+    EXPECT_EQ(Cell(page, 0, 1), "100");
+    EXPECT_EQ(Cell(page, 0, 2), "Stop") << "channel 0 is stopped";
+    EXPECT_EQ(Text(page, ids94::kStartStop), "Start");
+    ASSERT_TRUE(kiv::test::click(page, id));
+    if (id == ids94::kCopyDuty)
+      EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(7)), 100) << "channel 0's duty, now read, copied";
+    else
+      EXPECT_EQ(Holding(addr::k3394, pwm::StartRegister(0)), 1) << "the state read, turned over";
+    ClosePage(page);
+  }
+}
+
 TEST_F(OutputPages, EveryPwmValueGoesToItsOwnRegister) {
   CQMR3394* page = Open3394();
   ASSERT_NE(page, nullptr);

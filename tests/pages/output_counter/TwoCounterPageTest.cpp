@@ -139,6 +139,12 @@ TEST_F(TwoCounter, TheAlarmModeIsWrittenOnSelectionTheRestOnlyBySubmit) {
   // Refused: the controls go back on what the module holds.
   EXPECT_EQ(Text(page, ids26::kValue0), "3000000000");
   EXPECT_EQ(Text(page, ids26::kUpperUpper), "4000000000");
+  EXPECT_EQ(kiv::comboItem(page, ids26::kEnable0)->currentIndex(), 2);
+  // A choice not submitted is not the module's: counting polls the alarm by the enable it holds.
+  FailWrites(addr::k3926, 0, 0);
+  ASSERT_TRUE(kiv::test::choose(page, ids26::kEnable0, 0));
+  ASSERT_TRUE(Start(page, 0));
+  EXPECT_EQ(Running(page), (std::vector<unsigned>{0, k3926AlarmTimer[0]})) << "the enable held is 2";
 }
 
 TEST_F(TwoCounter, StartingRunsTheTimersOfTheCountersModeAndStoppingEndsThem) {
