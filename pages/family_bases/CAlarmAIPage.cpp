@@ -353,12 +353,12 @@ bool CAlarmAIPage::AvgConverts() { return AvgChannelsSameRange() && ShowTypesUni
 kiv::ReadText CAlarmAIPage::AvgText(const kiv::ReadValue<int32_t>& code) {
   using namespace alarm_ai_page;
   if (!AvgConverts()) return {};
-  const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
-  return code.Map([&](int32_t c) {
+  return kiv::Combine([&](int32_t range, int32_t c) {
+    const SChannelScale scale{.range = range, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
     QString text;
     ConvertCode(ModelRow(), m_nDeviceType, scale, c, text);
     return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);  // no range converts it: no reading
-  });
+  }, m_AvgRangeCode, code);
 }
 
 void CAlarmAIPage::TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text) {
@@ -415,7 +415,7 @@ void CAlarmAIPage::ShowAvgSettings() {
   using namespace alarm_ai_page;
   if (!m_AlarmModel.average) return;
   const kiv::ReadValue<int32_t> range = AvgRange();
-  m_nAvgRange = range && range.Value() != kNoRangeCode ? range.Value() : 0;
+  m_AvgRangeCode = range.Map([](int32_t code) { return code == kNoRangeCode ? kiv::ReadValue<int32_t>() : kiv::ReadOf(code); });
   kiv::ShowRead(this, aid::kAvgRange, AvgRangeText());
   kiv::ShowRead(this, aid::kAvgUnit, AvgUnitText());
 }

@@ -221,7 +221,7 @@ TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheA
   ASSERT_TRUE(kiv::test::choose(p, id.range[0], 2));
   ASSERT_TRUE(kiv::test::click(p, ids::kRangeCopy));
   EXPECT_EQ(Text(p, aid::kAvgRange), "-1500 ～ 0mA");
-  EXPECT_EQ(p->m_nAvgRange, 120);
+  EXPECT_EQ(p->m_AvgRangeCode, kiv::ReadOf(int32_t(120)));
   EXPECT_EQ(LogCount(QStringLiteral("AI0~AI7修改AI量程失败")), 1);
 }
 
@@ -411,7 +411,7 @@ TEST_F(EightChannelIn, TheAlarmDialogIsGivenTheRangesAndAModeOfZeroTurnsItsLampG
   p->SetAlarmDialog(&dialog);
   ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
   EXPECT_EQ(dialog.m_shown, 1);
-  EXPECT_EQ(dialog.m_init.ranges[1], 121);
+  EXPECT_EQ(dialog.m_init.ranges[1], kiv::ReadOf(int32_t(121)));
   EXPECT_FLOAT_EQ(dialog.m_init.min[1], -1500.0f);
   const auto& a = kiv::history_ai::kEightChannelAlarmIds;
   EXPECT_EQ(Lamp(p, a.hiLamp[2]), PictureState::Off);
