@@ -446,12 +446,10 @@ void CAlarmAIPage::ShowAvgEnables() {
 bool CAlarmAIPage::ReadAvgEnablesBeforeWrite() {
   if (m_AvgEnables) return true;
   std::vector<int32_t> flags(size_t(Channels()), 0);
-  if (!Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
-    Log(QStringLiteral("读取通道AI平均使能状态失败"));
-    return false;
-  }
-  m_AvgEnables = kiv::ReadOf(flags);
-  return true;
+  const int32_t ok = Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1);
+  m_AvgEnables = kiv::FromCall(ok, std::move(flags));
+  if (!m_AvgEnables) Log(QStringLiteral("读取通道AI平均使能状态失败"));
+  return m_AvgEnables.IsRead();
 }
 
 // The average's range follows from the flags read back (a refused change leaves the module's).
@@ -500,8 +498,8 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   using namespace alarm_ai_page;
-  // Channel 0's box not read: it holds no state to copy.
-  if (kiv::isChecked(this, AlarmIds().avgEnable[0]) == kiv::BST_INDETERMINATE) return;
+  // The averaging flags not read: channel 0's box holds no state to copy.
+  if (!m_AvgEnables) return;
   const bool ok = CheckEnabledChannelsSameRange();
   const int32_t s = AvgBoxChecked(0) ? 1 : 0;
   const std::vector<int32_t> flags(size_t(Channels()), s);

@@ -417,8 +417,8 @@ void CEightChannelAIPage::SetControlState(int nState) {
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
   if (nState != 0) return;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
-    kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
+    ForgetValue(ch);
+    kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());  // the placeholders go
   }
 }
 
