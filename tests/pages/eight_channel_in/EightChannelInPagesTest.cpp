@@ -90,6 +90,30 @@ TEST_F(EightChannelIn, AnExportOfSettingsTheModuleDidNotGiveWritesNoFile) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+// The export reads the alarm settings again: one read before keeps its value when its re-read is
+// refused (with the refusal's row) and goes into the file as the page holds it.
+TEST_F(EightChannelIn, AnExportAfterARefusedReReadWritesTheSettingsThePageHolds) {
+  SetBlock(kA1.address, bAiAlmModeHi, {2, 0, 0, 0, 0, 0, 0, 1});
+  CAlarmAIPage* p = Open(kA1);
+  QTemporaryDir dir;
+  m_boxes.answerPath(dir.filePath(QStringLiteral("first.ini")));
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  ASSERT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 1);
+  WithModule(kA1.address, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = qmrmap::blockAddr(bAiAlmModeHi, 0);
+  });
+  ClearLog();
+  const QString path = dir.filePath(QStringLiteral("again.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  EXPECT_EQ(LogCount(QStringLiteral("获取AI上限报警模式失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 1);
+  EXPECT_EQ(p->m_HiAlarmMode, kiv::ReadOf(std::vector<int32_t>{2, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_TRUE(QFile::exists(path));
+  WithModule(kA1.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseFunction = m.faults.refuseRegister = 0; });
+}
+
 TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);
