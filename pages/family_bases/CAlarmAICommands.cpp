@@ -100,10 +100,7 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   if (result.ValuesRead()) OnPageShowData();
   else if (result.codes) ShowReadings(ModelRow().ids->value, m_Values);
   const bool average = m_AlarmModel.average;
-  if (average && m_bReadAvg) {
-    if (a.avgCode) m_nAvgCode = a.avgCode.Value();
-    TakeAvgReading(a.avgCode, m_AvgValue);
-  }
+  if (average && m_bReadAvg) TakeAvgReading(a.avgCode, m_AvgValue);
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
     ShowHistoryResult(bMax, result);
@@ -116,7 +113,6 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
       m_bSkipHistShow = 0;
       continue;
     }
-    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = code.Value();
     TakeAvgReading(code, text);
   }
   if (average) ShowAvgReadings();

@@ -131,7 +131,6 @@ class CAlarmAIPage : public CHistoryAIPage {
   // formats (empty when nothing is averaged).
   kiv::ReadText AvgRangeText() const;
   kiv::ReadText AvgUnitText() const;
-  int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
   // The average's readings: the text of the last one the averaging converted (it stays while the
   // averaged channels disagree, not shown), or not read.
   kiv::ReadText m_AvgValue, m_AvgHistMax, m_AvgHistMin;

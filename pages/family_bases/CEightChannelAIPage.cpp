@@ -282,7 +282,6 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
     if (!starting && !rereading) Log(QStringLiteral("结束界面初始化......"));
   } else {
     ShowSafeTimeRead();
-    // Enables the module does not report: every channel counts as enabled and stays so.
     m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !m_Enables;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);

@@ -150,7 +150,9 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // What the module gave: until then the fields stay empty and nothing converts or is written with them.
   kiv::ReadValue<int32_t> m_SafeTime;
   bool ParamsComplete() const;
-  bool m_bEnablesLocked = false;  // the module did not report its enables
+  // The start-up found no enables of a read-at-open module: every channel counts as enabled and
+  // its box stays locked (the start-up's decision, kept until the next one).
+  bool m_bEnablesLocked = false;
   bool m_bImporting = false;      // an import waits between its enable and range writes
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
   int m_fFullScale = 65535;
