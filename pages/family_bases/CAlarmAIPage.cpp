@@ -373,23 +373,24 @@ void CAlarmAIPage::ShowAvgReadings() {
     kiv::ShowRead(this, edit, converts ? *text : kiv::ReadText());
 }
 
-kiv::ReadValue<int32_t> CAlarmAIPage::AvgRange() const {
+kiv::ReadValue<std::optional<int32_t>> CAlarmAIPage::AvgRange() const {
+  using Shared = kiv::ReadValue<std::optional<int32_t>>;
   return m_AvgEnables.Map([this](const std::vector<int32_t>& flags) {
     std::optional<int32_t> shared;
     for (int ch = 0; ch < Channels() && size_t(ch) < flags.size(); ++ch) {
       if (!flags[size_t(ch)]) continue;
-      if (!RangeRead(ch)) return kiv::ReadValue<int32_t>();  // a scale the module did not give
+      if (!RangeRead(ch)) return Shared();  // a scale the module did not give
       const int32_t code = m_Ranges[size_t(ch)].Value();
-      if (shared && *shared != code) return kiv::ReadOf(kNoRangeCode);
+      if (shared && *shared != code) return kiv::ReadOf(std::optional<int32_t>());
       shared = code;
     }
-    return kiv::ReadOf(shared.value_or(kNoRangeCode));
+    return kiv::ReadOf(shared);
   });
 }
 
 kiv::ReadText CAlarmAIPage::AvgRangeText() const {
-  return AvgRange().Map([this](int32_t code) {
-    const int row = RangeRow(ModelRow().ranges, code);
+  return AvgRange().Map([this](const std::optional<int32_t>& code) {
+    const int row = code ? RangeRow(ModelRow().ranges, *code) : -1;
     return row < 0 ? QString() : QString::fromUtf8(ModelRow().ranges[size_t(row)].caption);
   });
 }
@@ -398,10 +399,10 @@ kiv::ReadText CAlarmAIPage::AvgUnitText() const {
   using namespace alarm_ai_page;
   const auto any = [](const std::vector<int32_t>& v) { return std::any_of(v.begin(), v.end(), [](int32_t f) { return f != 0; }); };
   return kiv::Combine(
-      [&](int32_t range, const std::vector<int32_t>& averaged, const std::vector<int32_t>& enables) {
+      [&](const std::optional<int32_t>& range, const std::vector<int32_t>& averaged, const std::vector<int32_t>& enables) {
         // No unit for an average of nothing, of channels on different ranges or shown in
         // different formats.
-        if (range == kNoRangeCode || !any(averaged) || !any(enables) || !ShowTypesUniform()) return QString();
+        if (!range || !any(averaged) || !any(enables) || !ShowTypesUniform()) return QString();
         const size_t ref = size_t(std::find_if(averaged.begin(), averaged.end(), [](int32_t f) { return f != 0; }) - averaged.begin());
         const int type = m_nShowTypes[std::min(ref, m_nShowTypes.size() - 1)];
         return type == kShowCustom ? m_strUnits[std::min(ref, m_strUnits.size() - 1)]
@@ -414,8 +415,7 @@ kiv::ReadText CAlarmAIPage::AvgUnitText() const {
 void CAlarmAIPage::ShowAvgSettings() {
   using namespace alarm_ai_page;
   if (!m_AlarmModel.average) return;
-  const kiv::ReadValue<int32_t> range = AvgRange();
-  m_AvgRangeCode = range.Map([](int32_t code) { return code == kNoRangeCode ? kiv::ReadValue<int32_t>() : kiv::ReadOf(code); });
+  m_AvgRangeCode = AvgRange().Map([](const std::optional<int32_t>& code) { return kiv::ReadValue<int32_t>::FromOptional(code); });
   kiv::ShowRead(this, aid::kAvgRange, AvgRangeText());
   kiv::ShowRead(this, aid::kAvgUnit, AvgUnitText());
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 struct SAIModuleConfig;
 
@@ -125,8 +126,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   // The average's range (AvgRange): not read while it has none (not read, none or differing ranges).
   kiv::ReadValue<int32_t> m_AvgRangeCode;
   // The range the channels the module averages share: not read while their flags or ranges are
-  // not, kNoRangeCode when none averages or their ranges differ.
-  kiv::ReadValue<int32_t> AvgRange() const;
+  // not, none (read) when none averages or their ranges differ.
+  kiv::ReadValue<std::optional<int32_t>> AvgRange() const;
   // The average's range caption and unit, from the averaging flags, the ranges and the display
   // formats (empty when nothing is averaged).
   kiv::ReadText AvgRangeText() const;
