@@ -100,24 +100,19 @@ void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   if (result.ValuesRead()) OnPageShowData();
   else if (result.codes) ShowReadings(ModelRow().ids->value, m_Values);
   const bool average = m_AlarmModel.average;
-  if (average && m_bReadAvg) {
-    if (a.avgCode) m_nAvgCode = a.avgCode.Value();
-    TakeAvgReading(a.avgCode, m_AvgValue);
-  }
+  if (average && m_bReadAvg) TakeAvgReading(a.avgCode, m_AvgValue);
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
     ShowHistoryResult(bMax, result);
     const bool ran = (bMax ? result.histMaxCodes : result.histMinCodes).has_value();
     const kiv::ReadValue<int32_t>& code = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
-    const bool avgOk = code.IsRead();
     kiv::ReadText& text = bMax ? m_AvgHistMax : m_AvgHistMin;
-    if (ran && average && !avgOk) text = kiv::ReadText();
-    if (!avgOk) continue;
+    if (ran && average && !code) text = kiv::ReadText();
+    if (!code) continue;
     if (m_bSkipHistShow) {
       m_bSkipHistShow = 0;
       continue;
     }
-    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = code.Value();
     TakeAvgReading(code, text);
   }
   if (average) ShowAvgReadings();
@@ -244,11 +239,11 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   SAlarmDialogInit init;
   for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
     init.showTypes[i] = m_nShowTypes[i];
-    init.ranges[i] = m_Ranges[i].ValueOr(kNoRangeCode);  // unread: no scale for the values
+    init.ranges[i] = m_Ranges[i];  // unread: no scale for the values
     init.max[i] = m_fMax[i];
     init.min[i] = m_fMin[i];
   }
-  init.avgRange = m_nAvgRange;
+  init.avgRange = m_AvgRangeCode;
   m_pAlarmDlg->InitFromPage(init);
   m_pAlarmDlg->ShowDialog();
 }
@@ -275,24 +270,23 @@ LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
 
 // ---- settings file ----
 
-bool CAlarmAIPage::ReadAlarmSettingsForExport() {
+void CAlarmAIPage::ReadAlarmSettingsForExport() {
   using namespace alarm_ai_commands;
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
-  // A failed read keeps what the page holds; the file is then not written.
-  bool all = true;
+  // A failed read keeps what the page held before, with its row.
   auto read = [&](SAIModuleAccess::Read call, kiv::ReadValue<std::vector<int32_t>>& into, const char* failure) {
     std::vector<int32_t> values(size_t(Channels()), 0);
     const int32_t ok = call(h, a, values.data(), 0, last);
     into = into.Refreshed(kiv::FromCall(ok, std::move(values)));
-    if (!ok) Report(failure), all = false;
+    if (!ok) Report(failure);
   };
   auto readOne = [&](auto call, kiv::ReadValue<int32_t>& into, const char* failure) {
     int32_t value = 0;
     const auto ok = call(h, a, &value);
     into = into.Refreshed(kiv::FromCall(ok, value));
-    if (!ok) Report(failure), all = false;
+    if (!ok) Report(failure);
   };
   read(m.hiModes, m_HiAlarmMode, "获取AI上限报警模式失败");
   read(m.loModes, m_LoAlarmMode, "获取AI下限报警模式失败");
@@ -302,10 +296,15 @@ bool CAlarmAIPage::ReadAlarmSettingsForExport() {
   }
   read(m.hiValues, m_HiAlarmValue, "获取上限报警值失败");
   read(m.loValues, m_LoAlarmValue, "获取下限报警值失败");
-  if (!m_AlarmModel.average) return all;
+  if (!m_AlarmModel.average) return;
   readOne(m.average.hiValue, m_AvgHiAlarmValue, "获取平均值上限报警值失败");
   readOne(m.average.loValue, m_AvgLoAlarmValue, "获取平均值下限报警值失败");
-  return all;
+}
+
+bool CAlarmAIPage::AlarmSettingsRead() const {
+  const bool channels = m_HiAlarmMode && m_LoAlarmMode && m_HiAlarmValue && m_LoAlarmValue;
+  if (!m_AlarmModel.average) return channels;
+  return channels && m_AvgHiAlarmMode && m_AvgLoAlarmMode && m_AvgHiAlarmValue && m_AvgLoAlarmValue;
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
@@ -334,8 +333,8 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
   // The file holds the module's settings: one the module did not give is not written as if it had.
-  const bool alarmsRead = ReadAlarmSettingsForExport();
-  if (!alarmsRead || !RangesRead() || !m_Enables || (m_AlarmModel.average && !m_AvgEnables)) {
+  ReadAlarmSettingsForExport();
+  if (!AlarmSettingsRead() || !RangesRead() || !m_Enables || (m_AlarmModel.average && !m_AvgEnables)) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }

@@ -353,12 +353,12 @@ bool CAlarmAIPage::AvgConverts() { return AvgChannelsSameRange() && ShowTypesUni
 kiv::ReadText CAlarmAIPage::AvgText(const kiv::ReadValue<int32_t>& code) {
   using namespace alarm_ai_page;
   if (!AvgConverts()) return {};
-  const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
-  return code.Map([&](int32_t c) {
+  return kiv::Combine([&](int32_t range, int32_t c) {
+    const SChannelScale scale{.range = range, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
     QString text;
     ConvertCode(ModelRow(), m_nDeviceType, scale, c, text);
     return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);  // no range converts it: no reading
-  });
+  }, m_AvgRangeCode, code);
 }
 
 void CAlarmAIPage::TakeAvgReading(const kiv::ReadValue<int32_t>& code, kiv::ReadText& text) {
@@ -373,23 +373,24 @@ void CAlarmAIPage::ShowAvgReadings() {
     kiv::ShowRead(this, edit, converts ? *text : kiv::ReadText());
 }
 
-kiv::ReadValue<int32_t> CAlarmAIPage::AvgRange() const {
+kiv::ReadValue<std::optional<int32_t>> CAlarmAIPage::AvgRange() const {
+  using Shared = kiv::ReadValue<std::optional<int32_t>>;
   return m_AvgEnables.Map([this](const std::vector<int32_t>& flags) {
     std::optional<int32_t> shared;
     for (int ch = 0; ch < Channels() && size_t(ch) < flags.size(); ++ch) {
       if (!flags[size_t(ch)]) continue;
-      if (!RangeRead(ch)) return kiv::ReadValue<int32_t>();  // a scale the module did not give
+      if (!RangeRead(ch)) return Shared();  // a scale the module did not give
       const int32_t code = m_Ranges[size_t(ch)].Value();
-      if (shared && *shared != code) return kiv::ReadOf(kNoRangeCode);
+      if (shared && *shared != code) return kiv::ReadOf(std::optional<int32_t>());
       shared = code;
     }
-    return kiv::ReadOf(shared.value_or(kNoRangeCode));
+    return kiv::ReadOf(shared);
   });
 }
 
 kiv::ReadText CAlarmAIPage::AvgRangeText() const {
-  return AvgRange().Map([this](int32_t code) {
-    const int row = RangeRow(ModelRow().ranges, code);
+  return AvgRange().Map([this](const std::optional<int32_t>& code) {
+    const int row = code ? RangeRow(ModelRow().ranges, *code) : -1;
     return row < 0 ? QString() : QString::fromUtf8(ModelRow().ranges[size_t(row)].caption);
   });
 }
@@ -398,10 +399,10 @@ kiv::ReadText CAlarmAIPage::AvgUnitText() const {
   using namespace alarm_ai_page;
   const auto any = [](const std::vector<int32_t>& v) { return std::any_of(v.begin(), v.end(), [](int32_t f) { return f != 0; }); };
   return kiv::Combine(
-      [&](int32_t range, const std::vector<int32_t>& averaged, const std::vector<int32_t>& enables) {
+      [&](const std::optional<int32_t>& range, const std::vector<int32_t>& averaged, const std::vector<int32_t>& enables) {
         // No unit for an average of nothing, of channels on different ranges or shown in
         // different formats.
-        if (range == kNoRangeCode || !any(averaged) || !any(enables) || !ShowTypesUniform()) return QString();
+        if (!range || !any(averaged) || !any(enables) || !ShowTypesUniform()) return QString();
         const size_t ref = size_t(std::find_if(averaged.begin(), averaged.end(), [](int32_t f) { return f != 0; }) - averaged.begin());
         const int type = m_nShowTypes[std::min(ref, m_nShowTypes.size() - 1)];
         return type == kShowCustom ? m_strUnits[std::min(ref, m_strUnits.size() - 1)]
@@ -414,8 +415,7 @@ kiv::ReadText CAlarmAIPage::AvgUnitText() const {
 void CAlarmAIPage::ShowAvgSettings() {
   using namespace alarm_ai_page;
   if (!m_AlarmModel.average) return;
-  const kiv::ReadValue<int32_t> range = AvgRange();
-  m_nAvgRange = range && range.Value() != kNoRangeCode ? range.Value() : 0;
+  m_AvgRangeCode = AvgRange().Map([](const std::optional<int32_t>& code) { return kiv::ReadValue<int32_t>::FromOptional(code); });
   kiv::ShowRead(this, aid::kAvgRange, AvgRangeText());
   kiv::ShowRead(this, aid::kAvgUnit, AvgUnitText());
 }
@@ -446,12 +446,10 @@ void CAlarmAIPage::ShowAvgEnables() {
 bool CAlarmAIPage::ReadAvgEnablesBeforeWrite() {
   if (m_AvgEnables) return true;
   std::vector<int32_t> flags(size_t(Channels()), 0);
-  if (!Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
-    Log(QStringLiteral("读取通道AI平均使能状态失败"));
-    return false;
-  }
-  m_AvgEnables = kiv::ReadOf(flags);
-  return true;
+  const int32_t ok = Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1);
+  m_AvgEnables = kiv::FromCall(ok, std::move(flags));
+  if (!m_AvgEnables) Log(QStringLiteral("读取通道AI平均使能状态失败"));
+  return m_AvgEnables.IsRead();
 }
 
 // The average's range follows from the flags read back (a refused change leaves the module's).
@@ -500,8 +498,8 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   using namespace alarm_ai_page;
-  // Channel 0's box not read: it holds no state to copy.
-  if (kiv::isChecked(this, AlarmIds().avgEnable[0]) == kiv::BST_INDETERMINATE) return;
+  // The averaging flags not read: channel 0's box holds no state to copy.
+  if (!m_AvgEnables) return;
   const bool ok = CheckEnabledChannelsSameRange();
   const int32_t s = AvgBoxChecked(0) ? 1 : 0;
   const std::vector<int32_t> flags(size_t(Channels()), s);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 struct SAIModuleConfig;
 
@@ -53,8 +54,9 @@ struct SAlarmAIModel {
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
 struct SAlarmDialogInit {
-  std::array<int32_t, 8> showTypes{}, ranges{};
-  int32_t avgRange = 0;
+  std::array<int32_t, 8> showTypes{};
+  std::array<kiv::ReadValue<int32_t>, 8> ranges;  // not read where the page did not read one
+  kiv::ReadValue<int32_t> avgRange;               // not read while the average has none
   std::array<float, 8> max{}, min{};
 };
 
@@ -121,15 +123,15 @@ class CAlarmAIPage : public CHistoryAIPage {
   }
   std::vector<int32_t> AvgEnablesOrNone() const { return m_AvgEnables.ValueOr(std::vector<int32_t>(size_t(Channels()), 0)); }
   int m_nAvgRefChannel = 0;
-  int32_t m_nAvgRange = 0;  // the average's range (AvgRange), 0 while it has none
+  // The average's range (AvgRange): not read while it has none (not read, none or differing ranges).
+  kiv::ReadValue<int32_t> m_AvgRangeCode;
   // The range the channels the module averages share: not read while their flags or ranges are
-  // not, kNoRangeCode when none averages or their ranges differ.
-  kiv::ReadValue<int32_t> AvgRange() const;
+  // not, none (read) when none averages or their ranges differ.
+  kiv::ReadValue<std::optional<int32_t>> AvgRange() const;
   // The average's range caption and unit, from the averaging flags, the ranges and the display
   // formats (empty when nothing is averaged).
   kiv::ReadText AvgRangeText() const;
   kiv::ReadText AvgUnitText() const;
-  int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
   // The average's readings: the text of the last one the averaging converted (it stays while the
   // averaged channels disagree, not shown), or not read.
   kiv::ReadText m_AvgValue, m_AvgHistMax, m_AvgHistMin;
@@ -196,7 +198,10 @@ class CAlarmAIPage : public CHistoryAIPage {
   // A failure is a log row; on rows that box their failures also one box for all of them.
   void Report(const char* failure);
   void Report(const QStringList& failures);
-  bool ReadAlarmSettingsForExport();  // true when every read succeeded
+  // The alarm modes and values read again for a file (each failure reported).
+  void ReadAlarmSettingsForExport();
+  // The page holds every alarm mode and value the module has (the average's too).
+  bool AlarmSettingsRead() const;
   void FillConfig(SAIModuleConfig& cfg) const;
   void TakeConfig(const SAIModuleConfig& cfg);
   // What the module took of an import.

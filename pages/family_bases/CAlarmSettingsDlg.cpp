@@ -75,18 +75,27 @@ SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::Worker
   const int last = s.channels - 1;
   const SAIModuleAccess& a = *s.access;
   const int32_t h = s.handle, m = s.address;
-  for (auto* v : {&r.hiModes, &r.loModes, &r.hiValues, &r.loValues}) v->assign(size_t(s.channels), 0);
-  r.hiModesOk = a.hiModes(h, m, r.hiModes.data(), 0, last) != 0;
-  r.loModesOk = a.loModes(h, m, r.loModes.data(), 0, last) != 0;
+  const auto block = [&](SAIModuleAccess::Read call) {
+    std::vector<int32_t> values(size_t(s.channels), 0);
+    const int32_t ok = call(h, m, values.data(), 0, last);
+    return kiv::FromCall(ok, std::move(values));
+  };
+  const auto one = [&](auto call) {
+    int32_t value = 0;
+    const int32_t ok = call(h, m, &value);
+    return kiv::FromCall(ok, value);
+  };
+  r.hiModes = block(a.hiModes);
+  r.loModes = block(a.loModes);
   if (s.average) {
-    r.avgHiModeOk = a.average.hiMode(h, m, &r.avgHiMode) != 0;
-    r.avgLoModeOk = a.average.loMode(h, m, &r.avgLoMode) != 0;
+    r.avgHiMode = one(a.average.hiMode);
+    r.avgLoMode = one(a.average.loMode);
   }
-  r.hiValuesOk = a.hiValues(h, m, r.hiValues.data(), 0, last) != 0;
-  r.loValuesOk = a.loValues(h, m, r.loValues.data(), 0, last) != 0;
+  r.hiValues = block(a.hiValues);
+  r.loValues = block(a.loValues);
   if (s.average) {
-    r.avgHiValueOk = a.average.hiValue(h, m, &r.avgHiValue) != 0;
-    r.avgLoValueOk = a.average.loValue(h, m, &r.avgLoValue) != 0;
+    r.avgHiValue = one(a.average.hiValue);
+    r.avgLoValue = one(a.average.loValue);
   }
   return r;
 }
@@ -104,7 +113,8 @@ CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const kiv::history_ai::
   setWindowTitle(QString::fromUtf8(model.caption));
   kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   const size_t n = size_t(Channels());
-  for (auto* v : {&m_nRanges, &m_nShowTypes}) v->assign(n, 0);
+  m_Ranges.assign(n, kiv::ReadValue<int32_t>());
+  m_nShowTypes.assign(n, 0);
   m_fMax.assign(n, 0.0f);
   m_fMin.assign(n, 0.0f);
   Build();
@@ -182,8 +192,8 @@ void CAlarmSettingsDlg::Failed(const char* text) {
 
 bool CAlarmSettingsDlg::ScaleKnown(const SValueScale& scale) {
   using namespace alarm_settings_dlg;
-  if (!scale.known) Box(kRangeUnknown);
-  return scale.known;
+  if (!scale) Box(kRangeUnknown);
+  return scale.IsRead();
 }
 
 // ---- refresh ----
@@ -192,12 +202,12 @@ void CAlarmSettingsDlg::InitFromPage(const kiv::history_ai::SAlarmDialogInit& in
   using namespace alarm_settings_dlg;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
-    m_nRanges[i] = init.ranges[i];
+    m_Ranges[i] = init.ranges[i];
     m_nShowTypes[i] = init.showTypes[i];
     m_fMax[i] = init.max[i];
     m_fMin[i] = init.min[i];
     // A range the page did not read, or without a row, shows none (not the last one shown).
-    kiv::ShowRead(this, Ids().range[i], RangeCaption(m_nRanges[i]));
+    kiv::ShowRead(this, Ids().range[i], RangeCaption(m_Ranges[i]));
     // A channel back on its range shows no stale custom scale.
     const int d = m_Model.customRangeDecimals;
     kiv::setItemText(this, Ids().custom[i],
@@ -208,17 +218,19 @@ void CAlarmSettingsDlg::InitFromPage(const kiv::history_ai::SAlarmDialogInit& in
   if (AvgIds()) {
     // No row of the table (or no averaged channel): the box stays empty and the average's values
     // cannot be set.
-    m_nAvgRange = init.avgRange;
-    kiv::ShowRead(this, AvgIds()->range, m_nAvgRange != 0 ? RangeCaption(m_nAvgRange) : kiv::ReadText());
+    m_AvgRange = init.avgRange;
+    kiv::ShowRead(this, AvgIds()->range, RangeCaption(m_AvgRange));
   }
   // A refresh while the last one still reads waits for it: its answers come first, in order.
   m_pReader->start({.handle = m_pPage->Handle(), .address = m_pPage->m_nAddress, .channels = Channels(),
                     .access = &Access(), .average = AvgIds() != nullptr});
 }
 
-kiv::ReadText CAlarmSettingsDlg::RangeCaption(int32_t code) const {
-  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, code);
-  return row < 0 ? kiv::ReadText() : kiv::ReadOf(QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
+kiv::ReadText CAlarmSettingsDlg::RangeCaption(const kiv::ReadValue<int32_t>& code) const {
+  return code.Map([this](int32_t c) {
+    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, c);
+    return row < 0 ? kiv::ReadText() : kiv::ReadOf(QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
+  });
 }
 
 void CAlarmSettingsDlg::ShowDialog() {
@@ -230,14 +242,14 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReadi
   // A failed read leaves what the dialog shows. The failures of one pass come in one box, in the
   // order of the reads (a silent module would otherwise ask for eight answers).
   const bool avg = AvgIds() != nullptr;
-  const std::pair<bool, const char*> failures[] = {{r.hiModesOk, "获取AI上限报警模式失败"},
-                                                   {r.loModesOk, "获取AI下限报警模式失败"},
-                                                   {!avg || r.avgHiModeOk, "获取AI平均值上限报警模式失败"},
-                                                   {!avg || r.avgLoModeOk, "获取AI平均值下限报警模式失败"},
-                                                   {r.hiValuesOk, "获取上限报警值失败"},
-                                                   {r.loValuesOk, "获取下限报警值失败"},
-                                                   {!avg || r.avgHiValueOk, "获取平均值上限报警值失败"},
-                                                   {!avg || r.avgLoValueOk, "获取平均值下限报警值失败"}};
+  const std::pair<bool, const char*> failures[] = {{r.hiModes.IsRead(), "获取AI上限报警模式失败"},
+                                                   {r.loModes.IsRead(), "获取AI下限报警模式失败"},
+                                                   {!avg || r.avgHiMode, "获取AI平均值上限报警模式失败"},
+                                                   {!avg || r.avgLoMode, "获取AI平均值下限报警模式失败"},
+                                                   {r.hiValues.IsRead(), "获取上限报警值失败"},
+                                                   {r.loValues.IsRead(), "获取下限报警值失败"},
+                                                   {!avg || r.avgHiValue, "获取平均值上限报警值失败"},
+                                                   {!avg || r.avgLoValue, "获取平均值下限报警值失败"}};
   QStringList failed;
   for (const auto& [ok, text] : failures)
     if (!ok) {
@@ -245,15 +257,14 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReadi
       kiv::LogWindowFailure(this, failed.back());  // one row each
     }
   if (!failed.isEmpty()) kiv::messageBox(this, failed.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
-  const auto take = [](auto& into, bool ok, const auto& read) { into = into.Refreshed(kiv::FromCall(ok, read)); };
-  take(m_HiAlarmMode, r.hiModesOk, r.hiModes);
-  take(m_LoAlarmMode, r.loModesOk, r.loModes);
-  take(m_HiAlarmValue, r.hiValuesOk, r.hiValues);
-  take(m_LoAlarmValue, r.loValuesOk, r.loValues);
-  take(m_AvgHiAlarmMode, r.avgHiModeOk, r.avgHiMode);
-  take(m_AvgLoAlarmMode, r.avgLoModeOk, r.avgLoMode);
-  take(m_AvgHiAlarmValue, r.avgHiValueOk, r.avgHiValue);
-  take(m_AvgLoAlarmValue, r.avgLoValueOk, r.avgLoValue);
+  m_HiAlarmMode = m_HiAlarmMode.Refreshed(r.hiModes);
+  m_LoAlarmMode = m_LoAlarmMode.Refreshed(r.loModes);
+  m_HiAlarmValue = m_HiAlarmValue.Refreshed(r.hiValues);
+  m_LoAlarmValue = m_LoAlarmValue.Refreshed(r.loValues);
+  m_AvgHiAlarmMode = m_AvgHiAlarmMode.Refreshed(r.avgHiMode);
+  m_AvgLoAlarmMode = m_AvgLoAlarmMode.Refreshed(r.avgLoMode);
+  m_AvgHiAlarmValue = m_AvgHiAlarmValue.Refreshed(r.avgHiValue);
+  m_AvgLoAlarmValue = m_AvgLoAlarmValue.Refreshed(r.avgLoValue);
   for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch);
   // The page's lamps follow modes read, never ones it was not given.
   TellPage(true);
@@ -308,39 +319,42 @@ void CAlarmSettingsDlg::TellPageAvg(bool bHi) {
 
 // ---- conversion ----
 
-CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::TableScale(int32_t range, int decimals) const {
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::TableScale(const kiv::ReadValue<int32_t>& range, int decimals) const {
   using namespace alarm_settings_dlg;
-  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, range);
-  if (row < 0) return {};
-  const SHistoryRange& r = m_PageModel.ranges[size_t(row)];
-  return {.min = r.min, .max = r.max, .decimals = decimals >= 0 ? decimals : r.alarmDecimals, .known = true};
+  return range.Map([&](int32_t code) {
+    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, code);
+    if (row < 0) return SValueScale();
+    const SHistoryRange& r = m_PageModel.ranges[size_t(row)];
+    return kiv::ReadOf(SScale{.min = r.min, .max = r.max, .decimals = decimals >= 0 ? decimals : r.alarmDecimals});
+  });
 }
 
 CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::ChannelScale(int nChannel) const {
   using namespace alarm_settings_dlg;
   const size_t i = size_t(nChannel);
   if (m_nShowTypes[i] == kShowCustom)
-    return {.min = m_fMin[i], .max = m_fMax[i], .decimals = m_Model.customDecimals, .known = true};
-  return TableScale(m_nRanges[i], m_Model.valueDecimals);
+    return kiv::ReadOf(SScale{.min = m_fMin[i], .max = m_fMax[i], .decimals = m_Model.customDecimals});
+  return TableScale(m_Ranges[i], m_Model.valueDecimals);
 }
 
 // The average never takes a custom scale.
-CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::AvgScale() const { return TableScale(m_nAvgRange, m_Model.avgDecimals); }
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::AvgScale() const { return TableScale(m_AvgRange, m_Model.avgDecimals); }
 
 float CAlarmSettingsDlg::CodeToText(const SValueScale& scale, int32_t raw, QString& text) {
   using namespace alarm_settings_dlg;
   text.clear();
-  if (!scale.known) return 0;
-  const float value = float(scale.min + (scale.max - scale.min) * raw / double(kFullScale));
-  text = QString::asprintf("%0.*f", scale.decimals, double(value));
+  if (!scale) return 0;
+  const SScale& s = scale.Value();
+  const float value = float(s.min + (s.max - s.min) * raw / double(kFullScale));
+  text = QString::asprintf("%0.*f", s.decimals, double(value));
   return value;
 }
 
 std::optional<int32_t> CAlarmSettingsDlg::EntryToCode(const SValueScale& scale, const QString& text) {
   using namespace alarm_settings_dlg;
-  const double min = scale.min, max = scale.max;
-  const double low = std::min(min, max), high = std::max(min, max);
   if (!ScaleKnown(scale)) return std::nullopt;
+  const double min = scale.Value().min, max = scale.Value().max;
+  const double low = std::min(min, max), high = std::max(min, max);
   // Only an entry on the scale has a code: nothing outside it wraps into the register.
   if (high <= low) {
     kiv::RefuseStoredNumber(this, min, max);

@@ -51,10 +51,8 @@ struct SAlarmDialogSnapshot {
   bool average = false;  // also the average's modes and values
 };
 struct SAlarmDialogReading {
-  bool hiModesOk = false, loModesOk = false, hiValuesOk = false, loValuesOk = false;
-  std::vector<int32_t> hiModes, loModes, hiValues, loValues;
-  bool avgHiModeOk = false, avgLoModeOk = false, avgHiValueOk = false, avgLoValueOk = false;
-  int32_t avgHiMode = 0, avgLoMode = 0, avgHiValue = 0, avgLoValue = 0;
+  kiv::ReadValue<std::vector<int32_t>> hiModes, loModes, hiValues, loValues;
+  kiv::ReadValue<int32_t> avgHiMode, avgLoMode, avgHiValue, avgLoValue;  // not read without the average
 };
 
 // Alarm modes in list order.
@@ -98,11 +96,13 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   // Passes of the reader shown so far (tests wait for the next one).
   int ReadsShown() const { return m_nReadsShown; }
 
-  std::vector<int32_t> m_nRanges, m_nShowTypes;
+  // The page's ranges: not read where the page did not read one.
+  std::vector<kiv::ReadValue<int32_t>> m_Ranges;
+  std::vector<int32_t> m_nShowTypes;
   std::vector<float> m_fMax, m_fMin;
   // What a read gave (or a write of every channel the module took): until then a field shows nothing.
   kiv::ReadValue<std::vector<int32_t>> m_HiAlarmMode, m_LoAlarmMode, m_HiAlarmValue, m_LoAlarmValue;
-  int32_t m_nAvgRange = 0;
+  kiv::ReadValue<int32_t> m_AvgRange;  // the page's average range (not read: it has none)
   kiv::ReadValue<int32_t> m_AvgHiAlarmMode, m_AvgLoAlarmMode, m_AvgHiAlarmValue, m_AvgLoAlarmValue;
 
  protected:
@@ -111,12 +111,13 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
  private:
   using Reader = kiv::PageWorker<kiv::history_ai::SAlarmDialogSnapshot, kiv::history_ai::SAlarmDialogReading>;
 
-  // The scale alarm values are shown and typed over; `known` false without one.
-  struct SValueScale {
+  // The scale alarm values are shown and typed over.
+  struct SScale {
     double min = 0, max = 0;
     int decimals = 2;
-    bool known = false;
   };
+  // Not read without one (a range never read or without a row).
+  using SValueScale = kiv::ReadValue<SScale>;
 
   int Channels() const;  // the page's
   const kiv::history_ai::SAlarmDialogIds& Ids() const { return *m_Model.ids; }
@@ -129,9 +130,9 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   void Failed(const char* text);
   // True with a scale; without one (a range never read) false after the box that says so.
   bool ScaleKnown(const SValueScale& scale);
-  SValueScale TableScale(int32_t range, int decimals) const;
+  SValueScale TableScale(const kiv::ReadValue<int32_t>& range, int decimals) const;
   // The caption of a range of the page's table; not read for a code without a row.
-  kiv::ReadText RangeCaption(int32_t code) const;
+  kiv::ReadText RangeCaption(const kiv::ReadValue<int32_t>& code) const;
   SValueScale ChannelScale(int nChannel) const;
   SValueScale AvgScale() const;
   static float CodeToText(const SValueScale& scale, int32_t raw, QString& text);

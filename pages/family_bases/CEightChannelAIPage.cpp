@@ -32,46 +32,55 @@ constexpr int32_t kWaveRawMax65536 = 65536;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The channel enables of the module-owned and register-map rows; false when the module did not give them.
-bool ReadModuleEnables(const SEightChannelModel& m, int32_t h, int32_t a, int channels, Channels<uint8_t>& enables) {
+// The channel enables of the module-owned and register-map rows (each 0 or 1), as the module gave them.
+kiv::ReadValue<Channels<uint8_t>> ReadModuleEnables(const SEightChannelModel& m, int32_t h, int32_t a, int channels) {
+  Channels<uint8_t> enables{};
   if (const SChannelRegisters* g = m.registers) {
     uint16_t mask = 0;
-    if (QMR8642K_ReadMultiRegsUInt16(h, a, g->enableMask, 1, &mask) == 0) return false;
+    const int32_t ok = QMR8642K_ReadMultiRegsUInt16(h, a, g->enableMask, 1, &mask);
     for (int ch = 0; ch < channels; ++ch) enables[size_t(ch)] = (mask >> ch) & 1;
-    return true;
+    return kiv::FromCall(ok, enables);
   }
   const int last = channels - 1;
-  if (m.averagingRead) return QMR8642K_AMM_AD_GetChanEnableSts(h, a, enables.data(), 0, last) != 0;
-  if (m.channelCalls == ChannelCalls::InputRange) return QMR8642K_GetChanEnableSts(h, a, enables.data(), channels) != 0;
-  return QMR8642K_GetDeviceADStatus(h, a, channels, enables.data()) != 0;
+  const int32_t ok = m.averagingRead ? QMR8642K_AMM_AD_GetChanEnableSts(h, a, enables.data(), 0, last)
+                     : m.channelCalls == ChannelCalls::InputRange ? QMR8642K_GetChanEnableSts(h, a, enables.data(), channels)
+                                                                   : QMR8642K_GetDeviceADStatus(h, a, channels, enables.data());
+  for (uint8_t& e : enables) e = e ? 1 : 0;
+  return kiv::FromCall(ok, enables);
+}
+
+// Channels 0..channels-1 of a block read: each the call's outcome.
+void TakeRangeBlock(int32_t result, const Channels<int32_t>& codes, int channels, Channels<kiv::ReadValue<int32_t>>& into) {
+  for (int ch = 0; ch < channels; ++ch) into[size_t(ch)] = kiv::FromCall(result, codes[size_t(ch)]);
+}
+
+kiv::ReadValue<int32_t> ReadSafeTimeOf(const SParamSnapshot& s) {
+  int32_t time = 0;
+  return kiv::FromCall(kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(*s.model), &time), time);
 }
 
 // The channel settings of a register-map model; what is not read stays unread.
 void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
   const SEightChannelModel& m = *s.model;
   const SChannelRegisters& g = *m.registers;
-  r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
-  if (!r.safeTimeOk) r.logs << QString::fromUtf8(g.safeTimeFailure);
-  r.enablesOk = ReadModuleEnables(m, s.handle, s.address, s.channels, r.enables);
-  if (!r.enablesOk) r.logs << QString::fromUtf8(g.enablesFailure);
-  Channels<uint16_t> codes{};
-  r.rangesOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, s.channels, codes.data()) != 0;
-  if (r.rangesOk) {
-    for (int ch = 0; ch < s.channels; ++ch) r.ranges[size_t(ch)] = codes[size_t(ch)];
-    r.rangeRead.fill(1);
-  } else {
-    r.logs << QString::fromUtf8(g.rangesFailure);
-  }
+  r.safeTime = ReadSafeTimeOf(s);
+  if (!r.safeTime) r.logs << QString::fromUtf8(g.safeTimeFailure);
+  r.enables = ReadModuleEnables(m, s.handle, s.address, s.channels);
+  if (!r.enables) r.logs << QString::fromUtf8(g.enablesFailure);
+  Channels<uint16_t> words{};
+  const int32_t ok = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, s.channels, words.data());
+  Channels<int32_t> codes{};
+  std::copy(words.begin(), words.end(), codes.begin());
+  TakeRangeBlock(ok, codes, s.channels, r.ranges);
+  if (!ok) r.logs << QString::fromUtf8(g.rangesFailure);
 }
 
-// Each channel's range by itself: every answered one is taken; true when all were.
-bool ReadRangesOneByOne(int32_t handle, int32_t address, int channels, Channels<int32_t>& ranges, Channels<uint8_t>& read) {
-  bool ok = true;
+// Each channel's range by itself: every answered one is taken.
+void ReadRangesOneByOne(int32_t handle, int32_t address, int channels, Channels<kiv::ReadValue<int32_t>>& ranges) {
   for (int ch = 0; ch < channels; ++ch) {
-    read[size_t(ch)] = QMR8642K_GetModeAD(handle, address, &ranges[size_t(ch)], ch) != 0 ? 1 : 0;
-    ok = ok && read[size_t(ch)];
+    int32_t code = 0;
+    ranges[size_t(ch)] = kiv::FromCall(QMR8642K_GetModeAD(handle, address, &code, ch), code);
   }
-  return ok;
 }
 
 // The environment temperature of the named-call modules, which report it 40 degrees high.
@@ -103,96 +112,103 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   };
   const auto identity = [&] {
     _QMR8642K_DEVICE_INFO info{};
-    r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
-    if (!r.identityOk) note("获取设备信息失败");  // under the page's model text: no variant was named
-    r.suffix = uint16_t(info.nModelSuffix);
-    const uint16_t suffix = r.identityOk ? r.suffix : 0;
+    const int32_t ok = QMR8642K_GetDeviceInfo(s.handle, s.address, &info);
+    r.suffix = kiv::FromCall(ok, uint16_t(info.nModelSuffix));
+    if (!r.suffix) note("获取设备信息失败");  // under the page's model text: no variant was named
     for (const SVariant& v : m.variants)
-      if (v.suffix == suffix && v.model) model = QString::fromUtf8(v.model);
+      if (v.suffix == r.suffix.ValueOr(0) && v.model) model = QString::fromUtf8(v.model);
   };
   if (m.readIdentity && m.identityFirst) identity();
   if (m.enableOwner == EnableOwner::Module && !s.again) note("进行界面参数初始化......");
-  if (m.safeTime != SafeTime::None)
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
-  if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
+  if (m.safeTime != SafeTime::None) {
+    r.safeTime = ReadSafeTimeOf(s);
+    if (!r.safeTime) note("获取安全通信时间失败");
+  }
   if (m.ambient && m.ambient->atStart) {
     float reading = 0;
-    r.ambientOk = QMR8642K_GetEnvironmentTemp(s.handle, s.address, &reading) != 0;
-    if (r.ambientOk) r.ambient = reading - kAmbientOffset;
-    else note("读取环境温度失败");
+    const int32_t ok = QMR8642K_GetEnvironmentTemp(s.handle, s.address, &reading);
+    r.ambient = kiv::FromCall(ok, reading - kAmbientOffset);
+    if (!r.ambient) note("读取环境温度失败");
   }
   const auto enables = [&] {
     if (m.enableOwner == EnableOwner::Page) return;
-    r.enablesOk = ReadModuleEnables(m, s.handle, s.address, s.channels, r.enables);
-    if (!r.enablesOk) note("获取AI通道使能状态失败");
+    r.enables = ReadModuleEnables(m, s.handle, s.address, s.channels);
+    if (!r.enables) note("获取AI通道使能状态失败");
   };
   if (!m.rangesBeforeEnables) enables();
   const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;
-  if (rangesAt >= 0)
-    r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, rangesAt, r.ranges.data(), 0, last) != 0;
-  else if (inputRange)
-    r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
-  else if (m.rangesOneByOne)
-    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, s.channels, r.ranges, r.rangeRead);
-  else
-    r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
-  if (!m.rangesOneByOne) r.rangeRead.fill(r.rangesOk ? 1 : 0);
-  if (!r.rangesOk) note(m.enableOwner == EnableOwner::Module ? "获取AI量程状态失败" : "获取AD量程失败");
+  if (m.rangesOneByOne && rangesAt < 0 && !inputRange) {
+    ReadRangesOneByOne(s.handle, s.address, s.channels, r.ranges);
+  } else {
+    Channels<int32_t> codes{};
+    const int32_t ok = rangesAt >= 0 ? QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, rangesAt, codes.data(), 0, last)
+                       : inputRange  ? QMR8642K_GetInputRange_Multi(s.handle, s.address, codes.data(), 0, last)
+                                     : QMR8642K_GetModeAD_Multi(s.handle, s.address, codes.data(), 0, last);
+    TakeRangeBlock(ok, codes, s.channels, r.ranges);
+  }
+  if (!r.AllRangesRead(s.channels))
+    note(m.enableOwner == EnableOwner::Module ? "获取AI量程状态失败" : "获取AD量程失败");
   if (m.rangesBeforeEnables) enables();
   if (m.convertModeRegister >= 0) {
     uint8_t bytes[2] = {};
-    r.convertModeOk = QMR8642K_ReadMultiRegs(s.handle, s.address, m.convertModeRegister, 1, bytes) != 0;
-    if (r.convertModeOk) r.convertMode = bytes[0] * 256 + bytes[1];
-    else note("获取数据转换方式失败");
+    const int32_t ok = QMR8642K_ReadMultiRegs(s.handle, s.address, m.convertModeRegister, 1, bytes);
+    r.convertMode = kiv::FromCall(ok, bytes[0] * 256 + bytes[1]);
+    if (!r.convertMode) note("获取数据转换方式失败");
   }
   if (m.readIdentity && !m.identityFirst) identity();
   return r;
 }
 
+// The break flags of a reading (worker thread): not read when their read failed.
+kiv::ReadValue<Channels<uint8_t>> ReadBreakFlags(const SAcquireSnapshot& s) {
+  Channels<uint8_t> open{};
+  const int32_t ok = s.breakCoils >= 0 ? QMR8642K_ReadCoils(s.handle, s.address, s.breakCoils, s.channels, open.data())
+                     : s.words ? QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kValueRegister, open.data(), 0, s.channels - 1)
+                               : QMR8642K_GetDeviceDI(s.handle, s.address, open.data(), s.channels);
+  return kiv::FromCall(ok, open);
+}
+
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   const int last = s.channels - 1;
+  Channels<int32_t> codes{};
   if (s.sampling) {
-    r.ok = ReadSamplingValues(s.handle, s.address, *s.sampling, r.codes.data());
-    if (!r.ok) cycle.fail(QStringLiteral("数据读取失败!"));
+    r.codes = kiv::FromCall(ReadSamplingValues(s.handle, s.address, *s.sampling, codes.data()), codes);
+    if (!r.codes) cycle.fail(QStringLiteral("数据读取失败!"));
     return r;
   }
+  int32_t ok = 0;
   if (s.averaging) {
-    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last) != 0;
+    ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, codes.data(), 0, last);
   } else if (s.words) {
     Channels<uint16_t> words{};
-    r.ok = (s.namedWords ? QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last)
-                         : QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last)) != 0;
-    for (int ch = 0; ch < kEightChannels; ++ch) r.codes[size_t(ch)] = words[size_t(ch)];
+    ok = s.namedWords ? QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last)
+                      : QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last);
+    std::copy(words.begin(), words.end(), codes.begin());
   } else {
-    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, last) != 0;
+    ok = QMR8642K_ReadDeviceAD(s.handle, s.address, codes.data(), 0, last);
   }
-  if (!r.ok) {
+  r.codes = kiv::FromCall(ok, codes);
+  if (!r.codes) {
     cycle.fail(QString::fromUtf8(s.readFailure));
     return r;
   }
   if (!s.breakFlags) return r;
-  // The flags decide between a value and "8888.8": rows that drop a reading without them.
-  if (s.breakCoils >= 0) {
-    if (QMR8642K_ReadCoils(s.handle, s.address, s.breakCoils, s.channels, r.open.data()) != 0) return r;
-    r.ok = false;
-    cycle.fail(QStringLiteral("获取断偶状态失败!"));
-    return r;
-  }
-  const bool flagsOk = s.words ? QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kValueRegister, r.open.data(), 0, last) != 0
-                               : QMR8642K_GetDeviceDI(s.handle, s.address, r.open.data(), s.channels) != 0;
-  if (!flagsOk && s.breakFailureDrops) {
-    r.ok = false;
-    cycle.fail(QStringLiteral("获取断偶状态失败!"));
-  } else if (!flagsOk) {
-    r.open.fill(0);
-    cycle.fail(QStringLiteral("获取断偶状态失败!"));
-  }
+  // The flags decide between a value and the open-sensor text: without them no channel has a
+  // text; rows that drop the reading leave its codes untaken too.
+  r.open = ReadBreakFlags(s);
+  if (r.open) return r;
+  if (s.breakCoils >= 0 || s.breakFailureDrops) r.codes = {};
+  cycle.fail(QStringLiteral("获取断偶状态失败!"));
   return r;
 }
 
 }  // namespace eight_channel_ai_page
 }  // namespace
+
+bool kiv::eight_channel::SParamResult::AllRangesRead(int channels) const {
+  return std::all_of(ranges.begin(), ranges.begin() + channels, [](const auto& r) { return r.IsRead(); });
+}
 
 CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
@@ -244,22 +260,20 @@ bool CEightChannelAIPage::OnInitDialog() {
 void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) {
   using namespace eight_channel_ai_page;
   // The variant first, so that the log rows, files and panels carry its model text.
-  if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
+  // A variant not named (identity not read) is the row's suffix-0 entry, if it has one.
+  if (m_Model.readIdentity) ApplyVariant(r.suffix.ValueOr(0));
   for (const QString& text : r.logs) Log(text);
   // What was read before keeps its value where the pass could not read it again.
-  m_SafeTime = m_SafeTime.Refreshed(kiv::FromCall(r.safeTimeOk, r.safeTime));
-  if (r.enablesOk) {
-    Channels<uint8_t> enables{};
-    for (int ch = 0; ch < ChannelCount(); ++ch) enables[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
-    m_Enables = kiv::ReadOf(enables);
-  }
+  m_SafeTime = m_SafeTime.Refreshed(r.safeTime);
+  m_Enables = m_Enables.Refreshed(r.enables);
   // Each channel whose code was read takes it; the others keep what they had (or stay unread).
-  for (int ch = 0; ch < kEightChannels; ++ch)
-    m_Ranges[size_t(ch)] = m_Ranges[size_t(ch)].Refreshed(kiv::FromCall(r.rangeRead[size_t(ch)], r.ranges[size_t(ch)]));
-  for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (r.rangeRead[size_t(ch)] || !m_Ranges[size_t(ch)]) SetRangeLimits(ch);
-  m_ConvertMode = m_ConvertMode.Refreshed(kiv::FromCall(r.convertModeOk, r.convertMode));
-  m_Ambient = m_Ambient.Refreshed(kiv::FromCall(r.ambientOk, r.ambient));
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    const size_t i = size_t(ch);
+    m_Ranges[i] = m_Ranges[i].Refreshed(r.ranges[i]);
+    if (r.ranges[i] || !m_Ranges[i]) SetRangeLimits(ch);
+  }
+  m_ConvertMode = m_ConvertMode.Refreshed(r.convertMode);
+  m_Ambient = m_Ambient.Refreshed(r.ambient);
   CreatePanels();
   const bool starting = m_bStartAfterParams;
   const bool rereading = std::exchange(m_bRereading, false);
@@ -268,7 +282,6 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
     if (!starting && !rereading) Log(QStringLiteral("结束界面初始化......"));
   } else {
     ShowSafeTimeRead();
-    // Enables the module does not report: every channel counts as enabled and stays so.
     m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !m_Enables;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);
@@ -286,7 +299,7 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
   m_bParamsShown = true;
   if (kiv::IsReading(this)) kiv::EndReading(this);
   if (m_bRunning) RefreshRunHeader();  // units read during the run
-  if (!r.rangesOk && !rereading && !m_Model.sampling && m_Model.enableOwner != EnableOwner::Module)
+  if (!r.AllRangesRead(ChannelCount()) && !rereading && !m_Model.sampling && m_Model.enableOwner != EnableOwner::Module)
     kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
   if (!starting) return;
   m_bStartAfterParams = false;
@@ -306,14 +319,10 @@ bool CEightChannelAIPage::ParamsComplete() const {
 bool CEightChannelAIPage::ReadEnablesBeforeWrite() {
   using namespace eight_channel_ai_page;
   if (!EnablesUnread()) return true;
-  Channels<uint8_t> flags{};
-  if (!ReadModuleEnables(m_Model, Handle(), m_nAddress, ChannelCount(), flags)) {
+  m_Enables = ReadModuleEnables(m_Model, Handle(), m_nAddress, ChannelCount());
+  if (!m_Enables)
     Log(m_Model.registers ? QString::fromUtf8(m_Model.registers->enablesFailure) : QStringLiteral("获取AI通道使能状态失败"));
-    return false;
-  }
-  for (uint8_t& f : flags) f = f ? 1 : 0;
-  m_Enables = kiv::ReadOf(flags);
-  return true;
+  return m_Enables.IsRead();
 }
 
 bool CEightChannelAIPage::EnablesUnread() const { return !m_Enables; }
@@ -407,8 +416,8 @@ void CEightChannelAIPage::SetControlState(int nState) {
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
   if (nState != 0) return;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
-    kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
+    ForgetValue(ch);
+    kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());  // the placeholders go
   }
 }
 
@@ -503,13 +512,13 @@ void CEightChannelAIPage::TakeReading(const kiv::eight_channel::SAcquireResult& 
   using namespace eight_channel_ai_page;
   ++m_nReadings;
   if (!m_bRunning) return;
-  if (!r.ok) {  // no value while the module does not give one: nothing shown, drawn or recorded
+  if (!r.codes) {  // no value while the module does not give one: nothing shown, drawn or recorded
     m_Values.fill(kiv::ReadText());
     return;
   }
-  m_nCodes = r.codes;
-  m_bBreak = r.open;
-  for (int ch = 0; ch < kEightChannels; ++ch) m_wCodes[size_t(ch)] = uint16_t(r.codes[size_t(ch)]);
+  m_nCodes = r.codes.Value();
+  m_Open = r.open;
+  for (int ch = 0; ch < kEightChannels; ++ch) m_wCodes[size_t(ch)] = uint16_t(m_nCodes[size_t(ch)]);
   ConvertSamples(QDateTime::currentDateTime());
   // The module answers again: what its start-up could not read is asked for once more.
   if (!ParamsComplete() && !m_bRereadAsked && !m_bStartAfterParams) {
@@ -537,16 +546,30 @@ void CEightChannelAIPage::ConvertSamples(const QDateTime& at) {
 
 void CEightChannelAIPage::ConvertChannel(int nChannel, const QDateTime& at) {
   const size_t i = size_t(nChannel);
-  QString text;
-  ConvertSample(m_Model, m_fFullScale, Show(nChannel), m_nCodes[i], m_fValues[i], text);
-  m_Values[i] = text.isEmpty() ? kiv::ReadText() : kiv::ReadText::Of(text, at);
+  const kiv::ReadValue<kiv::eight_channel::SChannelShow> show = Show(nChannel);
+  if (!show) m_fValues[i] = 0;  // nothing converts with a setting never read
+  m_Values[i] = show.Map([&](const kiv::eight_channel::SChannelShow& settings) {
+    QString text;
+    ConvertSample(m_Model, m_fFullScale, settings, m_nCodes[i], m_fValues[i], text);
+    return text.isEmpty() ? kiv::ReadText() : kiv::ReadText::Of(text, at);
+  });
 }
 
-kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
+kiv::ReadValue<kiv::eight_channel::SChannelShow> CEightChannelAIPage::Show(int nChannel) const {
+  using namespace kiv::eight_channel;
   const size_t i = size_t(nChannel);
-  return {.range = m_Ranges[i].ValueOr(0), .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
-          .convertMode = m_ConvertMode.ValueOr(kiv::eight_channel::kLinearMapping), .open = m_bBreak[i] != 0,
-          .known = m_Ranges[i].IsRead() && (m_Model.convertModeRegister < 0 || m_ConvertMode.IsRead())};
+  const auto show = [&](int32_t range, int mode, bool open) {
+    return SChannelShow{.range = range, .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
+                        .convertMode = mode, .open = open};
+  };
+  // A row with break flags takes the channel's flag; a raw code takes neither range nor mode.
+  const kiv::ReadValue<bool> open = m_Model.conversion == Conversion::Temperature && !m_Model.sampling
+                                        ? m_Open.Map([i](const Channels<uint8_t>& f) { return f[i] != 0; })
+                                        : kiv::ReadOf(false);
+  if (m_nShowType[i] == kShowRaw) return open.Map([&](bool o) { return show(0, kLinearMapping, o); });
+  if (m_Model.convertModeRegister < 0)
+    return kiv::Combine([&](int32_t range, bool o) { return show(range, kLinearMapping, o); }, m_Ranges[i], open);
+  return kiv::Combine(show, m_Ranges[i], m_ConvertMode, open);
 }
 
 LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {

@@ -41,20 +41,16 @@ struct SParamSnapshot {
 };
 struct SParamResult {
   QStringList logs;  // shown once the variant's model text is known
-  bool safeTimeOk = false;
-  int32_t safeTime = 0;
-  bool enablesOk = false;
-  Channels<uint8_t> enables{};
-  bool rangesOk = false;  // every channel's
-  Channels<int32_t> ranges{};
-  Channels<uint8_t> rangeRead{};  // the channels whose code was read
-  bool identityOk = false;
-  uint16_t suffix = 0;
-  bool convertModeOk = false;
-  int convertMode = 0;
-  bool ambientOk = false;
-  float ambient = 0;  // degrees
+  // Each as the pass's call gave it (not read: failed, or not asked by the row).
+  kiv::ReadValue<int32_t> safeTime;
+  kiv::ReadValue<Channels<uint8_t>> enables;
+  Channels<kiv::ReadValue<int32_t>> ranges;  // per channel: a block read gives all or none
+  kiv::ReadValue<uint16_t> suffix;           // the identity's
+  kiv::ReadValue<int> convertMode;
+  kiv::ReadValue<float> ambient;  // degrees
   SSamplingParams sampling;
+  // Every channel of `channels` has its code from this pass.
+  bool AllRangesRead(int channels) const;
 };
 
 // One reading of the eight raw codes.
@@ -72,9 +68,9 @@ struct SAcquireSnapshot {
   const char* readFailure = "";            // the row of a failed reading
 };
 struct SAcquireResult {
-  bool ok = false;
-  Channels<int32_t> codes{};
-  Channels<uint8_t> open{};  // break flags; cleared when their read failed
+  kiv::ReadValue<Channels<int32_t>> codes;
+  // Break flags (1: the sensor is open); not read when the row has none or their read failed.
+  kiv::ReadValue<Channels<uint8_t>> open;
 };
 
 }  // namespace kiv::eight_channel
@@ -154,11 +150,14 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // What the module gave: until then the fields stay empty and nothing converts or is written with them.
   kiv::ReadValue<int32_t> m_SafeTime;
   bool ParamsComplete() const;
-  bool m_bEnablesLocked = false;  // the module did not report its enables
+  // The start-up found no enables of a read-at-open module: every channel counts as enabled and
+  // its box stays locked (the start-up's decision, kept until the next one).
+  bool m_bEnablesLocked = false;
   bool m_bImporting = false;      // an import waits between its enable and range writes
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
   int m_fFullScale = 65535;
-  Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
+  // The break flags of the last reading (1: the channel's sensor is open); not read without them.
+  kiv::ReadValue<Channels<uint8_t>> m_Open;
   kiv::ReadValue<int> m_ConvertMode;  // kLinearMapping or kDirectTemperature
   kiv::ReadValue<float> m_Ambient;   // the environment temperature of the start-up read, degrees
   kiv::ReadValue<int32_t> m_SafeMode;  // the safe-communication mode the module keeps
@@ -244,7 +243,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // While acquiring, a changed set of enabled channels or units gives the recorder a new header.
   void RefreshRunHeader();
   void FillConfig(SAIModuleConfig& cfg) const;
-  kiv::eight_channel::SChannelShow Show(int nChannel) const;
+  // The channel's display settings for its conversion: not read while one it takes is not.
+  kiv::ReadValue<kiv::eight_channel::SChannelShow> Show(int nChannel) const;
 
   CSaveDataDlg_csv* m_pSaveDlg = nullptr;   // owned through the widget tree
   CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree

@@ -11,6 +11,16 @@
 namespace {
 namespace eight_channel_config {
 using namespace kiv::eight_channel;
+
+// The codes of channels 0..count-1 as one block: not read while any of them is not.
+kiv::ReadValue<Channels<int32_t>> Block(const Channels<kiv::ReadValue<int32_t>>& ranges, int count) {
+  Channels<int32_t> codes{};
+  for (int ch = 0; ch < count; ++ch) {
+    if (!ranges[size_t(ch)]) return {};
+    codes[size_t(ch)] = ranges[size_t(ch)].Value();
+  }
+  return kiv::ReadOf(codes);
+}
 }  // namespace eight_channel_config
 }  // namespace
 
@@ -26,9 +36,7 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
   // The file holds the module's settings: one the module did not give is not written as if it had.
-  const bool rangesKnown =
-      std::all_of(m_Ranges.begin(), m_Ranges.begin() + ChannelCount(), [](const auto& r) { return r.IsRead(); });
-  if (!m_Enables || !rangesKnown) {
+  if (!m_Enables || !Block(m_Ranges, ChannelCount())) {
     Log(QStringLiteral("导出配置文件失败"));
     return;
   }
@@ -68,20 +76,23 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   // A file of fewer channels sets the channels it and the page both have.
   const int count = std::min(cfg.nChannelCount, ChannelCount());
   // The channels the file does not give keep the module's enables: read them first if they were not.
-  const bool othersKnown = count >= ChannelCount() || !m_Model.importWrites || ReadEnablesBeforeWrite();
-  Channels<uint8_t> enables{};
-  for (int ch = 0; ch < ChannelCount(); ++ch) enables[size_t(ch)] = Enabled(ch);
+  if (count < ChannelCount() && m_Model.importWrites) ReadEnablesBeforeWrite();
+  const auto withFile = [&cfg, count](Channels<uint8_t> e) {
+    for (int ch = 0; ch < count; ++ch) e[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
+    return e;
+  };
+  // Every channel's enable, from the file or as the module gave it: not known, nothing is written.
+  const kiv::ReadValue<Channels<uint8_t>> enables =
+      count >= ChannelCount() ? kiv::ReadOf(withFile(Channels<uint8_t>{})) : m_Enables.Map(withFile);
   Channels<kiv::ReadValue<int32_t>> ranges = m_Ranges;  // a code the module gave or the file gives
-  for (int ch = 0; ch < count; ++ch) {
-    enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
+  for (int ch = 0; ch < count; ++ch)
     if (cfg.nRange[ch] != held.nRange[ch]) ranges[size_t(ch)] = kiv::ReadOf(cfg.nRange[ch]);
-  }
   // A model whose import sets the page only: the module keeps its settings.
-  const bool enablesOk = !m_Model.importWrites || (othersKnown && ImportEnables(enables.data()));
+  const bool taken = enables && (!m_Model.importWrites || ImportEnables(enables.Value().data()));
   QStringList refused;  // rows already boxed: the file's refused keys, then a refused enable write
   if (!keysRefused.isEmpty()) refused << keysRefused;
   // A refused write leaves the enables the page had (also the page's own), with its row.
-  if (enablesOk) m_Enables = kiv::ReadOf(enables);
+  if (taken) m_Enables = enables;
   else {
     refused << QStringLiteral("导入AI使能参数失败");
     kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows
@@ -105,13 +116,10 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count,
   const qsizetype boxed = refused.size();  // the enable write's refusal had its box when it came
   const Channels<kiv::ReadValue<int32_t>> before = m_Ranges;
   // A block write would carry the code of a channel neither read nor in the file: it is not sent.
-  const bool allKnown =
-      std::all_of(ranges.begin(), ranges.begin() + ChannelCount(), [](const auto& r) { return r.IsRead(); });
-  Channels<int32_t> codes{};
-  for (int ch = 0; ch < ChannelCount(); ++ch) codes[size_t(ch)] = ranges[size_t(ch)].ValueOr(0);
+  const kiv::ReadValue<Channels<int32_t>> codes = Block(ranges, ChannelCount());
   if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) {
     ImportRangesByChannel(ranges, refused);
-  } else if (!m_Model.importWrites || (allKnown && ImportRanges(codes.data()))) {
+  } else if (!m_Model.importWrites || (codes && ImportRanges(codes.Value().data()))) {
     m_Ranges = ranges;
   } else {
     refused << QStringLiteral("导入AI量程参数失败");

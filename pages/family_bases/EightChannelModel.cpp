@@ -73,11 +73,6 @@ int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text) {
   using namespace eight_channel_model;
-  if (!show.known && show.showType != kShowRaw) {  // nothing converts with a range never read
-    value = 0;
-    text.clear();
-    return true;
-  }
   if (model.sampling) return ConvertSampling(*model.sampling, show, raw, value, text);
   if (model.conversion == Conversion::Temperature && show.open) {
     text = QString::fromUtf8(model.openText);

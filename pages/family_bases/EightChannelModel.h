@@ -241,7 +241,8 @@ constexpr const char* kOpenSensorText = "8888.88";
 // Display types of a channel.
 constexpr int kShowEngineering = 0, kShowRaw = 1, kShowCustom = 2;
 
-// One channel's display settings, as the conversion reads them.
+// One channel's display settings, as the conversion reads them (the page converts only with
+// settings the module gave).
 struct SChannelShow {
   int32_t range = 0;
   int showType = kShowEngineering;
@@ -249,7 +250,6 @@ struct SChannelShow {
   float min = 0;
   int convertMode = kLinearMapping;
   bool open = false;  // the channel's break flag
-  bool known = true;  // the range was read: without it only raw codes have a text
 };
 
 // The value and text of one raw code by the row's conversion and the channel's display type;

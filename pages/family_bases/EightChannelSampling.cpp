@@ -27,17 +27,17 @@ constexpr int kRateItems = 2;
 void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParamResult& r) {
   SSamplingParams& p = r.sampling;
   if (row.safeModeCombo) {
-    const std::optional<int32_t> mode =
-        kiv::ReadSafeMode(s.handle, s.address, [&r](const QString& text) { r.logs << text; }, "获取安全通信模式失败!");
-    p.safeModeOk = mode.has_value();
-    if (mode) p.safeMode = *mode;
+    p.safeMode = kiv::ReadValue<int32_t>::FromOptional(
+        kiv::ReadSafeMode(s.handle, s.address, [&r](const QString& text) { r.logs << text; }, "获取安全通信模式失败!"));
   }
-  r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &r.safeTime);
+  int32_t time = 0;
+  r.safeTime = kiv::FromCall(kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &time), time);
   // An unread time leaves the edit empty (0 would read as "disabled").
-  if (!r.safeTimeOk) r.logs << QStringLiteral("获取安全通信时间失败!");
+  if (!r.safeTime) r.logs << QStringLiteral("获取安全通信时间失败!");
   if (row.sampleRateCombo) {
-    p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
-    if (!p.sampleRateOk) r.logs << QStringLiteral("读取采样率失败");
+    int32_t rate = 0;
+    p.sampleRate = kiv::FromCall(QMR8642K_GetDevSampleRate(s.handle, s.address, &rate), rate);
+    if (!p.sampleRate) r.logs << QStringLiteral("读取采样率失败");
   }
 }
 
@@ -50,25 +50,23 @@ void ReadSamplingParams(const SParamSnapshot& s, SParamResult& r) {
   ReadSamplingModule(s, *m.sampling, r);
   const int last = s.channels - 1;
   std::array<int32_t, kEightChannels> flags{};
-  r.enablesOk = QMR8642K_AIGetChanEn(s.handle, s.address, flags.data(), 0, last, 2) != 0;
-  if (r.enablesOk)
-    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
-  else
-    r.logs << QStringLiteral("获取通道使能状态失败!");
+  const int32_t enablesRead = QMR8642K_AIGetChanEn(s.handle, s.address, flags.data(), 0, last, 2);
+  std::array<uint8_t, kEightChannels> enables{};
+  for (int ch = 0; ch < s.channels; ++ch) enables[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
+  r.enables = kiv::FromCall(enablesRead, enables);
+  if (!r.enables) r.logs << QStringLiteral("获取通道使能状态失败!");
   if (m.channelCalls == ChannelCalls::AMMRanges) {
     for (int ch = 0; ch < s.channels; ++ch) {
-      const bool ok = QMR8642K_AMM_AD_GetInputRange(s.handle, s.address, &r.ranges[size_t(ch)], ch) != 0;
-      r.sampling.rangeRead[size_t(ch)] = ok ? 1 : 0;
-      r.rangesOk |= ok;
-      if (!ok) r.logs << QStringLiteral("获取通道量程失败!");
+      int32_t code = 0;
+      r.ranges[size_t(ch)] = kiv::FromCall(QMR8642K_AMM_AD_GetInputRange(s.handle, s.address, &code, ch), code);
+      if (!r.ranges[size_t(ch)]) r.logs << QStringLiteral("获取通道量程失败!");
     }
-    r.rangeRead = r.sampling.rangeRead;
     return;
   }
-  r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, last, 2) != 0;
-  r.sampling.rangeRead.fill(r.rangesOk ? 1 : 0);
-  if (!r.rangesOk) r.logs << QStringLiteral("获取通道量程失败!");
-  r.rangeRead = r.sampling.rangeRead;
+  std::array<int32_t, kEightChannels> codes{};
+  const int32_t rangesRead = QMR8642K_AIGetRng(s.handle, s.address, codes.data(), 0, last, 2);
+  for (int ch = 0; ch < s.channels; ++ch) r.ranges[size_t(ch)] = kiv::FromCall(rangesRead, codes[size_t(ch)]);
+  if (!rangesRead) r.logs << QStringLiteral("获取通道量程失败!");
 }
 
 bool ReadSamplingValues(int32_t handle, int32_t address, const SSamplingRow& row, int32_t* codes) {
@@ -132,14 +130,17 @@ void CEightChannelAIPage::TakeSampling(const kiv::eight_channel::SSamplingParams
   using namespace kiv::eight_channel::eight_channel_sampling;
   const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
   if (s.safeModeCombo) {
-    m_SafeMode = m_SafeMode.Refreshed(kiv::FromCall(p.safeModeOk, p.safeMode));
+    m_SafeMode = m_SafeMode.Refreshed(p.safeMode);
     kiv::ShowRead(this, s.safeModeCombo, m_SafeMode.Map([](int32_t mode) { return int(mode); }));
     kiv::enableItem(this, s.safeModeCombo, true);
   }
   if (s.sampleRateCombo) {
     // A module without the rate keeps the combo disabled; a rate read before stays.
-    const int item = p.sampleRate - kFirstRateCode;  // a code the combo has no row for selects none
-    m_SampleRateItem = m_SampleRateItem.Refreshed(kiv::FromCall(p.sampleRateOk, item >= 0 && item < kRateItems ? item : -1));
+    // A code the combo has no row for selects none.
+    m_SampleRateItem = m_SampleRateItem.Refreshed(p.sampleRate.Map([](int32_t code) {
+      const int item = code - kFirstRateCode;
+      return item >= 0 && item < kRateItems ? item : -1;
+    }));
     kiv::ShowRead(this, s.sampleRateCombo, m_SampleRateItem);
     kiv::enableItem(this, s.sampleRateCombo, m_SampleRateItem.IsRead());
   }

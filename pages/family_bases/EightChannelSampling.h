@@ -2,6 +2,7 @@
 // The sampling modules' part of the eight-channel page: the raw values through the analog-input
 // calls (signed 32-bit values, or 24-bit codes from input register 0), a row's own conversion, and
 // the start-up reads of the safe-communication mode and the sample rate that the page's combos set.
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeTimeSetting.h"
 
 #include <QString>
@@ -34,11 +35,8 @@ struct SSamplingRow {
 
 // What the start-up read of a sampling row brings back besides the page's common settings.
 struct SSamplingParams {
-  std::array<uint8_t, 8> rangeRead{};  // the channel's range code was read
-  bool safeModeOk = false;
-  int32_t safeMode = 0;
-  bool sampleRateOk = false;
-  int32_t sampleRate = 0;
+  kiv::ReadValue<int32_t> safeMode;
+  kiv::ReadValue<int32_t> sampleRate;  // the module's rate code
 };
 
 // The start-up read of a sampling row (worker thread).

@@ -216,8 +216,8 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
   using namespace eight_channel_settings;
-  // Channel 0's box not read: it holds no state to copy.
-  if (kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_INDETERMINATE) return;
+  // The enables not read: channel 0's box holds no state to copy.
+  if (!m_Enables) return;
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_CHECKED ? 1 : 0;
   if (m_Model.enableOwner != EnableOwner::Page) {
     Channels<uint8_t> enables{};
@@ -455,7 +455,7 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     ShowEnable(ch);
     ShowRangeBox(ch);
-    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
+    ForgetValue(ch);
     ShowUnit(ch);
   }
   ShowConvertMode();

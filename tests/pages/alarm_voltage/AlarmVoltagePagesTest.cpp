@@ -68,7 +68,7 @@ TEST_F(AlarmVoltage, TheParameterReadTouchesExactlyItsRegistersInOrder) {
     EXPECT_EQ(Text(p, Ids().unit[7]), "V");
     // Averaged channels of one range: its caption and the average's unit.
     EXPECT_EQ(Text(p, aid::kAvgRange), combo->currentText());
-    EXPECT_EQ(p->m_nAvgRange, m.range0);
+    EXPECT_EQ(p->m_AvgRangeCode, kiv::ReadOf(int32_t(m.range0)));
     EXPECT_EQ(Text(p, aid::kAvgUnit), "V");
     EXPECT_TRUE(Checked(p, AlarmIds().avgEnable[1]));
     EXPECT_EQ(Text(p, ids::kCaption), QStringLiteral("%1(8路模拟量输入)").arg(QString::fromUtf8(m.model)));
@@ -145,7 +145,7 @@ TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesL
   p->OnPageParamsRead(r);
   EXPECT_EQ(Text(p, aid::kAvgRange), "");
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
-  EXPECT_EQ(p->m_nAvgRange, 0);
+  EXPECT_FALSE(p->m_AvgRangeCode.IsRead());
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[2])), 2);
   // A value on the other member's code has no text; the average of mixed ranges shows nothing.
   p->show();

@@ -254,7 +254,7 @@ TEST_F(AlarmVoltage, ARefusedAveragingWritePutsTheBoxTheFlagAndTheAveragesRangeB
     }
     EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
     EXPECT_EQ(Text(p, aid::kAvgUnit), "V");
-    EXPECT_EQ(p->m_nAvgRange, 101);
+    EXPECT_EQ(p->m_AvgRangeCode, kiv::ReadOf(int32_t(101)));
   }
 }
 

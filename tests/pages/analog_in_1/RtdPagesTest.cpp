@@ -136,6 +136,39 @@ TEST_F(RtdPages, OpenSensorShowsTheMarkAndKeepsTheValue) {
   }
 }
 
+// The break flag decides between a temperature and the open-sensor mark: while its read is
+// refused no channel shows a temperature (nor is one recorded), and they come back with it.
+TEST_F(RtdPages, ARefusedBreakFlagReadShowsNoTemperature) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int function, reg;  // the break flags' request
+  };
+  const Case cases[] = {{kCode3850, rtd::k3850, 3, qmrmap::blockAddr(qmrmap::bAiBurnout, 0)},
+                        {kCodeN, rtd::kN, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    HoldRaw(c.address, 40000);
+    auto* page = Open(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    Acquire(page);
+    ASSERT_EQ(Text(page, kFirstValue), QStringLiteral("288.3"));
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = c.function;
+      m.faults.refuseRegister = c.reg;
+    });
+    ClearLog();
+    Acquire(page);
+    EXPECT_EQ(LogCount(QStringLiteral("获取断偶状态失败!")), 1);
+    for (int ch = 0; ch < kChannels; ++ch) EXPECT_EQ(page->m_Values[size_t(ch)], kiv::ReadText()) << ch;
+    EXPECT_EQ(Text(page, kFirstValue), QString());
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseFunction = m.faults.refuseRegister = 0; });
+    Acquire(page);
+    EXPECT_EQ(Text(page, kFirstValue), QStringLiteral("288.3"));
+    ClosePage(page);
+  }
+}
+
 TEST_F(RtdPages, RawChannelsShowTheCodeAndHaveNoUnitInTheHeader) {
   HoldRaw(rtd::kN, 40000);
   auto* page = Open(kCodeN, rtd::kN);

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace eightin;
 using namespace qmrmap;
 using kiv::PictureState;
@@ -156,16 +158,17 @@ TEST_F(AlarmDialog, ARangeThePageDoesNotHoldShowsNoCaption) {
   ASSERT_FALSE(caption.isEmpty());
   ASSERT_FALSE(Text(d, AvgIds().range).isEmpty());
   struct Case {
-    int32_t code;
+    std::optional<int32_t> code;
     bool shown;
   };
-  const Case cases[] = {{CHistoryAIPage::kNoRangeCode, false}, {kA5.range0, true}, {9999, false}};
+  // Not read, a code of the table, a code without a row.
+  const Case cases[] = {{std::nullopt, false}, {kA5.range0, true}, {9999, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.code.value_or(-1));
     kiv::history_ai::SAlarmDialogInit init;
-    init.ranges.fill(kA5.range0);
-    init.ranges[0] = c.code;
-    init.avgRange = c.code;
+    init.ranges.fill(kiv::ReadOf(int32_t(kA5.range0)));
+    init.ranges[0] = kiv::ReadValue<int32_t>::FromOptional(c.code);
+    init.avgRange = init.ranges[0];
     d->InitFromPage(init);
     EXPECT_EQ(Text(d, DialogIds().range[0]), c.shown ? caption : "");
     EXPECT_EQ(Text(d, AvgIds().range), c.shown ? caption : "");

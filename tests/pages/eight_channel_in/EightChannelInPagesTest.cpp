@@ -90,6 +90,30 @@ TEST_F(EightChannelIn, AnExportOfSettingsTheModuleDidNotGiveWritesNoFile) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+// The export reads the alarm settings again: one read before keeps its value when its re-read is
+// refused (with the refusal's row) and goes into the file as the page holds it.
+TEST_F(EightChannelIn, AnExportAfterARefusedReReadWritesTheSettingsThePageHolds) {
+  SetBlock(kA1.address, bAiAlmModeHi, {2, 0, 0, 0, 0, 0, 0, 1});
+  CAlarmAIPage* p = Open(kA1);
+  QTemporaryDir dir;
+  m_boxes.answerPath(dir.filePath(QStringLiteral("first.ini")));
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  ASSERT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 1);
+  WithModule(kA1.address, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 3;
+    m.faults.refuseRegister = qmrmap::blockAddr(bAiAlmModeHi, 0);
+  });
+  ClearLog();
+  const QString path = dir.filePath(QStringLiteral("again.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  EXPECT_EQ(LogCount(QStringLiteral("获取AI上限报警模式失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 1);
+  EXPECT_EQ(p->m_HiAlarmMode, kiv::ReadOf(std::vector<int32_t>{2, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_TRUE(QFile::exists(path));
+  WithModule(kA1.address, [](sim::SimModule& m, sim::CallModule&) { m.faults.refuseFunction = m.faults.refuseRegister = 0; });
+}
+
 TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);
@@ -221,7 +245,7 @@ TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheA
   ASSERT_TRUE(kiv::test::choose(p, id.range[0], 2));
   ASSERT_TRUE(kiv::test::click(p, ids::kRangeCopy));
   EXPECT_EQ(Text(p, aid::kAvgRange), "-1500 ～ 0mA");
-  EXPECT_EQ(p->m_nAvgRange, 120);
+  EXPECT_EQ(p->m_AvgRangeCode, kiv::ReadOf(int32_t(120)));
   EXPECT_EQ(LogCount(QStringLiteral("AI0~AI7修改AI量程失败")), 1);
 }
 
@@ -411,7 +435,7 @@ TEST_F(EightChannelIn, TheAlarmDialogIsGivenTheRangesAndAModeOfZeroTurnsItsLampG
   p->SetAlarmDialog(&dialog);
   ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
   EXPECT_EQ(dialog.m_shown, 1);
-  EXPECT_EQ(dialog.m_init.ranges[1], 121);
+  EXPECT_EQ(dialog.m_init.ranges[1], kiv::ReadOf(int32_t(121)));
   EXPECT_FLOAT_EQ(dialog.m_init.min[1], -1500.0f);
   const auto& a = kiv::history_ai::kEightChannelAlarmIds;
   EXPECT_EQ(Lamp(p, a.hiLamp[2]), PictureState::Off);
