@@ -282,13 +282,18 @@ void CAlarmSettingsDlg::ShowChannel(int nChannel) {
   const size_t i = size_t(nChannel);
   kiv::ShowRead(this, Ids().hiMode[i], ModeOf(m_HiAlarmMode, nChannel));
   kiv::ShowRead(this, Ids().loMode[i], ModeOf(m_LoAlarmMode, nChannel));
+  ShowValue(true, nChannel);
+  ShowValue(false, nChannel);
+}
+
+void CAlarmSettingsDlg::ShowValue(bool bHi, int nChannel) {
+  const size_t i = size_t(nChannel);
   const auto text = [this, nChannel, i](const std::vector<int32_t>& codes) {
     QString t;
     if (i < codes.size()) RawToText(nChannel, codes[i], t);
     return t;
   };
-  kiv::ShowRead(this, Ids().hiValue[i], m_HiAlarmValue.Map(text));
-  kiv::ShowRead(this, Ids().loValue[i], m_LoAlarmValue.Map(text));
+  kiv::ShowRead(this, (bHi ? Ids().hiValue : Ids().loValue)[i], (bHi ? m_HiAlarmValue : m_LoAlarmValue).Map(text));
 }
 
 kiv::ReadValue<int> CAlarmSettingsDlg::ModeOf(const kiv::ReadValue<std::vector<int32_t>>& modes, int nChannel) {
@@ -301,13 +306,17 @@ void CAlarmSettingsDlg::ShowAverage() {
   const auto mode = [](int32_t m) { return int(m); };
   kiv::ShowRead(this, a.hiMode, m_AvgHiAlarmMode.Map(mode));
   kiv::ShowRead(this, a.loMode, m_AvgLoAlarmMode.Map(mode));
+  ShowAvgValue(true);
+  ShowAvgValue(false);
+}
+
+void CAlarmSettingsDlg::ShowAvgValue(bool bHi) {
   const auto text = [this](int32_t code) {
     QString t;
     AvgRawToText(code, t);
     return t;
   };
-  kiv::ShowRead(this, a.hiValue, m_AvgHiAlarmValue.Map(text));
-  kiv::ShowRead(this, a.loValue, m_AvgLoAlarmValue.Map(text));
+  kiv::ShowRead(this, bHi ? AvgIds()->hiValue : AvgIds()->loValue, (bHi ? m_AvgHiAlarmValue : m_AvgLoAlarmValue).Map(text));
 }
 
 void CAlarmSettingsDlg::TellPage(bool bHi) {
@@ -425,7 +434,7 @@ void CAlarmSettingsDlg::OnBnClickedSet(int nChannel) {
   for (bool bHi : {false, true})
     if (const std::optional<int32_t> code =
             TextToRaw(nChannel, kiv::itemText(this, (bHi ? Ids().hiValue : Ids().loValue)[i])))
-      WriteValues(bHi, {*code}, nChannel, nChannel);
+      if (!WriteValues(bHi, {*code}, nChannel, nChannel)) ShowValue(bHi, nChannel);  // what the module keeps
 }
 
 // ---- the average ----
@@ -468,7 +477,7 @@ void CAlarmSettingsDlg::OnBnClickedSetAverage() {
   }
   for (bool bHi : {false, true})
     if (const std::optional<int32_t> code = AvgTextToRaw(kiv::itemText(this, bHi ? AvgIds()->hiValue : AvgIds()->loValue)))
-      WriteAvgValue(bHi, *code);
+      if (!WriteAvgValue(bHi, *code)) ShowAvgValue(bHi);  // what the module keeps
 }
 
 // Channel 0's modes and codes to the average too, whatever its own range.
@@ -527,7 +536,11 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
   }
   for (bool bHi : {false, true}) {
     const std::optional<int32_t>& code = bHi ? hiCode : loCode;
-    if (!code || !WriteValues(bHi, std::vector<int32_t>(size_t(n), *code), 0, n - 1)) continue;
+    if (!code) continue;
+    if (!WriteValues(bHi, std::vector<int32_t>(size_t(n), *code), 0, n - 1)) {
+      ShowValue(bHi, 0);  // channel 0's entry back on what the module keeps
+      continue;
+    }
     for (int ch = 1; ch < n; ++ch) kiv::setItemText(this, (bHi ? Ids().hiValue : Ids().loValue)[size_t(ch)], bHi ? hiText : loText);
   }
   if (AvgIds()) ApplyToAverage(hiMode, loMode, hiCode, loCode, hiText, loText);

@@ -142,6 +142,9 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   void ShowAverage();
   // A channel's modes and values as read (nothing where they were not).
   void ShowChannel(int nChannel);
+  // One limit's edit as the module keeps it (a refused write puts it back).
+  void ShowValue(bool bHi, int nChannel);
+  void ShowAvgValue(bool bHi);
   // Writes channel's mode (hi or lo) and tells the page.
   void WriteMode(bool bHi, int nChannel);
   void WriteAvgMode(bool bHi);

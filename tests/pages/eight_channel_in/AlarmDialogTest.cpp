@@ -208,12 +208,17 @@ TEST_F(AlarmDialog, RefusedWritesSayWhichAndTheModesStayAsTheModuleKeepsThem) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bAiAlmValLow, 0), 2 * kMaxChannels));
     return 0;
   });
+  const QString heldLo = Text(d, id.loValue[3]);
+  ASSERT_FALSE(heldLo.isEmpty());
+  ASSERT_NE(heldLo, "0");
   kiv::setItemText(d, id.hiValue[3], QStringLiteral("35"));
   kiv::setItemText(d, id.loValue[3], QStringLiteral("0"));
   m_boxes.clear();
   ASSERT_TRUE(kiv::test::click(d, id.set[3]));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置下限报警值失败！"});
   EXPECT_EQ(Value(kV1.address, bAiAlmValHi, 3), 65535u);
+  EXPECT_EQ(Text(d, id.loValue[3]), heldLo) << "the refused limit goes back to the one the module keeps";
+  EXPECT_EQ(Text(d, id.hiValue[3]), "35");
   // Closing only hides it.
   d->close();
   EXPECT_FALSE(d->isVisible());
