@@ -45,53 +45,76 @@ constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The range codes of the channels in mask (shared: channel 0's read once, for all), each with
-// whether it was read.
-void ReadRangeCodes(int32_t handle, int32_t address, int channels, bool shared, uint32_t mask,
-                    std::array<int32_t, kTcChannels>& codes, std::array<bool, kTcChannels>& read) {
+// The range codes of the channels whose code is not in `held` (shared: channel 0's read once, for
+// all).
+TcCodes ReadRangeCodes(int32_t handle, int32_t address, int channels, bool shared, const TcCodes& held) {
+  TcCodes read;
   if (shared) {
-    read.fill(QMR8642K_GetModeAD(handle, address, &codes[0], 0) != 0);
-    codes.fill(codes[0]);
-    return;
+    if (held[0]) return read;
+    int32_t code = 0;
+    read.fill(kiv::FromCall(QMR8642K_GetModeAD(handle, address, &code, 0), code));
+    return read;
   }
-  for (int c = 0; c < channels; ++c)
-    if (mask >> c & 1u) read[size_t(c)] = QMR8642K_GetModeAD(handle, address, &codes[size_t(c)], c) != 0;
+  for (int c = 0; c < channels; ++c) {
+    if (held[size_t(c)]) continue;
+    int32_t code = 0;
+    read[size_t(c)] = kiv::FromCall(QMR8642K_GetModeAD(handle, address, &code, c), code);
+  }
+  return read;
+}
+
+kiv::ReadValue<TcFlags> ReadEnables(int32_t handle, int32_t address, int channels) {
+  TcFlags enables{};
+  return kiv::FromCall(QMR8642K_GetDeviceADStatus(handle, address, channels, enables.data()), enables);
+}
+
+kiv::ReadValue<int32_t> ReadSafeTime(int32_t handle, int32_t address) {
+  int32_t time = 0;
+  return kiv::FromCall(QMR8642K_GetDevSafeTime(handle, address, &time), time);
+}
+
+// The AD-enable and shared-type modules are not asked who they are.
+bool AsksIdentity(const STcInitSnapshot& s) { return !s.adChannelEnable && !s.sharedInputType; }
+// A module that did not say who it is is asked all the same: one refused read stops no other.
+bool Calibrates(const STcInitSnapshot& s, const kiv::ReadValue<STcIdentity>& info) {
+  return !info || info.Value().firmware >= s.calibrationFirmware;
+}
+bool AsksFactors(const STcInitSnapshot& s, const kiv::ReadValue<STcIdentity>& info) {
+  return AsksIdentity(s) && (s.kbReadAlways || Calibrates(s, info));
+}
+bool AsksCalibrationSwitch(const STcInitSnapshot& s, const kiv::ReadValue<STcIdentity>& info) {
+  return AsksIdentity(s) && s.readSecondaryCal && Calibrates(s, info);
 }
 
 STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
   STcInitResult r;
   const bool waits = s.address == 2;
   if (waits && s.address2Wait == TcAddress2Wait::BeforeInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
-  if (s.sharedInputType) {
-    r.infoOk = true;  // not asked who it is; channel 0's input type stands for all
-    ReadRangeCodes(s.handle, s.address, kTcChannels, true, ~0u, r.codes, r.codesOk);
+  if (s.sharedInputType) {  // channel 0's input type stands for all
+    r.codes = ReadRangeCodes(s.handle, s.address, kTcChannels, true, {});
     return r;
   }
   if (s.adChannelEnable) {
-    r.infoOk = true;  // these modules are not asked who they are
-    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
-    ReadRangeCodes(s.handle, s.address, s.channels, false, ~0u, r.codes, r.codesOk);
-    int32_t time = 0;
-    r.safeTime = kiv::FromCall(QMR8642K_GetDevSafeTime(s.handle, s.address, &time), time);
+    r.enables = ReadEnables(s.handle, s.address, s.channels);
+    r.codes = ReadRangeCodes(s.handle, s.address, s.channels, false, {});
+    r.safeTime = ReadSafeTime(s.handle, s.address);
     return r;
   }
   _QMR8642K_DEVICE_INFO info{};
-  r.infoOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
-  if (r.infoOk) {
-    r.suffix = info.nModelSuffix;
-    r.firmware = info.nFirmwareVersion;
-  }
+  const int32_t infoRead = QMR8642K_GetDeviceInfo(s.handle, s.address, &info);
+  r.info = kiv::FromCall(infoRead, STcIdentity{.suffix = info.nModelSuffix, .firmware = info.nFirmwareVersion});
   if (waits && s.address2Wait == TcAddress2Wait::AfterInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
-  // A module that did not say who it is is asked all the same: one refused read stops no other.
-  const bool calibrates = !r.infoOk || r.firmware >= s.calibrationFirmware;
-  r.kbRead = s.kbReadAlways || calibrates;
-  if (r.kbRead)
-    r.kbOk = QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(r.kb.size()),
-                                          r.kb.data()) != 0;
-  r.calRead = s.readSecondaryCal && calibrates;
-  if (r.calRead)
-    r.calOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tc::kSecondaryCalRegister, 1, &r.cal) != 0;
-  ReadRangeCodes(s.handle, s.address, kTcChannels, false, ~0u, r.codes, r.codesOk);
+  if (AsksFactors(s, r.info)) {
+    std::array<float, 2 * kTcChannels> kb{};
+    r.kb = kiv::FromCall(
+        QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(kb.size()), kb.data()), kb);
+  }
+  if (AsksCalibrationSwitch(s, r.info)) {
+    uint16_t cal = 0;
+    const int32_t read = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tc::kSecondaryCalRegister, 1, &cal);
+    r.cal = kiv::FromCall(read, cal != 0);
+  }
+  r.codes = ReadRangeCodes(s.handle, s.address, kTcChannels, false, {});
   return r;
 }
 
@@ -101,30 +124,26 @@ QString LocalTimeText(const char* format) {
                            now.time().minute(), now.time().second());
 }
 
+kiv::ReadValue<TcFlags> ReadBreaks(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
+  TcFlags broken{};
+  const auto read = kiv::FromCall(QMR8642K_GetDeviceDI(s.handle, s.address, broken.data(), s.channels), broken);
+  if (!read && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
+  return read;
+}
+
 STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   STcTickResult r;
   r.run = s.run;
-  if (const uint32_t unknown = s.unknownCodes ? s.unknownCodes->load() : 0u)
-    ReadRangeCodes(s.handle, s.address, s.channels, s.sharedInputType, unknown, r.codes, r.codesOk);
-  const uint32_t settings = s.unknownSettings ? s.unknownSettings->load() : 0u;
-  if (settings & kTcEnablesUnknown)
-    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
-  if (settings & kTcSafeTimeUnknown) {
-    int32_t time = 0;
-    r.safeTime = kiv::FromCall(QMR8642K_GetDevSafeTime(s.handle, s.address, &time), time);
-  }
-  if (s.stateFirst) {
-    r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
-    if (!r.stateOk) r.broken.fill(0);
-    if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
-  }
-  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
+  r.codes = ReadRangeCodes(s.handle, s.address, s.channels, s.sharedInputType, s.codes);
+  if (s.adChannelEnable && !s.enables) r.enables = ReadEnables(s.handle, s.address, s.channels);
+  if (s.adChannelEnable && !s.safeTime) r.safeTime = ReadSafeTime(s.handle, s.address);
+  if (s.stateFirst) r.broken = ReadBreaks(s, cycle);
+  std::array<int32_t, kTcChannels> raw{};
+  r.raw = kiv::FromCall(QMR8642K_ReadDeviceAD(s.handle, s.address, raw.data(), 0, s.channels - 1), raw);
   // Timer ticks and paced readings alike: a run of failures is one row, its end another.
-  if (!r.ok && s.readFailure) cycle.fail(QString::fromUtf8(s.readFailure));
-  if ((!r.ok && s.readFailure) || !s.readState || s.stateFirst) return r;  // a logged failure ends the reading
-  r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
-  if (!r.stateOk) r.broken.fill(0);
-  if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
+  if (!r.raw && s.readFailure) cycle.fail(QString::fromUtf8(s.readFailure));
+  if ((!r.raw && s.readFailure) || !s.readState || s.stateFirst) return r;  // a logged failure ends the reading
+  r.broken = ReadBreaks(s, cycle);
   return r;
 }
 
@@ -179,46 +198,51 @@ bool CThermocouplePage::OnInitDialog() {
   m_pInit = std::make_unique<kiv::PageWorker<STcInitSnapshot, Init>>(this, kiv::WorkerMode::Once, ReadStartUp);
   m_pInit->onRow([this](const Init& r) { OnInitRead(r); });
   kiv::BeginReading(this);  // until the module's settings are shown
-  m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
-                  .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
-                  .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
-                  .channels = Channels(), .address2Wait = m_Model.address2Wait});
+  m_pInit->start(InitSnapshot());
   return true;
+}
+
+kiv::analog_in_1::STcInitSnapshot CThermocouplePage::InitSnapshot() const {
+  return {.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
+          .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
+          .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
+          .channels = Channels(), .address2Wait = m_Model.address2Wait};
+}
+
+bool CThermocouplePage::FirmwareAtLeast(int32_t gate) const {
+  return gate <= 0 || m_Firmware.Map([gate](int32_t firmware) { return firmware >= gate; }).ValueOr(false);
 }
 
 void CThermocouplePage::OnInitRead(const Init& r) {
   using namespace thermocouple_page;
+  const STcInitSnapshot asked = InitSnapshot();
   if (m_Model.adChannelEnable) TakeAdEnables(r);
-  if (!r.infoOk) {
+  if (AsksIdentity(asked) && !r.info) {
     Log(QStringLiteral("获取设备信息失败"));
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
   }
-  m_bW = r.suffix == kSuffixW ? 1 : 0;
+  m_Firmware = r.info.Map([](const STcIdentity& id) { return id.firmware; });
+  m_bW = r.info.Map([](const STcIdentity& id) { return id.suffix == kSuffixW; }).ValueOr(false) ? 1 : 0;
   m_strModel = Utf8(Row()->model) + (m_bW ? QStringLiteral("W") : QString());
   kiv::setItemText(this, tc::kTitle, TitleText());
   MakePanels();
-  if (r.kbRead && !r.kbOk) {
-    Log(QStringLiteral("读取KB值失败"));
-  } else if (r.kbRead) {
+  if (r.kb) {
     for (int c = 0; c < kChannels; ++c) {
-      kiv::known::Take<&SAnalogChannelParam::fK>(m_Params[size_t(c)], r.kb[size_t(2 * c)]);
-      kiv::known::Take<&SAnalogChannelParam::fB>(m_Params[size_t(c)], r.kb[size_t(2 * c + 1)]);
+      kiv::known::Take<&SAnalogChannelParam::fK>(m_Params[size_t(c)], r.kb.Value()[size_t(2 * c)]);
+      kiv::known::Take<&SAnalogChannelParam::fB>(m_Params[size_t(c)], r.kb.Value()[size_t(2 * c + 1)]);
     }
+  } else if (AsksFactors(asked, r.info)) {
+    Log(QStringLiteral("读取KB值失败"));
   }
-  if (r.calRead && !r.calOk)
+  if (r.cal)
+    ShowSecondaryCalibration(r.cal.Value());
+  else if (AsksCalibrationSwitch(asked, r.info))
     Log(QStringLiteral("读取二次校准使能失败"));
-  else if (r.calRead)
-    ShowSecondaryCalibration(r.cal != 0);
-  if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
+  if (!m_Model.adChannelEnable && !FirmwareAtLeast(m_Model.firmwareCalibration))
     for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
-  m_nFirmware = r.firmware;
-  uint32_t unknown = 0;
-  for (int c = 0; c < Channels(); ++c)
-    if (!r.codesOk[size_t(c)]) unknown |= 1u << c;
-  m_pUnknownCodes->store(unknown);
-  TakeRangeCodes(r.codes, r.codesOk);
+  TakeRangeCodes(r.codes);
   // Values of a channel whose range was not read show empty; each reading reads the range again.
-  if (unknown)
+  if (!std::all_of(r.codes.begin(), r.codes.begin() + Channels(), [](const auto& code) { return code.IsRead(); }))
     Log(m_Model.sharedInputType ? QStringLiteral("读取输入类型失败") : QStringLiteral("读取输入量程失败"));
   kiv::enableItem(this, tc::kStart, true);
   m_bInitialised = true;
@@ -242,29 +266,25 @@ void CThermocouplePage::MakePanels() {
 
 // The channel's code is the module's, listed or not; a code the list lacks selects no entry. A
 // code not read selects nothing.
-void CThermocouplePage::TakeRangeCodes(const std::array<int32_t, kChannels>& codes,
-                                       const std::array<bool, kChannels>& read) {
-  using namespace thermocouple_page;
+void CThermocouplePage::TakeRangeCodes(const kiv::analog_in_1::TcCodes& codes) {
   for (int c = 0; c < Channels(); ++c) {
-    const bool shown = !m_Model.sharedInputType || c == 0;
-    QComboBox* combo = kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]);
-    if (!read[size_t(c)]) {
-      if (shown && !RangeKnown(c)) kiv::setComboSelection(combo, -1);
-      continue;
-    }
-    const int32_t code = codes[size_t(c)];
-    const int index = RangeIndex(m_Model.ranges, code);
-    if (shown) kiv::setComboSelection(combo, index);
-    m_nRange[size_t(c)] = code;
-    MarkRangeKnown(c);
-    if (index >= 0) m_Params[size_t(c)].wRange = uint16_t(code);
-    RefreshLimits(c, code);
+    if (codes[size_t(c)]) TakeRange(c, codes[size_t(c)].Value());
+    ShowRange(c);
   }
 }
 
-void CThermocouplePage::RefreshLimits(int nChannel, int32_t code) {
+void CThermocouplePage::TakeRange(int nChannel, int32_t code) {
   const size_t i = size_t(nChannel);
-  GetRangeLimits(uint32_t(code), m_fMin[i], m_fMax[i], m_strUnit[i]);
+  m_Range[i] = kiv::ReadOf(code);
+  if (RangeIndex(m_Model.ranges, code) >= 0) m_Params[i].wRange = uint16_t(code);
+}
+
+void CThermocouplePage::ShowRange(int nChannel) {
+  using namespace thermocouple_page;
+  if (m_Model.sharedInputType && nChannel != 0) return;  // the one combo shows channel 0's
+  QComboBox* combo = kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[nChannel]);
+  if (!combo) return;
+  kiv::ShowRead(combo, m_Range[size_t(nChannel)].Map([this](int32_t code) { return RangeIndex(m_Model.ranges, code); }));
 }
 
 void CThermocouplePage::StoreEnables() {
@@ -305,25 +325,24 @@ void CThermocouplePage::GiveHeader() {
   // The channels of the Start, also for a header that waited for its units.
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int c : m_RecordColumns.Channels())
-    header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
+    header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c).ValueOr({}))
                                               : QStringLiteral("AI%1").arg(c));
   m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
 }
 
 bool CThermocouplePage::UnitsKnown() const {
   for (int c = 0; c < Channels(); ++c)
-    if (m_bEnable[size_t(c)] && !RangeKnown(c)) return false;
+    if (m_bEnable[size_t(c)] && !m_Range[size_t(c)]) return false;
   return true;
 }
 
-// The unit kept for the channel, or that of its code now (a code whose write failed included).
-QString CThermocouplePage::HeaderUnit(int nChannel) const {
-  if (!RangeKnown(nChannel)) return {};  // no unit of a range never read
-  if (!m_Model.headerUnitOfCode) return m_strUnit[size_t(nChannel)];
-  float mn = 0, mx = 0;
-  QString unit;
-  GetRangeLimits(uint32_t(m_nRange[size_t(nChannel)]), mn, mx, unit);
-  return unit;
+kiv::ReadText CThermocouplePage::HeaderUnit(int nChannel) const {
+  return m_Range[size_t(nChannel)].Map([](int32_t code) {
+    float mn = 0, mx = 0;
+    QString unit;
+    GetRangeLimits(uint32_t(code), mn, mx, unit);
+    return unit;
+  });
 }
 
 kiv::Acquisitions CThermocouplePage::GetAcquisitions() {
@@ -337,8 +356,8 @@ kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
   return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
           .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
           .readState = m_Model.breakRule != TcBreak::None, .stateFirst = m_Model.stateFirst,
-          .unknownCodes = m_pUnknownCodes, .sharedInputType = m_Model.sharedInputType,
-          .unknownSettings = m_pUnknownSettings};
+          .codes = m_Range, .sharedInputType = m_Model.sharedInputType,
+          .adChannelEnable = m_Model.adChannelEnable, .enables = m_AdEnables, .safeTime = m_SafeTime};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
@@ -378,29 +397,28 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   using namespace thermocouple_page;
   if (r.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
-  if (std::find(r.codesOk.begin(), r.codesOk.end(), true) != r.codesOk.end()) {
-    TakeRangeCodes(r.codes, r.codesOk);
+  const bool codesRead = std::any_of(r.codes.begin(), r.codes.end(), [](const auto& code) { return code.IsRead(); });
+  if (codesRead) {
+    TakeRangeCodes(r.codes);
     UpdateWaveChannels(!m_Model.waveRangeOnly);
   }
-  if (r.enablesOk || r.safeTime) TakeAdSettings(r);
+  if (r.enables || r.safeTime) TakeAdSettings(r);
+  // The paced readings go on asking only for what the page still lacks.
+  if (Paced() && (codesRead || r.enables || r.safeTime)) m_pReader->arm(TickSnapshot());
   const bool recording = m_pRecorder->IsRecording();
-  m_byBreak = r.broken;
   // The break flags decide between a reading and the break text: without them nothing is taken.
-  const bool breaksKnown = r.stateOk || (m_Model.breakRule == TcBreak::None && !m_Model.stateFirst);
-  if (r.ok && breaksKnown) {
-    m_nRaw = r.raw;
-    const QDateTime at = QDateTime::currentDateTime();
-    for (int c = 0; c < Channels(); ++c) {
-      const QString text = ChannelOn(c) ? ChannelText(c, r) : QString();
-      m_Text[size_t(c)] = text.isEmpty() ? kiv::ReadText() : kiv::ReadText::Of(text, at);
-    }
+  const bool needsBreaks = m_Model.breakRule != TcBreak::None || m_Model.stateFirst;
+  if (r.raw && (r.broken || !needsBreaks)) {
+    m_nRaw = r.raw.Value();
+    for (int c = 0; c < Channels(); ++c) m_Text[size_t(c)] = ChannelOn(c) ? ChannelText(c, r) : kiv::ReadText();
     // The columns of the Start's header; a channel switched off since gets an empty field.
     CRecordRow row(LocalTimeText(m_Model.timeFormat));
     if (recording)
       row.Columns(m_RecordColumns, [&](int c) -> std::optional<QString> {
-        if (!ChannelOn(c) || !m_Text[size_t(c)]) return std::nullopt;
-        const QString& text = m_Text[size_t(c)].Value();
-        return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0);
+        if (!ChannelOn(c)) return std::nullopt;
+        return m_Text[size_t(c)]
+            .Map([&](const QString& text) { return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0); })
+            .Optional();
       });
     if (Paced()) {
       if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValue.data(), m_nRaw.data());
@@ -426,36 +444,38 @@ void CThermocouplePage::ShowTexts() {
   if (Paced() && m_pWaveForm) m_pWaveForm->RedrawSeries();
 }
 
-QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
+kiv::ReadText CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
+  using namespace thermocouple_page;
+  using Raw = std::array<int32_t, kTcChannels>;
+  const size_t i = size_t(nChannel);
+  const bool open = r.broken.Map([i](const TcFlags& broken) { return broken[i] == 1; }).ValueOr(false);
+  if (open && m_Model.breakRule == TcBreak::EveryChannel) return r.raw.Map([this](const Raw&) { return Utf8(m_Model.breakShown); });
+  if (m_nDisplayType != 0) return r.raw.Map([i](const Raw& raw) { return QString::number(raw[i]); });
+  // No range to convert with: no value.
+  return kiv::Combine([&](const Raw& raw, int32_t code) { return EngineeringText(nChannel, raw[i], code, open); },
+                      r.raw, m_Range[i]);
+}
+
+// Not read for a code the range table has no row for (it converts nothing).
+kiv::ReadText CThermocouplePage::EngineeringText(int nChannel, int32_t raw, int32_t code, bool open) {
   using namespace thermocouple_page;
   const size_t i = size_t(nChannel);
-  const bool open = r.stateOk && r.broken[i] == 1;
-  if (open && m_Model.breakRule == TcBreak::EveryChannel) return Utf8(m_Model.breakShown);
-  if (m_nDisplayType != 0) return QString::number(m_nRaw[i]);
-  if (!RangeKnown(nChannel)) return QString();  // no range to convert with
-  const bool tc = m_nRange[i] >= kFirstTcCode && m_nRange[i] <= kLastTcCode;
-  const uint32_t code = uint32_t(m_nRange[i]);
+  const bool tc = code >= kFirstTcCode && code <= kLastTcCode;
   QString text;
-  switch (m_Model.valueText) {
-    case TcValueText::FineWithUnit:
-      m_fValue[i] = FormatRangeValueFine(code, unsigned(m_nRaw[i]), text);
-      break;
-    case TcValueText::RangeWithUnit:
-      m_fValue[i] = FormatRangeValue(code, unsigned(m_nRaw[i]), text);
-      break;
-    case TcValueText::Decimals:
-    case TcValueText::TwoDecimals:
-      m_fValue[i] = FormatRangeValue(code, unsigned(m_nRaw[i]), text);
-      text = QString::asprintf(tc || m_Model.valueText == TcValueText::TwoDecimals ? "%.2f" : "%.3f",
-                               double(m_fValue[i]));
-      break;
-  }
+  const float value = m_Model.valueText == TcValueText::FineWithUnit
+                          ? FormatRangeValueFine(uint32_t(code), unsigned(raw), text)
+                          : FormatRangeValue(uint32_t(code), unsigned(raw), text);
+  m_fValue[i] = value;
   if (open && m_Model.breakRule == TcBreak::EveryChannelAtMaximum) {
-    m_fValue[i] = m_fMax[i];
-    return Utf8(m_Model.breakShown);
+    float mn = 0, mx = 0;
+    QString unit;
+    if (GetRangeLimits(uint32_t(code), mn, mx, unit)) m_fValue[i] = mx;  // the waveform draws the top
+    return kiv::ReadOf(Utf8(m_Model.breakShown));
   }
-  if (open && tc) text = Utf8(m_Model.breakShown);
-  return text;
+  if (text.isEmpty()) return {};
+  if (m_Model.valueText == TcValueText::Decimals || m_Model.valueText == TcValueText::TwoDecimals)
+    text = QString::asprintf(tc || m_Model.valueText == TcValueText::TwoDecimals ? "%.2f" : "%.3f", double(value));
+  return kiv::ReadOf(open && tc ? Utf8(m_Model.breakShown) : text);
 }
 
 void CThermocouplePage::OnCbnSelchangeDisplayType() {
@@ -471,26 +491,22 @@ void CThermocouplePage::OnBnClickedChannelEnable() {
   UpdateWaveChannels(!m_Model.waveRangeOnly);
 }
 
+// One range read for every enabled channel; the AD-enable pages: over the module's enables, true
+// with none (first -1) when none is on.
 bool CThermocouplePage::IsCommonRange() {
   using namespace thermocouple_page;
+  const bool ad = m_Model.adChannelEnable;
   int first = -1;
-  if (m_Model.adChannelEnable) {  // over the module's enables; true with code 0 when none is on
-    for (int c = 0; c < Channels(); ++c) {
-      if (!m_bEnable[size_t(c)]) continue;
-      if (first < 0) first = c;
-      else if (m_nRange[size_t(c)] != m_nRange[size_t(first)]) return false;
-    }
-    m_nFirstCommon = first;
-    return true;
-  }
-  for (int c = 0; c < kChannels; ++c) {
-    if (kiv::isChecked(this, tc::kChecks[c]) != kiv::BST_CHECKED) continue;
+  for (int c = 0; c < (ad ? Channels() : kChannels); ++c) {
+    const bool on = ad ? m_bEnable[size_t(c)] != 0 : kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED;
+    if (!on) continue;
+    if (!m_Range[size_t(c)]) return false;  // a range not read is common to nothing
     if (first < 0)
       first = c;
-    else if (m_nRange[size_t(c)] != m_nRange[size_t(first)])
+    else if (m_Range[size_t(c)] != m_Range[size_t(first)])
       return false;
   }
-  if (first < 0) return false;
+  if (first < 0 && !ad) return false;
   m_nFirstCommon = first;
   return true;
 }
@@ -505,7 +521,7 @@ void CThermocouplePage::UpdateWaveChannels(bool bApplyShow) {
     for (int c = 0; c < kChannels; ++c) m_pWaveForm->EnableChannel(c, m_bEnable[size_t(c)] != 0);
   m_WaveRange = {};
   if (IsCommonRange()) {
-    const int32_t code = m_nRange[size_t(m_nFirstCommon)];
+    const int32_t code = m_Range[size_t(m_nFirstCommon)].Value();
     m_WaveRange = {.nMode = m_nDisplayType, .nReserved1 = code, .nReserved2 = 0, .fMax = 0, .fMin = 0};
     if (m_nDisplayType == 0) {
       float mn = 0, mx = 0;
@@ -513,7 +529,6 @@ void CThermocouplePage::UpdateWaveChannels(bool bApplyShow) {
       if (GetRangeLimits(uint32_t(code), mn, mx, unit)) {
         m_WaveRange.fMax = mx;
         m_WaveRange.fMin = mn;
-        RefreshLimits(m_nFirstCommon, code);
       }
     }
   } else {
@@ -527,10 +542,9 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
   QComboBox* combo = kiv::comboItem(this, tc::kRanges[nChannel]);
   const int index = kiv::comboSelection(combo);
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  const size_t i = size_t(nChannel);
-  if (index == 0 && m_nFirmware < m_Model.firmwareRange15mV) {
+  if (index == 0 && !FirmwareAtLeast(m_Model.firmwareRange15mV)) {
     kiv::messageBox(this, QStringLiteral("版本不支持，需V6.13版本以上固件"), QString());
-    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
+    ShowRange(nChannel);
     return;
   }
   const int32_t code = m_Model.ranges[size_t(index)].code;
@@ -538,12 +552,9 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
   if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
     Log(QStringLiteral("修改输入量程失败"));
     // Refused: the combo goes back on the range the module holds (none when never read).
-    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
+    ShowRange(nChannel);
   } else {
-    m_nRange[i] = code;
-    m_Params[i].wRange = uint16_t(code);
-    MarkRangeKnown(nChannel);
-    RefreshLimits(nChannel, code);
+    TakeRange(nChannel, code);
   }
   m_tLastRangeWrite = PageClock().now();
   UpdateWaveChannels(!m_Model.waveRangeOnly);
@@ -571,12 +582,9 @@ void CThermocouplePage::OnCbnSelchangeInputType() {
       Log(QStringLiteral("修改输入类型失败"));
       continue;
     }
-    m_nRange[size_t(c)] = code;
-    m_Params[size_t(c)].wRange = uint16_t(code);
-    MarkRangeKnown(c);
-    RefreshLimits(c, code);
+    TakeRange(c, code);
   }
-  kiv::setComboSelection(combo, RangeKnown(0) ? RangeIndex(m_Model.ranges, m_nRange[0]) : -1);
+  ShowRange(0);
 }
 
 void CThermocouplePage::OnBnClickedCopyEnable() {
@@ -600,12 +608,9 @@ void CThermocouplePage::OnBnClickedCopyRange() {
   if (!QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes.data(), 0, kChannels - 1)) {
     Log(QStringLiteral("修改AI量程失败！"));
   } else {
-    m_pUnknownCodes->store(0);
     for (int c = 0; c < kChannels; ++c) {
-      m_nRange[size_t(c)] = code;
-      m_Params[size_t(c)].wRange = uint16_t(code);
-      kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), index);
-      RefreshLimits(c, code);
+      TakeRange(c, code);
+      ShowRange(c);
     }
   }
   UpdateWaveChannels(false);
