@@ -276,7 +276,11 @@ void CThermocouplePage::TakeRangeCodes(const kiv::analog_in_1::TcCodes& codes) {
 void CThermocouplePage::TakeRange(int nChannel, int32_t code) {
   const size_t i = size_t(nChannel);
   m_Range[i] = kiv::ReadOf(code);
-  if (RangeIndex(m_Model.ranges, code) >= 0) m_Params[i].wRange = uint16_t(code);
+  // The record (the calibration dialogs') takes a listed code; an unlisted one leaves it unknown.
+  if (RangeIndex(m_Model.ranges, code) >= 0)
+    kiv::known::Take<&SAnalogChannelParam::wRange>(m_Params[i], uint16_t(code));
+  else
+    kiv::known::Forget<&SAnalogChannelParam::wRange>(m_Params[i]);
 }
 
 void CThermocouplePage::ShowRange(int nChannel) {

@@ -405,7 +405,8 @@ TEST_F(Thermocouple, ACodeNoRangeConvertsShowsAndRecordsNoValue) {
 namespace {
 
 // Range codes not read give the waveform no range (raw codes, no limits), never the limits of a
-// code the module was not asked for; the reading that reads them gives their common range.
+// code the module was not asked for, and the channel records no range; the reading that reads
+// them gives their common range.
 TEST_F(Thermocouple, RangesNotReadGiveTheWaveformNoRange) {
   struct Case {
     int address;
@@ -423,6 +424,8 @@ TEST_F(Thermocouple, RangesNotReadGiveTheWaveformNoRange) {
     CThermocouplePage* page = Open(c.address, c.code);
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->RangeKnown(0));
+    // Nor does the record the calibration dialogs convert with hold one.
+    EXPECT_FALSE(kiv::known::Is<&SAnalogChannelParam::wRange>(page->ChannelRecord(0)));
     EXPECT_FLOAT_EQ(page->WaveRange().fMax, 0);
     EXPECT_FLOAT_EQ(page->WaveRange().fMin, 0);
     if (c.code == 0x3444) {
@@ -436,6 +439,8 @@ TEST_F(Thermocouple, RangesNotReadGiveTheWaveformNoRange) {
     ASSERT_TRUE(Tick(page));
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     ASSERT_TRUE(page->RangeCode(0).has_value());
+    EXPECT_TRUE(kiv::known::Is<&SAnalogChannelParam::wRange>(page->ChannelRecord(0)));
+    EXPECT_EQ(page->ChannelRecord(0).wRange, *page->RangeCode(0));
     float mn = 0, mx = 0;
     QString unit;
     ASSERT_TRUE(GetRangeLimits(uint32_t(*page->RangeCode(0)), mn, mx, unit));
