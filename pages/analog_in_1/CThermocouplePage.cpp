@@ -622,29 +622,25 @@ void CThermocouplePage::OnBnClickedCopyRange() {
 
 // ---- cold junction and calibration ----
 
+// A failed read leaves no temperature of an earlier read on show.
 void CThermocouplePage::OnBnClickedReadColdJunction() {
   using namespace thermocouple_page;
-  double temp = 0;
-  if (!ReadColdJunction(temp)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    return;
-  }
-  if (m_bW) temp -= kWColdJunctionOffset;
-  kiv::setItemText(this, m_Model.coldJunctionIds.temperature, QString::asprintf("%4.1f", temp));
+  const kiv::ReadValue<double> temp = ReadColdJunction();
+  if (!temp) Log(QStringLiteral("读取环境温度失败"));
+  kiv::ShowRead(this, m_Model.coldJunctionIds.temperature,
+                temp.Map([this](double t) { return QString::asprintf("%4.1f", m_bW ? t - kWColdJunctionOffset : t); }));
 }
 
-bool CThermocouplePage::ReadColdJunction(double& temp) const {
+kiv::ReadValue<double> CThermocouplePage::ReadColdJunction() const {
   using namespace thermocouple_page;
   if (m_Model.coldJunction == TcColdJunction::EnvironmentTemp) {
     float value = 0;
-    if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &value)) return false;
-    temp = value;
-    return true;
+    const int32_t read = QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &value);
+    return kiv::FromCall(read, double(value));
   }
   uint16_t word = 0;
-  if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, tc::kColdJunctionInput, 1, &word)) return false;
-  temp = int16_t(word) / 10.0;
-  return true;
+  const int32_t read = QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, tc::kColdJunctionInput, 1, &word);
+  return kiv::FromCall(read, int16_t(word) / 10.0);
 }
 
 // EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the range

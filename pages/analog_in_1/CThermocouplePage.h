@@ -194,7 +194,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::analog_in_1::STcTickSnapshot TickSnapshot() const;
   void TakeTick(const Tick& r);
   void ShowTexts();
-  bool ReadColdJunction(double& temp) const;
+  // The module's cold-junction temperature as it reports it (the W variant's 40 ℃ high).
+  kiv::ReadValue<double> ReadColdJunction() const;
   // The reading's text of a channel: the break marker, the raw code or the value in its range (not
   // read while the range is not).
   kiv::ReadText ChannelText(int nChannel, const Tick& r);

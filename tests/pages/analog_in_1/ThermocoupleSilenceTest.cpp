@@ -114,3 +114,34 @@ TEST_F(Thermocouple, ARefusedIdentityStopsNoOtherStartUpRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cold-junction read that fails after one that answered: a row, and the edit no longer shows the
+// earlier temperature as the module's.
+TEST_F(Thermocouple, AFailedColdJunctionReadLeavesNoEarlierTemperature) {
+  struct Case {
+    int address;
+    uint32_t code;
+    STcColdJunctionIds ids;
+  };
+  const Case cases[] = {{kFw614, 0x3444, kModel3444.coldJunctionIds},   // the input register
+                        {kPaced621, 0x3721, kModel3721.coldJunctionIds},  // the environment temperature
+                        {kOneType, 0x3578, kModel3578F.coldJunctionIds}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, c.ids.read));
+    EXPECT_FALSE(kiv::itemText(page, c.ids.temperature).isEmpty());
+    SetSilent(c.address, true);
+    ASSERT_TRUE(kiv::test::click(page, c.ids.read));
+    SetSilent(c.address, false);
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取环境温度失败")});
+    EXPECT_EQ(kiv::itemText(page, c.ids.temperature), QString());
+    ClosePage(page);
+  }
+}
+
+}  // namespace
