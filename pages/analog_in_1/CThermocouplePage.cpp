@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 namespace thermocouple_page {
@@ -414,6 +415,9 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   const bool needsBreaks = m_Model.breakRule != TcBreak::None || m_Model.stateFirst;
   if (r.raw && (r.broken || !needsBreaks)) {
     m_nRaw = r.raw.Value();
+    // A channel whose value this reading does not give (an open input, no range to convert with)
+    // is a gap in the waveform, not its last value.
+    m_fValue.fill(std::numeric_limits<float>::quiet_NaN());
     for (int c = 0; c < Channels(); ++c) m_Text[size_t(c)] = ChannelOn(c) ? ChannelText(c, r) : kiv::ReadText();
     // The columns of the Start's header; a channel switched off since gets an empty field.
     CRecordRow row(LocalTimeText(m_Model.timeFormat));
@@ -469,7 +473,6 @@ kiv::ReadText CThermocouplePage::EngineeringText(int nChannel, int32_t raw, int3
   const float value = m_Model.valueText == TcValueText::FineWithUnit
                           ? FormatRangeValueFine(uint32_t(code), unsigned(raw), text)
                           : FormatRangeValue(uint32_t(code), unsigned(raw), text);
-  m_fValue[i] = value;
   if (open && m_Model.breakRule == TcBreak::EveryChannelAtMaximum) {
     float mn = 0, mx = 0;
     QString unit;
@@ -477,6 +480,7 @@ kiv::ReadText CThermocouplePage::EngineeringText(int nChannel, int32_t raw, int3
     return kiv::ReadOf(Utf8(m_Model.breakShown));
   }
   if (text.isEmpty()) return {};
+  m_fValue[i] = value;
   if (m_Model.valueText == TcValueText::Decimals || m_Model.valueText == TcValueText::TwoDecimals)
     text = QString::asprintf(tc || m_Model.valueText == TcValueText::TwoDecimals ? "%.2f" : "%.3f", double(value));
   return kiv::ReadOf(open && tc ? Utf8(m_Model.breakShown) : text);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
 using namespace tctest;
@@ -447,6 +448,49 @@ TEST_F(Thermocouple, RangesNotReadGiveTheWaveformNoRange) {
     EXPECT_EQ(page->WaveRange().nMode, 0);
     EXPECT_FLOAT_EQ(page->WaveRange().fMax, mx);
     EXPECT_FLOAT_EQ(page->WaveRange().fMin, mn);
+    ClosePage(page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A reading that gives a channel no value draws a gap in the waveform, never 0 or the channel's
+// last value: an open input of the page that marks every channel open, and channels whose common
+// code no range converts.
+TEST_F(Thermocouple, AChannelWithoutAValueIsAGapInTheWaveform) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    int channel;
+    bool paced;
+  };
+  const Case cases[] = {{"open input, QMR-3374C", kSixC, 0x3374C, 1, true},
+                        {"code 28 on every channel, QMR-3444", kFw613, 0x3444, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.code == 0x3444)
+      for (int ch = 0; ch < 8; ++ch) SetValue(c.address, qmrmap::bAiRange, ch, 28);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    ASSERT_NE(page->WaveForm(), nullptr);
+    if (c.paced) {
+      kiv::setItemText(page, tc::kInterval, QStringLiteral("0"));
+      ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+      ASSERT_TRUE(Readings(page, 2));
+    } else {
+      StartManual(page);
+      ASSERT_TRUE(Tick(page));
+      ASSERT_TRUE(Tick(page));
+    }
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    EXPECT_EQ(page->WaveRange().nMode, 0) << "engineering values";
+    const std::vector<double> samples = page->WaveForm()->Samples(c.channel);
+    ASSERT_FALSE(samples.empty());
+    for (double v : samples) EXPECT_TRUE(std::isnan(v)) << v;
     ClosePage(page);
   }
 }
