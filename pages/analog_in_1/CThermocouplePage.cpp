@@ -1,10 +1,5 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
-#include "pages/base/ReadingState.h"
-
-#include "pages/analog_in_1/CQMR3444KB.h"
-#include "pages/analog_in_1/CQMR3444_TwoPoint.h"
-
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
@@ -12,14 +7,9 @@
 #include "pages/base/ReadingState.h"
 #include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
-#include "pages/family_bases/TcTemperature.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "platform/Event.h"
 #include "platform/Form.h"
-#include "platform/Thread.h"
-#include "platform/WindowMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,9 +138,6 @@ STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
-constexpr double kAdjustMax = kiv::tc::kCalibrationMax, kAdjustMin = kiv::tc::kCalibrationMin;
-
-
 }  // namespace thermocouple_page
 }  // namespace
 
@@ -263,33 +250,6 @@ void CThermocouplePage::MakePanels() {
     m_pWaveForm->Create(CDialogWaveForm::IDD, this);
     PlaceInFrame(m_pWaveForm, m_Model.waveFrame);
   }
-}
-
-// The channel's code is the module's, listed or not; a code the list lacks selects no entry. A
-// code not read selects nothing.
-void CThermocouplePage::TakeRangeCodes(const kiv::analog_in_1::TcCodes& codes) {
-  for (int c = 0; c < Channels(); ++c) {
-    if (codes[size_t(c)]) TakeRange(c, codes[size_t(c)].Value());
-    ShowRange(c);
-  }
-}
-
-void CThermocouplePage::TakeRange(int nChannel, int32_t code) {
-  const size_t i = size_t(nChannel);
-  m_Range[i] = kiv::ReadOf(code);
-  // The record (the calibration dialogs') takes a listed code; an unlisted one leaves it unknown.
-  if (RangeIndex(m_Model.ranges, code) >= 0)
-    kiv::known::Take<&SAnalogChannelParam::wRange>(m_Params[i], uint16_t(code));
-  else
-    kiv::known::Forget<&SAnalogChannelParam::wRange>(m_Params[i]);
-}
-
-void CThermocouplePage::ShowRange(int nChannel) {
-  using namespace thermocouple_page;
-  if (m_Model.sharedInputType && nChannel != 0) return;  // the one combo shows channel 0's
-  QComboBox* combo = kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[nChannel]);
-  if (!combo) return;
-  kiv::ShowRead(combo, m_Range[size_t(nChannel)].Map([this](int32_t code) { return RangeIndex(m_Model.ranges, code); }));
 }
 
 void CThermocouplePage::StoreEnables() {
@@ -490,249 +450,6 @@ void CThermocouplePage::OnCbnSelchangeDisplayType() {
   using namespace thermocouple_page;
   m_nDisplayType = kiv::comboSelection(kiv::comboItem(this, tc::kDisplayType));
   if (!m_Model.waveRangeOnly) UpdateWaveChannels(true);
-}
-
-// ---- channels and ranges ----
-
-void CThermocouplePage::OnBnClickedChannelEnable() {
-  StoreEnables();
-  UpdateWaveChannels(!m_Model.waveRangeOnly);
-}
-
-// One range read for every enabled channel; the AD-enable pages: over the module's enables, true
-// with none (first -1) when none is on.
-bool CThermocouplePage::IsCommonRange() {
-  using namespace thermocouple_page;
-  const bool ad = m_Model.adChannelEnable;
-  int first = -1;
-  for (int c = 0; c < (ad ? Channels() : kChannels); ++c) {
-    const bool on = ad ? m_bEnable[size_t(c)] != 0 : kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED;
-    if (!on) continue;
-    if (!m_Range[size_t(c)]) return false;  // a range not read is common to nothing
-    if (first < 0)
-      first = c;
-    else if (m_Range[size_t(c)] != m_Range[size_t(first)])
-      return false;
-  }
-  if (first < 0 && !ad) return false;
-  m_nFirstCommon = first;
-  return true;
-}
-
-void CThermocouplePage::UpdateWaveChannels(bool bApplyShow) {
-  if (!m_pWaveForm) return;
-  if (m_Model.adChannelEnable) {
-    UpdateAdWaveRange();
-    return;
-  }
-  if (bApplyShow)
-    for (int c = 0; c < kChannels; ++c) m_pWaveForm->EnableChannel(c, m_bEnable[size_t(c)] != 0);
-  m_WaveRange = {};
-  if (IsCommonRange()) {
-    const int32_t code = m_Range[size_t(m_nFirstCommon)].Value();
-    m_WaveRange = {.nMode = m_nDisplayType, .nReserved1 = code, .nReserved2 = 0, .fMax = 0, .fMin = 0};
-    if (m_nDisplayType == 0) {
-      float mn = 0, mx = 0;
-      QString unit;
-      if (GetRangeLimits(uint32_t(code), mn, mx, unit)) {
-        m_WaveRange.fMax = mx;
-        m_WaveRange.fMin = mn;
-      }
-    }
-  } else {
-    m_WaveRange = {.nMode = 1, .nReserved1 = 0, .nReserved2 = 0, .fMax = 0, .fMin = 0};
-  }
-  kiv::postMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
-}
-
-void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
-  using namespace thermocouple_page;
-  QComboBox* combo = kiv::comboItem(this, tc::kRanges[nChannel]);
-  const int index = kiv::comboSelection(combo);
-  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  if (index == 0 && !FirmwareAtLeast(m_Model.firmwareRange15mV)) {
-    kiv::messageBox(this, QStringLiteral("版本不支持，需V6.13版本以上固件"), QString());
-    ShowRange(nChannel);
-    return;
-  }
-  const int32_t code = m_Model.ranges[size_t(index)].code;
-  PauseAfterRangeWrite();
-  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
-    Log(QStringLiteral("修改输入量程失败"));
-    // Refused: the combo goes back on the range the module holds (none when never read).
-    ShowRange(nChannel);
-  } else {
-    TakeRange(nChannel, code);
-  }
-  m_tLastRangeWrite = PageClock().now();
-  UpdateWaveChannels(!m_Model.waveRangeOnly);
-}
-
-void CThermocouplePage::PauseAfterRangeWrite() {
-  using namespace thermocouple_page;
-  const auto due = m_tLastRangeWrite + std::chrono::milliseconds(tc::kRangeWritePauseMs);
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - PageClock().now()).count();
-  if (m_tLastRangeWrite == kiv::Clock::time_point{} || left <= 0) return;
-  kiv::Event never(true, false);
-  kiv::waitPumping(never, int(left));
-}
-
-// Every channel takes the type; a channel whose write is refused keeps the module's code, and the
-// combo shows channel 0's code as the module holds it.
-void CThermocouplePage::OnCbnSelchangeInputType() {
-  using namespace thermocouple_page;
-  QComboBox* combo = kiv::comboItem(this, tc::kInputType);
-  const int index = kiv::comboSelection(combo);
-  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  const int32_t code = m_Model.ranges[size_t(index)].code;
-  for (int c = 0; c < Channels(); ++c) {
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
-      Log(QStringLiteral("修改输入类型失败"));
-      continue;
-    }
-    TakeRange(c, code);
-  }
-  ShowRange(0);
-}
-
-void CThermocouplePage::OnBnClickedCopyEnable() {
-  using namespace thermocouple_page;
-  const int state = kiv::isChecked(this, tc::kChecks[0]);
-  for (int c = 0; c < kChannels; ++c) {
-    kiv::setCheck(this, tc::kChecks[c], state);
-    if (state != kiv::BST_CHECKED) kiv::setItemText(this, tc::kValues[c], QStringLiteral(" "));
-  }
-  StoreEnables();
-  UpdateWaveChannels(true);
-}
-
-void CThermocouplePage::OnBnClickedCopyRange() {
-  using namespace thermocouple_page;
-  const int index = kiv::comboSelection(kiv::comboItem(this, tc::kRanges[0]));
-  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  const int32_t code = m_Model.ranges[size_t(index)].code;
-  std::array<int32_t, kChannels> codes;
-  codes.fill(code);
-  if (!QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes.data(), 0, kChannels - 1)) {
-    Log(QStringLiteral("修改AI量程失败！"));
-  } else {
-    for (int c = 0; c < kChannels; ++c) {
-      TakeRange(c, code);
-      ShowRange(c);
-    }
-  }
-  UpdateWaveChannels(false);
-}
-
-// ---- cold junction and calibration ----
-
-// A failed read leaves no temperature of an earlier read on show.
-void CThermocouplePage::OnBnClickedReadColdJunction() {
-  using namespace thermocouple_page;
-  const kiv::ReadValue<double> temp = ReadColdJunction();
-  if (!temp) Log(QStringLiteral("读取环境温度失败"));
-  kiv::ShowRead(this, m_Model.coldJunctionIds.temperature,
-                temp.Map([this](double t) { return QString::asprintf("%4.1f", m_bW ? t - kWColdJunctionOffset : t); }));
-}
-
-kiv::ReadValue<double> CThermocouplePage::ReadColdJunction() const {
-  using namespace thermocouple_page;
-  if (m_Model.coldJunction == TcColdJunction::EnvironmentTemp) {
-    float value = 0;
-    const int32_t read = QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &value);
-    return kiv::FromCall(read, double(value));
-  }
-  uint16_t word = 0;
-  const int32_t read = QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, tc::kColdJunctionInput, 1, &word);
-  return kiv::FromCall(read, int16_t(word) / 10.0);
-}
-
-// EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the range
-// box and is clamped to the nearer limit.
-void CThermocouplePage::OnEnChangeCalibData() {
-  using namespace thermocouple_page;
-  const double value = kiv::crt::atof(kiv::itemText(this, kCalibDataEdit));
-  if (value <= kAdjustMax && value >= kAdjustMin) return;
-  kiv::messageBox(this, QStringLiteral("校准数据范围在-12.8~12.7"), QString());
-  kiv::setItemText(this, kCalibDataEdit, value > kAdjustMax ? QStringLiteral("12.7") : QStringLiteral("-12.8"));
-}
-
-void CThermocouplePage::OnEnChangeAdjust() {
-  using namespace thermocouple_page;
-  if (!m_Model.adjustRangeBox) {
-    OnEnChangeCalibData();
-    return;
-  }
-  const int id = m_Model.coldJunctionIds.value;
-  const double value = kiv::crt::atof(kiv::itemText(this, id));
-  if (value <= kAdjustMax && value >= kAdjustMin) return;
-  if (m_Model.adjustRangeLogged)
-    Log(Utf8(m_Model.adjustRangeBox));
-  else
-    kiv::messageBox(this, Utf8(m_Model.adjustRangeBox), QString());
-  kiv::setItemText(this, id, value > kAdjustMax ? QStringLiteral("12.7") : QStringLiteral("-12.8"));
-}
-
-void CThermocouplePage::OnBnClickedAdjustColdJunction() {
-  const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, m_Model.coldJunctionIds.value);
-  if (!byte) return;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
-}
-
-void CThermocouplePage::ShowSecondaryCalibration(bool on) {
-  using namespace thermocouple_page;
-  m_SecondaryCal = kiv::ReadOf(on);
-  kiv::setItemText(this, tc::kSecondaryCal, Utf8(on ? tc::kSecondaryOff : tc::kSecondaryOn));
-}
-
-// The caption says what a click does; while the switch is not known a click reads it first and
-// shows it, and writes nothing.
-void CThermocouplePage::OnBnClickedSecondaryCalibration() {
-  using namespace thermocouple_page;
-  if (!m_SecondaryCal) {
-    uint16_t value = 0;
-    if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &value)) {
-      Log(QStringLiteral("读取二次校准使能失败"));
-      return;
-    }
-    ShowSecondaryCalibration(value != 0);
-    return;
-  }
-  const bool off = !m_SecondaryCal.Value();
-  const uint16_t word = off ? tc::kSecondaryCalOn : 0;
-  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
-    Log(off ? QStringLiteral("二次校准使能失败") : QStringLiteral("关闭二次校准使能失败"));
-    return;
-  }
-  ShowSecondaryCalibration(off);
-}
-
-bool CThermocouplePage::SecondaryCalibrationOff() {
-  using namespace thermocouple_page;
-  const uint16_t word = 0;
-  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
-    Log(QStringLiteral("关闭二次校准使能失败"));
-    return false;
-  }
-  ShowSecondaryCalibration(false);
-  return true;
-}
-
-// The dialog names the module "QMR-3444" (log and file) whichever thermocouple page opens it.
-void CThermocouplePage::OnBnClickedOffsetCalibration() {
-  using namespace thermocouple_page;
-  if (!SecondaryCalibrationOff()) return;
-  CQMR3444KB dlg(Port(), Utf8(kCalibrationModel), m_nAddress, kChannels, m_Params.data(), m_nDisplayType, this);
-  dlg.DoModal();
-}
-
-void CThermocouplePage::OnBnClickedTwoPointCalibration() {
-  if (SecondaryCalibrationOff()) RunTwoPointCalibration();
-}
-
-void CThermocouplePage::RunTwoPointCalibration() {
-  CQMR3444_TwoPoint dlg(Port(), m_nAddress, m_Params, m_fTwoPointTemp[0], m_fTwoPointTemp[1], PageClock(), this);
-  dlg.DoModal();
 }
 
 // ---- closing ----
