@@ -210,8 +210,10 @@ void CThermocouplePage::OnInitRead(const Init& r) {
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
   }
   m_Firmware = r.info.Map([](const STcIdentity& id) { return id.firmware; });
-  m_bW = r.info.Map([](const STcIdentity& id) { return id.suffix == kSuffixW; }).ValueOr(false) ? 1 : 0;
-  m_strModel = Utf8(Row()->model) + (m_bW ? QStringLiteral("W") : QString());
+  m_W = AsksIdentity(asked) ? r.info.Map([](const STcIdentity& id) { return id.suffix == kSuffixW; })
+                            : kiv::ReadOf(false);
+  // The model text names the row's model while the variant is not known.
+  m_strModel = Utf8(Row()->model) + (IsW() ? QStringLiteral("W") : QString());
   kiv::setItemText(this, tc::kTitle, TitleText());
   MakePanels();
   if (r.kb) {

@@ -125,7 +125,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   bool IsInitialised() const { return m_bInitialised; }
   int ResultsShown() const { return m_nResultsShown; }
   const kiv::ReadValue<int32_t>& Firmware() const { return m_Firmware; }
-  bool IsW() const { return m_bW != 0; }
+  bool IsW() const { return m_W.ValueOr(false); }
   // The channel's range code when the page has it (read or written).
   std::optional<int32_t> RangeCode(int nChannel) const { return m_Range[size_t(nChannel)].Optional(); }
   int32_t RawCode(int nChannel) const { return m_nRaw[size_t(nChannel)]; }
@@ -219,7 +219,9 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void ShowSecondaryCalibration(bool on);
   void PlaceInFrame(QWidget* panel, int frameId);
 
-  int m_bW = 0;
+  // The W variant (its cold junction reported 40 ℃ high), by the identity read; the pages not
+  // asking who the module is have no variant.
+  kiv::ReadValue<bool> m_W;
   kiv::ReadValue<int32_t> m_Firmware;  // from the identity read
   int m_nInterval;
   int m_bReady = 0;

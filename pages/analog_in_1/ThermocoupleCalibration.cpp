@@ -25,13 +25,14 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 }  // namespace thermocouple_calibration
 }  // namespace
 
-// A failed read leaves no temperature of an earlier read on show.
+// A failed read leaves no temperature of an earlier read on show; nor is one shown while the
+// variant, which decides its offset, is not known.
 void CThermocouplePage::OnBnClickedReadColdJunction() {
   using namespace thermocouple_calibration;
   const kiv::ReadValue<double> temp = ReadColdJunction();
   if (!temp) Log(QStringLiteral("读取环境温度失败"));
-  kiv::ShowRead(this, m_Model.coldJunctionIds.temperature,
-                temp.Map([this](double t) { return QString::asprintf("%4.1f", m_bW ? t - kWColdJunctionOffset : t); }));
+  const auto shown = [](double t, bool w) { return QString::asprintf("%4.1f", w ? t - kWColdJunctionOffset : t); };
+  kiv::ShowRead(this, m_Model.coldJunctionIds.temperature, kiv::Combine(shown, temp, m_W));
 }
 
 kiv::ReadValue<double> CThermocouplePage::ReadColdJunction() const {

@@ -145,3 +145,32 @@ TEST_F(Thermocouple, AFailedColdJunctionReadLeavesNoEarlierTemperature) {
 }
 
 }  // namespace
+
+namespace {
+
+// A W module whose identity read was refused: the page does not know the variant that decides the
+// cold junction's 40 ℃ offset, so the temperature it reads shows as not read, never 40 ℃ off.
+TEST_F(Thermocouple, AColdJunctionOfAnUnknownVariantIsNotShown) {
+  struct Case {
+    int address;
+    uint32_t code;
+  };
+  for (const Case& c : {Case{kW612, 0x3444}, Case{kPacedW620, 0x3721}}) {
+    SCOPED_TRACE(c.code);
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      m.faults.refuseRegister = 0x2328;  // the identity block
+      return 0;
+    });
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->IsW());
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
+    EXPECT_EQ(kiv::itemText(page, tc::kColdJunction), QString());
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();  // the read itself answered
+    ClosePage(page);
+  }
+}
+
+}  // namespace
