@@ -209,12 +209,7 @@ void CThermocouplePage::OnInitRead(const Init& r) {
     Log(QStringLiteral("获取设备信息失败"));
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
   }
-  m_Firmware = r.info.Map([](const STcIdentity& id) { return id.firmware; });
-  m_W = AsksIdentity(asked) ? r.info.Map([](const STcIdentity& id) { return id.suffix == kSuffixW; })
-                            : kiv::ReadOf(false);
-  // The model text names the row's model while the variant is not known.
-  m_strModel = Utf8(Row()->model) + (IsW() ? QStringLiteral("W") : QString());
-  kiv::setItemText(this, tc::kTitle, TitleText());
+  TakeIdentity(r.info);
   MakePanels();
   if (r.kb) {
     for (int c = 0; c < kChannels; ++c) {
@@ -228,8 +223,6 @@ void CThermocouplePage::OnInitRead(const Init& r) {
     ShowSecondaryCalibration(r.cal.Value());
   else if (AsksCalibrationSwitch(asked, r.info))
     Log(QStringLiteral("读取二次校准使能失败"));
-  if (!m_Model.adChannelEnable && !FirmwareAtLeast(m_Model.firmwareCalibration))
-    for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   TakeRangeCodes(r.codes);
   // Values of a channel whose range was not read show empty; each reading reads the range again.
   if (!std::all_of(r.codes.begin(), r.codes.begin() + Channels(), [](const auto& code) { return code.IsRead(); }))
@@ -238,6 +231,30 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   m_bInitialised = true;
   UpdateWaveChannels(!m_Model.waveRangeOnly);
   kiv::EndReading(this);
+}
+
+void CThermocouplePage::TakeIdentity(const kiv::ReadValue<kiv::analog_in_1::STcIdentity>& info) {
+  using namespace thermocouple_page;
+  m_Firmware = info.Map([](const STcIdentity& id) { return id.firmware; });
+  m_W = AsksIdentity(InitSnapshot()) ? info.Map([](const STcIdentity& id) { return id.suffix == kSuffixW; })
+                                     : kiv::ReadOf(false);
+  // The model text names the row's model while the variant is not known.
+  m_strModel = Utf8(Row()->model) + (IsW() ? QStringLiteral("W") : QString());
+  kiv::setItemText(this, tc::kTitle, TitleText());
+  if (!m_Model.adChannelEnable)
+    for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal})
+      kiv::enableItem(this, id, FirmwareAtLeast(m_Model.firmwareCalibration));
+}
+
+void CThermocouplePage::AsksIdentityAgain() {
+  using namespace thermocouple_page;
+  if (!AsksIdentity(InitSnapshot()) || m_W) return;
+  _QMR8642K_DEVICE_INFO info{};
+  if (!QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info)) {
+    Log(QStringLiteral("获取设备信息失败"));
+    return;
+  }
+  TakeIdentity(kiv::ReadOf(STcIdentity{.suffix = info.nModelSuffix, .firmware = info.nFirmwareVersion}));
 }
 
 // Recorder and waveform take the model text of the identity read (the file name carries the variant).

@@ -187,6 +187,11 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void ConnectControls();
   kiv::analog_in_1::STcInitSnapshot InitSnapshot() const;
   void OnInitRead(const Init& r);
+  // Firmware, variant, model text and title from the identity read, the calibration buttons by
+  // the firmware.
+  void TakeIdentity(const kiv::ReadValue<kiv::analog_in_1::STcIdentity>& info);
+  // A page that asks who the module is and has no answer asks again (a failure is a row).
+  void AsksIdentityAgain();
   // The firmware the identity read gave is at least gate (no gate: 0); not read: false.
   bool FirmwareAtLeast(int32_t gate) const;
   void MakePanels();

@@ -26,9 +26,10 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 // A failed read leaves no temperature of an earlier read on show; nor is one shown while the
-// variant, which decides its offset, is not known.
+// variant, which decides its offset, is not known (the click asks for it again).
 void CThermocouplePage::OnBnClickedReadColdJunction() {
   using namespace thermocouple_calibration;
+  AsksIdentityAgain();
   const kiv::ReadValue<double> temp = ReadColdJunction();
   if (!temp) Log(QStringLiteral("读取环境温度失败"));
   const auto shown = [](double t, bool w) { return QString::asprintf("%4.1f", w ? t - kWColdJunctionOffset : t); };

@@ -149,13 +149,15 @@ TEST_F(Thermocouple, AFailedColdJunctionReadLeavesNoEarlierTemperature) {
 namespace {
 
 // A W module whose identity read was refused: the page does not know the variant that decides the
-// cold junction's 40 ℃ offset, so the temperature it reads shows as not read, never 40 ℃ off.
+// cold junction's 40 ℃ offset, so the temperature it reads shows as not read, never 40 ℃ off;
+// the read button asks who the module is again, and once it answers shows the temperature.
 TEST_F(Thermocouple, AColdJunctionOfAnUnknownVariantIsNotShown) {
   struct Case {
     int address;
     uint32_t code;
+    const char* shown;
   };
-  for (const Case& c : {Case{kW612, 0x3444}, Case{kPacedW620, 0x3721}}) {
+  for (const Case& c : {Case{kW612, 0x3444, "-41.5"}, Case{kPacedW620, 0x3721, "-1.5"}}) {
     SCOPED_TRACE(c.code);
     WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) {
       m.faults.refuseFunction = 3;
@@ -168,7 +170,12 @@ TEST_F(Thermocouple, AColdJunctionOfAnUnknownVariantIsNotShown) {
     ClearLog();
     ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
     EXPECT_EQ(kiv::itemText(page, tc::kColdJunction), QString());
-    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();  // the read itself answered
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取设备信息失败")});  // the temperature read answered
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+    ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
+    EXPECT_TRUE(page->IsW());
+    EXPECT_EQ(kiv::itemText(page, tc::kColdJunction), QString::fromUtf8(c.shown));
+    EXPECT_TRUE(kiv::itemText(page, tc::kTitle).contains(QStringLiteral("W("))) << kiv::itemText(page, tc::kTitle).toStdString();
     ClosePage(page);
   }
 }
