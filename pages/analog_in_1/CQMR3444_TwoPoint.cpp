@@ -26,10 +26,8 @@ constexpr int kColumns = 4;  // channel groups per row
 
 STwoPointResult ReadPoint(const STwoPointRead& s, kiv::WorkerCycle&) {
   std::array<int32_t, kTcChannels> raw{};
-  STwoPointResult r{.channel = s.channel, .point = s.point};
-  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, raw.data(), 0, kTcChannels - 1) != 0;
-  r.raw = raw[size_t(s.channel)];
-  return r;
+  const int32_t read = QMR8642K_ReadDeviceAD(s.handle, s.address, raw.data(), 0, kTcChannels - 1);
+  return {.channel = s.channel, .point = s.point, .raw = kiv::FromCall(read, raw[size_t(s.channel)])};
 }
 
 }  // namespace qmr3444_two_point
@@ -92,7 +90,7 @@ void CQMR3444_TwoPoint::OnBnClickedSetPoint(int nChannel, int nPoint) {
   const std::optional<float> temperature = kiv::analog::CheckStoredFloat(this, kiv::itemText(this, edit));
   if (!temperature) return;
   (*m_pTemps[size_t(nPoint)])[size_t(nChannel)] = *temperature;
-  m_bMeasured[size_t(nPoint)][size_t(nChannel)] = false;
+  m_Measured[size_t(nPoint)][size_t(nChannel)] = {};
   EnableChannel(nChannel, false);
   m_pReader->start({.handle = m_pPort ? m_pPort->m_hDevice : -1, .address = m_nAddress, .channel = nChannel,
                     .point = nPoint});
@@ -100,25 +98,31 @@ void CQMR3444_TwoPoint::OnBnClickedSetPoint(int nChannel, int nPoint) {
 
 void CQMR3444_TwoPoint::OnRead(const kiv::analog_in_1::STwoPointResult& r) {
   EnableChannel(r.channel, true);
-  if (!r.ok) {
-    Log(QStringLiteral("读取AD模拟量输入值失败"));
-    return;  // the point stays unmeasured: Calibrate refuses the channel
-  }
-  QString text;
-  const uint32_t code = m_Records[size_t(r.channel)].wRange;
-  m_fMeasured[size_t(r.point)][size_t(r.channel)] = FormatRangeValue(code, unsigned(r.raw), text);
-  m_bMeasured[size_t(r.point)][size_t(r.channel)] = true;
+  // A failed read leaves the point unmeasured: Calibrate refuses the channel.
+  if (!r.raw) Log(QStringLiteral("读取AD模拟量输入值失败"));
+  const SAnalogChannelParam& record = m_Records[size_t(r.channel)];
+  // The value in the channel's range; none while the page has no range the module gave.
+  const auto range = kiv::known::Is<&SAnalogChannelParam::wRange>(record) ? kiv::ReadOf(uint32_t(record.wRange))
+                                                                           : kiv::ReadValue<uint32_t>();
+  m_Measured[size_t(r.point)][size_t(r.channel)] = kiv::Combine(
+      [](int32_t raw, uint32_t code) -> kiv::ReadValue<float> {
+        QString text;
+        const float value = FormatRangeValue(code, unsigned(raw), text);
+        return text.isEmpty() ? kiv::ReadValue<float>() : kiv::ReadOf(value);  // a code no row converts
+      },
+      r.raw, range);
 }
 
 void CQMR3444_TwoPoint::OnBnClickedCalibrate(int nChannel) {
   using namespace qmr3444_two_point;
   const size_t c = size_t(nChannel);
-  if (!m_bMeasured[0][c] || !m_bMeasured[1][c]) {
+  const kiv::ReadValue<float>&p1 = m_Measured[0][c], &p2 = m_Measured[1][c];
+  if (!p1 || !p2) {
     kiv::messageBox(this, QStringLiteral("请先在温度1和温度2处设置并读取测量值。"), QStringLiteral("Kiv"),
                     kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
-  const float m1 = m_fMeasured[0][c], m2 = m_fMeasured[1][c];
+  const float m1 = p1.Value(), m2 = p2.Value();
   if (m1 == m2) {
     kiv::messageBox(this, QStringLiteral("两点的测量值相同，无法校准。"), QStringLiteral("Kiv"),
                     kiv::MB_OK | kiv::MB_ICONEXCLAMATION);

@@ -2,9 +2,11 @@
 // Two-point calibration of the thermocouple pages: per channel the user applies two known
 // temperatures, presses "设置" at each (the channel's value is read then), and "校准" computes the
 // channel's K and B from the two pairs, writes them to the module and into the page's record.
-// A channel whose two measurements are equal, or one of whose reads failed, is not calibrated.
+// A channel whose two measurements are equal, or one of which was not read (its read failed, or
+// the channel's range is not known to convert it), is not calibrated.
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 
 #include <QDialog>
 
@@ -24,8 +26,7 @@ struct STwoPointRead {
 struct STwoPointResult {
   int channel = 0;
   int point = 0;
-  bool ok = false;
-  int32_t raw = 0;
+  kiv::ReadValue<int32_t> raw;
 };
 }  // namespace kiv::analog_in_1
 
@@ -51,7 +52,9 @@ class CQMR3444_TwoPoint : public QDialog {
 
   // For tests: a set-point read still on its way.
   bool IsReading() const;
-  float Measurement(int nChannel, int nPoint) const { return m_fMeasured[size_t(nPoint)][size_t(nChannel)]; }
+  const kiv::ReadValue<float>& Measurement(int nChannel, int nPoint) const {
+    return m_Measured[size_t(nPoint)][size_t(nChannel)];
+  }
 
  private:
   void CreateControls();
@@ -63,7 +66,6 @@ class CQMR3444_TwoPoint : public QDialog {
   int m_nAddress;
   std::array<SAnalogChannelParam, kChannels>& m_Records;
   std::array<Temps*, 2> m_pTemps;
-  std::array<Temps, 2> m_fMeasured{};
-  std::array<std::array<bool, kChannels>, 2> m_bMeasured{};  // the point's read succeeded
+  std::array<std::array<kiv::ReadValue<float>, kChannels>, 2> m_Measured;  // each point's value, as read
   std::unique_ptr<kiv::PageWorker<kiv::analog_in_1::STwoPointRead, kiv::analog_in_1::STwoPointResult>> m_pReader;
 };

@@ -1,10 +1,5 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
-#include "pages/base/ReadingState.h"
-
-#include "pages/analog_in_1/CQMR3444KB.h"
-#include "pages/analog_in_1/CQMR3444_TwoPoint.h"
-
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
@@ -12,14 +7,9 @@
 #include "pages/base/ReadingState.h"
 #include "pages/base/ReadForm.h"
 #include "pages/base/RecordedRow.h"
-#include "pages/family_bases/TcTemperature.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "platform/Event.h"
 #include "platform/Form.h"
-#include "platform/Thread.h"
-#include "platform/WindowMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 namespace thermocouple_page {
@@ -45,53 +36,76 @@ constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The range codes of the channels in mask (shared: channel 0's read once, for all), each with
-// whether it was read.
-void ReadRangeCodes(int32_t handle, int32_t address, int channels, bool shared, uint32_t mask,
-                    std::array<int32_t, kTcChannels>& codes, std::array<bool, kTcChannels>& read) {
+// The range codes of the channels whose code is not in `held` (shared: channel 0's read once, for
+// all).
+TcCodes ReadRangeCodes(int32_t handle, int32_t address, int channels, bool shared, const TcCodes& held) {
+  TcCodes read;
   if (shared) {
-    read.fill(QMR8642K_GetModeAD(handle, address, &codes[0], 0) != 0);
-    codes.fill(codes[0]);
-    return;
+    if (held[0]) return read;
+    int32_t code = 0;
+    read.fill(kiv::FromCall(QMR8642K_GetModeAD(handle, address, &code, 0), code));
+    return read;
   }
-  for (int c = 0; c < channels; ++c)
-    if (mask >> c & 1u) read[size_t(c)] = QMR8642K_GetModeAD(handle, address, &codes[size_t(c)], c) != 0;
+  for (int c = 0; c < channels; ++c) {
+    if (held[size_t(c)]) continue;
+    int32_t code = 0;
+    read[size_t(c)] = kiv::FromCall(QMR8642K_GetModeAD(handle, address, &code, c), code);
+  }
+  return read;
+}
+
+kiv::ReadValue<TcFlags> ReadEnables(int32_t handle, int32_t address, int channels) {
+  TcFlags enables{};
+  return kiv::FromCall(QMR8642K_GetDeviceADStatus(handle, address, channels, enables.data()), enables);
+}
+
+kiv::ReadValue<int32_t> ReadSafeTime(int32_t handle, int32_t address) {
+  int32_t time = 0;
+  return kiv::FromCall(QMR8642K_GetDevSafeTime(handle, address, &time), time);
+}
+
+// The AD-enable and shared-type modules are not asked who they are.
+bool AsksIdentity(const STcInitSnapshot& s) { return !s.adChannelEnable && !s.sharedInputType; }
+// A module that did not say who it is is asked all the same: one refused read stops no other.
+bool Calibrates(const STcInitSnapshot& s, const kiv::ReadValue<STcIdentity>& info) {
+  return !info || info.Value().firmware >= s.calibrationFirmware;
+}
+bool AsksFactors(const STcInitSnapshot& s, const kiv::ReadValue<STcIdentity>& info) {
+  return AsksIdentity(s) && (s.kbReadAlways || Calibrates(s, info));
+}
+bool AsksCalibrationSwitch(const STcInitSnapshot& s, const kiv::ReadValue<STcIdentity>& info) {
+  return AsksIdentity(s) && s.readSecondaryCal && Calibrates(s, info);
 }
 
 STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
   STcInitResult r;
   const bool waits = s.address == 2;
   if (waits && s.address2Wait == TcAddress2Wait::BeforeInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
-  if (s.sharedInputType) {
-    r.infoOk = true;  // not asked who it is; channel 0's input type stands for all
-    ReadRangeCodes(s.handle, s.address, kTcChannels, true, ~0u, r.codes, r.codesOk);
+  if (s.sharedInputType) {  // channel 0's input type stands for all
+    r.codes = ReadRangeCodes(s.handle, s.address, kTcChannels, true, {});
     return r;
   }
   if (s.adChannelEnable) {
-    r.infoOk = true;  // these modules are not asked who they are
-    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
-    ReadRangeCodes(s.handle, s.address, s.channels, false, ~0u, r.codes, r.codesOk);
-    int32_t time = 0;
-    r.safeTime = kiv::FromCall(QMR8642K_GetDevSafeTime(s.handle, s.address, &time), time);
+    r.enables = ReadEnables(s.handle, s.address, s.channels);
+    r.codes = ReadRangeCodes(s.handle, s.address, s.channels, false, {});
+    r.safeTime = ReadSafeTime(s.handle, s.address);
     return r;
   }
   _QMR8642K_DEVICE_INFO info{};
-  r.infoOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
-  if (r.infoOk) {
-    r.suffix = info.nModelSuffix;
-    r.firmware = info.nFirmwareVersion;
-  }
+  const int32_t infoRead = QMR8642K_GetDeviceInfo(s.handle, s.address, &info);
+  r.info = kiv::FromCall(infoRead, STcIdentity{.suffix = info.nModelSuffix, .firmware = info.nFirmwareVersion});
   if (waits && s.address2Wait == TcAddress2Wait::AfterInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
-  // A module that did not say who it is is asked all the same: one refused read stops no other.
-  const bool calibrates = !r.infoOk || r.firmware >= s.calibrationFirmware;
-  r.kbRead = s.kbReadAlways || calibrates;
-  if (r.kbRead)
-    r.kbOk = QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(r.kb.size()),
-                                          r.kb.data()) != 0;
-  r.calRead = s.readSecondaryCal && calibrates;
-  if (r.calRead)
-    r.calOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tc::kSecondaryCalRegister, 1, &r.cal) != 0;
-  ReadRangeCodes(s.handle, s.address, kTcChannels, false, ~0u, r.codes, r.codesOk);
+  if (AsksFactors(s, r.info)) {
+    std::array<float, 2 * kTcChannels> kb{};
+    r.kb = kiv::FromCall(
+        QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(kb.size()), kb.data()), kb);
+  }
+  if (AsksCalibrationSwitch(s, r.info)) {
+    uint16_t cal = 0;
+    const int32_t read = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tc::kSecondaryCalRegister, 1, &cal);
+    r.cal = kiv::FromCall(read, cal != 0);
+  }
+  r.codes = ReadRangeCodes(s.handle, s.address, kTcChannels, false, {});
   return r;
 }
 
@@ -101,35 +115,28 @@ QString LocalTimeText(const char* format) {
                            now.time().minute(), now.time().second());
 }
 
+kiv::ReadValue<TcFlags> ReadBreaks(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
+  TcFlags broken{};
+  const auto read = kiv::FromCall(QMR8642K_GetDeviceDI(s.handle, s.address, broken.data(), s.channels), broken);
+  if (!read && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
+  return read;
+}
+
 STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   STcTickResult r;
   r.run = s.run;
-  if (const uint32_t unknown = s.unknownCodes ? s.unknownCodes->load() : 0u)
-    ReadRangeCodes(s.handle, s.address, s.channels, s.sharedInputType, unknown, r.codes, r.codesOk);
-  const uint32_t settings = s.unknownSettings ? s.unknownSettings->load() : 0u;
-  if (settings & kTcEnablesUnknown)
-    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
-  if (settings & kTcSafeTimeUnknown) {
-    int32_t time = 0;
-    r.safeTime = kiv::FromCall(QMR8642K_GetDevSafeTime(s.handle, s.address, &time), time);
-  }
-  if (s.stateFirst) {
-    r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
-    if (!r.stateOk) r.broken.fill(0);
-    if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
-  }
-  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
+  r.codes = ReadRangeCodes(s.handle, s.address, s.channels, s.sharedInputType, s.codes);
+  if (s.adChannelEnable && !s.enables) r.enables = ReadEnables(s.handle, s.address, s.channels);
+  if (s.adChannelEnable && !s.safeTime) r.safeTime = ReadSafeTime(s.handle, s.address);
+  if (s.stateFirst) r.broken = ReadBreaks(s, cycle);
+  std::array<int32_t, kTcChannels> raw{};
+  r.raw = kiv::FromCall(QMR8642K_ReadDeviceAD(s.handle, s.address, raw.data(), 0, s.channels - 1), raw);
   // Timer ticks and paced readings alike: a run of failures is one row, its end another.
-  if (!r.ok && s.readFailure) cycle.fail(QString::fromUtf8(s.readFailure));
-  if ((!r.ok && s.readFailure) || !s.readState || s.stateFirst) return r;  // a logged failure ends the reading
-  r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
-  if (!r.stateOk) r.broken.fill(0);
-  if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
+  if (!r.raw && s.readFailure) cycle.fail(QString::fromUtf8(s.readFailure));
+  if ((!r.raw && s.readFailure) || !s.readState || s.stateFirst) return r;  // a logged failure ends the reading
+  r.broken = ReadBreaks(s, cycle);
   return r;
 }
-
-constexpr double kAdjustMax = kiv::tc::kCalibrationMax, kAdjustMin = kiv::tc::kCalibrationMin;
-
 
 }  // namespace thermocouple_page
 }  // namespace
@@ -179,51 +186,75 @@ bool CThermocouplePage::OnInitDialog() {
   m_pInit = std::make_unique<kiv::PageWorker<STcInitSnapshot, Init>>(this, kiv::WorkerMode::Once, ReadStartUp);
   m_pInit->onRow([this](const Init& r) { OnInitRead(r); });
   kiv::BeginReading(this);  // until the module's settings are shown
-  m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
-                  .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
-                  .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
-                  .channels = Channels(), .address2Wait = m_Model.address2Wait});
+  m_pInit->start(InitSnapshot());
   return true;
+}
+
+kiv::analog_in_1::STcInitSnapshot CThermocouplePage::InitSnapshot() const {
+  return {.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
+          .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
+          .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
+          .channels = Channels(), .address2Wait = m_Model.address2Wait};
+}
+
+bool CThermocouplePage::FirmwareAtLeast(int32_t gate) const {
+  return gate <= 0 || m_Firmware.Map([gate](int32_t firmware) { return firmware >= gate; }).ValueOr(false);
 }
 
 void CThermocouplePage::OnInitRead(const Init& r) {
   using namespace thermocouple_page;
+  const STcInitSnapshot asked = InitSnapshot();
   if (m_Model.adChannelEnable) TakeAdEnables(r);
-  if (!r.infoOk) {
+  if (AsksIdentity(asked) && !r.info) {
     Log(QStringLiteral("获取设备信息失败"));
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
   }
-  m_bW = r.suffix == kSuffixW ? 1 : 0;
-  m_strModel = Utf8(Row()->model) + (m_bW ? QStringLiteral("W") : QString());
-  kiv::setItemText(this, tc::kTitle, TitleText());
+  TakeIdentity(r.info);
   MakePanels();
-  if (r.kbRead && !r.kbOk) {
-    Log(QStringLiteral("读取KB值失败"));
-  } else if (r.kbRead) {
+  if (r.kb) {
     for (int c = 0; c < kChannels; ++c) {
-      kiv::known::Take<&SAnalogChannelParam::fK>(m_Params[size_t(c)], r.kb[size_t(2 * c)]);
-      kiv::known::Take<&SAnalogChannelParam::fB>(m_Params[size_t(c)], r.kb[size_t(2 * c + 1)]);
+      kiv::known::Take<&SAnalogChannelParam::fK>(m_Params[size_t(c)], r.kb.Value()[size_t(2 * c)]);
+      kiv::known::Take<&SAnalogChannelParam::fB>(m_Params[size_t(c)], r.kb.Value()[size_t(2 * c + 1)]);
     }
+  } else if (AsksFactors(asked, r.info)) {
+    Log(QStringLiteral("读取KB值失败"));
   }
-  if (r.calRead && !r.calOk)
+  if (r.cal)
+    ShowSecondaryCalibration(r.cal.Value());
+  else if (AsksCalibrationSwitch(asked, r.info))
     Log(QStringLiteral("读取二次校准使能失败"));
-  else if (r.calRead)
-    ShowSecondaryCalibration(r.cal != 0);
-  if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
-    for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
-  m_nFirmware = r.firmware;
-  uint32_t unknown = 0;
-  for (int c = 0; c < Channels(); ++c)
-    if (!r.codesOk[size_t(c)]) unknown |= 1u << c;
-  m_pUnknownCodes->store(unknown);
-  TakeRangeCodes(r.codes, r.codesOk);
+  TakeRangeCodes(r.codes);
   // Values of a channel whose range was not read show empty; each reading reads the range again.
-  if (unknown)
+  if (!std::all_of(r.codes.begin(), r.codes.begin() + Channels(), [](const auto& code) { return code.IsRead(); }))
     Log(m_Model.sharedInputType ? QStringLiteral("读取输入类型失败") : QStringLiteral("读取输入量程失败"));
   kiv::enableItem(this, tc::kStart, true);
   m_bInitialised = true;
   UpdateWaveChannels(!m_Model.waveRangeOnly);
   kiv::EndReading(this);
+}
+
+void CThermocouplePage::TakeIdentity(const kiv::ReadValue<kiv::analog_in_1::STcIdentity>& info) {
+  using namespace thermocouple_page;
+  m_Firmware = info.Map([](const STcIdentity& id) { return id.firmware; });
+  m_W = AsksIdentity(InitSnapshot()) ? info.Map([](const STcIdentity& id) { return id.suffix == kSuffixW; })
+                                     : kiv::ReadOf(false);
+  // The model text names the row's model while the variant is not known.
+  m_strModel = Utf8(Row()->model) + (IsW() ? QStringLiteral("W") : QString());
+  kiv::setItemText(this, tc::kTitle, TitleText());
+  if (!m_Model.adChannelEnable)
+    for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal})
+      kiv::enableItem(this, id, FirmwareAtLeast(m_Model.firmwareCalibration));
+}
+
+void CThermocouplePage::AsksIdentityAgain() {
+  using namespace thermocouple_page;
+  if (!AsksIdentity(InitSnapshot()) || m_W) return;
+  _QMR8642K_DEVICE_INFO info{};
+  if (!QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info)) {
+    Log(QStringLiteral("获取设备信息失败"));
+    return;
+  }
+  TakeIdentity(kiv::ReadOf(STcIdentity{.suffix = info.nModelSuffix, .firmware = info.nFirmwareVersion}));
 }
 
 // Recorder and waveform take the model text of the identity read (the file name carries the variant).
@@ -238,33 +269,6 @@ void CThermocouplePage::MakePanels() {
     m_pWaveForm->Create(CDialogWaveForm::IDD, this);
     PlaceInFrame(m_pWaveForm, m_Model.waveFrame);
   }
-}
-
-// The channel's code is the module's, listed or not; a code the list lacks selects no entry. A
-// code not read selects nothing.
-void CThermocouplePage::TakeRangeCodes(const std::array<int32_t, kChannels>& codes,
-                                       const std::array<bool, kChannels>& read) {
-  using namespace thermocouple_page;
-  for (int c = 0; c < Channels(); ++c) {
-    const bool shown = !m_Model.sharedInputType || c == 0;
-    QComboBox* combo = kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]);
-    if (!read[size_t(c)]) {
-      if (shown && !RangeKnown(c)) kiv::setComboSelection(combo, -1);
-      continue;
-    }
-    const int32_t code = codes[size_t(c)];
-    const int index = RangeIndex(m_Model.ranges, code);
-    if (shown) kiv::setComboSelection(combo, index);
-    m_nRange[size_t(c)] = code;
-    MarkRangeKnown(c);
-    if (index >= 0) m_Params[size_t(c)].wRange = uint16_t(code);
-    RefreshLimits(c, code);
-  }
-}
-
-void CThermocouplePage::RefreshLimits(int nChannel, int32_t code) {
-  const size_t i = size_t(nChannel);
-  GetRangeLimits(uint32_t(code), m_fMin[i], m_fMax[i], m_strUnit[i]);
 }
 
 void CThermocouplePage::StoreEnables() {
@@ -305,25 +309,24 @@ void CThermocouplePage::GiveHeader() {
   // The channels of the Start, also for a header that waited for its units.
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int c : m_RecordColumns.Channels())
-    header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
+    header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c).ValueOr({}))
                                               : QStringLiteral("AI%1").arg(c));
   m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
 }
 
 bool CThermocouplePage::UnitsKnown() const {
   for (int c = 0; c < Channels(); ++c)
-    if (m_bEnable[size_t(c)] && !RangeKnown(c)) return false;
+    if (m_bEnable[size_t(c)] && !m_Range[size_t(c)]) return false;
   return true;
 }
 
-// The unit kept for the channel, or that of its code now (a code whose write failed included).
-QString CThermocouplePage::HeaderUnit(int nChannel) const {
-  if (!RangeKnown(nChannel)) return {};  // no unit of a range never read
-  if (!m_Model.headerUnitOfCode) return m_strUnit[size_t(nChannel)];
-  float mn = 0, mx = 0;
-  QString unit;
-  GetRangeLimits(uint32_t(m_nRange[size_t(nChannel)]), mn, mx, unit);
-  return unit;
+kiv::ReadText CThermocouplePage::HeaderUnit(int nChannel) const {
+  return m_Range[size_t(nChannel)].Map([](int32_t code) {
+    float mn = 0, mx = 0;
+    QString unit;
+    GetRangeLimits(uint32_t(code), mn, mx, unit);
+    return unit;
+  });
 }
 
 kiv::Acquisitions CThermocouplePage::GetAcquisitions() {
@@ -337,8 +340,8 @@ kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
   return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
           .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
           .readState = m_Model.breakRule != TcBreak::None, .stateFirst = m_Model.stateFirst,
-          .unknownCodes = m_pUnknownCodes, .sharedInputType = m_Model.sharedInputType,
-          .unknownSettings = m_pUnknownSettings};
+          .codes = m_Range, .sharedInputType = m_Model.sharedInputType,
+          .adChannelEnable = m_Model.adChannelEnable, .enables = m_AdEnables, .safeTime = m_SafeTime};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
@@ -378,29 +381,31 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   using namespace thermocouple_page;
   if (r.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
-  if (std::find(r.codesOk.begin(), r.codesOk.end(), true) != r.codesOk.end()) {
-    TakeRangeCodes(r.codes, r.codesOk);
+  const bool codesRead = std::any_of(r.codes.begin(), r.codes.end(), [](const auto& code) { return code.IsRead(); });
+  if (codesRead) {
+    TakeRangeCodes(r.codes);
     UpdateWaveChannels(!m_Model.waveRangeOnly);
   }
-  if (r.enablesOk || r.safeTime) TakeAdSettings(r);
+  if (r.enables || r.safeTime) TakeAdSettings(r);
+  // The paced readings go on asking only for what the page still lacks.
+  if (Paced() && (codesRead || r.enables || r.safeTime)) m_pReader->arm(TickSnapshot());
   const bool recording = m_pRecorder->IsRecording();
-  m_byBreak = r.broken;
   // The break flags decide between a reading and the break text: without them nothing is taken.
-  const bool breaksKnown = r.stateOk || (m_Model.breakRule == TcBreak::None && !m_Model.stateFirst);
-  if (r.ok && breaksKnown) {
-    m_nRaw = r.raw;
-    const QDateTime at = QDateTime::currentDateTime();
-    for (int c = 0; c < Channels(); ++c) {
-      const QString text = ChannelOn(c) ? ChannelText(c, r) : QString();
-      m_Text[size_t(c)] = text.isEmpty() ? kiv::ReadText() : kiv::ReadText::Of(text, at);
-    }
+  const bool needsBreaks = m_Model.breakRule != TcBreak::None || m_Model.stateFirst;
+  if (r.raw && (r.broken || !needsBreaks)) {
+    m_nRaw = r.raw.Value();
+    // A channel whose value this reading does not give (an open input, no range to convert with)
+    // is a gap in the waveform, not its last value.
+    m_fValue.fill(std::numeric_limits<float>::quiet_NaN());
+    for (int c = 0; c < Channels(); ++c) m_Text[size_t(c)] = ChannelOn(c) ? ChannelText(c, r) : kiv::ReadText();
     // The columns of the Start's header; a channel switched off since gets an empty field.
     CRecordRow row(LocalTimeText(m_Model.timeFormat));
     if (recording)
       row.Columns(m_RecordColumns, [&](int c) -> std::optional<QString> {
-        if (!ChannelOn(c) || !m_Text[size_t(c)]) return std::nullopt;
-        const QString& text = m_Text[size_t(c)].Value();
-        return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0);
+        if (!ChannelOn(c)) return std::nullopt;
+        return m_Text[size_t(c)]
+            .Map([&](const QString& text) { return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0); })
+            .Optional();
       });
     if (Paced()) {
       if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValue.data(), m_nRaw.data());
@@ -426,304 +431,44 @@ void CThermocouplePage::ShowTexts() {
   if (Paced() && m_pWaveForm) m_pWaveForm->RedrawSeries();
 }
 
-QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
+kiv::ReadText CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
+  using namespace thermocouple_page;
+  using Raw = std::array<int32_t, kTcChannels>;
+  const size_t i = size_t(nChannel);
+  const bool open = r.broken.Map([i](const TcFlags& broken) { return broken[i] == 1; }).ValueOr(false);
+  if (open && m_Model.breakRule == TcBreak::EveryChannel) return r.raw.Map([this](const Raw&) { return Utf8(m_Model.breakShown); });
+  if (m_nDisplayType != 0) return r.raw.Map([i](const Raw& raw) { return QString::number(raw[i]); });
+  // No range to convert with: no value.
+  return kiv::Combine([&](const Raw& raw, int32_t code) { return EngineeringText(nChannel, raw[i], code, open); },
+                      r.raw, m_Range[i]);
+}
+
+// Not read for a code the range table has no row for (it converts nothing).
+kiv::ReadText CThermocouplePage::EngineeringText(int nChannel, int32_t raw, int32_t code, bool open) {
   using namespace thermocouple_page;
   const size_t i = size_t(nChannel);
-  const bool open = r.stateOk && r.broken[i] == 1;
-  if (open && m_Model.breakRule == TcBreak::EveryChannel) return Utf8(m_Model.breakShown);
-  if (m_nDisplayType != 0) return QString::number(m_nRaw[i]);
-  if (!RangeKnown(nChannel)) return QString();  // no range to convert with
-  const bool tc = m_nRange[i] >= kFirstTcCode && m_nRange[i] <= kLastTcCode;
-  const uint32_t code = uint32_t(m_nRange[i]);
+  const bool tc = code >= kFirstTcCode && code <= kLastTcCode;
   QString text;
-  switch (m_Model.valueText) {
-    case TcValueText::FineWithUnit:
-      m_fValue[i] = FormatRangeValueFine(code, unsigned(m_nRaw[i]), text);
-      break;
-    case TcValueText::RangeWithUnit:
-      m_fValue[i] = FormatRangeValue(code, unsigned(m_nRaw[i]), text);
-      break;
-    case TcValueText::Decimals:
-    case TcValueText::TwoDecimals:
-      m_fValue[i] = FormatRangeValue(code, unsigned(m_nRaw[i]), text);
-      text = QString::asprintf(tc || m_Model.valueText == TcValueText::TwoDecimals ? "%.2f" : "%.3f",
-                               double(m_fValue[i]));
-      break;
-  }
+  const float value = m_Model.valueText == TcValueText::FineWithUnit
+                          ? FormatRangeValueFine(uint32_t(code), unsigned(raw), text)
+                          : FormatRangeValue(uint32_t(code), unsigned(raw), text);
   if (open && m_Model.breakRule == TcBreak::EveryChannelAtMaximum) {
-    m_fValue[i] = m_fMax[i];
-    return Utf8(m_Model.breakShown);
+    float mn = 0, mx = 0;
+    QString unit;
+    if (GetRangeLimits(uint32_t(code), mn, mx, unit)) m_fValue[i] = mx;  // the waveform draws the top
+    return kiv::ReadOf(Utf8(m_Model.breakShown));
   }
-  if (open && tc) text = Utf8(m_Model.breakShown);
-  return text;
+  if (text.isEmpty()) return {};
+  m_fValue[i] = value;
+  if (m_Model.valueText == TcValueText::Decimals || m_Model.valueText == TcValueText::TwoDecimals)
+    text = QString::asprintf(tc || m_Model.valueText == TcValueText::TwoDecimals ? "%.2f" : "%.3f", double(value));
+  return kiv::ReadOf(open && tc ? Utf8(m_Model.breakShown) : text);
 }
 
 void CThermocouplePage::OnCbnSelchangeDisplayType() {
   using namespace thermocouple_page;
   m_nDisplayType = kiv::comboSelection(kiv::comboItem(this, tc::kDisplayType));
   if (!m_Model.waveRangeOnly) UpdateWaveChannels(true);
-}
-
-// ---- channels and ranges ----
-
-void CThermocouplePage::OnBnClickedChannelEnable() {
-  StoreEnables();
-  UpdateWaveChannels(!m_Model.waveRangeOnly);
-}
-
-bool CThermocouplePage::IsCommonRange() {
-  using namespace thermocouple_page;
-  int first = -1;
-  if (m_Model.adChannelEnable) {  // over the module's enables; true with code 0 when none is on
-    for (int c = 0; c < Channels(); ++c) {
-      if (!m_bEnable[size_t(c)]) continue;
-      if (first < 0) first = c;
-      else if (m_nRange[size_t(c)] != m_nRange[size_t(first)]) return false;
-    }
-    m_nFirstCommon = first;
-    return true;
-  }
-  for (int c = 0; c < kChannels; ++c) {
-    if (kiv::isChecked(this, tc::kChecks[c]) != kiv::BST_CHECKED) continue;
-    if (first < 0)
-      first = c;
-    else if (m_nRange[size_t(c)] != m_nRange[size_t(first)])
-      return false;
-  }
-  if (first < 0) return false;
-  m_nFirstCommon = first;
-  return true;
-}
-
-void CThermocouplePage::UpdateWaveChannels(bool bApplyShow) {
-  if (!m_pWaveForm) return;
-  if (m_Model.adChannelEnable) {
-    UpdateAdWaveRange();
-    return;
-  }
-  if (bApplyShow)
-    for (int c = 0; c < kChannels; ++c) m_pWaveForm->EnableChannel(c, m_bEnable[size_t(c)] != 0);
-  m_WaveRange = {};
-  if (IsCommonRange()) {
-    const int32_t code = m_nRange[size_t(m_nFirstCommon)];
-    m_WaveRange = {.nMode = m_nDisplayType, .nReserved1 = code, .nReserved2 = 0, .fMax = 0, .fMin = 0};
-    if (m_nDisplayType == 0) {
-      float mn = 0, mx = 0;
-      QString unit;
-      if (GetRangeLimits(uint32_t(code), mn, mx, unit)) {
-        m_WaveRange.fMax = mx;
-        m_WaveRange.fMin = mn;
-        RefreshLimits(m_nFirstCommon, code);
-      }
-    }
-  } else {
-    m_WaveRange = {.nMode = 1, .nReserved1 = 0, .nReserved2 = 0, .fMax = 0, .fMin = 0};
-  }
-  kiv::postMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
-}
-
-void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
-  using namespace thermocouple_page;
-  QComboBox* combo = kiv::comboItem(this, tc::kRanges[nChannel]);
-  const int index = kiv::comboSelection(combo);
-  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  const size_t i = size_t(nChannel);
-  if (index == 0 && m_nFirmware < m_Model.firmwareRange15mV) {
-    kiv::messageBox(this, QStringLiteral("版本不支持，需V6.13版本以上固件"), QString());
-    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
-    return;
-  }
-  const int32_t code = m_Model.ranges[size_t(index)].code;
-  PauseAfterRangeWrite();
-  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
-    Log(QStringLiteral("修改输入量程失败"));
-    // Refused: the combo goes back on the range the module holds (none when never read).
-    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
-  } else {
-    m_nRange[i] = code;
-    m_Params[i].wRange = uint16_t(code);
-    MarkRangeKnown(nChannel);
-    RefreshLimits(nChannel, code);
-  }
-  m_tLastRangeWrite = PageClock().now();
-  UpdateWaveChannels(!m_Model.waveRangeOnly);
-}
-
-void CThermocouplePage::PauseAfterRangeWrite() {
-  using namespace thermocouple_page;
-  const auto due = m_tLastRangeWrite + std::chrono::milliseconds(tc::kRangeWritePauseMs);
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - PageClock().now()).count();
-  if (m_tLastRangeWrite == kiv::Clock::time_point{} || left <= 0) return;
-  kiv::Event never(true, false);
-  kiv::waitPumping(never, int(left));
-}
-
-// Every channel takes the type; a channel whose write is refused keeps the module's code, and the
-// combo shows channel 0's code as the module holds it.
-void CThermocouplePage::OnCbnSelchangeInputType() {
-  using namespace thermocouple_page;
-  QComboBox* combo = kiv::comboItem(this, tc::kInputType);
-  const int index = kiv::comboSelection(combo);
-  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  const int32_t code = m_Model.ranges[size_t(index)].code;
-  for (int c = 0; c < Channels(); ++c) {
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
-      Log(QStringLiteral("修改输入类型失败"));
-      continue;
-    }
-    m_nRange[size_t(c)] = code;
-    m_Params[size_t(c)].wRange = uint16_t(code);
-    MarkRangeKnown(c);
-    RefreshLimits(c, code);
-  }
-  kiv::setComboSelection(combo, RangeKnown(0) ? RangeIndex(m_Model.ranges, m_nRange[0]) : -1);
-}
-
-void CThermocouplePage::OnBnClickedCopyEnable() {
-  using namespace thermocouple_page;
-  const int state = kiv::isChecked(this, tc::kChecks[0]);
-  for (int c = 0; c < kChannels; ++c) {
-    kiv::setCheck(this, tc::kChecks[c], state);
-    if (state != kiv::BST_CHECKED) kiv::setItemText(this, tc::kValues[c], QStringLiteral(" "));
-  }
-  StoreEnables();
-  UpdateWaveChannels(true);
-}
-
-void CThermocouplePage::OnBnClickedCopyRange() {
-  using namespace thermocouple_page;
-  const int index = kiv::comboSelection(kiv::comboItem(this, tc::kRanges[0]));
-  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
-  const int32_t code = m_Model.ranges[size_t(index)].code;
-  std::array<int32_t, kChannels> codes;
-  codes.fill(code);
-  if (!QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes.data(), 0, kChannels - 1)) {
-    Log(QStringLiteral("修改AI量程失败！"));
-  } else {
-    m_pUnknownCodes->store(0);
-    for (int c = 0; c < kChannels; ++c) {
-      m_nRange[size_t(c)] = code;
-      m_Params[size_t(c)].wRange = uint16_t(code);
-      kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), index);
-      RefreshLimits(c, code);
-    }
-  }
-  UpdateWaveChannels(false);
-}
-
-// ---- cold junction and calibration ----
-
-void CThermocouplePage::OnBnClickedReadColdJunction() {
-  using namespace thermocouple_page;
-  double temp = 0;
-  if (!ReadColdJunction(temp)) {
-    Log(QStringLiteral("读取环境温度失败"));
-    return;
-  }
-  if (m_bW) temp -= kWColdJunctionOffset;
-  kiv::setItemText(this, m_Model.coldJunctionIds.temperature, QString::asprintf("%4.1f", temp));
-}
-
-bool CThermocouplePage::ReadColdJunction(double& temp) const {
-  using namespace thermocouple_page;
-  if (m_Model.coldJunction == TcColdJunction::EnvironmentTemp) {
-    float value = 0;
-    if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &value)) return false;
-    temp = value;
-    return true;
-  }
-  uint16_t word = 0;
-  if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, tc::kColdJunctionInput, 1, &word)) return false;
-  temp = int16_t(word) / 10.0;
-  return true;
-}
-
-// EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the range
-// box and is clamped to the nearer limit.
-void CThermocouplePage::OnEnChangeCalibData() {
-  using namespace thermocouple_page;
-  const double value = kiv::crt::atof(kiv::itemText(this, kCalibDataEdit));
-  if (value <= kAdjustMax && value >= kAdjustMin) return;
-  kiv::messageBox(this, QStringLiteral("校准数据范围在-12.8~12.7"), QString());
-  kiv::setItemText(this, kCalibDataEdit, value > kAdjustMax ? QStringLiteral("12.7") : QStringLiteral("-12.8"));
-}
-
-void CThermocouplePage::OnEnChangeAdjust() {
-  using namespace thermocouple_page;
-  if (!m_Model.adjustRangeBox) {
-    OnEnChangeCalibData();
-    return;
-  }
-  const int id = m_Model.coldJunctionIds.value;
-  const double value = kiv::crt::atof(kiv::itemText(this, id));
-  if (value <= kAdjustMax && value >= kAdjustMin) return;
-  if (m_Model.adjustRangeLogged)
-    Log(Utf8(m_Model.adjustRangeBox));
-  else
-    kiv::messageBox(this, Utf8(m_Model.adjustRangeBox), QString());
-  kiv::setItemText(this, id, value > kAdjustMax ? QStringLiteral("12.7") : QStringLiteral("-12.8"));
-}
-
-void CThermocouplePage::OnBnClickedAdjustColdJunction() {
-  const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, m_Model.coldJunctionIds.value);
-  if (!byte) return;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
-}
-
-void CThermocouplePage::ShowSecondaryCalibration(bool on) {
-  using namespace thermocouple_page;
-  m_SecondaryCal = kiv::ReadOf(on);
-  kiv::setItemText(this, tc::kSecondaryCal, Utf8(on ? tc::kSecondaryOff : tc::kSecondaryOn));
-}
-
-// The caption says what a click does; while the switch is not known a click reads it first and
-// shows it, and writes nothing.
-void CThermocouplePage::OnBnClickedSecondaryCalibration() {
-  using namespace thermocouple_page;
-  if (!m_SecondaryCal) {
-    uint16_t value = 0;
-    if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &value)) {
-      Log(QStringLiteral("读取二次校准使能失败"));
-      return;
-    }
-    ShowSecondaryCalibration(value != 0);
-    return;
-  }
-  const bool off = !m_SecondaryCal.Value();
-  const uint16_t word = off ? tc::kSecondaryCalOn : 0;
-  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
-    Log(off ? QStringLiteral("二次校准使能失败") : QStringLiteral("关闭二次校准使能失败"));
-    return;
-  }
-  ShowSecondaryCalibration(off);
-}
-
-bool CThermocouplePage::SecondaryCalibrationOff() {
-  using namespace thermocouple_page;
-  const uint16_t word = 0;
-  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
-    Log(QStringLiteral("关闭二次校准使能失败"));
-    return false;
-  }
-  ShowSecondaryCalibration(false);
-  return true;
-}
-
-// The dialog names the module "QMR-3444" (log and file) whichever thermocouple page opens it.
-void CThermocouplePage::OnBnClickedOffsetCalibration() {
-  using namespace thermocouple_page;
-  if (!SecondaryCalibrationOff()) return;
-  CQMR3444KB dlg(Port(), Utf8(kCalibrationModel), m_nAddress, kChannels, m_Params.data(), m_nDisplayType, this);
-  dlg.DoModal();
-}
-
-void CThermocouplePage::OnBnClickedTwoPointCalibration() {
-  if (SecondaryCalibrationOff()) RunTwoPointCalibration();
-}
-
-void CThermocouplePage::RunTwoPointCalibration() {
-  CQMR3444_TwoPoint dlg(Port(), m_nAddress, m_Params, m_fTwoPointTemp[0], m_fTwoPointTemp[1], PageClock(), this);
-  dlg.DoModal();
 }
 
 // ---- closing ----

@@ -15,9 +15,9 @@
 #include "platform/Timers.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CSaveDataDlg_csv;
 class QComboBox;
@@ -25,6 +25,17 @@ class QGroupBox;
 class QVBoxLayout;
 
 namespace kiv::analog_in_1 {
+
+// Per channel: the module's enables, or its break flags (1: the input is open).
+using TcFlags = std::array<uint8_t, kTcChannels>;
+// Each channel's range code as read (or written).
+using TcCodes = std::array<kiv::ReadValue<int32_t>, kTcChannels>;
+
+// Who the module says it is.
+struct STcIdentity {
+  int32_t suffix = 0;
+  int32_t firmware = 0;
+};
 
 struct STcInitSnapshot {
   int32_t handle = -1;
@@ -37,20 +48,13 @@ struct STcInitSnapshot {
   int channels = kTcChannels;
   TcAddress2Wait address2Wait = TcAddress2Wait::BeforeInfo;
 };
+// What the start-up read; a value it did not ask for is not read.
 struct STcInitResult {
-  bool infoOk = false;
-  int32_t suffix = 0;
-  int32_t firmware = 0;
-  bool kbRead = false;  // firmware new enough to try
-  bool kbOk = false;
-  std::array<float, 2 * kTcChannels> kb{};
-  bool calRead = false;
-  bool calOk = false;
-  uint16_t cal = 0;
-  std::array<int32_t, kTcChannels> codes{};
-  std::array<bool, kTcChannels> codesOk{};  // the channel's range code was read
-  bool enablesOk = false;  // the module's AD channel enables
-  std::array<uint8_t, kTcChannels> enables{};
+  kiv::ReadValue<STcIdentity> info;
+  kiv::ReadValue<std::array<float, 2 * kTcChannels>> kb;  // K and B of each channel
+  kiv::ReadValue<bool> cal;                                 // the secondary calibration on
+  TcCodes codes;
+  kiv::ReadValue<TcFlags> enables;  // the module's AD channel enables
   kiv::ReadValue<int32_t> safeTime;
 };
 struct STcTickSnapshot {
@@ -63,26 +67,21 @@ struct STcTickSnapshot {
   bool paced = false;      // a failed read is logged by the worker's rule of runs, else by the page
   bool readState = true;   // the break flags are read
   bool stateFirst = false;  // and before the AD codes
-  // Bit c: channel c's range code is not known, each reading reads it first (shared: channel 0's
-  // for all). The page clears the bits as codes become known.
-  std::shared_ptr<const std::atomic<uint32_t>> unknownCodes{};
+  // The page's range codes: a reading first reads those not read (shared: channel 0's for all).
+  TcCodes codes{};
   bool sharedInputType = false;
-  // The AD-enable pages' settings their start-up could not read (kTcEnablesUnknown,
-  // kTcSafeTimeUnknown): each reading asks for them again until the page has them.
-  std::shared_ptr<const std::atomic<uint32_t>> unknownSettings{};
+  // The AD-enable pages' enables and safe time: a reading asks for them again while not read.
+  bool adChannelEnable = false;
+  kiv::ReadValue<TcFlags> enables;
+  kiv::ReadValue<int32_t> safeTime;
 };
-constexpr uint32_t kTcEnablesUnknown = 1, kTcSafeTimeUnknown = 2;
 struct STcTickResult {
   unsigned run = 0;
-  bool ok = false;
-  std::array<int32_t, kTcChannels> raw{};
-  bool stateOk = false;
-  std::array<uint8_t, kTcChannels> broken{};
-  std::array<int32_t, kTcChannels> codes{};  // the range codes read again
-  std::array<bool, kTcChannels> codesOk{};
-  bool enablesOk = false;  // read again at this reading
-  std::array<uint8_t, kTcChannels> enables{};
-  kiv::ReadValue<int32_t> safeTime;  // read again at this reading
+  kiv::ReadValue<std::array<int32_t, kTcChannels>> raw;  // the AD codes
+  kiv::ReadValue<TcFlags> broken;
+  TcCodes codes;                      // the range codes read again
+  kiv::ReadValue<TcFlags> enables;    // read again at this reading
+  kiv::ReadValue<int32_t> safeTime;   // read again at this reading
 };
 
 }  // namespace kiv::analog_in_1
@@ -125,11 +124,12 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   // State, for tests.
   bool IsInitialised() const { return m_bInitialised; }
   int ResultsShown() const { return m_nResultsShown; }
-  int Firmware() const { return m_nFirmware; }
-  bool IsW() const { return m_bW != 0; }
-  int32_t RangeCode(int nChannel) const { return m_nRange[size_t(nChannel)]; }
+  const kiv::ReadValue<int32_t>& Firmware() const { return m_Firmware; }
+  bool IsW() const { return m_W.ValueOr(false); }
+  // The channel's range code when the page has it (read or written).
+  std::optional<int32_t> RangeCode(int nChannel) const { return m_Range[size_t(nChannel)].Optional(); }
   int32_t RawCode(int nChannel) const { return m_nRaw[size_t(nChannel)]; }
-  bool RangeKnown(int nChannel) const { return !(m_pUnknownCodes->load() >> nChannel & 1u); }
+  bool RangeKnown(int nChannel) const { return m_Range[size_t(nChannel)].IsRead(); }
   const SAnalogChannelParam& ChannelRecord(int nChannel) const { return m_Params[size_t(nChannel)]; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
@@ -175,7 +175,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   // Inputs of the factory row (at most the page's own columns).
   int Channels() const;
   QString TitleText() const;
-  QString HeaderUnit(int nChannel) const;
+  // The unit of the channel's range code (none while it is not read).
+  kiv::ReadText HeaderUnit(int nChannel) const;
   void GiveHeader();
   // Every enabled channel's code is read (so its unit is).
   bool UnitsKnown() const;
@@ -184,20 +185,35 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   bool HasCopyButton(int id) const;
   void FillRanges(QComboBox* combo) const;
   void ConnectControls();
+  kiv::analog_in_1::STcInitSnapshot InitSnapshot() const;
   void OnInitRead(const Init& r);
+  // Firmware, variant, model text and title from the identity read, the calibration buttons by
+  // the firmware.
+  void TakeIdentity(const kiv::ReadValue<kiv::analog_in_1::STcIdentity>& info);
+  // A page that asks who the module is and has no answer asks again (a failure is a row).
+  void AsksIdentityAgain();
+  // The firmware the identity read gave is at least gate (no gate: 0); not read: false.
+  bool FirmwareAtLeast(int32_t gate) const;
   void MakePanels();
   bool Paced() const { return m_Model.acquire == kiv::analog_in_1::TcAcquire::Paced; }
   kiv::analog_in_1::STcTickSnapshot TickSnapshot() const;
   void TakeTick(const Tick& r);
   void ShowTexts();
-  bool ReadColdJunction(double& temp) const;
-  QString ChannelText(int nChannel, const Tick& r);
+  // The module's cold-junction temperature as it reports it (the W variant's 40 ℃ high).
+  kiv::ReadValue<double> ReadColdJunction() const;
+  // The reading's text of a channel: the break marker, the raw code or the value in its range (not
+  // read while the range is not).
+  kiv::ReadText ChannelText(int nChannel, const Tick& r);
+  kiv::ReadText EngineeringText(int nChannel, int32_t raw, int32_t code, bool open);
   void SetAcquiringControls(bool acquiring);
   void StoreEnables();
-  void RefreshLimits(int nChannel, int32_t code);
-  // The range codes read (at start-up or again at a reading): kept, selected, their limits taken.
-  void TakeRangeCodes(const std::array<int32_t, kChannels>& codes, const std::array<bool, kChannels>& read);
-  void MarkRangeKnown(int nChannel) { m_pUnknownCodes->fetch_and(~(1u << nChannel)); }
+  // The range codes read (at start-up or again at a reading): kept (one not read keeps a code the
+  // page had) and selected.
+  void TakeRangeCodes(const kiv::analog_in_1::TcCodes& codes);
+  // A code the module gave or took.
+  void TakeRange(int nChannel, int32_t code);
+  // The channel's combo on the code the page has (none while not read or not listed).
+  void ShowRange(int nChannel);
   // A range write follows the previous one by at least 50 ms; the wait serves the UI's events.
   void PauseAfterRangeWrite();
   bool IsCommonRange();
@@ -208,25 +224,21 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void ShowSecondaryCalibration(bool on);
   void PlaceInFrame(QWidget* panel, int frameId);
 
-  int m_bW = 0;
-  int m_nFirmware = 0;
+  // The W variant (its cold junction reported 40 ℃ high), by the identity read; the pages not
+  // asking who the module is have no variant.
+  kiv::ReadValue<bool> m_W;
+  kiv::ReadValue<int32_t> m_Firmware;  // from the identity read
   int m_nInterval;
   int m_bReady = 0;
   std::array<int32_t, kChannels> m_nRaw{};
   std::array<float, kChannels> m_fValue{};
   std::array<kiv::ReadText, kChannels> m_Text;  // the last reading's value texts (not read while it failed)
-  std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
   // The AD-enable pages: the module's enables, read or taken by a write (m_bEnable follows the boxes).
   kiv::ReadValue<std::array<uint8_t, kChannels>> m_AdEnables;
   kiv::ReadValue<bool> m_SecondaryCal;  // register 5100, read or written
   kiv::ReadValue<int32_t> m_SafeTime;   // the AD-enable pages' safe time, read or written
-  std::array<int32_t, kChannels> m_nRange{};
-  // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
-  std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);
-  std::shared_ptr<std::atomic<uint32_t>> m_pUnknownSettings = std::make_shared<std::atomic<uint32_t>>(0);
-  std::array<QString, kChannels> m_strUnit;
-  std::array<float, kChannels> m_fMax{}, m_fMin{};
+  kiv::analog_in_1::TcCodes m_Range;  // each channel's range code, read or written
   int m_nFirstCommon = 0;
   kiv::Clock::time_point m_tLastRangeWrite{};
   SWaveRange m_WaveRange;

@@ -61,22 +61,20 @@ void CThermocouplePage::ConnectAdEnableControls() {
 // read and shown.
 void CThermocouplePage::TakeAdEnables(const Init& r) {
   using namespace thermocouple_ad_enable;
-  if (r.enablesOk) m_AdEnables = kiv::ReadOf(EnableFlags(r.enables, Channels()));
-  else Log(QStringLiteral("获取AI通道使能状态失败"));
+  m_AdEnables = r.enables.Map([this](const TcFlags& read) { return EnableFlags(read, Channels()); });
+  if (!m_AdEnables) Log(QStringLiteral("获取AI通道使能状态失败"));
   ShowAdEnables();
   StoreEnables();
   if (!r.safeTime) Log(QStringLiteral("读取安全通信时间失败"));
-  m_pUnknownSettings->store(r.enablesOk ? 0u : kTcEnablesUnknown);
   TakeSafeTime(r.safeTime);
 }
 
 void CThermocouplePage::TakeAdSettings(const Tick& r) {
   using namespace thermocouple_ad_enable;
-  if (r.enablesOk && !m_AdEnables) {
-    m_AdEnables = kiv::ReadOf(EnableFlags(r.enables, Channels()));
+  if (r.enables && !m_AdEnables) {  // a click may have read them since
+    m_AdEnables = r.enables.Map([this](const TcFlags& read) { return EnableFlags(read, Channels()); });
     ShowAdEnables();
     StoreEnables();
-    m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
   }
   if (r.safeTime) TakeSafeTime(r.safeTime);
 }
@@ -85,8 +83,6 @@ void CThermocouplePage::TakeSafeTime(const kiv::ReadValue<int32_t>& time) {
   using namespace thermocouple_ad_enable;
   m_SafeTime = m_SafeTime.Refreshed(time);
   kiv::ShowRead(this, tc::kSafeTime, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));
-  if (m_SafeTime) m_pUnknownSettings->fetch_and(~kTcSafeTimeUnknown);
-  else m_pUnknownSettings->fetch_or(kTcSafeTimeUnknown);
 }
 
 void CThermocouplePage::UpdateAdWaveRange() {
@@ -95,7 +91,7 @@ void CThermocouplePage::UpdateAdWaveRange() {
   const bool common = IsCommonRange();
   if (common) {
     QString unit;
-    const int32_t code = m_nFirstCommon < 0 ? 0 : m_nRange[size_t(m_nFirstCommon)];
+    const int32_t code = m_nFirstCommon < 0 ? 0 : m_Range[size_t(m_nFirstCommon)].Value();
     if (!GetRangeLimits(uint32_t(code), mn, mx, unit)) mn = mx = 0;
   }
   m_WaveRange = {.nMode = m_nDisplayType, .nReserved1 = 0, .nReserved2 = 0, .fMax = mx, .fMin = mn};
@@ -122,7 +118,6 @@ bool CThermocouplePage::ReadAdEnablesBeforeWrite() {
   }
   m_AdEnables = kiv::ReadOf(EnableFlags(enables, Channels()));
   m_bEnable = m_AdEnables.Value();
-  m_pUnknownSettings->fetch_and(~kTcEnablesUnknown);
   return true;
 }
 
@@ -155,16 +150,11 @@ void CThermocouplePage::OnBnClickedFollowChannel0() {
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
   for (int c = 0; c < Channels(); ++c) {
-    const size_t i = size_t(c);
-    if (QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
-      m_nRange[i] = code;
-      m_Params[i].wRange = uint16_t(code);
-      MarkRangeKnown(c);
-      RefreshLimits(c, code);
-    } else {
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, code, c))
+      TakeRange(c, code);
+    else
       Log(QStringLiteral("修改输入量程失败"));
-    }
-    kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), RangeKnown(c) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
+    ShowRange(c);
   }
 }
 

@@ -50,7 +50,7 @@ const SThermocoupleModel kModel3721 = {
     .copyEnableButton = false, .intervalLabel = "数据刷新间隔", .intervalUnit = "mS", .recorderFrame = 2117,
     .waveFrame = 2190, .adjustRangeBox = "范围在12.7~-12.8", .readFailure = "数据读取失败!",
     .stateFailure = "获取断偶状态失败!", .address2Wait = TcAddress2Wait::AfterInfo, .copyTips = false, .stateFirst = true, .waveRangeOnly = true,
-    .headerUnitOfCode = true, .aiGroupOutside = true};
+    .aiGroupOutside = true};
 
 }  // namespace kiv::analog_in_1
 
@@ -63,7 +63,7 @@ const SThermocoupleModel kModel3374C = {
     .intervalUnit = "mS", .recorderFrame = 1726, .waveFrame = 2201, .readFailure = "数据读取失败!",
     .adChannelEnable = true, .breakRule = TcBreak::EveryChannel,
     .stateFailure = "获取断偶状态失败!", .safeTimeNote = "注:安全通信时间范围(5~65535)",
-    .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
+    .address2Wait = TcAddress2Wait::None,
     .aiGroupOutside = true};
 
 const SThermocoupleModel kModel3374D = {
@@ -72,7 +72,7 @@ const SThermocoupleModel kModel3374D = {
     .valueText = TcValueText::RangeWithUnit, .recorderFrame = 1726, .waveFrame = 2430,
     .readFailure = "数据读取失败!", .adChannelEnable = true, .breakRule = TcBreak::EveryChannelAtMaximum, .csvWholeText = true,
     .stateFailure = "获取断偶状态失败!", .safeTimeNote = "范围:5~65535\n禁用:0",
-    .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
+    .address2Wait = TcAddress2Wait::None,
     .aiGroupOutside = true};
 
 }  // namespace kiv::analog_in_1

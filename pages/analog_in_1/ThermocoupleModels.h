@@ -71,7 +71,6 @@ struct SThermocoupleModel {
   // The channel boxes, the display type and the range writes leave the waveform's show boxes
   // alone; the display type is only stored.
   bool waveRangeOnly = false;
-  bool headerUnitOfCode = false;  // the CSV header's unit from each channel's code, not the kept unit
   bool aiGroupOutside = false;    // "AI 模拟量输入" round the title group (else inside it, round the channels)
 };
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
 using namespace tctest;
@@ -34,7 +35,8 @@ TEST_F(Thermocouple, FirmwareGatesTheSmallestRangeAndTheCalibration) {
     ASSERT_NE(page, nullptr);
     for (int id : {tc::kOffsetCal, tc::kSecondaryCal, tc::kTwoPointCal})
       EXPECT_EQ(kiv::item(page, id)->isEnabled(), c.calibration) << id;
-    const int32_t before = page->RangeCode(3);
+    const std::optional<int32_t> before = page->RangeCode(3);
+    ASSERT_TRUE(before.has_value());
     ASSERT_TRUE(kiv::test::choose(page, tc::kRanges[3], 0));
     const int32_t module = int32_t(Value(c.address, qmrmap::bAiRange, 3));
     if (c.accepts15mV) {
@@ -46,7 +48,7 @@ TEST_F(Thermocouple, FirmwareGatesTheSmallestRangeAndTheCalibration) {
       EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("版本不支持，需V6.13版本以上固件")});
       EXPECT_EQ(module, before);
       EXPECT_EQ(page->RangeCode(3), before);
-      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tc::kRanges[3])), RangeIndex(kModel3444.ranges, before));
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tc::kRanges[3])), RangeIndex(kModel3444.ranges, *before));
     }
     ClosePage(page);
   }
@@ -329,7 +331,8 @@ TEST_F(Thermocouple, ARefusedRangeOrTypeStaysOnTheModulesRange) {
     ASSERT_NE(combo, nullptr);
     const int shown = kiv::comboSelection(combo);
     ASSERT_GE(shown, 0);
-    const int32_t held = page->RangeCode(1);
+    const std::optional<int32_t> held = page->RangeCode(1);
+    ASSERT_TRUE(held.has_value());
     const uint32_t stored = Value(c.address, qmrmap::bAiRange, 1);
     ClearLog();
     Refuse(c.address, true);
@@ -339,6 +342,155 @@ TEST_F(Thermocouple, ARefusedRangeOrTypeStaysOnTheModulesRange) {
     EXPECT_EQ(kiv::comboSelection(combo), shown);
     EXPECT_EQ(page->RangeCode(1), held);
     EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 1), stored);
+    ClosePage(page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Channel 3 on a code the range table has no row for: the code is the module's (no entry
+// selected), and its readings convert to nothing, so no value is shown or recorded, on every way
+// a page writes its value text.
+TEST_F(Thermocouple, ACodeNoRangeConvertsShowsAndRecordsNoValue) {
+  struct Case {
+    int address;
+    uint32_t code;
+    bool paced;
+  };
+  const Case cases[] = {{kFw614, 0x3444, false},  // the range's text with its unit
+                        {kPaced621, 0x3721, true},  // "%.3f"
+                        {kSixC, 0x3374C, true},     // "%.2f"
+                        {kSixD, 0x3374D, false}};   // the range's text
+  constexpr int32_t kNoRow = 28;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetValue(c.address, qmrmap::bAiRange, 3, kNoRow);
+    HoldRaw(c.address, 0, 30000);
+    HoldRaw(c.address, 3, 30000);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    page->show();  // a hidden paced page shows no readings
+    EXPECT_EQ(page->RangeCode(3), kNoRow);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tc::kRanges[3])), -1);
+    kiv::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("norow.csv"));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    if (c.paced) {
+      kiv::setItemText(page, tc::kInterval, QStringLiteral("0"));
+      ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+      ASSERT_TRUE(Readings(page, 2));
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(page, tc::kValues[0]).isEmpty(); }));
+    } else {
+      StartManual(page);
+      ASSERT_TRUE(Tick(page));
+    }
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    EXPECT_FALSE(Text(page, tc::kValues[0]).isEmpty()) << "the reading was taken";
+    EXPECT_EQ(Text(page, tc::kValues[3]), QString());
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_GE(lines.size(), 2) << lines.join('|').toStdString();
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+      const QStringList fields = lines[n].split(QLatin1Char(','));
+      ASSERT_GT(fields.size(), 4) << lines[n].toStdString();
+      EXPECT_FALSE(fields[1].trimmed().isEmpty()) << lines[n].toStdString();
+      EXPECT_TRUE(fields[4].trimmed().isEmpty()) << lines[n].toStdString();
+    }
+    ClosePage(page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Range codes not read give the waveform no range (raw codes, no limits), never the limits of a
+// code the module was not asked for, and the channel records no range; the reading that reads
+// them gives their common range.
+TEST_F(Thermocouple, RangesNotReadGiveTheWaveformNoRange) {
+  struct Case {
+    int address;
+    uint32_t code;
+  };
+  const Case cases[] = {{kFw613, 0x3444}, {kSixD, 0x3374D}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto spans = std::make_shared<kiv::test::ReadSpans>(
+        kiv::test::ReadSpans{{qmrmap::blockAddr(qmrmap::bAiRange, 0), 2 * qmrmap::kMaxChannels}});
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsIn>(spans));
+      return 0;
+    });
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->RangeKnown(0));
+    // Nor does the record the calibration dialogs convert with hold one.
+    EXPECT_FALSE(kiv::known::Is<&SAnalogChannelParam::wRange>(page->ChannelRecord(0)));
+    EXPECT_FLOAT_EQ(page->WaveRange().fMax, 0);
+    EXPECT_FLOAT_EQ(page->WaveRange().fMin, 0);
+    if (c.code == 0x3444) {
+      EXPECT_EQ(page->WaveRange().nMode, 1) << "raw codes";
+    }
+    WithModule(c.address, [&](sim::SimModule&, sim::CallModule&) {
+      spans->clear();
+      return 0;
+    });
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    ASSERT_TRUE(page->RangeCode(0).has_value());
+    EXPECT_TRUE(kiv::known::Is<&SAnalogChannelParam::wRange>(page->ChannelRecord(0)));
+    EXPECT_EQ(page->ChannelRecord(0).wRange, *page->RangeCode(0));
+    float mn = 0, mx = 0;
+    QString unit;
+    ASSERT_TRUE(GetRangeLimits(uint32_t(*page->RangeCode(0)), mn, mx, unit));
+    EXPECT_EQ(page->WaveRange().nMode, 0);
+    EXPECT_FLOAT_EQ(page->WaveRange().fMax, mx);
+    EXPECT_FLOAT_EQ(page->WaveRange().fMin, mn);
+    ClosePage(page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A reading that gives a channel no value draws a gap in the waveform, never 0 or the channel's
+// last value: an open input of the page that marks every channel open, and channels whose common
+// code no range converts.
+TEST_F(Thermocouple, AChannelWithoutAValueIsAGapInTheWaveform) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    int channel;
+    bool paced;
+  };
+  const Case cases[] = {{"open input, QMR-3374C", kSixC, 0x3374C, 1, true},
+                        {"code 28 on every channel, QMR-3444", kFw613, 0x3444, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.code == 0x3444)
+      for (int ch = 0; ch < 8; ++ch) SetValue(c.address, qmrmap::bAiRange, ch, 28);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    ASSERT_NE(page->WaveForm(), nullptr);
+    if (c.paced) {
+      kiv::setItemText(page, tc::kInterval, QStringLiteral("0"));
+      ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+      ASSERT_TRUE(Readings(page, 2));
+    } else {
+      StartManual(page);
+      ASSERT_TRUE(Tick(page));
+      ASSERT_TRUE(Tick(page));
+    }
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    EXPECT_EQ(page->WaveRange().nMode, 0) << "engineering values";
+    const std::vector<double> samples = page->WaveForm()->Samples(c.channel);
+    ASSERT_FALSE(samples.empty());
+    for (double v : samples) EXPECT_TRUE(std::isnan(v)) << v;
     ClosePage(page);
   }
 }

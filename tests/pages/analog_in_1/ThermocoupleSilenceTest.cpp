@@ -114,3 +114,70 @@ TEST_F(Thermocouple, ARefusedIdentityStopsNoOtherStartUpRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cold-junction read that fails after one that answered: a row, and the edit no longer shows the
+// earlier temperature as the module's.
+TEST_F(Thermocouple, AFailedColdJunctionReadLeavesNoEarlierTemperature) {
+  struct Case {
+    int address;
+    uint32_t code;
+    STcColdJunctionIds ids;
+  };
+  const Case cases[] = {{kFw614, 0x3444, kModel3444.coldJunctionIds},   // the input register
+                        {kPaced621, 0x3721, kModel3721.coldJunctionIds},  // the environment temperature
+                        {kOneType, 0x3578, kModel3578F.coldJunctionIds}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, c.ids.read));
+    EXPECT_FALSE(kiv::itemText(page, c.ids.temperature).isEmpty());
+    SetSilent(c.address, true);
+    ASSERT_TRUE(kiv::test::click(page, c.ids.read));
+    SetSilent(c.address, false);
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取环境温度失败")});
+    EXPECT_EQ(kiv::itemText(page, c.ids.temperature), QString());
+    ClosePage(page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A W module whose identity read was refused: the page does not know the variant that decides the
+// cold junction's 40 ℃ offset, so the temperature it reads shows as not read, never 40 ℃ off;
+// the read button asks who the module is again, and once it answers shows the temperature.
+TEST_F(Thermocouple, AColdJunctionOfAnUnknownVariantIsNotShown) {
+  struct Case {
+    int address;
+    uint32_t code;
+    const char* shown;
+  };
+  for (const Case& c : {Case{kW612, 0x3444, "-41.5"}, Case{kPacedW620, 0x3721, "-1.5"}}) {
+    SCOPED_TRACE(c.code);
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 3;
+      m.faults.refuseRegister = 0x2328;  // the identity block
+      return 0;
+    });
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->IsW());
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
+    EXPECT_EQ(kiv::itemText(page, tc::kColdJunction), QString());
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取设备信息失败")});  // the temperature read answered
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+    ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
+    EXPECT_TRUE(page->IsW());
+    EXPECT_EQ(kiv::itemText(page, tc::kColdJunction), QString::fromUtf8(c.shown));
+    EXPECT_TRUE(kiv::itemText(page, tc::kTitle).contains(QStringLiteral("W("))) << kiv::itemText(page, tc::kTitle).toStdString();
+    ClosePage(page);
+  }
+}
+
+}  // namespace

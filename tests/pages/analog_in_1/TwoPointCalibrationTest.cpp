@@ -22,7 +22,7 @@ class TwoPoint : public Thermocouple {
  protected:
   void SetUp() override {
     Thermocouple::SetUp();
-    m_records[kCh].wRange = 17;
+    kiv::known::Take<&SAnalogChannelParam::wRange>(m_records[kCh], 17);  // a range the module gave
   }
   std::unique_ptr<CQMR3444_TwoPoint> OpenDialog() {
     return std::make_unique<CQMR3444_TwoPoint>(m_port, kFw614, m_records, m_first, m_second,
@@ -78,7 +78,7 @@ TEST_F(TwoPoint, TwoMeasuredPointsGiveKAndBInTheModuleAndTheRecord) {
   const float m1 = Measured(1000), m2 = Measured(6000);
   SetPoint(*dlg, 0, 1000, m1 - 1);  // every temperature one below its measurement: K 1, B -1
   SetPoint(*dlg, 1, 6000, m2 - 1);
-  EXPECT_FLOAT_EQ(dlg->Measurement(kCh, 0), m1);
+  EXPECT_FLOAT_EQ(dlg->Measurement(kCh, 0).ValueOr(-1e9f), m1);
   ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
   EXPECT_NEAR(RegisterFloat(kK), 1.0f, 1e-4);
   EXPECT_NEAR(RegisterFloat(kB), -1.0f, 1e-2);
@@ -103,13 +103,15 @@ TEST_F(TwoPoint, AFailedKWriteLeavesBAndTheRecord) {
   EXPECT_FLOAT_EQ(m_records[kCh].fK, 0.0f);
 }
 
-// Each refused channel: a box, nothing written, the record unchanged.
+// Each refused channel: a box, nothing written, the record unchanged. A channel whose range the
+// page never had converts no measurement (the record's default code is no range of the module).
 TEST_F(TwoPoint, ChannelsWithoutTwoGoodDistinctMeasurementsAreRefused) {
   struct Case {
     const char* name;
     bool setFirst, setSecond, silentAtSecond;
     int32_t raw2;
     const char* box;
+    bool rangeKnown = true;  // the page's record holds a range the module gave
   };
   const char* notMeasured = "请先在温度1和温度2处设置并读取测量值。";
   const Case cases[] = {
@@ -117,9 +119,11 @@ TEST_F(TwoPoint, ChannelsWithoutTwoGoodDistinctMeasurementsAreRefused) {
       {"one point only", true, false, false, 0, notMeasured},
       {"second read failed", true, true, true, 6000, notMeasured},
       {"equal measurements", true, true, false, 1000, "两点的测量值相同，无法校准。"},
+      {"range never read", true, true, false, 6000, notMeasured, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!c.rangeKnown) kiv::known::Forget<&SAnalogChannelParam::wRange>(m_records[kCh]);
     auto dlg = OpenDialog();
     SetRegisterFloat(kK, 7.0f);
     SetRegisterFloat(kB, 8.0f);
@@ -160,7 +164,7 @@ TEST_F(TwoPoint, ATemperatureThatIsNoNumberIsRefusedAndKeepsThePoint) {
       ASSERT_EQ(m_boxes.count(), 1);
       EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("请输入-3.40282e+38~3.40282e+38")));
       EXPECT_FLOAT_EQ((point ? m_second : m_first)[kCh], (point ? m2 : m1) - 1);
-      EXPECT_FLOAT_EQ(dlg->Measurement(kCh, point), point ? m2 : m1);
+      EXPECT_FLOAT_EQ(dlg->Measurement(kCh, point).ValueOr(-1e9f), point ? m2 : m1);
     }
   ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
   EXPECT_NEAR(RegisterFloat(kK), 1.0f, 1e-4);
