@@ -71,7 +71,8 @@ class CAIList : public CBaseDlgClass {
   kiv::ReadValue<uint16_t> ConvertMode() const;
   std::array<kiv::ReadValue<bool>, kiv::analog::kListChannels> m_AlarmStates;  // the live alarm lamps
   // Per channel, the raw value of each value set (current, history maximum, history minimum) the
-  // last reading brought (a code, or a 32-bit word); the record holds them decoded.
+  // last reading brought (a code, or a 32-bit word); the record holds them decoded. A page that
+  // converts the codes itself leaves one not read whose conversion it could not make.
   std::array<std::array<kiv::ReadValue<uint32_t>, 3>, kiv::analog::kListChannels> m_Raw;
 
  protected:

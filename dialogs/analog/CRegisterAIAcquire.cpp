@@ -205,12 +205,15 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
       m_pAIList->m_Raw[i][kCurrent] = block.codes ? kiv::ReadOf(uint32_t((*block.codes)[i])) : kiv::ReadValue<uint32_t>();
   }
   TakeMoreParams(block);
-  if (m_Model.keepParamCodes && block.codes) {
-    std::copy(block.codes->begin(), block.codes->end(), m_wCodes.begin());
+  if (m_Model.keepParamCodes && plan.codes) {
+    m_Status.fill({});  // the pass reads no status: a model with status inputs shows its codes at the first reading
     FormatChannelCodes();
-    for (int k = 0; k < m_nChannels; ++k) {
-      m_ChannelParam[size_t(k)].wCode = m_wCodes[size_t(k)];
-      m_ChannelParam[size_t(k)].fValue = m_fValues[size_t(k)];
+    if (block.codes) {
+      std::copy(block.codes->begin(), block.codes->end(), m_wCodes.begin());
+      for (int k = 0; k < m_nChannels; ++k) {
+        m_ChannelParam[size_t(k)].wCode = m_wCodes[size_t(k)];
+        m_ChannelParam[size_t(k)].fValue = m_fValues[size_t(k)];
+      }
     }
   }
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 1);
@@ -300,13 +303,15 @@ bool CRegisterAIPage::ValuesKnown(const kiv::register_ai::SDataReading& r) const
 void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
   const int n = m_nChannels;
-  if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
+  for (int k = 0; k < n; ++k)
+    m_Status[size_t(k)] = r.status ? kiv::ReadOf((*r.status)[size_t(k)]) : kiv::ReadValue<uint8_t>();
   for (int k = 0; k < n && m_Model.alarms.states && !m_bUploading; ++k) {  // a live reading: not read when it failed
     if (r.alarmStates) m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
     m_pAIList->m_AlarmStates[size_t(k)] = AlarmState(r.alarmStates, k);
   }
   if (!ValuesKnown(r)) {  // no value, no sample
     m_pAIList->m_Raw.fill({});
+    for (auto& texts : m_Texts) texts.fill({});
     return;
   }
   MarkValuesRead(r);
@@ -316,13 +321,8 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
     for (int k = 0; k < n; ++k) {
       SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
       rec.wCode = m_wCodes[size_t(k)];
-      if (m_Model.statusInputs) {
-        rec.byStatus = m_byStatus[size_t(k)];
-        if (rec.byStatus == 1) m_fValues[size_t(k)] = 8888.8f;
-      }
+      if (m_Model.statusInputs) rec.byStatus = m_Status[size_t(k)].ValueOr(rec.byStatus);
       rec.fValue = m_fValues[size_t(k)];
-      // A code that converts to nothing (its range has no row) shows no value on the list either.
-      if (m_strValues[size_t(k)].isEmpty() && rec.byStatus != 1) m_pAIList->m_Raw[size_t(k)][kCurrent] = {};
     }
     if (m_Model.history) ApplyHistory(r);
     if (BroughtCurrentValues(r, n)) m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
@@ -332,6 +332,11 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
     if (r.converted[size_t(set)]) reg::StoreConvertedData(*r.converted[size_t(set)], m_ChannelParam.data(), n, set);
   for (int k = 0; k < n; ++k) {
     const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
+    // The current value's text from the record as stored; the list formats the history sets.
+    m_Texts[kCurrent][size_t(k)] = m_pAIList->m_Raw[size_t(k)][kCurrent].Map([&](uint32_t) {
+      return kiv::ReadText::FromOptional(reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals));
+    });
+    m_Texts[kHisMax][size_t(k)] = m_Texts[kHisMin][size_t(k)] = {};
     m_wCodes[size_t(k)] = rec.wCode;
     m_sCodes[size_t(k)] = rec.sCode;
     m_dwRaw32[size_t(k)] = rec.dwRaw;
@@ -352,7 +357,7 @@ void CRegisterAIPage::MarkValuesRead(const kiv::register_ai::SDataReading& r) {
     for (int set = 0; set < kValueSets; ++set) m_pAIList->m_Raw[size_t(k)][size_t(set)] = RawValue(r, set, k);
 }
 
-// The history codes of the plain mode, formatted as the current ones.
+// The history codes and values of the plain mode into the records (formatted with the current ones).
 void CRegisterAIPage::ApplyHistory(const kiv::register_ai::SDataReading& r) {
   using namespace register_ai_acquire;
   for (int h = 0; h < 2; ++h) {
@@ -360,9 +365,6 @@ void CRegisterAIPage::ApplyHistory(const kiv::register_ai::SDataReading& r) {
     if (codes) std::copy(codes->begin(), codes->end(), m_wHisCodes[size_t(h)].begin());
   }
   for (int k = 0; k < m_nChannels; ++k) {
-    for (int h = 0; h < 2; ++h)
-      FormatCode(k, m_wHisCodes[size_t(h)][size_t(k)], m_fHisValues[size_t(h)][size_t(k)],
-                 m_strHisValues[size_t(h)][size_t(k)]);
     SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
     rec.wHisMaxCode = m_wHisCodes[0][size_t(k)];
     rec.fHisMax = m_fHisValues[0][size_t(k)];
@@ -384,54 +386,65 @@ bool CRegisterAIPage::CodeToValue(uint16_t range, uint16_t code, float& value) {
 }
 
 void CRegisterAIPage::FormatChannelCodes() {
-  for (int k = 0; k < m_nChannels; ++k) FormatChannel(k);
+  using namespace register_ai_acquire;
+  for (int k = 0; k < m_nChannels; ++k) {
+    const size_t i = size_t(k);
+    auto& raw = m_pAIList->m_Raw[i];
+    const auto text = [this, k](float& value) {
+      return [this, k, &value](uint32_t code) { return FormatCode(k, uint16_t(code), value); };
+    };
+    // An invalid reading (status 1) is "8888.8" by any range; no status read, no value.
+    const auto withStatus = [&](uint8_t status, uint32_t code) {
+      if (status != 1) return FormatCode(k, uint16_t(code), m_fValues[i]);
+      m_fValues[i] = 8888.8f;
+      return kiv::ReadOf(QStringLiteral("8888.8"));
+    };
+    m_Texts[kCurrent][i] =
+        m_Model.statusInputs ? kiv::Combine(withStatus, m_Status[i], raw[kCurrent]) : raw[kCurrent].Map(text(m_fValues[i]));
+    m_Texts[kHisMax][i] = raw[kHisMax].Map(text(m_fHisValues[0][i]));
+    m_Texts[kHisMin][i] = raw[kHisMin].Map(text(m_fHisValues[1][i]));
+    // The list shows what the page converts: a code that converts to nothing shows no value.
+    for (int set = 0; set < kValueSets; ++set)
+      if (!m_Texts[size_t(set)][i]) raw[size_t(set)] = {};
+  }
 }
 
-void CRegisterAIPage::FormatChannel(int k) { FormatCode(k, m_wCodes[size_t(k)], m_fValues[size_t(k)], m_strValues[size_t(k)]); }
-
-void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& text) {
+kiv::ReadText CRegisterAIPage::FormatCode(int k, uint16_t code, float& value) {
   using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
-  // A range the module has not given converts nothing: no value, an empty text (the code shows).
+  // A range the module has not given converts nothing (the code shows).
   if (format.nFormat != 1 && !m_pAIList->Range(k)) {
     value = 0;
-    text.clear();
-    return;
+    return {};
   }
   switch (format.nFormat) {
     case 0: break;
-    case 1: text = QString::asprintf("%d", int(code)); return;
+    case 1: return kiv::ReadOf(QString::asprintf("%d", int(code)));
     case 2:
       value = RawToValue(m_nDeviceType, rec.wRange, code, m_Model.customFullScale, float(format.dMax),
                          float(format.dMin), rec.bDirectScale);
-      text = QString::asprintf("%.*f", m_Model.customDecimals, double(value));
-      return;
-    default: return;
+      return kiv::ReadOf(QString::asprintf("%.*f", m_Model.customDecimals, double(value)));
+    default: return {};
   }
-  // A range code without a row converts nothing: no value, an empty text (never the last one).
-  text.clear();
+  QString text;  // the range formatters leave it empty for a code they have no row for
   switch (m_Model.format) {
     case RangeFormat::Range12:
       value = FormatRangeValue12(code, rec.wRange, m_Model.recordRangeFlag ? rec.bDirectScale : 0, text);
-      return;
-    case RangeFormat::Range: value = FormatRangeValue(rec.wRange, code, text); return;
-    case RangeFormat::RangeFixed: {
-      QString shown;
-      value = FormatRangeValue(rec.wRange, code, shown);
-      if (!shown.isEmpty()) text = QString::asprintf("%.*f", m_Model.rangeDecimals, double(value));
-      return;
-    }
+      break;
+    case RangeFormat::Range: value = FormatRangeValue(rec.wRange, code, text); break;
+    case RangeFormat::RangeFixed:
+      value = FormatRangeValue(rec.wRange, code, text);
+      if (!text.isEmpty()) text = QString::asprintf("%.*f", m_Model.rangeDecimals, double(value));
+      break;
     case RangeFormat::SpanTable:
-      if (CodeToValue(rec.wRange, code, value)) {
-        text = QString::asprintf("%.3f", double(value));
-        return;
-      }
+      if (CodeToValue(rec.wRange, code, value)) return kiv::ReadOf(QString::asprintf("%.3f", double(value)));
       // A range without a span: said once per channel and range.
       value = 0;
       if (m_BadModesLogged.insert({k, rec.wRange}).second) Log(QStringLiteral("错误的模式"));
-      return;
+      return {};
   }
+  return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);
 }
 
 // ---- CSV ----
@@ -477,14 +490,13 @@ QString CRegisterAIPage::CsvHeader() const {
 
 kiv::ReadText CRegisterAIPage::RowText(int k) const {
   using namespace register_ai_acquire;
-  const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
-  // A failed read, a 32-bit value of an unknown byte order or a range without a row brought none.
-  if (!m_pAIList->m_Raw[size_t(k)][kCurrent] || !rec.bEnabled) return {};
-  if (m_Model.statusInputs && rec.byStatus != 0) return kiv::ReadOf(QStringLiteral("8888.8"));
-  if (Converting())
-    return kiv::ReadText::FromOptional(reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals));
-  const QString& text = m_strValues[size_t(k)];
-  return text.isEmpty() ? kiv::ReadText() : kiv::ReadOf(text);
+  const size_t i = size_t(k);
+  if (!m_ChannelParam[i].bEnabled) return {};
+  const kiv::ReadText& text = m_Texts[kCurrent][i];
+  if (!m_Model.statusInputs) return text;
+  // A reading of any status but 0 is recorded as "8888.8".
+  return kiv::Combine([](const QString& t, uint8_t status) { return status != 0 ? QStringLiteral("8888.8") : t; },
+                      text, m_Status[i]);
 }
 
 // The channels of the Start's header; a channel switched off since, or whose value the reading did

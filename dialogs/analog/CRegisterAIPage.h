@@ -127,7 +127,9 @@ class CRegisterAIPage : public CBaseDlgClass {
   // Readings applied so far (tests wait for the next one).
   int Readings() const { return m_nReadings; }
   const SAnalogChannelParam& Record(int ch) const { return m_ChannelParam[size_t(ch)]; }
-  const QString& ValueText(int ch) const { return m_strValues[size_t(ch)]; }
+  // Channel ch's current value as the page formats it (not read: see m_Texts), and its text (tests).
+  const kiv::ReadText& Value(int ch) const { return m_Texts[kiv::register_ai::kCurrent][size_t(ch)]; }
+  QString ValueText(int ch) const { return Value(ch).ValueOr(QString()); }
   uint32_t EnableMask() const { return m_EnableMask.ValueOr(0); }
   bool IsUploading() const { return m_bUploading != 0; }
   bool UploadReaderRunning() const;
@@ -151,15 +153,18 @@ class CRegisterAIPage : public CBaseDlgClass {
   std::array<uint16_t, kiv::register_ai::kMaxRegisterChannels> m_wCodes{};
   std::array<int16_t, kiv::register_ai::kMaxRegisterChannels> m_sCodes{};
   std::array<float, kiv::register_ai::kMaxRegisterChannels> m_fValues{};
-  std::array<QString, kiv::register_ai::kMaxRegisterChannels> m_strValues;
-  // History maximum and minimum codes, values and texts of the plain mode.
+  // History maximum and minimum codes and values of the plain mode.
   std::array<std::array<uint16_t, kiv::register_ai::kMaxRegisterChannels>, 2> m_wHisCodes{};
   std::array<std::array<float, kiv::register_ai::kMaxRegisterChannels>, 2> m_fHisValues{};
-  std::array<std::array<QString, kiv::register_ai::kMaxRegisterChannels>, 2> m_strHisValues;
+  // Per value set, each channel's text made from the code the last read brought: not read when it
+  // brought none, no range converts it, or (status inputs) the channel's status was not read. The
+  // list shows a value set only while its text is read; the row records the current one.
+  std::array<std::array<kiv::ReadText, kiv::register_ai::kMaxRegisterChannels>, kiv::register_ai::kValueSets> m_Texts;
   std::array<uint32_t, kiv::register_ai::kMaxRegisterChannels> m_dwRaw32{};
   std::array<int32_t, kiv::register_ai::kMaxRegisterChannels> m_lRaw32{};
   std::array<float, kiv::register_ai::kMaxRegisterChannels> m_fRaw32{};
-  std::array<uint8_t, kiv::register_ai::kMaxRegisterChannels> m_byStatus{};
+  // The channels' status as the last reading brought it (a parameter pass reads none).
+  std::array<kiv::ReadValue<uint8_t>, kiv::register_ai::kMaxRegisterChannels> m_Status;
   kiv::ReadValue<uint32_t> m_EnableMask;  // read, or the one the model fixes
   std::array<SAnalogChannelParam, kiv::register_ai::kMaxRegisterChannels> m_ChannelParam{};
   std::array<SChannelFormat, kiv::register_ai::kMaxRegisterChannels> m_ChannelFormat{};
@@ -169,10 +174,11 @@ class CRegisterAIPage : public CBaseDlgClass {
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
 
-  // Value and text of channel k's code by its display format.
+  // The texts (and values) of every value set from the list's codes; the list keeps a code only
+  // while its text is read.
   void FormatChannelCodes();
-  void FormatChannel(int k);
-  void FormatCode(int k, uint16_t code, float& value, QString& text);
+  // Value and text of channel k's code by its display format: not read when no range converts it.
+  kiv::ReadText FormatCode(int k, uint16_t code, float& value);
   // The span conversion of display format 0 (QMR-3362H): false for a range without a span.
   static bool CodeToValue(uint16_t range, uint16_t code, float& value);
 
@@ -248,7 +254,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   void OnPageSaveRow();
   QString ChannelTitle(int k) const;
   bool InCsvHeader(int k) const;
-  // Channel k's field of a row: not read unless the last reading brought its value.
+  // Channel k's field of a row: its current text (status inputs: "8888.8" for any status but 0).
   kiv::ReadText RowText(int k) const;
   void RestrictRangesToFamilies();
   int SafeTimeEdit() const;

@@ -342,10 +342,30 @@ TEST_F(RegisterAI, ARangeCodeWithoutARowShowsNoValue) {
     HoldRaw(c.page->address, 1, 30000);
     CRegisterAIPage* page = Open(*c.page);
     ASSERT_TRUE(Acquire(page, 2));
-    EXPECT_FALSE(page->ValueText(0).isEmpty());
-    EXPECT_EQ(page->ValueText(1), QString());
+    EXPECT_TRUE(page->Value(0).IsRead());
+    EXPECT_FALSE(page->Value(1).IsRead());
     EXPECT_EQ(ListValue(page, 1), QString());
   }
+}
+
+// The resistance page takes the parameter pass's codes as its first values, but the pass reads no
+// status: until a reading brings one no channel shows a value (not "8888.8" by the record's
+// default); then a range code without a row shows none while the others read on.
+TEST_F(RegisterAI, ParamPassCodesShowNoValueWithoutAStatus) {
+  SetValue(addr::k3457R, bAiRange, 1, 250);  // no row for it
+  HoldRaw(addr::k3457R, 0, 30000);
+  HoldRaw(addr::k3457R, 1, 30000);
+  CRegisterAIPage* page = Open(kPages[3]);
+  for (int ch : {0, 1}) {
+    EXPECT_FALSE(page->Value(ch).IsRead()) << ch;
+    EXPECT_EQ(ListValue(page, ch), QString()) << ch;
+  }
+  ASSERT_TRUE(Acquire(page, 1));
+  EXPECT_TRUE(page->Value(0).IsRead());
+  EXPECT_NE(ListValue(page, 0), QString());
+  EXPECT_NE(ListValue(page, 0), QStringLiteral("8888.8"));
+  EXPECT_FALSE(page->Value(1).IsRead());
+  EXPECT_EQ(ListValue(page, 1), QString());
 }
 
 TEST_F(RegisterAI, InvalidReadingShowsAndRecordsEightThousands) {
