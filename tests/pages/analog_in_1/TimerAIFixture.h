@@ -69,6 +69,12 @@ class TimerAI : public kiv::test::SimulatedPort {
   static QStringList FileLines(const QString& path) { return kiv::test::RecordedLines(path); }
   static QString Fields(std::initializer_list<const char*> texts) { return kiv::test::CsvFields(texts); }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
+  // A recorded line's fields, trimmed.
+  static QStringList Split(const QString& line) {
+    QStringList fields;
+    for (const QString& f : line.split(QLatin1Char(','), Qt::SkipEmptyParts)) fields << f.trimmed();
+    return fields;
+  }
 
   bool m_demoBus = false;  // set by a derived fixture's constructor
 };

@@ -11,12 +11,6 @@ using namespace qmrmap;
 
 namespace {
 
-QStringList Split(const QString& line) {
-  QStringList fields;
-  for (const QString& f : line.split(QLatin1Char(','), Qt::SkipEmptyParts)) fields << f.trimmed();
-  return fields;
-}
-
 // What no read range gives: a code the page has no conversion for shows and records nothing (not
 // 0.000), and ranges never read put the waveform on raw codes, not on the limits of code 0.
 TEST_F(TimerAI, GroundingPageConvertsNothingWithoutARangeItConvertsBy) {

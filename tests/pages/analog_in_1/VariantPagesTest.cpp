@@ -23,12 +23,6 @@ using namespace qmrmap;
 
 namespace {
 
-QStringList Split(const QString& header) {
-  QStringList fields;
-  for (const QString& f : header.split(QLatin1Char(','), Qt::SkipEmptyParts)) fields << f.trimmed();
-  return fields;
-}
-
 bool Hidden(QWidget* page, int id) { return kiv::item(page, id)->isHidden(); }
 
 class Variants : public TimerAI {
