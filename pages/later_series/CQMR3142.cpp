@@ -126,7 +126,7 @@ void CQMR3142::CreateTabs() {
   m_pTabs->addTab(m_pDO, QStringLiteral("DO"));
   m_pTabs->setCurrentIndex(kAITab);
   for (const kiv::SAcquisition& a : GetAcquisitions()) kiv::onClicked(a.host, a.start, [this] { ReadUnread(); });
-  connect(m_pAI, &CQMR3142_AI::alarmModesChanged, this, [this](const kiv::later_series::mixed::AlarmModes& modes) { OnDioStates(modes); });
+  connect(m_pAI, &CQMR3142_AI::alarmModesChanged, this, [this](const kiv::ReadValue<kiv::later_series::mixed::AlarmModes>& modes) { OnDioStates(modes); });
 }
 
 void CQMR3142::OnBnClickedSetSafeTime() {
@@ -136,9 +136,10 @@ void CQMR3142::OnBnClickedSetSafeTime() {
   if (w.outcome != kiv::SafeTimeWrite::Refused) m_SafeTime = w.held;
 }
 
-void CQMR3142::OnDioStates(const kiv::later_series::mixed::AlarmModes& modes) {
-  m_nAlarmModes = modes;
-  if (m_pDO) m_pDO->OnDioStates(m_nAlarmModes);
+void CQMR3142::OnDioStates(const kiv::ReadValue<kiv::later_series::mixed::AlarmModes>& modes) {
+  m_AlarmModes = modes;
+  // The DO tab locks only the outputs whose alarm mode was read as driving them.
+  if (m_pDO) m_pDO->OnDioStates(m_AlarmModes.ValueOr(kiv::later_series::mixed::AlarmModes{}));
 }
 
 kiv::Acquisitions CQMR3142::GetAcquisitions() {

@@ -33,7 +33,7 @@ class CQMR3142 : public CBaseDlgClass {
 
   void OnBnClickedSetSafeTime();
   // The AI tab's alarm modes (re)read or written: the DO tab locks the outputs the module drives.
-  void OnDioStates(const kiv::later_series::mixed::AlarmModes& modes);
+  void OnDioStates(const kiv::ReadValue<kiv::later_series::mixed::AlarmModes>& modes);
 
   // Null until the page is initialised with a port.
   CQMR3142_AI* AITab() const { return m_pAI; }
@@ -42,7 +42,7 @@ class CQMR3142 : public CBaseDlgClass {
   CQMR3142_DO* DOTab() const { return m_pDO; }
   QTabWidget* Tabs() const { return m_pTabs; }
   const kiv::ReadValue<int32_t>& SafeTime() const { return m_SafeTime; }
-  const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
+  const kiv::ReadValue<kiv::later_series::mixed::AlarmModes>& AlarmModes() const { return m_AlarmModes; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -62,7 +62,7 @@ class CQMR3142 : public CBaseDlgClass {
   CQMR3142_DI* m_pDI = nullptr;
   CQMR3142_DO* m_pDO = nullptr;
   kiv::ReadValue<int32_t> m_SafeTime;  // a failed re-read keeps the time read before
-  kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
+  kiv::ReadValue<kiv::later_series::mixed::AlarmModes> m_AlarmModes;
   std::unique_ptr<kiv::FirstReads> m_pFirstReads;
   struct SafeJob {
     int32_t handle = -1;

@@ -130,10 +130,12 @@ void CQMR3142_AI::SetUiState(int state) {
   kiv::enableItem(this, IDC_CONFIG, stopped);
 }
 
-void CQMR3142_AI::ShowLamp(int ch, kiv::PictureState state, bool enabled) {
-  auto* lamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[size_t(ch)]);
-  lamp->setState(state);
-  lamp->setEnabled(enabled);
+bool CQMR3142_AI::ChannelOn(int ch) const {
+  return m_Enabled.Map([ch](const kiv::later_series::mixed::Bytes& b) { return b[size_t(ch)] != 0; }).ValueOr(false);
+}
+
+bool CQMR3142_AI::AlarmModeOn(int ch) const {
+  return m_AlarmModes.Map([ch](const kiv::later_series::mixed::AlarmModes& m) { return m[size_t(ch)] != 0; }).ValueOr(false);
 }
 
 // ---- settings from the dialog ----
@@ -141,22 +143,22 @@ void CQMR3142_AI::ShowLamp(int ch, kiv::PictureState state, bool enabled) {
 void CQMR3142_AI::OnSetChanged(int what, int channel) {
   using namespace qmr3142_ai;
   const Settings& s = m_pSet->CurrentSettings();
+  // A channel whose enable or alarm mode is not read shows no value or no lamp.
+  if (what == kAll || what == kEnables) m_Enabled = s.enable;
+  if (what == kAll || what == kAlarmModes) m_AlarmModes = s.alarmModes;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     if (what == kAll || what == kEnables) {
-      m_byEnabled[i] = s.enable.ValueOr(Bytes{})[i];  // a channel never read enabled shows nothing
-      if (!m_byEnabled[i]) kiv::setItemText(this, IDC_VALUE[i], QString());
+      if (!ChannelOn(ch)) kiv::ShowRead(this, IDC_VALUE[i], kiv::ReadText());
+      ShowAlarmLamp(ch);
     }
     if (what == kAll || what == kRanges) CopyRange(ch);
     if (what == kAll || what == kFormats) CopyFormat(ch);
-    if ((what == kAll || what == kAlarmsCleared) && (channel == 0 || channel == ch + 1)) ClearAlarmShown(ch);
-    if (what == kAll || what == kAlarmModes) {
-      m_nAlarmModes[i] = s.alarmModes.ValueOr(kiv::later_series::mixed::AlarmModes{})[i];
-      if (m_nAlarmModes[i]) ShowAlarmLamp(ch);  // the state read, or the unknown picture
-      else ShowLamp(ch, kiv::PictureState::Unknown, false);
-    }
+    // Only a clear the module accepted shows a state 0: a re-read of the settings reads no state.
+    if (what == kAlarmsCleared && (channel == 0 || channel == ch + 1)) ClearAlarmShown(ch);
+    if (what == kAll || what == kAlarmModes) ShowAlarmLamp(ch);
   }
-  if (what == kAll || what == kAlarmModes) emit alarmModesChanged(m_nAlarmModes);
+  if (what == kAll || what == kAlarmModes) emit alarmModesChanged(m_AlarmModes);
   // The full read gives the waveform its channels and scale too; without it the curves would stay
   // in raw codes until a setting is written.
   if (what == kAll || what == kEnables) UpdateWaveRange(true);
@@ -197,7 +199,7 @@ void CQMR3142_AI::CopyFormat(int ch) {
 // A channel with an alarm mode shows no alarm once its state is cleared.
 void CQMR3142_AI::ClearAlarmShown(int ch) {
   const size_t i = size_t(ch);
-  if (!m_nAlarmModes[i]) return;
+  if (!AlarmModeOn(ch)) return;
   m_AlarmStates[i] = kiv::ReadOf(int32_t(0));
   ShowAlarmLamp(ch);
 }
@@ -221,7 +223,7 @@ bool CQMR3142_AI::ChannelsShareRange() {
   using namespace qmr3142_ai;
   int first = -1;
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_byEnabled[size_t(ch)]) continue;
+    if (!ChannelOn(ch)) continue;
     if (first < 0) first = ch;
     else if (m_Ranges.ValueOr(Codes{})[size_t(ch)] != m_Ranges.ValueOr(Codes{})[size_t(first)]) return false;
   }
@@ -235,7 +237,7 @@ void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
   if (!m_pWaveForm) return;
   if (enableChannels)
     for (int ch = 0; ch < kChannels; ++ch) {
-      if (m_pSet->CurrentSettings().enable) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
+      if (m_Enabled) m_pWaveForm->EnableChannel(ch, ChannelOn(ch));
       else m_pWaveForm->ShowChannelUnread(ch, false);
     }
   const bool sameFormat = std::ranges::all_of(m_nFormats, [&](int32_t f) { return f == m_nFormats[0]; });
@@ -255,7 +257,7 @@ QString CQMR3142_AI::CsvHeader() const {
   using namespace qmr3142_ai;
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_byEnabled[size_t(ch)]) continue;
+    if (!ChannelOn(ch)) continue;
     header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnits[size_t(ch)]));
     header += PadCsvField(QStringLiteral("AlarmSts%1").arg(ch));
   }
@@ -267,6 +269,7 @@ void CQMR3142_AI::OnBnClickedStart() {
   m_pWaveForm->ClearData();
   m_bRunning = true;
   SetUiState(kRunning);
+  m_Columns.Fix(kiv::later_series::mixed::kChannels, [this](int ch) { return ChannelOn(ch); });
   m_pRecorder->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   // A run's readings carry its number: a cycle of a stopped run shows and records nothing.
   m_nCycles = 0;
@@ -352,13 +355,7 @@ void CQMR3142_AI::OnShowData() {
   using namespace qmr3142_ai;
   ++m_nDisplays;
   for (int ch = 0; ch < kChannels; ++ch) {
-    const size_t i = size_t(ch);
-    if (!m_byEnabled[i]) {
-      kiv::setItemText(this, IDC_VALUE[i], QString());
-      ShowLamp(ch, kiv::PictureState::Unknown, m_nAlarmModes[i] != 0);
-      continue;
-    }
-    kiv::ShowRead(this, IDC_VALUE[i], m_Texts[i]);
+    kiv::ShowRead(this, IDC_VALUE[size_t(ch)], ChannelOn(ch) ? m_Texts[size_t(ch)] : kiv::ReadText());
     ShowAlarmLamp(ch);
   }
   Codes colors{};  // a state not read has no alarm color
@@ -369,21 +366,26 @@ void CQMR3142_AI::OnShowData() {
 
 void CQMR3142_AI::ShowAlarmLamp(int ch) {
   const size_t i = size_t(ch);
-  if (!m_nAlarmModes[i]) return;
   auto* lamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[i]);
-  kiv::ShowRead(lamp, m_AlarmStates[i].Map([](int32_t state) { return state != 0; }));
-  lamp->setEnabled(true);
+  const bool drawn = AlarmModeOn(ch) && ChannelOn(ch);
+  kiv::ShowRead(lamp, drawn ? m_AlarmStates[i].Map([](int32_t state) { return state != 0; }) : kiv::ReadValue<bool>());
+  lamp->setEnabled(AlarmModeOn(ch));
 }
 
 void CQMR3142_AI::OnSaveRow() {
   using namespace qmr3142_ai;
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_byEnabled[size_t(ch)]) continue;
-    row += PadCsvField(m_Texts[size_t(ch)].ValueOr(QString()));  // a value not read: an empty field
-    row += PadCsvField(m_AlarmStates[size_t(ch)].Map([](int32_t state) { return QString::number(state); }).ValueOr(QString()));
+  // The header's channels whatever was switched since; a value not read is an empty field.
+  CRecordRow row(QDateTime::currentDateTime());
+  for (int ch : m_Columns.Channels()) {
+    if (!ChannelOn(ch)) {  // switched off since Start
+      row.Unread().Unread();
+      continue;
+    }
+    row.Field(m_Texts[size_t(ch)]);
+    row.Field(m_AlarmStates[size_t(ch)], [](int32_t state) { return QString::number(state); });
   }
-  m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+  const QString line = row.Line();
+  if (!line.isEmpty()) m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
 }
 
 void CQMR3142_AI::OnBnClickedClearAlarm() {

@@ -8,6 +8,7 @@
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/ReadValue.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/later_series/CQMR3142Model.h"
 #include "platform/StatePicture.h"
 
@@ -66,12 +67,12 @@ class CQMR3142_AI : public CBaseDlgClass {
   int WorkerStarts() const { return m_Acquirer.starts(); }
   QString ValueText(int ch) const { return m_Texts[size_t(ch)].ValueOr(QString()); }
   const kiv::ReadValue<int32_t>& AlarmState(int ch) const { return m_AlarmStates[size_t(ch)]; }
-  const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
+  const kiv::ReadValue<kiv::later_series::mixed::AlarmModes>& AlarmModes() const { return m_AlarmModes; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
 
  signals:
-  // The alarm modes were (re)read or written.
-  void alarmModesChanged(const kiv::later_series::mixed::AlarmModes& modes);
+  // The alarm modes were (re)read or written (not read when neither).
+  void alarmModesChanged(const kiv::ReadValue<kiv::later_series::mixed::AlarmModes>& modes);
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -107,7 +108,10 @@ class CQMR3142_AI : public CBaseDlgClass {
   void SetUiState(int state);
   void UpdateWaveRange(bool enableChannels);
   bool ChannelsShareRange();
-  void ShowLamp(int ch, kiv::PictureState state, bool enabled);
+  // Enabled, or with an alarm mode, as read: false while not read.
+  bool ChannelOn(int ch) const;
+  bool AlarmModeOn(int ch) const;
+  // The lamp of a channel: its alarm state while it is on and has an alarm mode, else not read.
   void ShowAlarmLamp(int ch);
   void CopyRange(int ch);
   void CopyFormat(int ch);
@@ -126,14 +130,15 @@ class CQMR3142_AI : public CBaseDlgClass {
   std::array<float, kiv::later_series::mixed::kChannels> m_fValues{};
   std::array<kiv::ReadText, kiv::later_series::mixed::kChannels> m_Texts;  // not read: the read failed or no range
   kiv::ReadValue<kiv::later_series::mixed::Codes> m_Ranges;  // as the settings window read or wrote them
-  kiv::later_series::mixed::Bytes m_byEnabled{};
+  kiv::ReadValue<kiv::later_series::mixed::Bytes> m_Enabled;  // as the settings window read or wrote them
   std::array<QString, kiv::later_series::mixed::kChannels> m_strUnits;
   kiv::later_series::mixed::Codes m_nFormats{};
   std::array<float, kiv::later_series::mixed::kChannels> m_fCustomMax{}, m_fCustomMin{};
   int m_nFirstEnabled = 0;
-  kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
+  kiv::ReadValue<kiv::later_series::mixed::AlarmModes> m_AlarmModes;  // as the settings window holds them
   // The alarm states of the last display's read: not read when that read failed.
   std::array<kiv::ReadValue<int32_t>, kiv::later_series::mixed::kChannels> m_AlarmStates;
+  CRecordColumns m_Columns;  // the recorded channels, fixed at Start
   SWaveRange m_WaveRange;
   std::shared_ptr<Shared> m_pShared = std::make_shared<Shared>();
   kiv::PageWorker<Job, Reading> m_Acquirer;

@@ -437,7 +437,8 @@ TEST_F(MixedPage, AnInputsAlarmModeLocksItsOutput) {
     ASSERT_TRUE(kiv::test::click(set, setids::kSetAlarmModes));
     EXPECT_EQ(Value(kAddress, bAiAlmModeHi, 2), uint32_t(mode));
     EXPECT_EQ(unlocked(), (std::vector<bool>{true, true, mode == 0, true}));
-    EXPECT_EQ(p->AlarmModes()[2], mode);
+    ASSERT_TRUE(p->AlarmModes().IsRead());
+    EXPECT_EQ(p->AlarmModes().Value()[2], mode);
   }
 }
 
