@@ -341,7 +341,7 @@ void CQMR323BF::ShowStartup(const Startup& s) {
   };
   take(0, m_Counts, s.counts);
   if (took(1)) {
-    m_nDisplay = s.display;
+    m_Display = kiv::ReadOf(int(s.display));
     ShowDisplayChannel();
   }
   take(2, m_UpperAlarm, s.upper);
