@@ -149,8 +149,11 @@ void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
                                                 [this](const QString& text) { Failed(text); }, m_WdgTime);
   if (!w) {
-    m_WdgTime = m_WdgTime.Refreshed(w.held);  // refused by the module: the time it holds
+    // Refused by the module: the time it holds, which the page hears when it is not the one given.
+    const Value before = m_WdgTime;
+    m_WdgTime = m_WdgTime.Refreshed(w.held);
     ShowNumber(IDC_WDG_TIME, m_WdgTime);
+    if (m_WdgTime && !(m_WdgTime == before)) Notify(WM_WDG_TIME_SET, m_WdgTime.Value(), 0);
     return;
   }
   m_WdgTime = kiv::ReadOf(w.value);

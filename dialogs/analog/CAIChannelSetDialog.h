@@ -1,8 +1,9 @@
 #pragma once
 // The modeless settings dialog of the seven-channel power modules' pages: code transform mode,
 // display format, voltage and current ranges, safe-communication time and sampling period. Every
-// setting is written at once; the page hears of each confirmed value by a message. A value the
-// module has not given shows empty (an edit) or unselected (a list) until it is written.
+// setting is written at once; the page hears of each confirmed value by a message (also of a time
+// read back after a refused write). A value the module has not given shows empty (an edit) or
+// unselected (a list) until it is written.
 #include "pages/base/ReadValue.h"
 
 #include <QDialog>
