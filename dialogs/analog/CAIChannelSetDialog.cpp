@@ -2,6 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
@@ -76,29 +77,28 @@ void CAIChannelSetDialog::Failed(const QString& text) { kiv::WindowFailureBox(th
 // A period index outside the list is no period the list can show.
 void CAIChannelSetDialog::SetValues(Known nTransformMode, Known nVoltageRange, Known nCurrentRange, Known nWdgTime,
                                     Known nPeriodIndex) {
-  m_nTransformMode = nTransformMode;
-  m_nVoltageRange = nVoltageRange;
-  m_nCurrentRange = nCurrentRange;
-  m_nWdgTime = nWdgTime;
-  m_nPeriodIndex = nPeriodIndex && *nPeriodIndex >= 0 && *nPeriodIndex < kPeriodRows ? nPeriodIndex : std::nullopt;
+  m_TransformMode = Value::FromOptional(nTransformMode);
+  m_VoltageRange = Value::FromOptional(nVoltageRange);
+  m_CurrentRange = Value::FromOptional(nCurrentRange);
+  m_WdgTime = Value::FromOptional(nWdgTime);
+  m_PeriodIndex = Value::FromOptional(nPeriodIndex).Map(
+      [](int32_t row) { return row >= 0 && row < kPeriodRows ? kiv::ReadOf(row) : Value(); });
   ShowTransform();
-  ShowNumber(IDC_VOLTAGE, m_nVoltageRange);
-  ShowNumber(IDC_CURRENT, m_nCurrentRange);
-  ShowNumber(IDC_WDG_TIME, m_nWdgTime);
+  ShowNumber(IDC_VOLTAGE, m_VoltageRange);
+  ShowNumber(IDC_CURRENT, m_CurrentRange);
+  ShowNumber(IDC_WDG_TIME, m_WdgTime);
   ShowPeriod();
 }
 
-void CAIChannelSetDialog::ShowNumber(int editId, Known value) {
-  kiv::setItemText(this, editId, value ? QString::number(*value) : QString());
+void CAIChannelSetDialog::ShowNumber(int editId, const Value& value) {
+  kiv::ShowRead(this, editId, value.Map([](int32_t v) { return QString::number(v); }));
 }
 
 void CAIChannelSetDialog::ShowTransform() {
-  kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), m_nTransformMode ? (*m_nTransformMode ? 1 : 0) : -1);
+  kiv::ShowRead(this, IDC_TRANSFORM, m_TransformMode.Map([](int32_t mode) { return mode ? 1 : 0; }));
 }
 
-void CAIChannelSetDialog::ShowPeriod() {
-  kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), m_nPeriodIndex.value_or(-1));
-}
+void CAIChannelSetDialog::ShowPeriod() { kiv::ShowRead(this, IDC_PERIOD, m_PeriodIndex); }
 
 void CAIChannelSetDialog::OnTransformModeSelChange() {
   const int row = kiv::comboSelection(kiv::comboItem(this, IDC_TRANSFORM));
@@ -109,7 +109,7 @@ void CAIChannelSetDialog::OnTransformModeSelChange() {
     ShowTransform();
     return;
   }
-  m_nTransformMode = mode;
+  m_TransformMode = kiv::ReadOf(mode);
   Notify(WM_AI_TRANSFORM_MODE, mode, 0);
 }
 
@@ -119,7 +119,7 @@ void CAIChannelSetDialog::OnDisplayFormatSelChange() {
 
 // A text that is no number or past the register is refused (the edit shows the confirmed value
 // again), not taken for 0 or cut.
-void CAIChannelSetDialog::SetRange(int editId, int reg, Known& stored, int which, const char* failure) {
+void CAIChannelSetDialog::SetRange(int editId, int reg, Value& stored, int which, const char* failure) {
   const std::optional<int64_t> checked = kiv::CheckStoredItem(this, editId, kiv::kOneRegister);
   if (!checked) {
     ShowNumber(editId, stored);
@@ -131,29 +131,32 @@ void CAIChannelSetDialog::SetRange(int editId, int reg, Known& stored, int which
     Failed(QString::fromUtf8(failure));
     return;
   }
-  stored = range;
+  stored = kiv::ReadOf(range);
   Notify(WM_AI_RANGES_SET, range, which);
 }
 
 void CAIChannelSetDialog::OnBnClickedSetVoltageRange() {
-  SetRange(IDC_VOLTAGE, kRegVoltageRange, m_nVoltageRange, 0, "设置电压量程失败，请重试!");
+  SetRange(IDC_VOLTAGE, kRegVoltageRange, m_VoltageRange, 0, "设置电压量程失败，请重试!");
 }
 
 void CAIChannelSetDialog::OnBnClickedSetCurrentRange() {
-  SetRange(IDC_CURRENT, kRegCurrentRange, m_nCurrentRange, 1, "设置电流量程失败，请重试!");
+  SetRange(IDC_CURRENT, kRegCurrentRange, m_CurrentRange, 1, "设置电流量程失败，请重试!");
 }
 
 void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
   using namespace ai_channel_set_dialog;
   // A refused time or a failed write: the edit shows the confirmed time again (the failure in a box).
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
-                                                [this](const QString& text) { Failed(text); }, kiv::ReadValue<int32_t>::FromOptional(m_nWdgTime));
+                                                [this](const QString& text) { Failed(text); }, m_WdgTime);
   if (!w) {
-    if (w.held) m_nWdgTime = w.held.Value();  // refused by the module: the time it holds
-    ShowNumber(IDC_WDG_TIME, m_nWdgTime);
+    // Refused by the module: the time it holds, which the page hears when it is not the one given.
+    const Value before = m_WdgTime;
+    m_WdgTime = m_WdgTime.Refreshed(w.held);
+    ShowNumber(IDC_WDG_TIME, m_WdgTime);
+    if (m_WdgTime && !(m_WdgTime == before)) Notify(WM_WDG_TIME_SET, m_WdgTime.Value(), 0);
     return;
   }
-  m_nWdgTime = w.value;
+  m_WdgTime = kiv::ReadOf(w.value);
   Notify(WM_WDG_TIME_SET, w.value, 0);
 }
 
@@ -168,6 +171,6 @@ void CAIChannelSetDialog::OnSamplePeriodSelChange() {
     ShowPeriod();
     return;
   }
-  m_nPeriodIndex = row;
+  m_PeriodIndex = kiv::ReadOf(int32_t(row));
   Notify(WM_SAMPLE_PERIOD_SET, row, 0);
 }

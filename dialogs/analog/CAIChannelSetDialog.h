@@ -1,8 +1,11 @@
 #pragma once
 // The modeless settings dialog of the seven-channel power modules' pages: code transform mode,
 // display format, voltage and current ranges, safe-communication time and sampling period. Every
-// setting is written at once; the page hears of each confirmed value by a message. A value the
-// module has not given shows empty (an edit) or unselected (a list) until it is written.
+// setting is written at once; the page hears of each confirmed value by a message (also of a time
+// read back after a refused write). A value the module has not given shows empty (an edit) or
+// unselected (a list) until it is written.
+#include "pages/base/ReadValue.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -45,18 +48,19 @@ class CAIChannelSetDialog : public QDialog {
   void OnBnClickedSetWdgTime();
   void OnSamplePeriodSelChange();
 
-  Known TransformMode() const { return m_nTransformMode; }
-  Known VoltageRange() const { return m_nVoltageRange; }
-  Known CurrentRange() const { return m_nCurrentRange; }
-  Known WdgTime() const { return m_nWdgTime; }
-  Known PeriodIndex() const { return m_nPeriodIndex; }
+  using Value = kiv::ReadValue<int32_t>;  // given by the page or written
+  const Value& TransformMode() const { return m_TransformMode; }
+  const Value& VoltageRange() const { return m_VoltageRange; }
+  const Value& CurrentRange() const { return m_CurrentRange; }
+  const Value& WdgTime() const { return m_WdgTime; }
+  const Value& PeriodIndex() const { return m_PeriodIndex; }
 
  private:
   int32_t Handle() const;
   void Notify(unsigned msg, intptr_t wParam, intptr_t lParam);
-  void SetRange(int editId, int reg, Known& stored, int which, const char* failure);
+  void SetRange(int editId, int reg, Value& stored, int which, const char* failure);
   // The stored value shown again (an empty edit, no selection, while it is not known).
-  void ShowNumber(int editId, Known value);
+  void ShowNumber(int editId, const Value& value);
   void ShowTransform();
   void ShowPeriod();
   // A failed write: a row of the page's log and the box.
@@ -65,9 +69,9 @@ class CAIChannelSetDialog : public QDialog {
   kiv::MessageTarget* m_pNotify;
   int m_nAddress;
   CQMR8642K_RS485* m_pPort;
-  Known m_nTransformMode;
-  Known m_nVoltageRange;
-  Known m_nCurrentRange;
-  Known m_nPeriodIndex;
-  Known m_nWdgTime;
+  Value m_TransformMode;
+  Value m_VoltageRange;
+  Value m_CurrentRange;
+  Value m_PeriodIndex;
+  Value m_WdgTime;
 };

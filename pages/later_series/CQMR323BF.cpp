@@ -49,17 +49,18 @@ QComboBox* Combo(int id, QWidget* parent, const char* const (&items)[N]) {
 }  // namespace
 
 // What the page reads at its start: the steps in order from fromStep up to the first failure,
-// then the channels' mode words from fromMode up to the first failure.
+// then the channels' mode words from fromMode up to the first failure. A step not read this pass
+// (before fromStep, failed, or after the failure) is not read here.
 struct CQMR323BF::Startup {
   static constexpr int kSteps = 12;
   int fromStep = 0, fromMode = 0;
   int failedStep = -1;  // -1: every step read
   bool stopped = false;  // ended by the page's close before failedStep
-  Values counts{}, upper{}, lower{}, max{}, min{}, init{};
-  int32_t display = 0;
-  std::array<Bytes, 3> alarmBytes{};
-  Bytes running{}, inputs{};
-  std::array<CounterMode, kChannels> modes{};
+  kiv::ReadValue<Values> counts, upper, lower, max, min, init;
+  kiv::ReadValue<int> display;
+  std::array<kiv::ReadValue<Bytes>, 3> alarmBytes;
+  kiv::ReadValue<Bytes> running, inputs;
+  std::array<kiv::ReadValue<CounterMode>, kChannels> modes;
   int modesRead = 0;
 };
 
@@ -287,25 +288,42 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
   s.fromMode = s.modesRead = job.fromMode;
   const int32_t h = job.hDevice;
   const int a = job.address;
-  const auto mask = [&](int32_t (*get)(int32_t, int32_t, int32_t*), Bytes& out) {
+  const auto mask = [&](int32_t (*get)(int32_t, int32_t, int32_t*), kiv::ReadValue<Bytes>& out) {
     int32_t m = 0;
-    if (!get(h, a, &m)) return false;
-    for (int ch = 0; ch < kChannels; ++ch) out[size_t(ch)] = (m >> ch) & 1;
-    return true;
+    out = kiv::FromCall(get(h, a, &m), m).Map([](int32_t bits) {
+      Bytes bytes{};
+      for (int ch = 0; ch < kChannels; ++ch) bytes[size_t(ch)] = (bits >> ch) & 1;
+      return bytes;
+    });
+    return out.IsRead();
+  };
+  // The eight channels' values of one call.
+  const auto values = [&](int32_t (*get)(int32_t, int32_t, int32_t*, int32_t, int32_t), kiv::ReadValue<Values>& out) {
+    Values v{};
+    out = kiv::FromCall(get(h, a, v.data(), 0, kChannels - 1), v);
+    return out.IsRead();
   };
   const std::function<bool()> steps[Startup::kSteps] = {
-      [&] { return QMR8642K_GetCNTValue(h, a, s.counts.data(), 0, kChannels - 1) != 0; },
-      [&] { return QMR8642K_GetLed(h, a, &s.display) != 0; },
-      [&] { return QMR8642K_GetUpperLimitAlarmVal(h, a, s.upper.data(), 0, kChannels - 1) != 0; },
-      [&] { return QMR8642K_GetLowerLimitAlarmVal(h, a, s.lower.data(), 0, kChannels - 1) != 0; },
+      [&] { return values(QMR8642K_GetCNTValue, s.counts); },
+      [&] {
+        int32_t channel = 0;
+        s.display = kiv::FromCall(QMR8642K_GetLed(h, a, &channel), channel);
+        return s.display.IsRead();
+      },
+      [&] { return values(QMR8642K_GetUpperLimitAlarmVal, s.upper); },
+      [&] { return values(QMR8642K_GetLowerLimitAlarmVal, s.lower); },
       [&] { return mask(QMR8642K_GetUpperLimitAlarmEnable, s.alarmBytes[0]); },
       [&] { return mask(QMR8642K_GetLowerLimitAlarmEnable, s.alarmBytes[1]); },
       [&] { return mask(QMR8642K_GetLimitAlarmMode, s.alarmBytes[2]); },
       [&] { return mask(QMR8642K_GetEnableCNT, s.running); },
-      [&] { return QMR8642K_GetDeviceDI_Addr(h, a, cnt::kDIRegister, s.inputs.data(), 0, kChannels - 1) != 0; },
-      [&] { return QMR8642K_GetCNTMaxValue(h, a, s.max.data(), 0, kChannels - 1) != 0; },
-      [&] { return QMR8642K_GetCNTMinValue(h, a, s.min.data(), 0, kChannels - 1) != 0; },
-      [&] { return QMR8642K_GetCNTInitValue(h, a, s.init.data(), 0, kChannels - 1) != 0; },
+      [&] {
+        Bytes inputs{};
+        s.inputs = kiv::FromCall(QMR8642K_GetDeviceDI_Addr(h, a, cnt::kDIRegister, inputs.data(), 0, kChannels - 1), inputs);
+        return s.inputs.IsRead();
+      },
+      [&] { return values(QMR8642K_GetCNTMaxValue, s.max); },
+      [&] { return values(QMR8642K_GetCNTMinValue, s.min); },
+      [&] { return values(QMR8642K_GetCNTInitValue, s.init); },
   };
   for (int i = s.fromStep; i < Startup::kSteps; ++i) {
     if (cycle.stopping()) {
@@ -321,8 +339,11 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
   }
   for (; s.modesRead < kChannels && !cycle.stopping(); ++s.modesRead) {
     int32_t word = 0;
-    if (!QMR8642K_GetModeCNT(h, a, &word, s.modesRead)) break;
-    s.modes[size_t(s.modesRead)] = {uint16_t(word)};
+    auto& mode = s.modes[size_t(s.modesRead)];
+    mode = kiv::FromCall(QMR8642K_GetModeCNT(h, a, &word, s.modesRead), word).Map([](int32_t w) {
+      return CounterMode{uint16_t(w)};
+    });
+    if (!mode) break;
   }
   s.stopped = s.modesRead < kChannels && cycle.stopping();
   if (s.modesRead < kChannels && !s.stopped) cycle.fail(QStringLiteral("获取输入模式失败"));
@@ -333,38 +354,32 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
 // reads from it on.
 void CQMR323BF::ShowStartup(const Startup& s) {
   using namespace qmr323bf;
-  const int read = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
-  const auto took = [&](int step) { return s.fromStep <= step && step < read; };
   // A step this pass read replaces what was read before; one it did not read leaves it.
-  const auto take = [&](int step, auto& into, const auto& value) {
-    if (took(step)) into = kiv::ReadOf(value);
-  };
-  take(0, m_Counts, s.counts);
-  if (took(1)) {
-    m_nDisplay = s.display;
+  const auto take = [](auto& into, const auto& fresh) { into = into.Refreshed(fresh); };
+  take(m_Counts, s.counts);
+  if (s.display) {
+    take(m_Display, s.display);
     ShowDisplayChannel();
   }
-  take(2, m_UpperAlarm, s.upper);
-  take(3, m_LowerAlarm, s.lower);
-  for (int b = 0; b < 3; ++b) take(4 + b, m_AlarmBytes[size_t(b)], s.alarmBytes[size_t(b)]);
-  take(7, m_Running, s.running);
-  take(8, m_InputStates, s.inputs);
-  const bool limitsRead = took(9) || took(10);
-  const auto takeChannels = [&](int step, Channels& into, const Values& values) {
-    if (!took(step)) return;
-    for (size_t i = 0; i < into.size(); ++i) into[i] = kiv::ReadOf(values[i]);
+  take(m_UpperAlarm, s.upper);
+  take(m_LowerAlarm, s.lower);
+  for (size_t b = 0; b < 3; ++b) take(m_AlarmBytes[b], s.alarmBytes[b]);
+  take(m_Running, s.running);
+  take(m_InputStates, s.inputs);
+  const auto takeChannels = [](Channels& into, const kiv::ReadValue<Values>& fresh) {
+    for (size_t i = 0; i < into.size(); ++i) into[i] = into[i].Refreshed(fresh.Map([i](const Values& v) { return v[i]; }));
   };
-  takeChannels(9, m_Max, s.max);
-  takeChannels(10, m_Min, s.min);
-  takeChannels(11, m_Init, s.init);
-  m_nStartStep = read;
-  if (s.fromStep <= 6 && read > 2) ShowAlarmChannel(AlarmChannel());
+  takeChannels(m_Max, s.max);
+  takeChannels(m_Min, s.min);
+  takeChannels(m_Init, s.init);
+  m_nStartStep = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
+  if (s.upper || s.lower || s.alarmBytes[0] || s.alarmBytes[1] || s.alarmBytes[2]) ShowAlarmChannel(AlarmChannel());
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (limitsRead || took(11)) ShowLimits(ch);
-    if (took(7)) ShowRunning(ch);
+    if (s.max || s.min || s.init) ShowLimits(ch);
+    if (s.running) ShowRunning(ch);
   }
   for (int ch = s.fromMode; ch < s.modesRead; ++ch) {
-    m_Mode[size_t(ch)] = kiv::ReadOf(s.modes[size_t(ch)]);
+    take(m_Mode[size_t(ch)], s.modes[size_t(ch)]);
     ShowMode(ch);
   }
   m_nModesRead = s.modesRead;

@@ -163,7 +163,7 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   kiv::ReadValue<Bytes> m_Running;
   std::array<kiv::ReadValue<Bytes>, 3> m_AlarmBytes;  // upper enable, lower enable, alarm mode
   kiv::ReadValue<Values> m_UpperAlarm, m_LowerAlarm;
-  int m_nDisplay = -1;  // the display channel read or taken; -1: not read
+  kiv::ReadValue<int> m_Display;  // the display channel read or taken
   int m_bCounterReading = 0, m_bInputReading = 0;
   kiv::ReadValue<Bytes> m_InputStates;  // live: not read while the last read failed
   kiv::ReadValue<Values> m_Counts;      // live, as the inputs

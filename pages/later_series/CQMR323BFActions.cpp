@@ -182,7 +182,7 @@ void CQMR323BF::ShowAlarmChannel(int c) {
 
 void CQMR323BF::ShowDisplayChannel() {
   using namespace qmr323bf_actions;
-  kiv::setComboSelection(kiv::comboItem(this, cids::kDisplayChannel), m_nDisplay);
+  kiv::ShowRead(this, cids::kDisplayChannel, m_Display);
 }
 
 // Re-reads the alarm settings up to the first failure; what was read shows for the chosen channel.
@@ -273,7 +273,7 @@ void CQMR323BF::OnCbnSelchangeDisplayChannel() {
   using namespace qmr323bf_actions;
   const int channel = Selection(this, cids::kDisplayChannel);
   if (QMR8642K_SetLed(Handle(), m_nAddress, channel)) {
-    m_nDisplay = channel;
+    m_Display = kiv::ReadOf(channel);
     return;
   }
   Log(QStringLiteral("设置显示通道失败"));

@@ -1,6 +1,7 @@
 #include "pages/output_counter/CQMR3870.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
 #include "pages/output_counter/Models.h"
 #include "platform/CrtNumbers.h"
@@ -80,14 +81,12 @@ bool CQMR3870::OnInitDialog() {
   const int32_t h = Handle();
   const int a = m_nAddress;
   m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    int32_t position = -1;
-    if (!QMR8642K_GetDecimalPoint(h, a, &position)) {
-      position = -1;  // not reported: no entry selected
-      cycle.log(QStringLiteral("读取小数点位置失败"));
-    }
-    return [this, position] {
-      m_nDecimalPoint = position;
-      kiv::setComboSelection(kiv::comboItem(this, ids70::kDecimalPoint), position);
+    int32_t position = 0;
+    const kiv::ReadValue<int> read = kiv::FromCall(QMR8642K_GetDecimalPoint(h, a, &position), position);
+    if (!read) cycle.log(QStringLiteral("读取小数点位置失败"));
+    return [this, read] {
+      m_DecimalPoint = read;
+      kiv::ShowRead(this, ids70::kDecimalPoint, read);
     };
   });
   return true;
@@ -101,11 +100,11 @@ void CQMR3870::OnCbnSelchangeDecimalPoint() {
   const int position = combo->currentIndex();
   const BusyCall busy(this);
   if (QMR8642K_SetDecimalPoint(Handle(), m_nAddress, position)) {
-    m_nDecimalPoint = position;
+    m_DecimalPoint = kiv::ReadOf(position);
     return;
   }
   Log(QStringLiteral("修改小数点位置失败"));
-  kiv::setComboSelection(combo, m_nDecimalPoint);  // refused: the module's position (none when never read)
+  kiv::ShowRead(combo, m_DecimalPoint);  // refused: the module's position (none when never read)
 }
 
 std::optional<int32_t> CQMR3870::TypedWord(int id) {

@@ -4,6 +4,7 @@
 // worker as the page opens; every other action is one call of the user's, under the busy state.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
+#include "pages/base/ReadValue.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ class CQMR3870 : public CBaseDlgClass {
   void OnBnClickedReadMixed();
   void OnBnClickedDisplayMixed();
 
-  int DecimalPoint() const { return m_nDecimalPoint; }
+  const kiv::ReadValue<int>& DecimalPoint() const { return m_DecimalPoint; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -32,6 +33,6 @@ class CQMR3870 : public CBaseDlgClass {
   std::optional<int32_t> TypedWord(int id);
   void ShowWord(int id, int32_t value);
 
-  int m_nDecimalPoint = -1;  // -1 until the module reported it
+  kiv::ReadValue<int> m_DecimalPoint;  // the module's position: read at opening or written
   kiv::FirstReads m_FirstReads;
 };

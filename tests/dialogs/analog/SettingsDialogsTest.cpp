@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 #include "tests/dialogs/analog/AnalogOutputFixture.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
@@ -343,6 +344,21 @@ TEST_F(PowerSettings, AFailedWriteShowsItsBoxAndTheConfirmedValueAgainAndIsLogge
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置电压量程失败"), QStringLiteral("设置数据转换方式失败"),
                                      QStringLiteral("设置采样周期失败")}));
   EXPECT_TRUE(m_receiver.got.empty());
+}
+
+// A refused time read back as another than the page gave: the window and the page take the
+// module's time (the page's next opening of the window shows it, not the one it read before).
+TEST_F(PowerSettings, ARefusedTimeTellsThePageTheTimeTheModuleHolds) {
+  auto d = Dialog();  // the page gave 30
+  SetScalar(addr::k3672, sSafeTime, 45);
+  WithModule(addr::k3672, [](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(0, 0x10000)); });
+  kiv::test::type(d.get(), CAIChannelSetDialog::IDC_WDG_TIME, QStringLiteral("60"));
+  kiv::test::click(d.get(), CAIChannelSetDialog::IDC_SET_WDG_TIME);
+  EXPECT_EQ(Scalar(addr::k3672, sSafeTime), 45u);
+  EXPECT_EQ(kiv::itemText(d.get(), CAIChannelSetDialog::IDC_WDG_TIME), QStringLiteral("45"));
+  EXPECT_EQ(d->WdgTime().ValueOr(-1), 45);
+  EXPECT_EQ(m_boxes.count(), 1);
+  EXPECT_EQ(m_receiver.got, (std::vector<Receiver::Msg>{{WM_WDG_TIME_SET, 45, 0}}));
 }
 
 TEST_F(PowerSettings, TheDisplayFormatOnlyTellsThePageAndTransformModeIsWritten) {

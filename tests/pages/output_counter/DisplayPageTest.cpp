@@ -22,7 +22,7 @@ TEST_F(OutputPages, TheDisplayShowsItsDecimalPointAndWritesTheChosenOne) {
   ASSERT_TRUE(kiv::test::choose(page, ids70::kDecimalPoint, 1));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改小数点位置失败")});
   EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentIndex(), 4) << "back on the module's position";
-  EXPECT_EQ(page->DecimalPoint(), 4);
+  EXPECT_EQ(page->DecimalPoint().ValueOr(-1), 4);
 }
 
 // A decimal point the module did not give selects no entry, and the refused read is a log row.
@@ -33,6 +33,7 @@ TEST_F(OutputPages, ARefusedDecimalPointReadSelectsNoEntryAndIsALogRow) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取小数点位置失败")) == 1; }));
   EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentIndex(), -1);
+  EXPECT_FALSE(page->DecimalPoint().IsRead());
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取小数点位置失败")});
 }
 
