@@ -333,7 +333,7 @@ void CQMR3142_AI::OnReading(const Reading& r) {
       Log(QStringLiteral("读取AI报警状态失败"));
     for (size_t i = 0; i < m_AlarmStates.size(); ++i) m_AlarmStates[i] = r.alarms.Map([i](const Codes& c) { return c[i]; });
   }
-  if (m_pRecorder->IsRecording()) OnSaveRow();
+  if (m_pRecorder->IsRecording()) OnSaveRow(r.show);
   if (r.show) OnShowData();
 }
 
@@ -372,9 +372,10 @@ void CQMR3142_AI::ShowAlarmLamp(int ch) {
   lamp->setEnabled(AlarmModeOn(ch));
 }
 
-void CQMR3142_AI::OnSaveRow() {
+void CQMR3142_AI::OnSaveRow(bool alarmsRead) {
   using namespace qmr3142_ai;
-  // The header's channels whatever was switched since; a value not read is an empty field.
+  // The header's channels whatever was switched since; a value not read is an empty field, and so
+  // are the alarm states of a row whose cycle did not read them (not the last display's).
   CRecordRow row(QDateTime::currentDateTime());
   for (int ch : m_Columns.Channels()) {
     if (!ChannelOn(ch)) {  // switched off since Start
@@ -382,7 +383,7 @@ void CQMR3142_AI::OnSaveRow() {
       continue;
     }
     row.Field(m_Texts[size_t(ch)]);
-    row.Field(m_AlarmStates[size_t(ch)], [](int32_t state) { return QString::number(state); });
+    row.Field(alarmsRead ? m_AlarmStates[size_t(ch)] : kiv::ReadValue<int32_t>(), [](int32_t state) { return QString::number(state); });
   }
   const QString line = row.Line();
   if (!line.isEmpty()) m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);

@@ -104,7 +104,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   void OnReading(const Reading& r);
   void ConvertValues();
   void OnShowData();
-  void OnSaveRow();
+  void OnSaveRow(bool alarmsRead);
   void SetUiState(int state);
   void UpdateWaveRange(bool enableChannels);
   bool ChannelsShareRange();

@@ -145,9 +145,40 @@ TEST_F(MixedAITab, RowsKeepTheHeadersColumnsWhenAChannelIsSwitchedOff) {
     const int at = 1 + 2 * ch;
     EXPECT_TRUE(columns[at].startsWith(QStringLiteral("AI%1(").arg(ch)));
     EXPECT_EQ(last[at].isEmpty(), ch == 1) << "the value";
-    EXPECT_EQ(last[at + 1].isEmpty(), ch == 1) << "the alarm state";
+    if (ch == 1) EXPECT_TRUE(last[at + 1].isEmpty()) << "the alarm state";
   }
   EXPECT_EQ(kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[1]), QString());
+}
+
+// The alarm states are read with a display; a row whose cycle read none carries none (not the
+// last display's states under a later time), as while the tab is hidden.
+TEST_F(MixedAITab, RowsCarryOnlyTheAlarmStatesTheirCycleRead) {
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->show();
+  CQMR3142_AI* ai = p->AITab();
+  const QString path = m_dir.file(QStringLiteral("alarms.csv"));
+  kiv::test::RecordTo(ai->Recorder(), m_boxes, path);
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ai->Displays() >= 2; }));
+  ai->hide();  // no display, so no alarm read, from here on
+  const int cycles = ai->Cycles();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ai->Cycles() >= cycles + 3; }));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  kiv::test::processEvents();
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_GE(lines.size(), 3);
+  QStringList last = lines.last().split(QLatin1Char(','));
+  for (QString& t : last) t = t.trimmed();
+  bool anyState = false;
+  for (const QString& line : lines.mid(1)) anyState = anyState || !line.split(QLatin1Char(','))[2].trimmed().isEmpty();
+  EXPECT_TRUE(anyState) << "a displayed cycle's row carries its states";
+  for (int ch = 0; ch < mixed::kChannels; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_FALSE(last.value(1 + 2 * ch).isEmpty()) << "the value";
+    EXPECT_TRUE(last.value(2 + 2 * ch).isEmpty()) << "no alarm state read in this cycle";
+  }
 }
 
 }  // namespace mixed_ai_tab_not_read_test
