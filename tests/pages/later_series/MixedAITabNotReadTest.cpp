@@ -145,7 +145,9 @@ TEST_F(MixedAITab, RowsKeepTheHeadersColumnsWhenAChannelIsSwitchedOff) {
     const int at = 1 + 2 * ch;
     EXPECT_TRUE(columns[at].startsWith(QStringLiteral("AI%1(").arg(ch)));
     EXPECT_EQ(last[at].isEmpty(), ch == 1) << "the value";
-    if (ch == 1) EXPECT_TRUE(last[at + 1].isEmpty()) << "the alarm state";
+    if (ch == 1) {
+      EXPECT_TRUE(last[at + 1].isEmpty()) << "the alarm state";
+    }
   }
   EXPECT_EQ(kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[1]), QString());
 }
