@@ -271,17 +271,17 @@ CQMR3452N::DataReading CQMR3452N::ReadData(const Job& job, kiv::WorkerCycle& cyc
   for (int i = 0; i < k3452NValueCount; ++i) {
     const S3452NValue& v = k3452NValues[i];
     if (v.ntOnly && !job.nt) continue;
-    bool ok = false;
+    kiv::ReadValue<uint32_t>& read = r.codes[size_t(i)];
     if (qmrenergy::IsEnergy(v.quantity)) {
       uint32_t code = 0;
-      ok = QMR8642K_ReadInputRegsUInt32(job.hDevice, job.address, v.reg, 1, &code);
-      if (ok) r.codes[size_t(i)] = code;
+      const bool ok = QMR8642K_ReadInputRegsUInt32(job.hDevice, job.address, v.reg, 1, &code);
+      read = kiv::FromCall(ok, code);
     } else {
       uint16_t code = 0;
-      ok = QMR8642K_ReadInputRegsUInt16(job.hDevice, job.address, v.reg, 1, &code);
-      if (ok) r.codes[size_t(i)] = code;
+      const bool ok = QMR8642K_ReadInputRegsUInt16(job.hDevice, job.address, v.reg, 1, &code);
+      read = kiv::FromCall(ok, uint32_t(code));
     }
-    if (!ok) cycle.fail(QString::fromUtf8(v.failure));
+    if (!read) cycle.fail(QString::fromUtf8(v.failure));
   }
   return r;
 }
