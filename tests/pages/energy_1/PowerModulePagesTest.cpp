@@ -91,6 +91,10 @@ TEST(PowerModuleConversion, PowerUsesBothRangesAndEnergiesNeverWrap) {
   Convert(k3672ACModel, unread, v);
   EXPECT_FALSE(v.texts[14].IsRead()) << "a power without its current range";
   EXPECT_FALSE(v.energyTexts[0].IsRead());
+  EXPECT_EQ(RangeOf(Read(0, 0), 2 * kChannels).ValueOr(-1), 20000);
+  EXPECT_EQ(RangeOf(unread, 0).ValueOr(-1), 400) << "a voltage needs only its own range";
+  EXPECT_FALSE(RangeOf(unread, kChannels).IsRead());
+  EXPECT_FALSE(RangeOf(unread, 2 * kChannels).IsRead()) << "no power scale without the current range";
 }
 
 std::vector<uint8_t> Frame(int address, int registers, int byteCount = -1) {
