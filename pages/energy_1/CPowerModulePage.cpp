@@ -363,7 +363,8 @@ void CPowerModulePage::FeedWaveform() {
   std::array<float, kChannels> values{};
   std::array<uint16_t, kChannels> raw{};
   std::array<int16_t, kChannels> signedRaw{};
-  if (m_Conv.format == 0 && !m_Conv.Known(int(first))) return;  // nothing to draw without the range
+  // A sample needs what its text needs: the ranges and the transform mode, or for a code the mode.
+  if (m_Conv.format == 0 ? !m_Conv.Known(int(first)) : !m_Conv.transform) return;
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     values[ch] = m_Values.values[first + ch];
     raw[ch] = uint16_t(m_Values.codes[first + ch].ValueOr(0));

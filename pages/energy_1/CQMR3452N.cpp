@@ -152,10 +152,9 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
   if (!r.nt) cycle.log(QStringLiteral("获取设备信息失败"));
   for (int i = 0; i < 5; ++i) {
     uint16_t word = 0;
-    if (QMR8642K_ReadMultiRegsUInt16(h, a, kFirstRangeReg + i, 1, &word))
-      r.range[size_t(i)] = word;
-    else
-      cycle.log(QString::fromUtf8(kRangeFailures[i]));
+    const bool ok = QMR8642K_ReadMultiRegsUInt16(h, a, kFirstRangeReg + i, 1, &word);
+    r.range[size_t(i)] = kiv::FromCall(ok, word);
+    if (!ok) cycle.log(QString::fromUtf8(kRangeFailures[i]));
   }
   if (cycle.stopping()) return r;
   r.channels = kiv::digital::ReadChannelParams({.hDevice = h, .address = a, .count = kChannels}, cycle);
@@ -176,7 +175,7 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
   m_pEnergy->SetNT(IsNT());
   for (int i = 0; i < 5; ++i) {  // a range read before keeps its value when a re-read fails
     kiv::ReadValue<uint16_t>& held = m_Range.*kRangeFields[i];
-    held = held.Refreshed(kiv::ReadValue<uint16_t>::FromOptional(r.range[size_t(i)]));
+    held = held.Refreshed(r.range[size_t(i)]);
   }
   if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
   kiv::digital::TakeChannelParams(r.channels, m_DO, m_DI);
@@ -271,17 +270,17 @@ CQMR3452N::DataReading CQMR3452N::ReadData(const Job& job, kiv::WorkerCycle& cyc
   for (int i = 0; i < k3452NValueCount; ++i) {
     const S3452NValue& v = k3452NValues[i];
     if (v.ntOnly && !job.nt) continue;
-    bool ok = false;
+    kiv::ReadValue<uint32_t>& read = r.codes[size_t(i)];
     if (qmrenergy::IsEnergy(v.quantity)) {
       uint32_t code = 0;
-      ok = QMR8642K_ReadInputRegsUInt32(job.hDevice, job.address, v.reg, 1, &code);
-      if (ok) r.codes[size_t(i)] = code;
+      const bool ok = QMR8642K_ReadInputRegsUInt32(job.hDevice, job.address, v.reg, 1, &code);
+      read = kiv::FromCall(ok, code);
     } else {
       uint16_t code = 0;
-      ok = QMR8642K_ReadInputRegsUInt16(job.hDevice, job.address, v.reg, 1, &code);
-      if (ok) r.codes[size_t(i)] = code;
+      const bool ok = QMR8642K_ReadInputRegsUInt16(job.hDevice, job.address, v.reg, 1, &code);
+      read = kiv::FromCall(ok, uint32_t(code));
     }
-    if (!ok) cycle.fail(QString::fromUtf8(v.failure));
+    if (!read) cycle.fail(QString::fromUtf8(v.failure));
   }
   return r;
 }

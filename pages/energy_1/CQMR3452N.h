@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class CDIListDlg;
 class CDOListDlg;
@@ -94,7 +93,7 @@ class CQMR3452N : public CBaseDlgClass {
     std::shared_ptr<Shared> shared;
   };
   struct ParamReading {
-    std::array<std::optional<uint16_t>, 5> range;  // 256..260
+    std::array<kiv::ReadValue<uint16_t>, 5> range;  // 256..260
     kiv::SafeCommValues safeComm;
     kiv::ReadValue<bool> nt;  // the identity's suffix names the NT variant
     kiv::digital::SChannelParams channels;

@@ -122,7 +122,7 @@ void CQMR3452N_Energy::TakeCodes(const S3452NCodes& codes, const SEnergyRange& r
                                   .ctRatio = given(range.wCurrentRatio),
                                   .ptRatio = given(range.wVoltageRatio)};
   for (int i = 0; i < k3452NValueCount; ++i)
-    m_Values[size_t(i)] = kiv::ReadValue<uint32_t>::FromOptional(codes[size_t(i)]).Map([&](uint32_t code) {
+    m_Values[size_t(i)] = codes[size_t(i)].Map([&](uint32_t code) {
       const float value = ValueOfCode(k3452NValues[i], code, scale);
       return kiv::energy::HasValue(value) ? kiv::ReadOf(value) : kiv::ReadValue<float>();
     });

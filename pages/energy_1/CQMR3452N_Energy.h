@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 class CBaseDlgClass;
 struct SEnergyRange;
@@ -31,8 +30,8 @@ constexpr int kTemperatureValue = 100, kHumidityValue = 101;
 constexpr int k3452NValueCount = 11;
 extern const S3452NValue k3452NValues[k3452NValueCount];
 
-// Codes of one pass (a failed read: none).
-using S3452NCodes = std::array<std::optional<uint32_t>, k3452NValueCount>;
+// Codes of one pass, each read or not by its own call.
+using S3452NCodes = std::array<kiv::ReadValue<uint32_t>, k3452NValueCount>;
 
 }  // namespace kiv::energy_1
 

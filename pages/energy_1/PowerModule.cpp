@@ -24,18 +24,13 @@ int32_t DirectCode(const SPowerModel& model, int32_t code) {
 
 }  // namespace
 
-bool SConversion::Known(int m) const {
-  if (!transform) return false;
-  if (m < kChannels) return voltageRange.IsRead();
-  if (m < 2 * kChannels) return currentRange.IsRead();
-  return voltageRange && currentRange;
-}
+bool SConversion::Known(int m) const { return transform && RangeOf(*this, m); }
 
-int64_t RangeOf(const SConversion& c, int m) {
-  const int64_t voltage = c.voltageRange.ValueOr(0), current = c.currentRange.ValueOr(0);
-  if (m < kChannels) return voltage;
-  if (m < 2 * kChannels) return current;
-  return voltage * current;
+kiv::ReadValue<int64_t> RangeOf(const SConversion& c, int m) {
+  const auto wide = [](int range) { return int64_t(range); };
+  if (m < kChannels) return c.voltageRange.Map(wide);
+  if (m < 2 * kChannels) return c.currentRange.Map(wide);
+  return kiv::Combine([](int voltage, int current) { return int64_t(voltage) * current; }, c.voltageRange, c.currentRange);
 }
 
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
@@ -52,7 +47,7 @@ void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
       v.texts[i] = v.codes[i].Map([&](int32_t code) { return QString::number(direct ? DirectCode(model, code) : code); });
       continue;
     }
-    const double range = double(RangeOf(c, m));
+    const double range = double(RangeOf(c, m).Value());  // Known(m)
     const int32_t code = v.codes[i].Value();
     double value = 0;
     if (direct) {
@@ -66,16 +61,17 @@ void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
     v.texts[i] = v.codes[i].Map([value](int32_t) { return FourPlaces(value); });  // no float rounding in the text
   }
   // kWh of an unsigned code: code x V x A / 3600 / 1000, never wrapping.
-  const double scale = double(RangeOf(c, 2 * kChannels)) / 3600.0 / 1000.0;
+  const kiv::ReadValue<double> scale = RangeOf(c, 2 * kChannels).Map([](int64_t va) { return double(va) / 3600.0 / 1000.0; });
   for (int k = 0; k < kEnergies; ++k) {
     const size_t i = size_t(k);
     if (c.format == 1) {
       v.energyTexts[i] = v.energies[i].Map([](uint32_t code) { return QString::number(code); });
       continue;
     }
-    const bool known = v.energies[i] && c.voltageRange && c.currentRange;
-    v.kwh[i] = known ? double(v.energies[i].Value()) * scale : kNoValue;
-    v.energyTexts[i] = known ? v.energies[i].Map([&](uint32_t) { return FourPlaces(v.kwh[i]); }) : kiv::ReadText();
+    const kiv::ReadValue<double> kwh =
+        kiv::Combine([](uint32_t code, double perCode) { return double(code) * perCode; }, v.energies[i], scale);
+    v.kwh[i] = kwh.ValueOr(kNoValue);
+    v.energyTexts[i] = kwh.Map(FourPlaces);
   }
 }
 

@@ -54,8 +54,9 @@ struct SPowerValues {
   void Forget() { *this = {}; }
 };
 
-// The full scale of measurement m (the power's is the product of both ranges); 0 for a range not read.
-int64_t RangeOf(const SConversion& c, int m);
+// The full scale of measurement m (the power's is the product of both ranges); not read while a
+// range it needs is not.
+kiv::ReadValue<int64_t> RangeOf(const SConversion& c, int m);
 // Converts every code into its value and text (raw format: values kept, texts the codes); a
 // quantity whose code or settings are not known gets NaN and no text.
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v);

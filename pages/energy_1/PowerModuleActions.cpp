@@ -163,13 +163,10 @@ void CPowerModulePage::ShowUnits() {
 void CPowerModulePage::ConfigureWaveform() {
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < kChannels; ++ch) ShowWaveChannel(ch);
-  const float power = float(RangeOf(m_Conv, 2 * kChannels));
-  float max = float(m_Conv.voltageRange.ValueOr(0)), min = 0;
-  if (m_nWaveSource == 1) max = float(m_Conv.currentRange.ValueOr(0));
-  if (m_nWaveSource == 2) {
-    max = power;
-    min = -power;
-  }
+  // The source's full scale: the voltages', the currents' or the powers' (both ways). No sample comes
+  // while it is not read, so its axis waits at 0.
+  const float max = float(RangeOf(m_Conv, m_nWaveSource * kChannels).ValueOr(0));
+  const float min = m_nWaveSource == 2 ? -max : 0;
   m_WaveRange = {.nMode = m_Conv.format == 0 ? 2 : 1, .nReserved1 = 0, .nReserved2 = int32_t(m_Model.waveCode),
                  .fMax = max, .fMin = min};
   kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));

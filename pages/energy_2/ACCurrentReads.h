@@ -83,7 +83,7 @@ struct SCurrents {
   SConversion conversion;
   std::array<uint16_t, kMaxChannels> codes{}, fcodes{};
   std::array<float, kMaxChannels> values{}, fvalues{};
-  std::array<QString, kMaxChannels> texts, ftexts;
+  std::array<kiv::ReadText, kMaxChannels> texts, ftexts;  // not read where nothing converts
 };
 struct SReading {
   kiv::ReadValue<SCurrents> currents;  // not read when a code read failed

@@ -252,8 +252,7 @@ int CACCurrentPage::DisplayFormat() const {
 }
 
 SConversion CACCurrentPage::Conversion() const {
-  return {.range = m_Range.ValueOr(kUnreadSetting), .transform = m_TransformMode.ValueOr(kUnreadSetting),
-          .format = DisplayFormat()};
+  return {.range = m_Range, .transform = m_TransformMode, .format = DisplayFormat()};
 }
 
 void CACCurrentPage::ShowRange() {
@@ -269,12 +268,14 @@ void CACCurrentPage::ShowOption() {
 }
 
 void CACCurrentPage::ConfigureWaveform() {
-  m_pFeed->Set(Conversion());
-  // No engineering axis from a range or transform mode never read.
-  if (!m_pWaveForm || !Conversion().Scales()) return;
-  m_WaveRange = {.nMode = DisplayFormat() == kEngineering ? 2 : 1, .nReserved1 = 0,
+  const SConversion c = Conversion();
+  m_pFeed->Set(c);
+  // No engineering axis from a range or transform mode never read (a raw axis takes none).
+  const kiv::ReadValue<float> max = WaveMaximum(c);
+  if (!m_pWaveForm || !c.Scales()) return;
+  m_WaveRange = {.nMode = c.format == kEngineering ? 2 : 1, .nReserved1 = 0,
                  .nReserved2 = int32_t(m_Model.waveRecordCode ? m_Model.waveRecordCode : Row()->code),
-                 .fMax = WaveMaximum(Conversion()), .fMin = 0};
+                 .fMax = max.ValueOr(0), .fMin = 0};
   kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 

@@ -32,41 +32,42 @@ const SCurrentModel kCurrent3650N{
 
 float DirectScale(int range) { return range <= 10 ? 0.001f : 0.01f; }
 
-void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code, float& value, QString& text) {
+void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code, float& value, kiv::ReadText& text) {
   if (c.format == kRaw) {
-    text = QString::number(code);
+    text = kiv::ReadOf(QString::number(code));
     return;
   }
-  if (c.format != kEngineering || !c.Known()) {
-    value = 0;
-    text.clear();
-    return;
-  }
-  const float scale = DirectScale(c.range);
-  if (c.transform != 0) value = float(code) * scale;
-  else if (m.linear == LinearScale::Over65535) value = float(code / 65535.0 * c.range);
-  else value = float(double(code) * c.range / 65536);
-  text = QString::asprintf(scale == 0.001f ? "%0.3f" : "%0.2f", double(value));
+  value = 0;
+  text = {};
+  if (c.format != kEngineering) return;
+  text = kiv::Combine(
+      [&](int range, int transform) {
+        const float scale = DirectScale(range);
+        if (transform != 0) value = float(code) * scale;
+        else if (m.linear == LinearScale::Over65535) value = float(code / 65535.0 * range);
+        else value = float(double(code) * range / 65536);
+        return QString::asprintf(scale == 0.001f ? "%0.3f" : "%0.2f", double(value));
+      },
+      c.range, c.transform);
 }
 
-void ConvertFrequency(const SConversion& c, uint16_t code, float& value, QString& text) {
+void ConvertFrequency(const SConversion& c, uint16_t code, float& value, kiv::ReadText& text) {
   if (c.format == kRaw) {
-    text = QString::number(code);
+    text = kiv::ReadOf(QString::number(code));
     return;
   }
-  if (c.format != kEngineering) {
-    value = 0;
-    text.clear();
-    return;
-  }
+  value = 0;
+  text = {};
+  if (c.format != kEngineering) return;
   value = float(code / 65535.0 * kFrequencyFullScale);
-  text = QString::asprintf("%0.2f", double(value));
+  text = kiv::ReadOf(QString::asprintf("%0.2f", double(value)));
 }
 
 // A direct code carries at most 65535 x 0.01: a larger range would leave the curves at the bottom.
-float WaveMaximum(const SConversion& c) {
-  const float range = float(c.range);
-  return c.transform != 0 ? std::min(range, kDirectWaveMax) : range;
+kiv::ReadValue<float> WaveMaximum(const SConversion& c) {
+  return kiv::Combine(
+      [](int range, int transform) { return transform != 0 ? std::min(float(range), kDirectWaveMax) : float(range); },
+      c.range, c.transform);
 }
 
 // ---- later three-phase meters ----

@@ -6,6 +6,7 @@
 // values on timer 1 or a reader; the rows say where each model keeps what.
 #include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadValue.h"
 #include "pages/base/SafeTimeSetting.h"
 
 #include <QString>
@@ -16,7 +17,6 @@
 namespace kiv::energy_2 {
 
 constexpr int kMaxChannels = 16;
-constexpr int kUnreadSetting = -1;            // a range or transform mode the module has not given
 constexpr int kDefaultReadIntervalMs = 1000;  // the interval edit's first text
 constexpr int kDisplayThrottleMs = 100;       // at most one display update per 100 ms
 constexpr int kMinRange = 1, kMaxRange = 65535;
@@ -102,23 +102,23 @@ constexpr int kOutputCoils = 65;  // DO0, DO1
 constexpr int kAlarmSources = 8;  // input channels an output can watch
 }  // namespace outreg
 
-// One conversion of a code by the page's settings.
+// One conversion of a code by the page's settings: the range and transform mode as the module gave
+// them (a read, or a write it took).
 struct SConversion {
-  int range = kUnreadSetting;
-  int transform = kUnreadSetting;
+  kiv::ReadValue<int> range;
+  kiv::ReadValue<int> transform;
   int format = kEngineering;  // -1: none selected
   // Engineering values need both settings from the module; raw codes need neither.
-  bool Known() const { return range >= 0 && transform >= 0; }
-  bool Scales() const { return format == kRaw || (format == kEngineering && Known()); }
+  bool Scales() const { return format == kRaw || (format == kEngineering && range && transform); }
 };
 // The direct-mode scale of a range: 0.001 A per code up to 10, else 0.01.
 float DirectScale(int range);
-// Value and text of a current code ("%0.3f" at scale 0.001, else "%0.2f"; "%d" raw; empty, 0 with
-// no format or, in engineering format, while the range or transform mode is unread).
-void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code, float& value, QString& text);
-void ConvertFrequency(const SConversion& c, uint16_t code, float& value, QString& text);
-// Top of the waveform's engineering axis.
-float WaveMaximum(const SConversion& c);
+// Value and text of a current code ("%0.3f" at scale 0.001, else "%0.2f"; "%d" raw). Not read (and a
+// value of 0) with no format or, in engineering format, while the range or transform mode is not read.
+void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code, float& value, kiv::ReadText& text);
+void ConvertFrequency(const SConversion& c, uint16_t code, float& value, kiv::ReadText& text);
+// Top of the waveform's engineering axis; not read while a setting is not.
+kiv::ReadValue<float> WaveMaximum(const SConversion& c);
 
 // ---- later three-phase meters ----
 

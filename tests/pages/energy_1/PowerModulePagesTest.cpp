@@ -91,6 +91,10 @@ TEST(PowerModuleConversion, PowerUsesBothRangesAndEnergiesNeverWrap) {
   Convert(k3672ACModel, unread, v);
   EXPECT_FALSE(v.texts[14].IsRead()) << "a power without its current range";
   EXPECT_FALSE(v.energyTexts[0].IsRead());
+  EXPECT_EQ(RangeOf(Read(0, 0), 2 * kChannels).ValueOr(-1), 20000);
+  EXPECT_EQ(RangeOf(unread, 0).ValueOr(-1), 400) << "a voltage needs only its own range";
+  EXPECT_FALSE(RangeOf(unread, kChannels).IsRead());
+  EXPECT_FALSE(RangeOf(unread, 2 * kChannels).IsRead()) << "no power scale without the current range";
 }
 
 std::vector<uint8_t> Frame(int address, int registers, int byteCount = -1) {
@@ -494,6 +498,27 @@ TEST_F(PowerModules, LargeDirectCurrentShowsMilliamps) {
 }  // namespace
 
 namespace {
+
+// A direct code of the DC module is signed: with the transform mode not read no raw code is known,
+// neither as a text nor as a sample on the waveform.
+TEST_F(PowerModules, RawCodesWithoutTheTransformModeDrawNoSamples) {
+  HoldRaw(kDcAddr, 0, 0xFFFF);
+  WithModule(kDcAddr, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(qmrmap::scalarAddr(qmrmap::sAiTransformMode), 1));
+    return 0;
+  });
+  CPowerModulePage* page = Open(kDC, kDcAddr);
+  ASSERT_TRUE(page);
+  ASSERT_FALSE(page->Conversion().transform.IsRead());
+  kiv::sendMessage(page, WM_AI_DISPLAY_FORMAT, 1, 0);
+  ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "50"));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() >= 2; }));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+  EXPECT_FALSE(page->Conversion().transform.IsRead());
+  for (int ch = 0; ch < kChannels; ++ch) EXPECT_EQ(page->WaveForm()->SampleCount(ch), 0) << ch;
+  ClosePage(page);
+}
 
 class PowerDemoBus : public kiv::test::MeterPages {
  protected:

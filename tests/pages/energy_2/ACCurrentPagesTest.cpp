@@ -15,6 +15,11 @@ namespace {
 using namespace kiv::energy_2;
 using kiv::test::FailRequestsAt;
 
+// Settings as the module gave them.
+SConversion Settings(int range, int transform, int format) {
+  return {.range = kiv::ReadOf(range), .transform = kiv::ReadOf(transform), .format = format};
+}
+
 TEST(ACCurrentConversion, RangeTransformAndFormatGiveTheText) {
   struct Case {
     const char* what;
@@ -24,36 +29,40 @@ TEST(ACCurrentConversion, RangeTransformAndFormatGiveTheText) {
     const char* text;
   };
   const Case cases[] = {
-      {"range 10 direct: three decimals", &kCurrent3107, {10, 2, kEngineering}, 1234, "1.234"},
-      {"range 11 direct: two decimals", &kCurrent3107, {11, 2, kEngineering}, 1234, "12.34"},
-      {"range 5 direct", &kCurrent3407, {5, 2, kEngineering}, 1234, "1.234"},
-      {"range 20 direct", &kCurrent3407, {20, 2, kEngineering}, 1234, "12.34"},
-      {"range 10 linear: three decimals", &kCurrent3735, {10, 0, kEngineering}, 65535, "10.000"},
-      {"range 11 linear: two decimals", &kCurrent3735, {11, 0, kEngineering}, 32768, "5.50"},
-      {"3407 linear over 65535", &kCurrent3407, {1000, 0, kEngineering}, 65535, "1000.00"},
-      {"3107N linear over 65535", &kCurrent3107N, {1000, 0, kEngineering}, 65535, "1000.00"},
-      {"3107 linear over 65536", &kCurrent3107, {1000, 0, kEngineering}, 65535, "999.98"},
-      {"3107C linear over 65536", &kCurrent3107C, {1000, 0, kEngineering}, 65535, "999.98"},
-      {"3735 linear over 65536", &kCurrent3735, {1000, 0, kEngineering}, 65535, "999.98"},
-      {"raw: the code", &kCurrent3735, {1000, 0, kRaw}, 65535, "65535"},
-      {"no format: empty", &kCurrent3735, {1000, 0, -1}, 65535, ""},
+      {"range 10 direct: three decimals", &kCurrent3107, Settings(10, 2, kEngineering), 1234, "1.234"},
+      {"range 11 direct: two decimals", &kCurrent3107, Settings(11, 2, kEngineering), 1234, "12.34"},
+      {"range 5 direct", &kCurrent3407, Settings(5, 2, kEngineering), 1234, "1.234"},
+      {"range 20 direct", &kCurrent3407, Settings(20, 2, kEngineering), 1234, "12.34"},
+      {"range 10 linear: three decimals", &kCurrent3735, Settings(10, 0, kEngineering), 65535, "10.000"},
+      {"range 11 linear: two decimals", &kCurrent3735, Settings(11, 0, kEngineering), 32768, "5.50"},
+      {"3407 linear over 65535", &kCurrent3407, Settings(1000, 0, kEngineering), 65535, "1000.00"},
+      {"3107N linear over 65535", &kCurrent3107N, Settings(1000, 0, kEngineering), 65535, "1000.00"},
+      {"3107 linear over 65536", &kCurrent3107, Settings(1000, 0, kEngineering), 65535, "999.98"},
+      {"3107C linear over 65536", &kCurrent3107C, Settings(1000, 0, kEngineering), 65535, "999.98"},
+      {"3735 linear over 65536", &kCurrent3735, Settings(1000, 0, kEngineering), 65535, "999.98"},
+      {"raw: the code", &kCurrent3735, Settings(1000, 0, kRaw), 65535, "65535"},
+      {"no format: not read", &kCurrent3735, Settings(1000, 0, -1), 65535, nullptr},
+      {"range not read: not read", &kCurrent3107, {.transform = kiv::ReadOf(2)}, 1234, nullptr},
+      {"transform not read: not read", &kCurrent3735, {.range = kiv::ReadOf(10)}, 65535, nullptr},
+      {"neither read, raw: the code", &kCurrent3735, {.format = kRaw}, 65535, "65535"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     float value = -1;
-    QString text = "old";
+    kiv::ReadText text = kiv::ReadOf(QStringLiteral("old"));
     ConvertCurrent(*c.model, c.c, c.code, value, text);
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text.Optional(), c.text ? std::optional<QString>(c.text) : std::nullopt);
   }
   float hz = 0;
-  QString text;
+  kiv::ReadText text;
   ConvertFrequency({}, 6553, hz, text);
-  EXPECT_EQ(text, "50.00");
+  EXPECT_EQ(text.ValueOr("not read"), "50.00");
   ConvertFrequency({}, 0, hz, text);
-  EXPECT_EQ(text, "0.00");
-  EXPECT_FLOAT_EQ(WaveMaximum({1000, 2, kEngineering}), 655.36f);
-  EXPECT_FLOAT_EQ(WaveMaximum({500, 2, kEngineering}), 500.f);
-  EXPECT_FLOAT_EQ(WaveMaximum({1000, 0, kEngineering}), 1000.f);
+  EXPECT_EQ(text.ValueOr("not read"), "0.00");
+  EXPECT_FLOAT_EQ(WaveMaximum(Settings(1000, 2, kEngineering)).ValueOr(-1), 655.36f);
+  EXPECT_FLOAT_EQ(WaveMaximum(Settings(500, 2, kEngineering)).ValueOr(-1), 500.f);
+  EXPECT_FLOAT_EQ(WaveMaximum(Settings(1000, 0, kEngineering)).ValueOr(-1), 1000.f);
+  EXPECT_FALSE(WaveMaximum({.range = kiv::ReadOf(1000)}).IsRead()) << "no axis from a transform mode not read";
 }
 
 // Each model's row against its module: the range written where the module keeps it, the codes
