@@ -381,11 +381,11 @@ void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   }
   if (row->latchLamp) kiv::ShowRead(Lamp(io::kLatch), m_Latch);
   if (row->reads & kReadCounter) ShowNumber(io::kCount, m_DIValue);
-  if (row->reads & kReadFrequency) kiv::setItemText(this, io::kCount, FrequencyText());
+  if (row->reads & kReadFrequency) kiv::ShowRead(this, io::kCount, Frequency());
 }
 
-QString CQMR3437DIO::FrequencyText() const {
-  return m_DIValue.Map([](uint32_t v) { return QString::asprintf("%.1f", v / 10.0); }).ValueOr(QString());
+kiv::ReadText CQMR3437DIO::Frequency() const {
+  return m_DIValue.Map([](uint32_t v) { return QString::asprintf("%.1f", v / 10.0); });
 }
 
 // The input poller: the state, the overflow lamp in every mode, then what the mode polls.
@@ -400,7 +400,7 @@ void CQMR3437DIO::OnShowData(const InputSide& in) {
   if (!row) return;
   if (row->latchLamp) kiv::ShowRead(Lamp(io::kLatch), m_Latch);
   if (row->polls & kReadCounter) ShowNumber(io::kCount, m_DIValue);
-  if ((row->polls & kReadFrequency) && !IsBeingEdited(io::kCount)) kiv::setItemText(this, io::kCount, FrequencyText());
+  if ((row->polls & kReadFrequency) && !IsBeingEdited(io::kCount)) kiv::ShowRead(this, io::kCount, Frequency());
 }
 
 // The delay or the pulse controls of the output mode; neither while the mode is not read.

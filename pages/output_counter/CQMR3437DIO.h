@@ -100,7 +100,7 @@ class CQMR3437DIO : public CBaseDlgClass {
   void OnRefresh(const OutputSide& out);    // the output poller: no faces
   void OnDIOStates(const OutputSide& out);  // the reader and initialisation: with the faces
   void ShowPulseValues();
-  QString FrequencyText() const;  // ten times the frequency read, in hertz; empty when not read
+  kiv::ReadText Frequency() const;  // the value read (ten times the frequency) in hertz
   void ArmDOPoller();
   void ArmDIPoller();
   void StartReader(int diMode, int doMode);

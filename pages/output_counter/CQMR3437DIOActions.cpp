@@ -249,7 +249,7 @@ void CQMR3437DIO::OnBnClickedToggleOutput() {
     Log(QStringLiteral("设置DO输出状态失败!"));
     return;
   }
-  Lamp(io::kToggleOutput)->setOn(state == 1);
+  kiv::ShowRead(Lamp(io::kToggleOutput), kiv::ReadOf(state == 1));  // the state the module took
 }
 
 void CQMR3437DIO::OnBnClickedTogglePowerOn() {
