@@ -276,12 +276,13 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
     const kiv::ReadValue<int> doMode = ReadDOMode(h, a, log);
     const SOutputSide out = ReadOutputSide(h, a, doMode.ValueOr(0), log);
     return [this, diMode, diReads, in, doMode, out] {
-      m_DIMode = diMode;
+      // A mode read before keeps its value when this pass could not read it.
+      m_DIMode = m_DIMode.Refreshed(diMode);
       kiv::ShowRead(this, io::kDIMode, ModeRowOf(m_DIMode));
       TakeInputSide(in, diReads);
       ApplyDIMode(true);
       ShowInputSide(in);
-      m_DOMode = doMode;
+      m_DOMode = m_DOMode.Refreshed(doMode);
       kiv::ShowRead(this, io::kDOMode, ModeRowOf(m_DOMode));
       ApplyDOMode();
       OnDIOStates(out);

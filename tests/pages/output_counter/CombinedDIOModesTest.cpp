@@ -73,6 +73,31 @@ TEST_F(CombinedPage, AModeNotReadLeavesItsControlsOffAndWritesNothingOfIt) {
   }
 }
 
+// A mode read before keeps its value when the pass that asks again for the other cannot read it.
+TEST_F(CombinedPage, AModeReadBeforeIsKeptWhenTheNextPassCannotReadIt) {
+  SetValue(kAddr, bDiMode, 0, 4);
+  SetValue(kAddr, bDoMode, 0, 2);
+  FailReads(kAddr, BlockRegister(bDoMode, 0), 2);
+  CQMR3437* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+  CQMR3437DIO* dio = page->DIOTab();
+  ASSERT_EQ(dio->DIMode(), kiv::ReadOf(4));
+  ASSERT_FALSE(dio->DOMode().IsRead());
+  // The module goes and comes back refusing the input mode's read: the pass asks again.
+  SetSilent(kAddr, true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(dio, io::kDOState)->state() == PictureState::Unknown; }));
+  FailReads(kAddr, BlockRegister(bDiMode, 0), 2);
+  SetSilent(kAddr, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dio->DOMode().IsRead() && !kiv::IsReading(page); }));
+  EXPECT_EQ(dio->DOMode(), kiv::ReadOf(2));
+  EXPECT_EQ(dio->DIMode(), kiv::ReadOf(4));
+  EXPECT_EQ(kiv::comboItem(dio, io::kDIMode)->currentIndex(), 3);
+  EXPECT_TRUE(On(dio, io::kCount));
+  EXPECT_TRUE(kiv::item(dio, io::kClear)->isVisibleTo(dio));
+  EXPECT_EQ(LogCount(QStringLiteral("获取DI输入模式失败!")), 1);
+}
+
 // Leaving a latching mode: the latch read in it is not the plain input's, so the latch lamp stays
 // unknown while the input poller runs.
 TEST_F(CombinedPage, ALatchReadInAModeLeftIsNotShownInTheNewMode) {
