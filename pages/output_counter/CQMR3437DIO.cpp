@@ -74,6 +74,11 @@ QComboBox* ModeCombo(int id, std::span<const char* const> items, QWidget* parent
   return combo;
 }
 
+// The combo row of a mode read (a mode the combo does not have selects none).
+kiv::ReadValue<int> ModeRowOf(const kiv::ReadValue<int>& mode) {
+  return mode.Map([](int m) { return m - 1; });
+}
+
 kiv::StatePicture* MakeLamp(int id, QWidget* parent) { return kiv::makeControl<kiv::StatePicture>(id, parent); }
 
 // Rows of numbers from `row` on: caption, edit, unit, buttons, a note on the line below. Returns
@@ -263,22 +268,22 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
   const int32_t a = m_nAddress;
   return [this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const Fail log = [&](const QString& t) { cycle.log(t); };
-    const int diMode = ReadDIMode(h, a, log);
-    const SDIModeRow* diRow = DIModeRow(diMode);
-    const SInputSide in = ReadInputSide(h, a, diMode, diRow ? diRow->reads : 0, true, log);
-    const int doMode = ReadDOMode(h, a, log);
-    const SOutputSide out = ReadOutputSide(h, a, doMode, log);
+    // The sides are read by the modes read (0: by none, the states alone).
+    const kiv::ReadValue<int> diMode = ReadDIMode(h, a, log);
+    const SDIModeRow* diRow = diMode ? DIModeRow(diMode.Value()) : nullptr;
     const unsigned diReads = diRow ? diRow->reads : 0u;
+    const SInputSide in = ReadInputSide(h, a, diMode.ValueOr(0), diReads, true, log);
+    const kiv::ReadValue<int> doMode = ReadDOMode(h, a, log);
+    const SOutputSide out = ReadOutputSide(h, a, doMode.ValueOr(0), log);
     return [this, diMode, diReads, in, doMode, out] {
-      m_nDIMode = diMode;
-      m_nDIModeIndex = diMode - 1;
-      kiv::setComboSelection(kiv::comboItem(this, io::kDIMode), DIModeRow(diMode) ? diMode - 1 : -1);
+      // A mode read before keeps its value when this pass could not read it.
+      m_DIMode = m_DIMode.Refreshed(diMode);
+      kiv::ShowRead(this, io::kDIMode, ModeRowOf(m_DIMode));
       TakeInputSide(in, diReads);
       ApplyDIMode(true);
       ShowInputSide(in);
-      m_nDOMode = doMode;
-      m_nDOModeIndex = doMode - 1;
-      kiv::setComboSelection(kiv::comboItem(this, io::kDOMode), DOModeRow(doMode) ? doMode - 1 : -1);
+      m_DOMode = m_DOMode.Refreshed(doMode);
+      kiv::ShowRead(this, io::kDOMode, ModeRowOf(m_DOMode));
       ApplyDOMode();
       OnDIOStates(out);
       m_bLost = !out.state;
@@ -314,13 +319,27 @@ void CQMR3437DIO::Written(bool taken, int id, Number& stored, int32_t typed, con
   ShowNumber(id, stored);
 }
 
-// The controls of the input mode: a mode the module does not have changes nothing.
+const kiv::output_counter::SDIModeRow* CQMR3437DIO::DIRow() const {
+  return m_DIMode ? kiv::output_counter::DIModeRow(m_DIMode.Value()) : nullptr;
+}
+
+const kiv::output_counter::SDOModeRow* CQMR3437DIO::DORow() const {
+  return m_DOMode ? kiv::output_counter::DOModeRow(m_DOMode.Value()) : nullptr;
+}
+
+// The controls of the input mode; the lamps show the mode's states, not read until its next read.
 void CQMR3437DIO::ApplyDIMode(bool initial) {
   using namespace qmr3437dio;
-  const SDIModeRow* row = DIModeRow(m_nDIMode);
-  if (!row) return;
-  if (!row->latchLamp) Lamp(io::kLatch)->setState(kiv::PictureState::Unknown);
-  Lamp(io::kOverflow)->setState(kiv::PictureState::Unknown);
+  const SDIModeRow* row = DIRow();
+  kiv::ShowRead(Lamp(io::kLatch), row && row->latchLamp ? m_Latch : Flag());
+  kiv::ShowRead(Lamp(io::kOverflow), m_Overflow);
+  if (!row) {  // nothing that depends on the mode
+    for (int id : {io::kFilter, io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth, io::kCount,
+                   io::kSetCount})
+      kiv::enableItem(this, id, false);
+    kiv::showItem(this, io::kClear, false);
+    return;
+  }
   kiv::enableItem(this, io::kReverse, true);
   kiv::enableItem(this, io::kFilter, row->filterBox);
   bool edits = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && (!initial || m_Filter.ValueOr(false)));
@@ -330,6 +349,7 @@ void CQMR3437DIO::ApplyDIMode(bool initial) {
     for (int id : {io::kSetDILowWidth, io::kSetDIHighWidth}) kiv::enableItem(this, id, buttons);
   }
   kiv::enableItem(this, io::kCount, row->countEdit);
+  kiv::enableItem(this, io::kSetCount, true);
   kiv::showItem(this, io::kClear, row->clearText != nullptr);
   if (row->clearText) kiv::setItemText(this, io::kClear, QString::fromUtf8(row->clearText));
 }
@@ -349,12 +369,11 @@ void CQMR3437DIO::TakeInputSide(const InputSide& in, unsigned reads) {
 
 void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   using namespace qmr3437dio;
-  if (in.mode != m_nDIMode) return;  // read for a mode since left
-  const SDIModeRow* shownRow = DIModeRow(m_nDIMode);
-  TakeInputSide(in, shownRow ? shownRow->reads : 0);
+  if (in.mode != m_DIMode.ValueOr(0)) return;  // read for a mode since left
+  const SDIModeRow* row = DIRow();
+  TakeInputSide(in, row ? row->reads : 0);
   kiv::ShowRead(Lamp(io::kDIState), m_DIState);
   kiv::ShowRead(this, io::kReverse, m_Reverse);
-  const SDIModeRow* row = DIModeRow(m_nDIMode);
   if (!row) return;
   if (row->reads & kReadFilter) kiv::ShowRead(this, io::kFilter, m_Filter);
   if (row->reads & kReadWidths) {
@@ -363,40 +382,36 @@ void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   }
   if (row->latchLamp) kiv::ShowRead(Lamp(io::kLatch), m_Latch);
   if (row->reads & kReadCounter) ShowNumber(io::kCount, m_DIValue);
-  if (row->reads & kReadFrequency) kiv::setItemText(this, io::kCount, FrequencyText());
+  if (row->reads & kReadFrequency) kiv::ShowRead(this, io::kCount, Frequency());
 }
 
-QString CQMR3437DIO::FrequencyText() const {
-  return m_DIValue.Map([](uint32_t v) { return QString::asprintf("%.1f", v / 10.0); }).ValueOr(QString());
+kiv::ReadText CQMR3437DIO::Frequency() const {
+  return m_DIValue.Map([](uint32_t v) { return QString::asprintf("%.1f", v / 10.0); });
 }
 
-// The input poller: the state, the overflow lamp in every mode, then by the mode.
+// The input poller: the state, the overflow lamp in every mode, then what the mode polls.
 void CQMR3437DIO::OnShowData(const InputSide& in) {
   using namespace qmr3437dio;
   ++m_nInputShows;
-  if (in.mode != m_nDIMode) return;
-  const SDIModeRow* row = DIModeRow(m_nDIMode);
+  if (in.mode != m_DIMode.ValueOr(0)) return;
+  const SDIModeRow* row = DIRow();
   TakeInputSide(in, row ? row->polls : 0);
   kiv::ShowRead(Lamp(io::kDIState), m_DIState);
   kiv::ShowRead(Lamp(io::kOverflow), m_Overflow);
-  switch (m_nDIModeIndex) {
-    case 0: case 1: case 2: kiv::ShowRead(Lamp(io::kLatch), m_Latch); break;
-    case 3: ShowNumber(io::kCount, m_DIValue); break;
-    case 4:
-      if (!IsBeingEdited(io::kCount)) kiv::setItemText(this, io::kCount, FrequencyText());
-      break;
-    default: break;
-  }
+  if (!row) return;
+  if (row->latchLamp) kiv::ShowRead(Lamp(io::kLatch), m_Latch);
+  if (row->polls & kReadCounter) ShowNumber(io::kCount, m_DIValue);
+  if ((row->polls & kReadFrequency) && !IsBeingEdited(io::kCount)) kiv::ShowRead(this, io::kCount, Frequency());
 }
 
+// The delay or the pulse controls of the output mode; neither while the mode is not read.
 void CQMR3437DIO::ApplyDOMode() {
   using namespace qmr3437dio;
-  const SDOModeRow* row = DOModeRow(m_nDOMode);
-  if (!row) return;
-  for (int id : {io::kDelay, io::kSetDelay}) kiv::enableItem(this, id, row->delay);
+  const SDOModeRow* row = DORow();
+  for (int id : {io::kDelay, io::kSetDelay}) kiv::enableItem(this, id, row && row->delay);
   for (int id : {io::kDOHighWidth, io::kSetDOHighWidth, io::kDOLowWidth, io::kSetDOLowWidth, io::kPulseCount,
                  io::kPulseAdd, io::kStartPulses, io::kStopPulses, io::kAddPulses})
-    kiv::enableItem(this, id, row->pulses);
+    kiv::enableItem(this, id, row && row->pulses);
 }
 
 void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
@@ -405,7 +420,7 @@ void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
   m_DOState = FlagOf(out.state);
   m_PowerOn = m_PowerOn.Refreshed(FlagOf(out.powerOn));
   m_Safe = m_Safe.Refreshed(FlagOf(out.safe));
-  if (out.mode == m_nDOMode) {
+  if (out.mode == m_DOMode.ValueOr(0)) {
     const auto take = [](const std::optional<int32_t>& read, Number& into) { into = into.Refreshed(Number::FromOptional(read)); };
     take(out.delay, m_Delay);
     take(out.highWidth, m_DOHighWidth);
@@ -434,24 +449,21 @@ void CQMR3437DIO::OnRefresh(const OutputSide& out) {
   if (!out.state) m_bLost = true;
   else if (std::exchange(m_bLost, false) && m_OnBack) m_OnBack();
   TakeOutputSide(out);
-  if (out.mode != m_nDOMode) return;
-  switch (m_nDOModeIndex) {
-    case 1: case 2: ShowNumber(io::kDelay, m_Delay); break;
-    case 3:
-      if (!m_PulseCount || !m_PulseAdd) {
-        ShowPulseValues();
-      } else if (m_PulseCount.Value() == 0 && m_PulseAdd.Value() == 0) {
-        if (!m_bZerosShown) {
-          m_bZerosShown = true;
-          ShowNumber(io::kPulseCount, m_PulseCount);
-          ShowNumber(io::kPulseAdd, m_PulseAdd);
-        }
-      } else {
-        ShowPulseValues();
-        m_bZerosShown = false;
-      }
-      break;
-    default: break;
+  const SDOModeRow* row = DORow();
+  if (!row || out.mode != row->mode) return;
+  if (row->delay) ShowNumber(io::kDelay, m_Delay);
+  if (!row->pulses) return;
+  if (!m_PulseCount || !m_PulseAdd) {
+    ShowPulseValues();
+  } else if (m_PulseCount.Value() == 0 && m_PulseAdd.Value() == 0) {
+    if (!m_bZerosShown) {
+      m_bZerosShown = true;
+      ShowNumber(io::kPulseCount, m_PulseCount);
+      ShowNumber(io::kPulseAdd, m_PulseAdd);
+    }
+  } else {
+    ShowPulseValues();
+    m_bZerosShown = false;
   }
 }
 
@@ -461,24 +473,22 @@ void CQMR3437DIO::OnDIOStates(const OutputSide& out) {
   TakeOutputSide(out);
   kiv::ShowRead(Lamp(io::kToggleOutput), m_DOState);
   kiv::ShowRead(Lamp(io::kTogglePowerOn), m_PowerOn);
-  if (out.mode != m_nDOMode) return;
-  switch (m_nDOModeIndex) {
-    case 1: case 2: ShowNumber(io::kDelay, m_Delay); break;
-    case 3: ShowPulseValues(); break;
-    default: break;
-  }
+  const SDOModeRow* row = DORow();
+  if (!row || out.mode != row->mode) return;
+  if (row->delay) ShowNumber(io::kDelay, m_Delay);
+  if (row->pulses) ShowPulseValues();
 }
 
 // ---- workers ----
 
 void CQMR3437DIO::ArmDOPoller() {
-  m_DOPoller.arm({.handle = Handle(), .address = m_nAddress, .doMode = m_nDOMode});
+  m_DOPoller.arm({.handle = Handle(), .address = m_nAddress, .doMode = m_DOMode.ValueOr(0)});
 }
 
 void CQMR3437DIO::ArmDIPoller() {
   using namespace qmr3437dio;
-  const SDIModeRow* row = DIModeRow(m_nDIMode);
-  m_DIPoller.arm({.handle = Handle(), .address = m_nAddress, .diMode = m_nDIMode, .diReads = row ? row->polls : 0u});
+  const SDIModeRow* row = DIRow();
+  m_DIPoller.arm({.handle = Handle(), .address = m_nAddress, .diMode = m_DIMode.ValueOr(0), .diReads = row ? row->polls : 0u});
 }
 
 void CQMR3437DIO::StartReader(int diMode, int doMode) {

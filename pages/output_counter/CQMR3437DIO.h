@@ -20,6 +20,10 @@
 namespace kiv {
 class StatePicture;
 }
+namespace kiv::output_counter {
+struct SDIModeRow;
+struct SDOModeRow;
+}  // namespace kiv::output_counter
 
 class CQMR3437DIO : public CBaseDlgClass {
  public:
@@ -33,7 +37,7 @@ class CQMR3437DIO : public CBaseDlgClass {
   // The first reads of both sides as a step for the host's pass; shown, they start the output poller.
   kiv::FirstReadsStep FirstReadsStep();
   // Both modes read (what the side's other reads follow from).
-  bool ModesRead() const { return m_nDIMode != 0 && m_nDOMode != 0; }
+  bool ModesRead() const { return m_DIMode && m_DOMode; }
   // Called when the output poller reads the module again after it was lost (the first reads' or
   // a poll's state not read).
   void OnModuleBack(std::function<void()> back) { m_OnBack = std::move(back); }
@@ -62,8 +66,9 @@ class CQMR3437DIO : public CBaseDlgClass {
   const SideWorker& DOPoller() const { return m_DOPoller; }
   const SideWorker& DIPoller() const { return m_DIPoller; }
   const SideWorker& Reader() const { return m_Reader; }
-  int DIMode() const { return m_nDIMode; }
-  int DOMode() const { return m_nDOMode; }
+  // The modes as the module holds them: read, or taken by the module from the combo.
+  const kiv::ReadValue<int>& DIMode() const { return m_DIMode; }
+  const kiv::ReadValue<int>& DOMode() const { return m_DOMode; }
   // Output poller refreshes and input displays shown so far (tests wait for the next one).
   int Refreshes() const { return m_nRefreshes; }
   int InputShows() const { return m_nInputShows; }
@@ -78,8 +83,13 @@ class CQMR3437DIO : public CBaseDlgClass {
   void Connect();
   kiv::StatePicture* Lamp(int id);
 
-  // Input side: controls of the mode (initial: as at initialisation, else as after a change).
+  // The rows of the modes read (null: not read, or a mode the module does not have).
+  const kiv::output_counter::SDIModeRow* DIRow() const;
+  const kiv::output_counter::SDOModeRow* DORow() const;
+  // Input side: controls of the mode (initial: as at initialisation, else as after a change); a
+  // mode not read switches off what depends on it.
   void ApplyDIMode(bool initial);
+  bool InPulseMode() const;  // the output's pulse train applies
   // reads: what was asked (a DIORead mask); a live value asked and not given is not read again.
   void TakeInputSide(const InputSide& in, unsigned reads);
   void ShowInputSide(const InputSide& in);  // after initialisation or a mode change
@@ -90,7 +100,7 @@ class CQMR3437DIO : public CBaseDlgClass {
   void OnRefresh(const OutputSide& out);    // the output poller: no faces
   void OnDIOStates(const OutputSide& out);  // the reader and initialisation: with the faces
   void ShowPulseValues();
-  QString FrequencyText() const;  // ten times the frequency read, in hertz; empty when not read
+  kiv::ReadText Frequency() const;  // the value read (ten times the frequency) in hertz
   void ArmDOPoller();
   void ArmDIPoller();
   void StartReader(int diMode, int doMode);
@@ -111,14 +121,12 @@ class CQMR3437DIO : public CBaseDlgClass {
   void LogIf(bool failed, const char* text) const;
 
   // Input side, as read from or written to the module.
-  int m_nDIMode = 0;  // 1..5; 0 until read
-  int m_nDIModeIndex = -1;
+  kiv::ReadValue<int> m_DIMode;  // 1..5 (the combo row + 1)
   Flag m_Reverse, m_Filter, m_DIState, m_Latch, m_Overflow;
   Number m_DILowWidth, m_DIHighWidth;
   kiv::ReadValue<uint32_t> m_DIValue;  // counter value; ten times the frequency
   // Output side.
-  int m_nDOMode = 0;  // 1..4; 0 until read
-  int m_nDOModeIndex = -1;
+  kiv::ReadValue<int> m_DOMode;  // 1..4
   Flag m_DOState, m_PowerOn, m_Safe;
   Number m_Delay, m_DOHighWidth, m_DOLowWidth, m_PulseCount, m_PulseAdd;
   bool m_bZerosShown = false;

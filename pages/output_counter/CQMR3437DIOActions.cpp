@@ -31,23 +31,25 @@ std::optional<int64_t> CQMR3437DIO::Typed(int id, kiv::StoredRange range) {
 
 // ---- input side ----
 
-// A mode the module refuses puts the combo back on the module's mode.
+// A mode the module refuses puts the combo back on the module's mode (none while not read); a
+// mode taken leaves the states of the new mode not read until the reader reads them.
 void CQMR3437DIO::OnCbnSelchangeDIMode() {
   using namespace qmr3437dio_actions;
-  QComboBox* combo = kiv::comboItem(this, io::kDIMode);
-  const int index = kiv::comboSelection(combo);
+  const int index = kiv::comboSelection(kiv::comboItem(this, io::kDIMode));
   if (index < 0) return;
   if (!QMR8642K_DI_SetMode(Handle(), m_nAddress, index + 1, 0)) {
     Log(QStringLiteral("设置DI输入模式失败!"));
-    kiv::setComboSelection(combo, DIModeRow(m_nDIMode) ? m_nDIMode - 1 : -1);
+    kiv::ShowRead(this, io::kDIMode, m_DIMode.Map([](int m) { return m - 1; }));
     return;
   }
-  m_nDIMode = index + 1;
-  m_nDIModeIndex = index;
+  const bool wasRead = DIRow() != nullptr;  // else the controls are set up as at initialisation
+  m_DIMode = kiv::ReadOf(index + 1);
+  m_Latch = m_Overflow = Flag();
+  m_DIValue = {};
   m_Edited.erase(io::kCount);
-  ApplyDIMode(false);
+  ApplyDIMode(!wasRead);
   if (m_DIPoller.isArmed()) ArmDIPoller();  // the poller reads by the new mode
-  StartReader(m_nDIMode, 0);
+  StartReader(m_DIMode.Value(), 0);
 }
 
 // A refused switch puts the box (and what it enables) back on what the module holds.
@@ -70,14 +72,22 @@ void CQMR3437DIO::OnBnClickedFilter() {
     m_Filter = kiv::ReadOf(wanted == 1);
   else
     Log(QStringLiteral("设置DI过滤使能状态失败!"));
-  const bool on = m_Filter.ValueOr(false);
+  const bool on = m_Filter.ValueOr(false) && DIRow();  // the widths need a mode read
   kiv::ShowRead(this, io::kFilter, m_Filter);
   for (int id : {io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth})
     kiv::enableItem(this, id, on);
 }
 
+// The widths and the counter belong to the input's modes, the delay and the pulses to the
+// output's: with the side's mode not read, nothing of them is written.
+bool CQMR3437DIO::InPulseMode() const {
+  const kiv::output_counter::SDOModeRow* row = DORow();
+  return row && row->pulses;
+}
+
 void CQMR3437DIO::OnBnClickedSetDILowWidth() {
   using namespace qmr3437dio_actions;
+  if (!DIRow()) return;
   const std::optional<int64_t> v = Typed(io::kDILowWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
@@ -87,6 +97,7 @@ void CQMR3437DIO::OnBnClickedSetDILowWidth() {
 
 void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
   using namespace qmr3437dio_actions;
+  if (!DIRow()) return;
   const std::optional<int64_t> v = Typed(io::kDIHighWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
@@ -108,9 +119,10 @@ void CQMR3437DIO::OnBnClickedStopRead() {
 
 // Nothing is read back: the input poller shows the result.
 void CQMR3437DIO::OnBnClickedClear() {
-  if (m_nDIMode == 2 || m_nDIMode == 3) {
+  const int mode = DIRow() ? m_DIMode.Value() : 0;
+  if (mode == 2 || mode == 3) {
     LogIf(!QMR8642K_DI_SetLatchStatus(Handle(), m_nAddress, 0), "清除锁存失败!");
-  } else if (m_nDIMode == 4) {
+  } else if (mode == 4) {
     const int32_t zero = 0;
     const bool cleared = QMR8642K_DI_SetValue(Handle(), m_nAddress, &zero, 0, 0) != 0;
     LogIf(!cleared, "清除计数值失败!");
@@ -120,6 +132,7 @@ void CQMR3437DIO::OnBnClickedClear() {
 
 void CQMR3437DIO::OnBnClickedSetCount() {
   using namespace qmr3437dio_actions;
+  if (!DIRow()) return;
   const std::optional<int64_t> v = Typed(io::kCount, kCounterRange);
   if (!v) return;
   // Taken, the count is the typed one; refused, the edit shows the module's again.
@@ -141,30 +154,29 @@ void CQMR3437DIO::OnBnClickedClearOverflow() {
 
 void CQMR3437DIO::OnCbnSelchangeDOMode() {
   using namespace qmr3437dio_actions;
-  QComboBox* combo = kiv::comboItem(this, io::kDOMode);
-  const int index = kiv::comboSelection(combo);
+  const int index = kiv::comboSelection(kiv::comboItem(this, io::kDOMode));
   if (index < 0) return;
   if (!QMR8642K_DO_SetMode(Handle(), m_nAddress, index + 1, 0)) {
     Log(QStringLiteral("设置DO输出模式失败!"));
-    kiv::setComboSelection(combo, DOModeRow(m_nDOMode) ? m_nDOMode - 1 : -1);
+    kiv::ShowRead(this, io::kDOMode, m_DOMode.Map([](int m) { return m - 1; }));
     return;
   }
-  m_nDOMode = index + 1;
-  m_nDOModeIndex = index;
+  m_DOMode = kiv::ReadOf(index + 1);
   for (int id : {io::kDelay, io::kDOHighWidth, io::kDOLowWidth, io::kPulseCount, io::kPulseAdd}) Applied(id);
   m_bZerosShown = false;
   ApplyDOMode();
   ArmDOPoller();  // the poller reads by the new mode
-  StartReader(0, m_nDOMode);
+  StartReader(0, m_DOMode.Value());
 }
 
 void CQMR3437DIO::OnBnClickedSetDelay() {
   using namespace qmr3437dio_actions;
-  if (m_nDOModeIndex != 1 && m_nDOModeIndex != 2) return;
+  const SDOModeRow* row = DORow();
+  if (!row || !row->delay) return;
   const std::optional<int64_t> v = Typed(io::kDelay);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
-  const bool lowToHigh = m_nDOModeIndex == 1;
+  const bool lowToHigh = row->mode == 2;
   const bool taken = lowToHigh ? QMR8642K_DO_SetLToHDelayTime(Handle(), m_nAddress, &typed, 0, 0) != 0
                                : QMR8642K_DO_SetHToLDelayTime(Handle(), m_nAddress, &typed, 0, 0) != 0;
   Written(taken, io::kDelay, m_Delay, typed,
@@ -173,6 +185,7 @@ void CQMR3437DIO::OnBnClickedSetDelay() {
 
 void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
   using namespace qmr3437dio_actions;
+  if (!InPulseMode()) return;
   const std::optional<int64_t> v = Typed(io::kDOHighWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
@@ -182,6 +195,7 @@ void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
 
 void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
   using namespace qmr3437dio_actions;
+  if (!InPulseMode()) return;
   const std::optional<int64_t> v = Typed(io::kDOLowWidth);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
@@ -192,6 +206,7 @@ void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
 // 0 runs the train continuously, more than 0 gives that many pulses.
 void CQMR3437DIO::OnBnClickedStartPulses() {
   using namespace qmr3437dio_actions;
+  if (!InPulseMode()) return;
   const std::optional<int64_t> v = Typed(io::kPulseCount);
   if (!v) return;
   kiv::enableItem(this, io::kStartPulses, false);
@@ -205,6 +220,7 @@ void CQMR3437DIO::OnBnClickedStartPulses() {
 // A finite train of one pulse ends the train; 0 would restart continuous output.
 void CQMR3437DIO::OnBnClickedStopPulses() {
   using namespace qmr3437dio_actions;
+  if (!InPulseMode()) return;
   kiv::enableItem(this, io::kStartPulses, true);
   int32_t one = 1;
   const bool stopped = QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &one, 0, 0) != 0;
@@ -214,6 +230,7 @@ void CQMR3437DIO::OnBnClickedStopPulses() {
 
 void CQMR3437DIO::OnBnClickedAddPulses() {
   using namespace qmr3437dio_actions;
+  if (!InPulseMode()) return;
   const std::optional<int64_t> v = Typed(io::kPulseAdd);
   if (!v) return;
   int32_t typed = int32_t(uint32_t(*v));
@@ -232,7 +249,7 @@ void CQMR3437DIO::OnBnClickedToggleOutput() {
     Log(QStringLiteral("设置DO输出状态失败!"));
     return;
   }
-  Lamp(io::kToggleOutput)->setOn(state == 1);
+  kiv::ShowRead(Lamp(io::kToggleOutput), kiv::ReadOf(state == 1));  // the state the module took
 }
 
 void CQMR3437DIO::OnBnClickedTogglePowerOn() {

@@ -90,18 +90,20 @@ SSides ReadSides(const SSideRead& s, const Fail& fail) {
   return sides;
 }
 
-int ReadDIMode(int32_t h, int32_t a, const Fail& fail) {
+ReadValue<int> ReadDIMode(int32_t h, int32_t a, const Fail& fail) {
   int32_t mode = 0;
-  if (QMR8642K_DI_GetMode(h, a, &mode, 0, 0)) return mode;
-  fail(QStringLiteral("获取DI输入模式失败!"));
-  return 0;
+  const int32_t result = QMR8642K_DI_GetMode(h, a, &mode, 0, 0);
+  const ReadValue<int> read = FromCall(result, int(mode));
+  if (!read) fail(QStringLiteral("获取DI输入模式失败!"));
+  return read;
 }
 
-int ReadDOMode(int32_t h, int32_t a, const Fail& fail) {
+ReadValue<int> ReadDOMode(int32_t h, int32_t a, const Fail& fail) {
   int32_t mode = 0;
-  if (QMR8642K_DO_GetMode(h, a, &mode, 0, 0)) return mode;
-  fail(QStringLiteral("获取DO输出模式失败!"));
-  return 0;
+  const int32_t result = QMR8642K_DO_GetMode(h, a, &mode, 0, 0);
+  const ReadValue<int> read = FromCall(result, int(mode));
+  if (!read) fail(QStringLiteral("获取DO输出模式失败!"));
+  return read;
 }
 
 }  // namespace kiv::output_counter::dio3437

@@ -1,6 +1,8 @@
 #pragma once
 // The DIO tab's reads of the module's input and output side, made on the tab's workers: plain
 // values in, plain values out; a read that fails leaves its item empty and reports its text.
+#include "pages/base/ReadValue.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -42,8 +44,8 @@ SInputSide ReadInputSide(int32_t h, int32_t a, int mode, unsigned reads, bool re
 // The output, power-on and safe states, then the reads of the mode's row.
 SOutputSide ReadOutputSide(int32_t h, int32_t a, int mode, const Fail& fail);
 SSides ReadSides(const SSideRead& s, const Fail& fail);
-// The modes at initialisation (0 when not read).
-int ReadDIMode(int32_t h, int32_t a, const Fail& fail);
-int ReadDOMode(int32_t h, int32_t a, const Fail& fail);
+// The modes at initialisation.
+ReadValue<int> ReadDIMode(int32_t h, int32_t a, const Fail& fail);
+ReadValue<int> ReadDOMode(int32_t h, int32_t a, const Fail& fail);
 
 }  // namespace kiv::output_counter::dio3437

@@ -56,8 +56,8 @@ TEST_F(CombinedPage, WhatAFailedStartCouldNotReadIsReadOnceTheModuleAnswers) {
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     return dio->ModesRead() && panel->IsRangeKnown(3) && !kiv::IsReading(page);
   }));
-  EXPECT_EQ(kiv::comboItem(dio, io::kDIMode)->currentIndex(), dio->DIMode() - 1);
-  EXPECT_EQ(kiv::comboItem(dio, io::kDOMode)->currentIndex(), dio->DOMode() - 1);
+  EXPECT_EQ(kiv::comboItem(dio, io::kDIMode)->currentIndex(), dio->DIMode().Value() - 1);
+  EXPECT_EQ(kiv::comboItem(dio, io::kDOMode)->currentIndex(), dio->DOMode().Value() - 1);
   for (int ch = 0; ch < 4; ++ch) {
     SCOPED_TRACE(ch);
     EXPECT_TRUE(panel->IsRangeKnown(ch));

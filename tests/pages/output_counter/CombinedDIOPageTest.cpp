@@ -113,8 +113,8 @@ TEST_F(CombinedPage, ARefusedModeWritePutsTheComboBack) {
     EXPECT_EQ(Value(kAddr, c.block, 0), 1u);
     EXPECT_EQ(LogCount(QString::fromUtf8(c.failure)), 1);
   }
-  EXPECT_EQ(dio->DIMode(), 1);
-  EXPECT_EQ(dio->DOMode(), 1);
+  EXPECT_EQ(dio->DIMode(), kiv::ReadOf(1));
+  EXPECT_EQ(dio->DOMode(), kiv::ReadOf(1));
 }
 
 // A reverse or filter switch the module refuses puts its box back, with the width controls the
