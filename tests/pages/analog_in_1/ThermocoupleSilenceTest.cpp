@@ -81,10 +81,13 @@ TEST_F(Thermocouple, EnablesAndSafeTimeASilentStartUpLackedComeWithTheNextReadin
     ASSERT_TRUE(kiv::test::click(page, tc::kStart));
     ASSERT_TRUE(Readings(page, 1));
     SetSilent(address, false);
-    ASSERT_TRUE(Readings(page, 2));
+    // A reading sent while the module was silent may still fail; the next ones bring the lacking
+    // settings and then the values.
+    const int back = page->ResultsShown();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return ShownValues(page, 6) > 0; }));
+    EXPECT_LE(page->ResultsShown() - back, 3) << "within the reading in flight and two more";
     EXPECT_EQ(kiv::isChecked(page, tc::kChecks[1]), kiv::BST_CHECKED);
     EXPECT_FALSE(kiv::itemText(page, tc::kSafeTime).isEmpty());
-    EXPECT_GT(ShownValues(page, 6), 0);
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     ClosePage(page);
   }
