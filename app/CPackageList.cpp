@@ -90,9 +90,11 @@ void CPackageList::OnAddPacketRow(WPARAM wParam, const QString& hexText) {
   m_bAdding = 1;
   SListRow& row = m_pending.emplace_back();
   row.text[0] = QString::number((wParam >> 8) & 0xFF);
-  row.text[1] = (wParam & 0xFF) ? QStringLiteral("R") : QStringLiteral("S");
-  row.text[2] = hexText;
-  row.tag = (wParam & 0xFF) ? 1 : 0;
+  // Direction 2: a step check the line sent before a request, to prove which reply is whose.
+  const unsigned direction = wParam & 0xFF;
+  row.text[1] = direction == 1 ? QStringLiteral("R") : QStringLiteral("S");
+  row.text[2] = direction == 2 ? hexText + QStringLiteral("  （同步检查）") : hexText;
+  row.tag = direction == 1 ? 1 : 0;
   if (!m_flushTimer.isActive()) m_flushTimer.start();
   m_bAdding = 0;
 }

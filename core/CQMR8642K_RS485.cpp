@@ -22,22 +22,28 @@ kiv::MessageTarget* packetSink(const CQMR8642K_RS485* port) {
   return registry && registry->packetSink ? registry->packetSink() : nullptr;
 }
 
-// Each late reply the library noted is one row of the port's: the user learns to raise the time-out.
+// Each note of late replies is one row of the port's: the user learns to raise the time-out, or that
+// a write whose call failed was carried out after all.
 void reportLateReplies(const CQMR8642K_RS485* port, int32_t h) {
-  int32_t address = 0, afterMs = 0;
-  while (h != -1 && QMR8642K_GetLateReply(h, &address, &afterMs))
+  int32_t address = 0, afterMs = 0, function = 0, acted = 0;
+  while (h != -1 && QMR8642K_GetLateReplyOf(h, &address, &afterMs, &function, &acted))
     kiv::LogThroughPort(port, QStringLiteral("串口"), port->m_nComPort,
-                        kiv::LateReplyText(address, afterMs, port->m_nTimeout));
+                        acted ? kiv::LateWriteText(address, afterMs)
+                              : kiv::LateReplyText(address, afterMs, port->m_nTimeout));
 }
 
 }  // namespace
 
 namespace kiv {
 QString LateReplyText(int address, int afterMs, int timeoutMs) {
-  return QStringLiteral("地址%1的模块在请求后%2 ms才应答，晚于应答超时（%3 ms），该应答未被采用；请加大串口的应答超时")
+  return QStringLiteral("地址%1的模块%2 ms后才应答（超时%3 ms），未采用；请加大串口的应答超时")
       .arg(address)
       .arg(afterMs)
       .arg(timeoutMs);
+}
+
+QString LateWriteText(int address, int afterMs) {
+  return QStringLiteral("地址%1的模块%2 ms后才应答写入：写入已生效，请读回核对").arg(address).arg(afterMs);
 }
 }  // namespace kiv
 
@@ -58,11 +64,13 @@ unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port) {
       int length = rec.nLength;
       if (length < 0) length = 0;
       if (length > QMR8642K_PACKAGE_DATA_SIZE) length = QMR8642K_PACKAGE_DATA_SIZE;
+      if (rec.nDirection == 3) continue;  // held back: it never went out
       const QString text = kiv::bytesToHexText(QByteArrayView(rec.data, length));
       if (mustEnd()) return 1;
       kiv::MessageTarget* list = packetSink(port);
       if (!list) continue;
-      const WPARAM w = static_cast<WPARAM>((rec.nPort & 0xFF) * 256 + (rec.nDirection != 0 ? 1 : 0));
+      const int direction = rec.nDirection == 2 ? 2 : rec.nDirection != 0 ? 1 : 0;  // 2: a step check
+      const WPARAM w = static_cast<WPARAM>((rec.nPort & 0xFF) * 256 + direction);
       kiv::sendMessage(list, WM_ADD_PACKET_ROW, w, reinterpret_cast<LPARAM>(&text));
     }
     // A full batch may leave records behind; look again without waiting for the next frame.

@@ -135,6 +135,8 @@ class CQMR8642K_RS485 : public kiv::LineSettings {
 namespace kiv {
 // The row a late reply of the module at `address` is: when it came, and the time-out it missed.
 QString LateReplyText(int address, int afterMs, int timeoutMs);
+// The row a write's late echo is: the module carried the write out after its call had failed.
+QString LateWriteText(int address, int afterMs);
 }
 
 // Body of the monitor thread (exposed for tests).

@@ -149,12 +149,19 @@ int32_t QMR8642K_InitLateReplyEvent(int32_t h, int32_t eventFd) {
 }
 
 int32_t QMR8642K_GetLateReply(int32_t h, int32_t* address, int32_t* afterMs) {
+  int32_t function = 0, acted = 0;
+  return QMR8642K_GetLateReplyOf(h, address, afterMs, &function, &acted);
+}
+
+int32_t QMR8642K_GetLateReplyOf(int32_t h, int32_t* address, int32_t* afterMs, int32_t* function, int32_t* acted) {
   using namespace api_port;
   auto p = findPort(h);
   LineStep::LateReply late;
-  if (!p || !address || !afterMs || !p->takeLate(&late)) return 0;
+  if (!p || !address || !afterMs || !function || !acted || !p->takeLate(&late)) return 0;
   *address = late.address;
   *afterMs = late.afterMs;
+  *function = late.function;
+  *acted = late.acted ? 1 : 0;
   return 1;
 }
 

@@ -36,7 +36,7 @@ int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length
   }
   size_t cap = *replyLength > 0 ? size_t(*replyLength) : size_t(kDefaultReplyCapacity);
   return underLock(*p, [&] {
-    Error e = p->send(request, size_t(length));
+    Error e = p->sendRaw(request, size_t(length));
     if (e != Error::None) {
       p->setError(e);
       return 0;
@@ -60,7 +60,7 @@ int32_t QMR8642K_WriteDeviceChar(int32_t h, const uint8_t* bytes, int32_t length
     return -1;
   }
   return underLock(*p, [&] {
-    Error e = p->send(bytes, size_t(length));
+    Error e = p->sendRaw(bytes, size_t(length));
     p->setError(e);
     return e == Error::None ? length : -1;
   });

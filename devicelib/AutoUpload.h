@@ -28,6 +28,7 @@ class AutoUpload {
   void feedFrame(const std::vector<uint8_t>& frame);
   int controlReg() const { return controlReg_; }
   int address() const { return address_; }
+  int frameBytes() const { return frameBytes_; }
 
  private:
   void run();

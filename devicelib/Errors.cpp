@@ -25,7 +25,7 @@ const char* errorText(Error e) {
     case Error::UploadState: return "active upload not started or already running";
     case Error::LineError: return "the line failed";
     case Error::Overlong: return "the reply is malformed or too long for the request";
-    case Error::OutOfStep: return "the line is out of step: the reply may answer an earlier request";
+    case Error::OutOfStep: return "out of step: what the module sent may answer an earlier request";
   }
   return "unknown error";
 }

@@ -27,7 +27,7 @@ enum class Error : int32_t {
   UploadState,      // active upload not started, or started already
   LineError,        // the line failed while reading
   Overlong,         // a register or bit call's reply has no frame end the request allows
-  OutOfStep,        // what came may answer an earlier request; the line is read until quiet
+  OutOfStep,        // no reply proven the request's own: what came may answer an earlier request
 };
 
 const char* errorText(Error e);

@@ -1,7 +1,6 @@
 #include "devicelib/LineStep.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "protocol/Crc.h"
 
@@ -16,65 +15,189 @@ size_t frameLength(const uint8_t* b, size_t n) {
   return SIZE_MAX;
 }
 
-bool LineStep::fits(const std::vector<uint8_t>& request, const uint8_t* frame, size_t len) {
-  if (len < 2 || (frame[1] & 0x80) || request.size() < 6) return true;
-  const unsigned quantity = unsigned(request[4]) << 8 | request[5];
-  switch (request[1]) {
+LineStep::Shape LineStep::shapeOf(const uint8_t* r, size_t n) {
+  Shape s;
+  if (n < 2) return s;
+  s.address = r[0];
+  s.function = r[1];
+  if (n < 6) return s;
+  const unsigned quantity = unsigned(r[4]) << 8 | r[5];
+  switch (r[1]) {
     case 1:
-    case 2: return len >= 3 && frame[2] == (quantity + 7) / 8;
+    case 2:
+      if (quantity >= 1 && quantity <= 2040) {
+        s.kind = Shape::Count;
+        s.count = uint8_t((quantity + 7) / 8);
+      }
+      break;
     case 3:
-    case 4: return len >= 3 && frame[2] == 2 * quantity;
+    case 4:
+      if (quantity >= 1 && quantity <= 127) {
+        s.kind = Shape::Count;
+        s.count = uint8_t(2 * quantity);
+      }
+      break;
     case 5:
     case 6:
     case 15:
-    case 16: return len >= 6 && std::equal(request.begin() + 2, request.begin() + 6, frame + 2);
-    default: return true;
+    case 16:
+      s.kind = Shape::Echo;
+      std::copy(r + 2, r + 6, s.echo);
+      break;
+    default: break;
   }
+  return s;
 }
 
-LineStep::Module& LineStep::module(uint8_t address) {
+bool LineStep::gives(const Shape& s, const uint8_t* f, size_t len) {
+  if (len < 2 || f[0] != s.address) return false;
+  if (f[1] == (s.function | 0x80)) return true;
+  if (f[1] != s.function) return false;
+  switch (s.kind) {
+    case Shape::Count: return len < 3 || f[2] == s.count;
+    case Shape::Echo: return std::equal(f + 2, f + std::min<size_t>(len, 6), s.echo);
+    case Shape::Any: return true;
+  }
+  return false;
+}
+
+LineStep::Kind LineStep::kindOf(const Shape& s) {
+  return s.function == 5 || s.function == 6 || s.function == 15 || s.function == 16 ? Kind::Write : Kind::Read;
+}
+
+bool LineStep::Upload::owns(const uint8_t* f, size_t len) const {
+  return address >= 0 && len >= 3 && f[0] == address && f[1] >= 1 && f[1] <= 4 &&
+         (frameBytes <= 0 || f[2] == frameBytes);
+}
+
+LineStep::Module* LineStep::module(uint8_t address) {
   for (Module& m : modules_)
-    if (m.address == address) return m;
-  modules_.push_back(Module{address});
-  return modules_.back();
-}
-
-const LineStep::Debt* LineStep::debt(uint8_t address, uint8_t function, int64_t nowNs) const {
-  for (const Debt& d : owed_)
-    if (d.address == address && d.function == function && nowNs < d.untilNs) return &d;
+    if (m.address == address) return &m;
   return nullptr;
 }
 
-// A debt keeps the newest request the module left unanswered and the oldest one of its run.
-void LineStep::owe(uint8_t address, uint8_t function, int64_t sinceNs, int64_t untilNs) {
-  for (Debt& d : owed_) {
-    if (d.address != address || d.function != function) continue;
-    if (sinceNs >= d.untilNs) d.firstNs = sinceNs;
-    d.sinceNs = sinceNs;
-    d.untilNs = untilNs;
+const LineStep::Module* LineStep::module(uint8_t address) const {
+  for (const Module& m : modules_)
+    if (m.address == address) return &m;
+  return nullptr;
+}
+
+bool LineStep::pending(uint8_t address) const {
+  const Module* m = module(address);
+  return m && !m->entries.empty();
+}
+
+bool LineStep::inStep(const Shape& s) const {
+  const Module* m = module(s.address);
+  if (!m) return true;
+  return std::none_of(m->entries.begin(), m->entries.end(),
+                      [&](const Entry& e) { return e.shape.function == s.function; });
+}
+
+// A check proves when no pending request can give its replies: of a function none of them has (any
+// reply proves), or of one whose reads all count other bytes (only its data reply proves).
+bool LineStep::canCheck(const Module& m, const Shape& c) {
+  return std::all_of(m.entries.begin(), m.entries.end(), [&](const Entry& e) {
+    return e.shape.function != c.function ||
+           (e.shape.kind == Shape::Count && c.kind == Shape::Count && e.shape.count != c.count);
+  });
+}
+
+namespace {
+namespace line_step {
+std::vector<uint8_t> checkFrame(uint8_t address, uint8_t function, uint16_t quantity) {
+  return {address, function, uint8_t(LineStep::kCheckRegister >> 8), uint8_t(LineStep::kCheckRegister & 0xFF),
+          uint8_t(quantity >> 8), uint8_t(quantity)};
+}
+}  // namespace line_step
+}  // namespace
+
+std::vector<uint8_t> LineStep::check(uint8_t address) const {
+  using namespace line_step;
+  const Module* m = module(address);
+  if (!m || m->entries.empty()) return {};
+  // Checks already waiting behind other requests: one more of theirs, so that the list does not grow
+  // while a silent module is asked again; any of their replies strikes off what is before them.
+  const Entry& newest = m->entries.back();
+  if (newest.kind == Kind::Check && m->entries.size() > 1) {
+    const Shape& s = newest.shape;
+    return checkFrame(address, s.function, s.function <= 2 ? uint16_t(s.count) * 8 : uint16_t(s.count / 2));
+  }
+  const struct {
+    uint8_t function;
+    uint16_t quantity;
+  } whole[] = {{3, kCheckCount}, {4, kCheckCount}, {1, 8 * kCheckCount}, {2, 8 * kCheckCount}};
+  for (const auto& c : whole)
+    if (std::none_of(m->entries.begin(), m->entries.end(), [&](const Entry& e) { return e.shape.function == c.function; }))
+      return checkFrame(address, c.function, c.quantity);
+  for (uint8_t function : {3, 4})
+    for (uint16_t q = kCheckCount - 1; q >= 1; --q) {
+      std::vector<uint8_t> f = checkFrame(address, function, q);
+      if (canCheck(*m, shapeOf(f))) return f;
+    }
+  return {};
+}
+
+void LineStep::sent(const Shape& s, Kind kind, int64_t atNs) {
+  Module* m = module(s.address);
+  if (!m) {
+    modules_.push_back(Module{s.address, {}, false});
+    m = &modules_.back();
+  }
+  if (!m->entries.empty() && m->entries.back().shape == s && m->entries.back().kind == kind) {
+    ++m->entries.back().times;
+    m->entries.back().lastSentNs = atNs;
     return;
   }
-  owed_.push_back({address, function, sinceNs, sinceNs, untilNs});
+  m->entries.push_back({s, kind, 1, atNs, atNs});
+  if (m->entries.size() > kMostPending) m->entries.pop_front();
 }
 
-void LineStep::settle(uint8_t address, uint8_t function) {
-  owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
-                             [&](const Debt& d) { return d.address == address && d.function == function; }),
-              owed_.end());
-}
-
-// A module answers its requests in turn: one that answered in time owes nothing sent before.
-void LineStep::settleAll(uint8_t address) {
-  owed_.erase(std::remove_if(owed_.begin(), owed_.end(), [&](const Debt& d) { return d.address == address; }),
-              owed_.end());
-}
-
-void LineStep::noteLate(uint8_t address, int64_t afterNs) {
-  Module& m = module(address);
-  if (m.lateRun) return;
-  m.lateRun = true;
+void LineStep::note(Module& m, LateReply late) {
+  if (!late.acted) {
+    if (m.lateRun) return;
+    m.lateRun = true;
+  }
   if (notices_.size() >= kNoticesKept) notices_.pop_front();
-  notices_.push_back({address, int(std::max<int64_t>(0, afterNs) / 1000000)});
+  notices_.push_back(late);
+}
+
+LineStep::Proof LineStep::seen(const uint8_t* f, size_t len, int64_t atNs, bool awaited) {
+  Module* m = len >= 2 ? module(f[0]) : nullptr;
+  if (!m) return Proof::Nothing;
+  auto& list = m->entries;
+  size_t first = list.size();
+  int candidates = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (gives(list[i].shape, f, len)) {
+      if (first == list.size()) first = i;
+      candidates += list[i].times;
+    }
+  if (first == list.size()) return Proof::Nothing;
+  const Entry proven = list[first];
+  const bool unique = candidates == 1;
+  // A module answers in turn: what was sent before the first request that can give the frame is done.
+  list.erase(list.begin(), list.begin() + long(first) + (unique ? 1 : 0));
+  if (unique && list.empty() && awaited) {
+    m->lateRun = false;
+    return Proof::Newest;
+  }
+  // Which of several alike it answers is not known: the newest, as likely as not (a module back
+  // from a silence answers the check it is asked, not the ones it missed). No note.
+  if (!unique) return Proof::Earlier;
+  LateReply late{m->address, int(std::max<int64_t>(0, atNs - proven.lastSentNs) / 1000000), proven.shape.function};
+  late.acted = proven.kind == Kind::Write && !(f[1] & 0x80) && len >= 6;
+  note(*m, late);
+  return list.empty() ? Proof::Newest : Proof::Earlier;
+}
+
+void LineStep::passedOver(const std::vector<uint8_t>& bytes, int64_t atNs, const Upload& upload, int awaited) {
+  for (size_t i = 0; i + 4 < bytes.size(); ++i) {
+    const size_t len = frameLength(&bytes[i], bytes.size() - i);
+    if (len == 0 || len == SIZE_MAX || i + len > bytes.size() || !crcOk(&bytes[i], len)) continue;
+    if (!upload.owns(&bytes[i], len)) seen(&bytes[i], len, atNs, bytes[i] == awaited);
+    i += len - 1;
+  }
 }
 
 bool LineStep::takeLate(LateReply* out) {
@@ -84,124 +207,10 @@ bool LineStep::takeLate(LateReply* out) {
   return true;
 }
 
-LineStep::Before LineStep::before(uint8_t address, uint8_t function, int64_t nowNs) const {
-  Before b;
-  b.address = address;
-  b.function = function;
-  if (const Debt* d = debt(address, function, nowNs)) {
-    b.owes = true;
-    b.owedSinceNs = d->sinceNs;
-    b.owedFirstNs = d->firstNs;
-  }
-  b.hadCut = cutPending(nowNs);
-  return b;
-}
-
-// The request's and the reply's bytes on the wire.
-int64_t LineStep::wireNs(const Seen& s) { return int64_t(double(s.requestLen + s.replyLen) * s.charNs); }
-
-// A reply's last byte cannot come before the request's bytes and its own have crossed the line. The
-// allowance takes a UART's baud error (a few per cent) and the clock's resolution.
-bool LineStep::tooEarly(const Seen& s) {
-  const double wire = double(wireNs(s));
-  return s.wholeAtNs < s.sentNs + int64_t(wire - wire / 16 - 250000.0);
-}
-
-// A clean reply of a module that owed nothing: the time it took to answer, and whether it kept the
-// wire's time. The usual answer time is the longest of its last eight.
-void LineStep::learn(Module& m, const Seen& s, int64_t answerNs) {
-  if (s.timed && tooEarly(s)) {
-    wire_ = false;
-    wireRun_ = 0;
-  } else if (s.timed && !wire_ && ++wireRun_ >= kWireAgain) {
-    wire_ = true;
-  }
-  m.recent[m.recentCount++ % 8] = std::max<int64_t>(0, answerNs);
-  m.usualNs = *std::max_element(m.recent, m.recent + std::min(m.recentCount, 8));
-}
-
-LineStep::Judgement LineStep::judge(const Before& b, const Seen& s, bool asked) {
-  Module& m = module(b.address);
-  const int64_t answerNs = s.wholeAtNs - s.sentNs - wireNs(s);
-  if (s.secondBehind) {
-    // Two replies in one burst: one of them is late.
-    noteLate(b.address, b.owes ? s.wholeAtNs - b.owedSinceNs : answerNs);
-    settle(b.address, b.function);
-    return {Verdict::OutOfStep};
-  }
-  if (!b.owes) {
-    if (b.hadCut && s.before) return {Verdict::OutOfStep};
-    if (!b.hadCut && !s.before && !s.behind) {
-      learn(m, s, answerNs);
-      settleAll(b.address);
-    }
-    m.earlyAlone = 0;
-    m.lateRun = false;
-    return {Verdict::Take};
-  }
-  // The module owes a reply of this function.
-  bool early = s.timed && wire_ && tooEarly(s);
-  if (!early || s.behind) {
-    m.earlyAlone = 0;
-  } else if (++m.earlyAlone >= 2) {
-    m.earlyAlone = 0;
-    wire_ = false;
-    wireRun_ = 0;
-    early = false;
-  }
-  const bool late = m.usualNs >= 0 && answerNs > 2 * m.usualNs + kClearNs;
-  if (s.before || early || late) {
-    // It answered the owed request; this one's reply may still come.
-    noteLate(b.address, s.wholeAtNs - b.owedSinceNs);
-    settle(b.address, b.function);
-    owe(b.address, b.function, s.sentNs, s.timeoutEndNs + kLateBoundNs);
-    return {asked ? Verdict::OutOfStep : Verdict::AskAgain};
-  }
-  // Inside its usual time: this request's, unless the module's next frame comes as late after this
-  // request as this one came after the owed one. A module that answered in time before is watched
-  // from its last missed request (its late replies, if it turned late, come one a request); one never
-  // seen in time from the first of the run, since any of them may be the one that came.
-  const int64_t lateness = s.wholeAtNs - (m.usualNs >= 0 ? b.owedSinceNs : b.owedFirstNs);
-  const int64_t until = s.sentNs + lateness + lateness / 16 + kWatchSlackNs;
-  return {Verdict::Watch, std::max(s.timeoutEndNs, until)};
-}
-
-LineStep::Verdict LineStep::watched(const Before& b, const Seen& s, bool second, int64_t secondAtNs) {
-  if (second) {
-    // A module with a usual answer time answered this request in it: the second frame is the late
-    // one. Else the first was, as late as every reply of it.
-    const bool firstInTime = module(b.address).usualNs >= 0;
-    noteLate(b.address, (firstInTime ? secondAtNs : s.wholeAtNs) - b.owedSinceNs);
-    owe(b.address, b.function, s.sentNs, s.timeoutEndNs + kLateBoundNs);
-    return Verdict::OutOfStep;
-  }
-  settleAll(b.address);
-  return Verdict::Take;
-}
-
-void LineStep::failed(const Before& b, const Seen& s, bool answered, std::vector<uint8_t> cut, int timeoutMs,
-                      int64_t nowNs) {
-  const int64_t timeoutNs = int64_t(timeoutMs) * 1000000;
-  if (!cut.empty()) {
-    cut_ = std::move(cut);
-    cutHoldNs_ = nowNs + timeoutNs;
-    cutForgetNs_ = nowNs + timeoutNs + kLateBoundNs;
-  }
-  if (!answered) owe(b.address, b.function, s.sentNs, s.sentNs + timeoutNs + kLateBoundNs);
-}
-
-void LineStep::passedOver(const std::vector<uint8_t>& bytes, int64_t atNs, int except) {
-  for (size_t i = 0; i + 4 < bytes.size(); ++i) {
-    const size_t len = frameLength(&bytes[i], bytes.size() - i);
-    if (len == 0 || len == SIZE_MAX || i + len > bytes.size() || !crcOk(&bytes[i], len)) continue;
-    const uint8_t address = bytes[i], function = bytes[i + 1] & 0x7F;
-    const Debt* d = address == except ? nullptr : debt(address, function, atNs);
-    if (d) {
-      noteLate(address, atNs - d->sinceNs);
-      settle(address, function);
-    }
-    i += len - 1;
-  }
+void LineStep::cutReply(std::vector<uint8_t> cut, int64_t holdUntilNs, int64_t forgetNs) {
+  cut_ = std::move(cut);
+  cutHoldNs_ = holdUntilNs;
+  cutForgetNs_ = forgetNs;
 }
 
 size_t LineStep::takeRest(const std::vector<uint8_t>& b) {

@@ -24,7 +24,9 @@ int64_t nowNs() {
 int msUntil(int64_t ns) { return int(std::max<int64_t>(0, (ns - nowNs() + 999999) / 1000000)); }
 }  // namespace
 
-Port::Port(int c, std::unique_ptr<Line> line) : com(c), packets(c), line_(std::move(line)) {}
+Port::Port(int c, std::unique_ptr<Line> line, std::shared_ptr<LineState> state)
+    : com(c), exchangeMutex(state->mutex), packets(c), line_(std::move(line)), state_(std::move(state)),
+      step_(state_->step) {}
 
 Port::~Port() = default;
 
@@ -127,15 +129,20 @@ void Port::holdForCutRest() {
 }
 
 // Bytes that answer no request of this call: an uploading module's frames go to its reader, anything
-// else to the packet list, so that the monitor shows what the line carried.
-void Port::putAside(const std::vector<uint8_t>& bytes, int64_t atNs, int except) {
+// else to the packet list, so that the monitor shows what the line carried; the step judges what
+// their frames prove.
+void Port::putAside(const std::vector<uint8_t>& bytes, int awaited) {
   if (bytes.empty()) return;
-  step_.passedOver(bytes, atNs ? atNs : nowNs(), except);
+  step_.passedOver(bytes, nowNs(), uploading(), awaited);
   if (uploadSink) uploadSink->feed(bytes.data(), bytes.size());
   else packets.record(1, bytes.data(), bytes.size());
 }
 
-Error Port::send(const uint8_t* frame, size_t n) {
+LineStep::Upload Port::uploading() const {
+  return uploadSink ? LineStep::Upload{uploadSink->address(), uploadSink->frameBytes()} : LineStep::Upload{};
+}
+
+Error Port::send(const uint8_t* frame, size_t n, bool check) {
   holdForCutRest();
   drainStale();
   waitSilence();
@@ -148,10 +155,20 @@ Error Port::send(const uint8_t* frame, size_t n) {
     waiting.insert(waiting.end(), chunk, chunk + r);
   putAside(waiting);
   line_->flushInput();
-  packets.record(0, frame, n);
+  packets.record(check ? 2 : 0, frame, n);
   sentNs_ = nowNs();
   Error e = line_->write(frame, n);
   noteLineActivity();
+  return e;
+}
+
+Error Port::sendRaw(const uint8_t* frame, size_t n) {
+  const Error e = send(frame, n);
+  rawAwaited_ = -1;
+  if (e == Error::None && n >= 4 && frame[0] != 0 && crcOk(frame, n)) {
+    step_.sent(LineStep::shapeOf(frame, n - 2), LineStep::Kind::Raw, sentNs_);
+    rawAwaited_ = frame[0];
+  }
   return e;
 }
 
@@ -190,15 +207,6 @@ size_t replyInside(const std::vector<uint8_t>& b, const std::vector<uint8_t>& re
   return rest;
 }
 
-// True when b's first n bytes are whole frames of other modules than the request's, nothing else.
-bool othersOnly(const uint8_t* b, size_t n, const std::vector<uint8_t>& request) {
-  for (size_t i = 0; i < n;) {
-    const size_t len = frameLength(&b[i], n - i);
-    if (b[i] == request[0] || len == 0 || len == SIZE_MAX || len > n - i || !crcOk(&b[i], len)) return false;
-    i += len;
-  }
-  return true;
-}
 }  // namespace
 
 // The wait for a reply's next byte: the inter-character time, up to the end of the reply's time.
@@ -241,6 +249,8 @@ Error Port::receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t
   noteLineActivity();
   stale_ = result != Error::None && !buf.empty();
   packets.record(1, buf.data(), buf.size());
+  step_.passedOver(buf, nowNs(), uploading(), rawAwaited_);
+  rawAwaited_ = -1;
   if (total) *total = buf.size();
   out.assign(buf.begin(), buf.begin() + long(std::min(cap, buf.size())));
   if (result == Error::None && buf.size() > cap) result = Error::ReplyTooLong;
@@ -268,6 +278,7 @@ Error Port::receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs) {
   noteLineActivity();
   stale_ = result != Error::None && !out.empty();
   packets.record(1, out.data(), out.size());
+  step_.passedOver(out, nowNs(), uploading(), rawAwaited_);
   return result;
 }
 
@@ -301,6 +312,11 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
         if (got.empty()) continue;
       }
     }
+    // An uploading module's frame of its upload's shape is its upload's, whatever was asked.
+    if (e == Error::None && isWholeReply(got, request) && uploading().owns(got.data(), got.size())) {
+      uploadSink->feedFrame(got);
+      continue;
+    }
     if (e != Error::None || !isWholeReply(got, request)) {
       // Not one whole reply: junk with this module's address and function may have the reply right
       // behind it, so the burst is read to its end first, then the reply looked for in it.
@@ -322,8 +338,7 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
         // A whole frame of another address or function, or one of this module that does not fit
         // the request (a late reply to a request given up on), or bytes that form no frame: the
         // reply to this one may still follow.
-        r.before = r.before || !othersOnly(got.data(), got.size(), request);
-        step_.passedOver(got, nowNs());
+        step_.passedOver(got, nowNs(), uploading());
         foreign = !whole                   ? Error::BadCrc
                   : got[0] != request[0]   ? Error::WrongAddress
                   : got[1] != request[1]   ? Error::WrongFunction
@@ -332,8 +347,7 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
       }
       if (at > 0) {
         packets.record(1, got.data(), at);
-        r.before = r.before || !othersOnly(got.data(), at, request);
-        step_.passedOver(std::vector<uint8_t>(got.begin(), got.begin() + long(at)), nowNs());
+        step_.passedOver(std::vector<uint8_t>(got.begin(), got.begin() + long(at)), nowNs(), uploading());
         got.erase(got.begin(), got.begin() + long(at));
       }
       e = Error::None;
@@ -356,91 +370,62 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
   }
 }
 
-// Reads the line until untilNs (behind: bytes already read after the reply), or until a frame of
-// `address` came and the line fell quiet, and records what came; true when it holds a whole frame
-// of `address`, or begins with that address. That frame is for the step to judge; others' frames go
-// to it as passed over.
-bool Port::watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs, int64_t* ofAtNs) {
-  auto ofModule = [&] {
-    if (behind.empty()) return false;
-    bool of = behind[0] == address;
-    for (size_t i = 0; !of && i + 4 < behind.size(); ++i) {
-      const size_t len = frameLength(&behind[i], behind.size() - i);
-      of = behind[i] == address && len != 0 && len != SIZE_MAX && i + len <= behind.size() &&
-           crcOk(&behind[i], len);
-    }
-    return of;
-  };
-  uint8_t chunk[256];
-  int64_t lastNs = nowNs();
-  bool of = ofModule();
-  while (!of && behind.size() <= 4 * kMaxFrame && nowNs() < untilNs) {
-    const int r = line_->read(chunk, sizeof chunk, msUntil(untilNs));
-    if (r < 0) break;
-    if (r > 0) {
-      behind.insert(behind.end(), chunk, chunk + r);
-      noteLineActivity();
-      lastNs = nowNs();
-      of = ofModule();
-    }
-  }
-  *ofAtNs = lastNs;
-  if (of) readUntilQuiet(behind, nowNs() + frameWireNs(), 4 * kMaxFrame);
-  putAside(behind, lastNs, address);
-  return of;
-}
-
-// Send, read, and carry out what the line's step judges of what came (LineStep.h): take the reply,
-// watch the line behind it, ask once more, or fail the call out of step.
-Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
+Error Port::ask(const std::vector<uint8_t>& request, LineStep::Kind kind, Reading& r) {
   std::vector<uint8_t> frame = request;
   appendCrc(frame);
-  const uint8_t address = request[0], function = request[1];
-  for (bool asked = false;; asked = true) {
-    const LineStep::Before b = step_.before(address, function, nowNs());
-    Error e = send(frame.data(), frame.size());
-    if (e != Error::None) return e;
-    if (address == 0) return Error::None;  // broadcast: nobody answers
-
-    Reading r;
-    e = readReply(request, r);
-    LineStep::Seen s;
-    s.sentNs = sentNs_;
-    s.timeoutEndNs = r.firstByNs;
-    s.wholeAtNs = r.wholeAtNs;
-    s.requestLen = frame.size();
-    s.replyLen = r.got.size();
-    s.charNs = settings_.charSeconds() * 1e9;
-    s.timed = line_->timed();
-    s.before = r.before;
-    s.behind = !r.behind.empty();
-    if (e != Error::None) {
-      // What the failed call leaves the next one: the start of its cut reply, or a request whose
-      // reply may still come.
-      step_.failed(b, s, r.answered, e == Error::ShortReply && r.answered ? r.got : std::vector<uint8_t>{},
-                   timeoutMs_, nowNs());
-      noteLate();
-      return e;
+  Error e = send(frame.data(), frame.size(), kind == LineStep::Kind::Check);
+  if (e != Error::None) return e;
+  step_.sent(LineStep::shapeOf(request), kind, sentNs_);
+  e = readReply(request, r);
+  if (e != Error::None) {
+    // A damaged or cut reply is still the module's answer to it; the start of a cut one is kept to
+    // tell its rest from the next reply.
+    if (r.answered) step_.seen(r.got.data(), r.got.size(), nowNs(), true);
+    if (e == Error::ShortReply && r.answered) {
+      const int64_t timeoutNs = int64_t(timeoutMs_) * 1000000;
+      step_.cutReply(r.got, nowNs() + timeoutNs, nowNs() + timeoutNs + kCutForgetNs);
     }
-    bool partial = false;
-    s.secondBehind = s.behind && replyInside(r.behind, request, &partial) != kNone && !partial;
-    const LineStep::Judgement j = step_.judge(b, s, asked);
-    LineStep::Verdict v = j.verdict;
-    if (v == LineStep::Verdict::Watch) {
-      int64_t secondAtNs = 0;
-      const bool second = watch(address, std::move(r.behind), j.watchUntilNs, &secondAtNs);
-      v = step_.watched(b, s, second, secondAtNs);
-    } else {
-      putAside(r.behind);
-    }
-    noteLate();
-    if (v == LineStep::Verdict::AskAgain) continue;
-    if (v == LineStep::Verdict::OutOfStep) return Error::OutOfStep;
-    stale_ = false;  // the reply came whole
-    if (r.got[1] & 0x80) return Error::Exception;
-    reply.assign(r.got.begin(), r.got.end() - 2);
-    return Error::None;
+    return e;
   }
+  const LineStep::Proof proof = step_.seen(r.got.data(), r.got.size(), r.wholeAtNs, true);
+  putAside(r.behind);
+  if (proof != LineStep::Proof::Newest) return Error::OutOfStep;
+  stale_ = false;  // the reply came whole
+  return r.got[1] & 0x80 ? Error::Exception : Error::None;
+}
+
+// Out of step, step checks go first, at most kChecksACall of them (a second when the first's reply
+// left only checks before a request that collides with them); then the request, once.
+Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
+  const LineStep::Shape shape = LineStep::shapeOf(request);
+  if (request[0] == 0) {  // broadcast: nobody answers
+    std::vector<uint8_t> frame = request;
+    appendCrc(frame);
+    return send(frame.data(), frame.size());
+  }
+  // A request the line does not send is recorded as held back (the packet monitor leaves it out).
+  auto heldBack = [&](Error e) {
+    std::vector<uint8_t> frame = request;
+    appendCrc(frame);
+    packets.record(3, frame.data(), frame.size());
+    noteLate();
+    return e;
+  };
+  for (int checks = 0; !step_.inStep(shape); ++checks) {
+    const std::vector<uint8_t> check = checks < kChecksACall ? step_.check(shape.address) : std::vector<uint8_t>{};
+    if (check.empty()) return heldBack(Error::OutOfStep);
+    Reading r;
+    const Error e = ask(check, LineStep::Kind::Check, r);
+    // Any reply proves a check; one that can answer an earlier check too leaves the loop to look again.
+    if (e != Error::None && e != Error::Exception && e != Error::OutOfStep) return heldBack(e);
+    noteLate();
+  }
+  Reading r;
+  const Error e = ask(request, LineStep::kindOf(shape), r);
+  noteLate();
+  if (e != Error::None) return e;
+  reply.assign(r.got.begin(), r.got.end() - 2);
+  return Error::None;
 }
 
 // Late replies the step noted go to the port's owner, which an armed event tells.

@@ -13,6 +13,8 @@ namespace {
 struct Target {
   std::string path;
   std::shared_ptr<sim::Bus> bus;
+  // The line's lock and the requests its modules have not answered, kept across opens.
+  std::shared_ptr<LineState> state = std::make_shared<LineState>();
 };
 
 struct Tables {
@@ -33,14 +35,16 @@ void setPortPath(int com, const std::string& path) {
   auto& t = tables();
   std::lock_guard lock(t.mutex);
   if (path.empty()) t.targets.erase(com);
-  else t.targets[com] = Target{path, nullptr};
+  else if (auto it = t.targets.find(com); it == t.targets.end() || it->second.path != path || it->second.bus)
+    t.targets[com] = Target{path, nullptr};
 }
 
 void setPortBus(int com, std::shared_ptr<sim::Bus> bus) {
   auto& t = tables();
   std::lock_guard lock(t.mutex);
   if (!bus) t.targets.erase(com);
-  else t.targets[com] = Target{{}, std::move(bus)};
+  else if (auto it = t.targets.find(com); it == t.targets.end() || it->second.bus != bus)
+    t.targets[com] = Target{{}, std::move(bus)};
 }
 
 std::shared_ptr<sim::Bus> portBus(int com) {
@@ -79,7 +83,7 @@ int32_t openPort(int com, Error* error) {
     }
   int32_t h = t.nextHandle++;
   if (t.nextHandle <= 0) t.nextHandle = 1;
-  t.open[h] = std::make_shared<Port>(com, std::move(line));
+  t.open[h] = std::make_shared<Port>(com, std::move(line), target.state);
   *error = Error::None;
   return h;
 }

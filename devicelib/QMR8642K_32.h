@@ -25,7 +25,8 @@ extern "C" {
 /* One recorded frame (2,060 bytes). */
 typedef struct SPackageRecord {
   int32_t nPort;       /* COM number, low byte used */
-  int32_t nDirection;  /* 0 = sent by the host, 1 = received */
+  int32_t nDirection;  /* 0 = sent by the host, 1 = received, 2 = a step check the host sent, 3 = a request
+                        * held back (its module out of step, the check not proven): not on the line */
   uint8_t data[QMR8642K_PACKAGE_DATA_SIZE];
   int32_t nLength;     /* valid bytes in data */
 } SPackageRecord;
@@ -87,13 +88,17 @@ int32_t QMR8642K_GetPackageDropCount(int32_t h);
 
 /* ---- Late replies ---- */
 
-/* A reply that came after its request's time-out and was not taken for another request's. One note
- * per run of a module's late replies (a reply in time ends the run); the newest 64 are kept.
- * eventFd: an eventfd signalled when a note is added; -1 none. */
+/* A reply that came after its request's call had ended and was not taken for another request's. One
+ * note per run of a module's late replies (its proven reply to the request it was asked ends the
+ * run), and one for each write the module carried out after its call had failed (its echo came
+ * late); the newest 64 are kept. eventFd: an eventfd signalled when a note is added; -1 none. */
 int32_t QMR8642K_InitLateReplyEvent(int32_t h, int32_t eventFd);
 /* Takes the oldest note: the module's address and the milliseconds from the request it answered to
  * its arrival. Returns 1 when a note was taken, 0 when none waits or the handle is not open. */
 int32_t QMR8642K_GetLateReply(int32_t h, int32_t* address, int32_t* afterMs);
+/* The same, with the function code of the request the reply answered and acted = 1 when it is the
+ * echo of a write whose call failed: the module holds what was written. */
+int32_t QMR8642K_GetLateReplyOf(int32_t h, int32_t* address, int32_t* afterMs, int32_t* function, int32_t* acted);
 
 /* ---- Raw frames ---- */
 

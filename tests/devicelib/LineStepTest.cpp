@@ -64,10 +64,10 @@ TEST(LineStep, AModuleThatAnswersAgainAfterAMissedReplyIsReadAgain) {
       f.slowMs = 0;
       f.silent = false;
     });
-    // The late reply may fail the read it meets; every read after that is good.
-    int failed = 0;
-    for (int i = 0; i < 30; ++i) failed += !readBlock(line.h, 1, 110 + 10 * i);
-    EXPECT_LE(failed, c.slow ? 1 : 0);
+    // The late reply is struck off by the step check before the next read: every read after is good.
+    for (int i = 0; i < 30; ++i)
+      EXPECT_EQ(readBlock(line.h, 1, 110 + 10 * i), std::optional<uint16_t>(valueAt(110 + 10 * i)))
+          << i << ": " << QMR8642K_ErrorText(QMR8642K_GetLastError(line.h));
     EXPECT_EQ(readBlock(line.h, 1, 0), std::optional<uint16_t>(valueAt(0)));
   }
 }
@@ -97,23 +97,34 @@ TEST(LineStep, TheRestOfACutReplyFailsNoOtherModulesRead) {
   }
 }
 
-// Module 5 misses a read; its reply to it comes only when it is read again, after a read of module 6
-// came between, and it comes whole before a reply to the new read could have crossed the line. The
-// read is asked once more: with no reply of the module's own behind the early one, the second asking
-// gets its own block; with the module's own reply to the first asking coming too, the read fails.
-// Either way the next read is good.
-TEST(LineStep, AnOwedReplyWholeBeforeTheRequestsCouldHaveCrossedIsNotTaken) {
-  for (bool ownBehind : {false, true}) {
-    SCOPED_TRACE(ownBehind ? "its own reply behind it" : "no reply of its own");
+// Module 5 misses a read; its reply to it comes only when it is asked next, after a read of module
+// 6 came between, at once (whole before a reply to the new request could have crossed the line). The
+// module then answers that request too, 60 ms later, or not at all. The late reply is never taken:
+// the read after it gets its own block, or fails when the module let the asking go by; the read
+// after that is good either way.
+TEST(LineStep, AnOwedReplyMetByTheNextAskingIsNotTaken) {
+  const struct {
+    const char* what;
+    int ownAfterMs;  // -1: none
+  } cases[] = {{"its own reply at once behind", 0}, {"its own reply 60 ms later", 60}, {"no reply of its own", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ScriptedModules* self = nullptr;
-    ScriptedModules modules(9600, [&](int n, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
-      if (n == 0) return {};                           // module 5, registers 100: no reply yet
-      if (n == 2) {                                    // module 5, registers 200
-        std::vector<ScriptedModules::Send> s{{0, self->reply(5, 100).bytes}};
-        if (ownBehind) s.push_back(self->reply(5, reg));
+    int toFive = 0;
+    ScriptedModules modules(9600, [&](int, int address, int reg, int count) -> std::vector<ScriptedModules::Send> {
+      if (address != 5) return {self->reply(address, reg, count)};
+      const int k = toFive++;
+      if (k == 0) return {};  // registers 100: no reply yet
+      if (k == 1) {
+        std::vector<ScriptedModules::Send> s{{0, self->reply(5, 100, 10, 3).bytes}};
+        if (c.ownAfterMs >= 0) {
+          ScriptedModules::Send own = self->reply(5, reg, count);
+          own.afterMs = std::max(own.afterMs, c.ownAfterMs);
+          s.push_back(own);
+        }
         return s;
       }
-      return {self->reply(address, reg)};
+      return {self->reply(address, reg, count)};
     });
     self = &modules;
     ASSERT_FALSE(modules.path().empty());
@@ -121,75 +132,38 @@ TEST(LineStep, AnOwedReplyWholeBeforeTheRequestsCouldHaveCrossedIsNotTaken) {
     ASSERT_GE(h, 0);
     EXPECT_EQ(readBlock(h, 5, 100), std::nullopt);
     EXPECT_EQ(readBlock(h, 6, 0), std::optional<uint16_t>(valueAt(0)));
-    if (ownBehind) {
-      EXPECT_EQ(readBlock(h, 5, 200), std::nullopt);
-      EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(Error::OutOfStep));
-    } else {
-      EXPECT_EQ(readBlock(h, 5, 200), std::optional<uint16_t>(valueAt(200)));
-    }
+    const std::optional<uint16_t> own = c.ownAfterMs >= 0 ? std::optional<uint16_t>(valueAt(200)) : std::nullopt;
+    EXPECT_EQ(readBlock(h, 5, 200), own);
     EXPECT_EQ(readBlock(h, 5, 300), std::optional<uint16_t>(valueAt(300)));
     QMR8642K_ReleaseDevice(h);
     QMR8642K_SetPortPath(93, nullptr);
   }
 }
 
-// Module 5 misses a read; at the next read its late reply comes first, in time to pass for the new
-// one's, and its own reply 60 ms after the request, inside the time-out: that read fails, the next
-// one is good.
-TEST(LineStep, ASecondReplyInsideTheTimeOutFailsTheReadItFollows) {
+// A module one behind: each request it gets is answered with the reply to the one before, when the
+// next comes. Every read fails; none returns another's block, at either speed.
+TEST(LineStep, AModuleThatAnswersEachRequestWhenTheNextComesIsNeverTaken) {
   for (int baud : {9600, 115200}) {
     SCOPED_TRACE(baud);
     ScriptedModules* self = nullptr;
-    ScriptedModules modules(baud, [&](int n, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
-      if (n == 0) return {};
-      if (n == 1) {
-        ScriptedModules::Send late = self->reply(5, 100), own = self->reply(5, reg);
-        own.afterMs = 60;
-        return {late, own};
-      }
-      return {self->reply(address, reg)};
+    std::vector<uint8_t> owed;
+    ScriptedModules modules(baud, [&](int, int address, int reg, int count) -> std::vector<ScriptedModules::Send> {
+      std::vector<ScriptedModules::Send> s;
+      ScriptedModules::Send now = self->reply(address, reg, count);
+      if (!owed.empty()) s.push_back({now.afterMs, owed});
+      owed = now.bytes;
+      return s;
     });
     self = &modules;
     ASSERT_FALSE(modules.path().empty());
     const int32_t h = openScripted(94, modules, baud == 9600 ? 3 : 7);
     ASSERT_GE(h, 0);
-    EXPECT_EQ(readBlock(h, 5, 100), std::nullopt);
-    EXPECT_EQ(readBlock(h, 5, 200), std::nullopt);
-    EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(Error::OutOfStep));
-    EXPECT_EQ(readBlock(h, 5, 300), std::optional<uint16_t>(valueAt(300)));
+    int good = 0;
+    for (int i = 0; i < 12; ++i) good += readBlock(h, 5, 10 * i).has_value();  // each a failure or its own block
+    EXPECT_EQ(good, 0);
     QMR8642K_ReleaseDevice(h);
     QMR8642K_SetPortPath(94, nullptr);
   }
-}
-
-// A peer faster than the wire whose first replies came as slowly as a wire's (a loaded machine): after
-// one missed reply, every reply of it is whole sooner than the wire allows while it owes one. Two
-// reads fail; from then on the line's timing proves nothing and every read is good (it was locked out).
-TEST(LineStep, AFastPeerThatLooksWiredIsReadAgainAfterAMissedReply) {
-  ScriptedModules* self = nullptr;
-  ScriptedModules modules(9600, [&](int n, int address, int reg, int) -> std::vector<ScriptedModules::Send> {
-    if (n == 1) return {};  // missed
-    ScriptedModules::Send s = self->reply(address, reg);
-    if (n > 1) s.afterMs = 0;  // at once, faster than the wire
-    return {s};
-  });
-  self = &modules;
-  ASSERT_FALSE(modules.path().empty());
-  const int32_t h = openScripted(96, modules, 3);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(readBlock(h, 5, 0), std::optional<uint16_t>(valueAt(0)));
-  EXPECT_EQ(readBlock(h, 5, 100), std::nullopt);
-  int failed = 0;
-  for (int i = 2; i < 10; ++i) {
-    const std::optional<uint16_t> got = readBlock(h, 5, 100 * i);  // each a failure or its own block
-    if (!got) ++failed;
-    if (i >= 5) {
-      EXPECT_EQ(got, std::optional<uint16_t>(valueAt(100 * i))) << i;
-    }
-  }
-  EXPECT_LE(failed, 2);
-  QMR8642K_ReleaseDevice(h);
-  QMR8642K_SetPortPath(96, nullptr);
 }
 
 // A module that answers every read 250 to 700 ms late, after its 200 ms time-out: its reads fail,
@@ -214,9 +188,8 @@ TEST(LineStep, AModuleThatAlwaysAnswersLateNeverPassesOneReplyForAnother) {
 }
 
 // A module silent from the start, then answering: the pass that reads its holding and its input
-// registers again waits out one watch for its missed replies, not one a function. Its misses run
-// for about two seconds, so a second watch would too.
-TEST(LineStep, AModuleBackAfterMissesOfTwoFunctionsWaitsOutOneWatch) {
+// registers again needs one step check, not one a function, and waits out nothing.
+TEST(LineStep, AModuleBackAfterMissesOfTwoFunctionsIsReadAtOnce) {
   kivtest::ServedLine line(oneModuleBus(115200, true), true, 96, kTimeoutMs);
   ASSERT_GE(line.h, 0);
   {
@@ -235,7 +208,7 @@ TEST(LineStep, AModuleBackAfterMissesOfTwoFunctionsWaitsOutOneWatch) {
   ASSERT_TRUE(QMR8642K_ReadInputRegsUInt16(line.h, 1, 20, 10, v)) << QMR8642K_ErrorText(QMR8642K_GetLastError(line.h));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(v[0], valueAt(20));
-  EXPECT_LT(ms, 1000) << "the input read waited out a watch of its own";
+  EXPECT_LT(ms, 1000) << "the input read waited for something of its own";
 }
 
 }  // namespace

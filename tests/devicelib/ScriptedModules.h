@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -37,16 +38,19 @@ inline std::optional<uint16_t> readBlock(int32_t h, int address, int reg, int co
 
 // A module of the test's own on a terminal: each request to it gets what the script says, at the
 // times it says; genuine replies come once the request and the reply could have crossed the line.
+// A module that queues takes a request that came while it was busy only once its last reply is out.
 class ScriptedModules {
  public:
   struct Send {
-    int afterMs;  // from the request's arrival
+    int afterMs;  // from the request's arrival (for a module that queues, from when it takes it up)
     std::vector<uint8_t> bytes;
   };
-  // For the n-th request (address, first register, register count): what to send.
+  // For the n-th request (address, first register, register count or a single write's value): what
+  // to send. function() is the request's function code meanwhile.
   using Script = std::function<std::vector<Send>(int n, int address, int reg, int count)>;
 
-  ScriptedModules(int baud, Script script) : baud_(baud), script_(std::move(script)) {
+  ScriptedModules(int baud, Script script, bool queues = false)
+      : baud_(baud), queues_(queues), script_(std::move(script)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     path_ = ::ptsname(master_);
@@ -59,15 +63,27 @@ class ScriptedModules {
   }
   const std::string& path() const { return path_; }
 
-  // The reply to a read of count registers from reg, delayed as a module on the wire would send it.
-  Send reply(int address, int reg, int count = 10) const {
-    std::vector<uint8_t> r{uint8_t(address), 0x03, uint8_t(2 * count)};
-    for (int i = 0; i < count; ++i) {
-      r.push_back(uint8_t(valueAt(reg + i) >> 8));
-      r.push_back(uint8_t(valueAt(reg + i)));
+  int function() const { return function_; }
+
+  // The reply to the request being scripted (or, fc given, to a request of that function), delayed
+  // as a module on the wire would send it: for a read count registers from reg, for a write its echo.
+  Send reply(int address, int reg, int count = 10, int fc = 0) const {
+    if (!fc) fc = function_ ? function_.load() : 3;
+    std::vector<uint8_t> r{uint8_t(address), uint8_t(fc)};
+    if (fc == 5 || fc == 6 || fc == 15 || fc == 16) {
+      r.insert(r.end(), {uint8_t(reg >> 8), uint8_t(reg), uint8_t(count >> 8), uint8_t(count)});
+    } else if (fc == 1 || fc == 2) {
+      r.push_back(uint8_t((count + 7) / 8));
+      for (int i = 0; i < (count + 7) / 8; ++i) r.push_back(uint8_t(valueAt(reg + i)));
+    } else {
+      r.push_back(uint8_t(2 * count));
+      for (int i = 0; i < count; ++i) {
+        r.push_back(uint8_t(valueAt(reg + i) >> 8));
+        r.push_back(uint8_t(valueAt(reg + i)));
+      }
     }
     qmr::appendCrc(r);
-    return {wireMs(8 + 5 + 2 * count) + 1, r};
+    return {wireMs(8 + int(r.size())) + 1, r};
   }
   int wireMs(int chars) const { return chars * 10 * 1000 / baud_ + 1; }
 
@@ -85,9 +101,15 @@ class ScriptedModules {
       }
       while (in.size() >= 8) {
         const int address = in[0], reg = in[2] << 8 | in[3], count = in[4] << 8 | in[5];
-        const auto at = Steady::now();
-        for (Send& s : script_(n++, address, reg, count)) out.emplace_back(at + std::chrono::milliseconds(s.afterMs), s.bytes);
-        in.erase(in.begin(), in.begin() + 8);
+        const size_t len = (in[1] == 15 || in[1] == 16) ? 9 + size_t(in[6]) : 8;
+        if (in.size() < len) break;
+        function_ = in[1];
+        const auto at = queues_ ? std::max(Steady::now(), busyUntil_) : Steady::now();
+        for (Send& s : script_(n++, address, reg, count)) {
+          out.emplace_back(at + std::chrono::milliseconds(s.afterMs), s.bytes);
+          busyUntil_ = std::max(busyUntil_, out.back().first);
+        }
+        in.erase(in.begin(), in.begin() + long(len));
       }
       const auto now = Steady::now();
       for (auto it = out.begin(); it != out.end();) {
@@ -101,6 +123,9 @@ class ScriptedModules {
     }
   }
   int baud_;
+  bool queues_;
+  std::atomic<int> function_{0};
+  Steady::time_point busyUntil_{};
   Script script_;
   int master_ = -1;
   std::string path_;

@@ -76,7 +76,14 @@ void SimulatedPort::SetUp() {
     m_bus = m_realTimeBus ? sim::Bus::parse(BusText(m_modules), &err) : sim::Bus::parse(BusText(m_modules), &err, m_clock);
   }
   ASSERT_TRUE(m_bus) << err;
-  qmr::setPortBus(kCom, m_bus);
+  if (m_overPty) {
+    m_server = std::make_unique<sim::PtyServer>(m_bus);
+    ASSERT_TRUE(m_server->open(nullptr));
+    m_server->start();
+    QMR8642K_SetPortPath(kCom, m_server->path().c_str());
+  } else {
+    qmr::setPortBus(kCom, m_bus);
+  }
   kiv::LineSettings line;
   line.m_nComPort = kCom;
   line.m_nBaudIndex = m_busFile.empty() ? 7 : 3;  // 115200 for test buses; the demo bus runs at 9600
@@ -106,6 +113,8 @@ void SimulatedPort::TearDown() {
   }
   m_port = nullptr;
   qmr::setPortBus(kCom, nullptr);
+  QMR8642K_SetPortPath(kCom, nullptr);
+  m_server.reset();
   kiv::test::processEvents();
   kiv::RemoveLineWaitPump();
 }
@@ -176,7 +185,7 @@ std::vector<QByteArray> SimulatedPort::SentFrames() {
     int32_t count = 0;
     QMR8642K_GetPackage(m_port->m_hDevice, &count, records.data());
     for (int i = 0; i < std::min<int>(count, QMR8642K_PACKAGE_BATCH); ++i)
-      if (records[size_t(i)].nDirection == 0)
+      if (records[size_t(i)].nDirection == 0 || records[size_t(i)].nDirection == 3)  // sent or held back
         frames.emplace_back(reinterpret_cast<const char*>(records[size_t(i)].data), records[size_t(i)].nLength);
     if (count < QMR8642K_PACKAGE_BATCH) break;
   }

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "sim/Bus.h"
+#include "sim/PtyServer.h"
 #include "sim/SimClock.h"
 #include "sim/models/CallModule.h"
 #include "tests/support/DialogHook.h"
@@ -84,6 +85,7 @@ class SimulatedPort : public ::testing::Test {
   int m_timeoutMs = 60;   // reply time-out of the line
   bool m_powerOn = true;  // every module answers one identity read first (it starts at its first request)
   bool m_realTimeBus = false;  // the modules' time runs with the steady clock instead of m_clock
+  bool m_overPty = false;      // the bus served on a pseudo-terminal, as qmr-sim serves it (a real tty line)
 
   // The page of a row's code, made as the page host makes it (context, Create, not shown); hidden:
   // hidden first as well, as the host hides a page until it shows it (its boxes then wait).
@@ -139,7 +141,8 @@ class SimulatedPort : public ::testing::Test {
   QString LogModel(const QString& text) const;
   void ClearLog() { m_log.Clear(); }
 
-  // Frames the host sent since the last call (hex bytes as recorded by the library).
+  // The requests the page made since the last call (hex bytes as recorded by the library): sent, or
+  // held back while its module is out of step; the line's own step checks are not the page's.
   std::vector<QByteArray> SentFrames();
 
   // Pages wait in real time; on ClockedContext() their workers pace and pause on m_pageClock.
@@ -153,6 +156,7 @@ class SimulatedPort : public ::testing::Test {
   std::shared_ptr<sim::ManualClock> m_clock = std::make_shared<sim::ManualClock>();
   std::shared_ptr<sim::Bus> m_bus;
   CQMR8642K_RS485* m_port = nullptr;
+  std::unique_ptr<sim::PtyServer> m_server;
   std::vector<CBaseDlgClass*> m_pages;
   kiv::ManualClock m_pageClock;  // outlives the pages, which TearDown closes
 

@@ -47,7 +47,7 @@ constexpr int kLiveCycles = 2;      // the pass under way, then one of the value
 constexpr int kSilentCycles = 3;    // the pass under way, then two without a reply
 constexpr int kReturnCycles = 3;    // the pass under way, then two answered
 constexpr int kCycleBoundMs = 3000;
-constexpr int kCatchUpMs = 5000;    // after a failed start, for what the page reads again to show
+constexpr int kCatchUpMs = 5000;    // after a silence or a failed start, for what the page reads again to show
 constexpr int kQuietMs = 400;       // no request for this long: the page's passes have ended
 constexpr int kQuietBoundMs = 1500;
 constexpr int kLearnMs = 300;       // watched for repeated requests (a slower window timer: its period)
@@ -307,7 +307,17 @@ void SilentAcquiring::Back(CBaseDlgClass* page, const std::set<QString>& live, s
   const size_t logged = m_log.Rows().size();
   SetSilent(m_address, false);
   if (!Cycles(kReturnCycles)) Fault(faults, "stops polling once its module answers again");
-  const Snapshot back = Look(page, m_pictures);
+  // Each of the page's polls comes round again in its own time (tabs poll apart): only a reading
+  // that does not come back within the bound is stuck.
+  Snapshot back;
+  kiv::test::waitUntil([&] {
+    Tick();
+    back = Look(page, m_pictures);
+    return std::none_of(live.begin(), live.end(), [&](const QString& k) {
+      const auto f = back.find(k);
+      return f != back.end() && f->second.unread;
+    });
+  }, kCatchUpMs);
   for (const QString& k : live)
     if (const auto f = back.find(k); f != back.end() && f->second.unread)
       Fault(faults, Field("shows no reading once its module answers again", k));

@@ -43,7 +43,7 @@ TEST(LateReplyRow, ALateReplyIsOneRowOfThePortForItsRun) {
     std::lock_guard lock(bus->mutex());
     bus->module(5)->faults.slowMs = ms;
   };
-  const QString row = kiv::LateReplyText(5, 0, 200).section(QStringLiteral("在请求后"), 0, 0);
+  const QString row = QStringLiteral("请加大串口的应答超时");
   auto lateRows = [&] { return int(log.Texts().filter(row).size()); };
 
   ASSERT_TRUE(read());
@@ -56,7 +56,8 @@ TEST(LateReplyRow, ALateReplyIsOneRowOfThePortForItsRun) {
   kiv::test::processEvents();
   EXPECT_EQ(lateRows(), 1);
   const QString text = log.Texts().filter(row).first();
-  EXPECT_TRUE(text.contains(QStringLiteral("应答超时（200 ms）"))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("地址5的模块"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("（超时200 ms）"))) << text.toStdString();
   EXPECT_EQ(log.Rows().front().model, QStringLiteral("串口"));
   ports.Close(opened.port);
   QMR8642K_SetPortPath(kCom, nullptr);

@@ -48,7 +48,8 @@ TEST_F(PacketListTest, RowsShowPortDirectionAndBytesInTheirColours) {
   add(3, 1, QStringLiteral("01 03 02 00 0a 38 43 "));
   add(3, 0, QStringLiteral("01 03 00 00 00 01 84 0a "));
   add(255, 1, QStringLiteral("ff "));
-  ASSERT_EQ(list->RowCount(), 3);
+  add(3, 2, QStringLiteral("01 04 23 28 00 08 fa 6c "));  // a step check: sent, and said so
+  ASSERT_EQ(list->RowCount(), 4);
   EXPECT_EQ(list->ItemText(0, 0), QStringLiteral("3"));
   EXPECT_EQ(list->ItemText(0, 1), QStringLiteral("R"));
   EXPECT_EQ(list->ItemText(0, 2), QStringLiteral("01 03 02 00 0a 38 43 "));
@@ -56,6 +57,9 @@ TEST_F(PacketListTest, RowsShowPortDirectionAndBytesInTheirColours) {
   EXPECT_EQ(list->ItemText(1, 1), QStringLiteral("S"));
   EXPECT_EQ(background(1), QColor(255, 252, 153));
   EXPECT_EQ(list->ItemText(2, 0), QStringLiteral("255"));
+  EXPECT_EQ(list->ItemText(3, 1), QStringLiteral("S"));
+  EXPECT_EQ(list->ItemText(3, 2), QStringLiteral("01 04 23 28 00 08 fa 6c   （同步检查）"));
+  EXPECT_EQ(background(3), QColor(255, 252, 153));
 }
 
 TEST_F(PacketListTest, TenThousandthFrameDropsTheOldestFiveThousandFirst) {
