@@ -414,6 +414,7 @@ TEST_F(Variants, AnInputThatRefusesTheTypeKeepsItsOwn) {
     EXPECT_EQ(header.value(6), QStringLiteral("AI5(0 ～ 10V)"));
     EXPECT_EQ(row.value(5), five);
     EXPECT_EQ(row.value(6), ten);
+    EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile("qmr3104_types_apart.png")));
   };
   check(page);
   ClosePage(page);
