@@ -32,6 +32,13 @@ class WideHistory : public HistoryAI {
     }
     return writes;
   }
+  // Channel 0 alone enabled on the module; its channel count.
+  int OnlyChannelZeroOn(const Member& m) {
+    const int n = kiv::pages::FindPageRow(m.code)->channels.ai;
+    SetAll(m.address, bAiEnable, n, 0);
+    SetValue(m.address, bAiEnable, 0, 1);
+    return n;
+  }
   bool Checked(CHistoryAIPage* p, int ch) {
     return kiv::isChecked(p, p->ModelRow().ids->enable[size_t(ch)]) == kiv::BST_CHECKED;
   }
@@ -147,15 +154,11 @@ TEST_F(WideHistory, HalfTakenEnableCopyDownLeavesEachChannelAsTheModuleHoldsIt) 
   struct Case {
     const Member* m;
     int taken;  // channels from 0 the first call set
-    const char* text;
   };
-  const Case cases[] = {{&k24, 24, "设置通道AI使能状态失败"}, {&k32, 16, "设置通道AI使能状态失败"}};
   QTemporaryDir dir;
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{&k24, 24}, Case{&k32, 16}}) {
     SCOPED_TRACE(c.m->model);
-    const int n = kiv::pages::FindPageRow(c.m->code)->channels.ai;
-    SetAll(c.m->address, bAiEnable, n, 0);
-    SetValue(c.m->address, bAiEnable, 0, 1);
+    const int n = OnlyChannelZeroOn(*c.m);
     CHistoryAIPage* p = Open(*c.m);
     ClearLog();
     WithModule(c.m->address, [](sim::SimModule& m, sim::CallModule&) {
@@ -164,7 +167,7 @@ TEST_F(WideHistory, HalfTakenEnableCopyDownLeavesEachChannelAsTheModuleHoldsIt) 
     });
     ASSERT_TRUE(kiv::test::click(p, ids::kEnableCopy));
     WithModule(c.m->address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
-    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.text)});
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置通道AI使能状态失败")});
     for (int ch = 0; ch < n; ++ch) {
       const uint32_t held = ch < c.taken ? 1u : 0u;
       ASSERT_EQ(Value(c.m->address, bAiEnable, ch), held) << ch;
@@ -197,9 +200,7 @@ TEST_F(WideHistory, ValueColumnsCarryTheRangeCaptionOnlyOnTheTwentyFourChannelPa
   QTemporaryDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m->model);
-    const int n = kiv::pages::FindPageRow(c.m->code)->channels.ai;
-    SetAll(c.m->address, bAiEnable, n, 0);
-    SetValue(c.m->address, bAiEnable, 0, 1);
+    const int n = OnlyChannelZeroOn(*c.m);
     SetValue(c.m->address, bAiEnable, n - 1, 1);
     CHistoryAIPage* p = Open(*c.m);
     const QString path = dir.filePath(QString::fromUtf8(c.m->model) + QStringLiteral(".csv"));
