@@ -132,8 +132,7 @@ int32_t QMR8642K_ReleaseAutoUpload(int32_t h) {
   using namespace api_system;
   auto p = findPort(h);
   if (!p) return 0;
-  stopAutoUpload(*p, true);
-  return 1;
+  return stopAutoUpload(*p, true) ? 1 : 0;
 }
 
 }  // extern "C"

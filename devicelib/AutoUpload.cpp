@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -135,20 +136,28 @@ void AutoUpload::run() {
   (void)!::write(eventFd_, &one, sizeof one);
 }
 
-void stopAutoUpload(Port& port, bool tellModule) {
-  std::unique_ptr<AutoUpload> u;
-  {
-    std::lock_guard lock(port.uploadMutex);
-    u = std::move(port.upload);
-  }
-  if (!u) return;
-  u->stop();
-  if (tellModule && u->controlReg() >= 0) {
-    std::vector<uint8_t> req{uint8_t(u->address()), 6, uint8_t(u->controlReg() >> 8),
-                             uint8_t(u->controlReg() & 0xFF), 0, 0},
+bool stopAutoUpload(Port& port, bool tellModule) {
+  std::lock_guard lock(port.uploadMutex);
+  if (!port.upload) return true;
+  AutoUpload& u = *port.upload;
+  bool told = true;
+  if (tellModule && u.controlReg() >= 0) {
+    // Told while the reader runs: frames that come before the reply still go to it.
+    std::vector<uint8_t> req{uint8_t(u.address()), 6, uint8_t(u.controlReg() >> 8), uint8_t(u.controlReg() & 0xFF), 0, 0},
         rep;
-    underLock(port, [&] { port.setError(port.exchange(req, rep)); });
+    underLock(port, [&] {
+      Error e = port.exchange(req, rep);
+      if (e == Error::None && !(rep.size() == req.size() && std::equal(req.begin(), req.end(), rep.begin())))
+        e = Error::Garbled;  // a write's reply echoes it
+      port.setError(e);
+      told = e == Error::None;
+    });
+    // Not taken while the module still sends: the reader goes on, the caller may try again.
+    if (!told && u.receiving()) return false;
   }
+  std::unique_ptr<AutoUpload> gone = std::move(port.upload);
+  gone->stop();
+  return told;
 }
 
 }  // namespace qmr

@@ -27,6 +27,8 @@ class AutoUpload {
   // A whole frame of our module that came where a request waited for its reply.
   void feedFrame(const std::vector<uint8_t>& frame);
   int controlReg() const { return controlReg_; }
+  // The reader still takes frames (it has not ended by the silence limit or a stop).
+  bool receiving() const { return active_; }
   int address() const { return address_; }
   int frameBytes() const { return frameBytes_; }
 
@@ -45,7 +47,9 @@ class AutoUpload {
   std::thread thread_;
 };
 
-// Stops and forgets the port's upload; writes 0 to the control register when tellModule is set.
-void stopAutoUpload(Port& port, bool tellModule);
+// Stops and forgets the port's upload; writes 0 to the control register first when tellModule is
+// set. False when the module did not take that write: while its frames still come, the upload is
+// kept as it was (the reader goes on); once reception has ended it is forgotten all the same.
+bool stopAutoUpload(Port& port, bool tellModule);
 
 }  // namespace qmr

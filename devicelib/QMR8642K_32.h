@@ -176,6 +176,10 @@ int32_t QMR8642K_InitAutoUpload(int32_t h, int32_t a, int32_t silenceMs, int32_t
 /* Copies the oldest waiting frame (address, function, byte count, data, CRC) into frame (1024
  * bytes); *pending = frames still waiting, *active = 0 once the upload has ended. 1 = copied. */
 int32_t QMR8642K_GetAutoUploadPacket(int32_t h, uint8_t* frame, int32_t* pending, int32_t* active);
+/* Ends the upload: writes 0 to the control register, then stops taking frames and closes the
+ * event. 0 when the module did not take the write: while its frames still come the upload goes on
+ * as before (the event stays open; call again to end it); once it had ended it is released all the
+ * same. 1 also when no upload runs. */
 int32_t QMR8642K_ReleaseAutoUpload(int32_t h);
 
 #ifdef __cplusplus

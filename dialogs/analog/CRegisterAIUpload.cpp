@@ -6,6 +6,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIList.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Event.h"
@@ -139,7 +140,7 @@ void CRegisterAIPage::EndUpload(bool closing) {
   m_bUploading = 0;
   m_pUploadWake->set();
   m_pUploadThread->stop();  // the reader is out of the library before the release
-  QMR8642K_ReleaseAutoUpload(Handle());
+  if (!QMR8642K_ReleaseAutoUpload(Handle())) kiv::UploadEndRefused(this, closing);
   m_hUploadEvent = -1;
   if (closing) return;
   kiv::itemAs<QCheckBox>(this, ids::kUpload)->setChecked(false);

@@ -1,6 +1,6 @@
 #pragma once
 // Page of the sixteen-channel QMR-3104: the timer page with one input type, whose list text goes
-// into every CSV header field, and a data-save interval that is read at Start and locked while
+// into every CSV header field (each input's own while they differ), and a data-save interval that is read at Start and locked while
 // acquiring (a row still goes to the recorder on every tick).
 #include "pages/analog_in_1/TimerInputModels.h"
 #include "pages/family_bases/CTimerAIPage.h"

@@ -33,4 +33,10 @@ void WindowFailureBox(QWidget* window, const QString& text, const QString& subje
   messageBox(window, text, QString(), MB_OK);
 }
 
+void UploadEndRefused(QWidget* page, bool closing) {
+  const QString text = QStringLiteral("关闭主动上传失败，请稍后重试");
+  if (closing) LogWindowFailure(page, text);
+  else WindowFailureBox(page, text);
+}
+
 }  // namespace kiv

@@ -23,5 +23,8 @@ QString FailureRow(const QString& text, const QString& subject = {});
 bool LogWindowFailure(QWidget* window, const QString& text, const QString& subject = {});
 // The row, then an OK box with the text over the window.
 void WindowFailureBox(QWidget* window, const QString& text, const QString& subject = {});
+// The module did not take the end of its active upload (it may go on sending): the row, and the
+// box unless the page is closing.
+void UploadEndRefused(QWidget* page, bool closing);
 
 }  // namespace kiv

@@ -167,7 +167,7 @@ void CQMR3958::OnReadingSwitched(bool reading) { kiv::enableItem(this, kUploadId
 void CQMR3958::OnBnClickedAutoUpload() {
   auto* box = kiv::itemAs<QCheckBox>(this, kUploadId);
   if (!box->isChecked()) {
-    if (m_bUploading) StopUpload(false);
+    StopUpload(false, false, true);
     return;
   }
   StopReader();
@@ -180,20 +180,29 @@ void CQMR3958::OnBnClickedAutoUpload() {
     return;
   }
   kiv::appMessageBox(this, QStringLiteral("使能成功"));
-  m_bUploading = 1;
   m_bUploadFresh = false;
+  ResumeUpload();
+}
+
+void CQMR3958::ResumeUpload() {
+  kiv::enableItem(this, kReadButtonId, false);
+  kiv::itemAs<QCheckBox>(this, kUploadId)->setChecked(true);
+  m_bUploading = 1;
   m_UploadWake.reset();
   m_Upload.start(UploadJob{Handle(), m_hUploadEvent, &m_UploadWake});
 }
 
-void CQMR3958::StopUpload(bool endedByItself) {
+void CQMR3958::StopUpload(bool endedByItself, bool closing, bool keepIfRefused) {
   if (!m_bUploading) return;
-  kiv::enableItem(this, kReadButtonId, true);
-  kiv::itemAs<QCheckBox>(this, kUploadId)->setChecked(false);
   m_bUploading = 0;
   m_UploadWake.set();
   m_Upload.stop();  // the reader is out of the library before the release
-  QMR8642K_ReleaseAutoUpload(Handle());
+  if (!QMR8642K_ReleaseAutoUpload(Handle())) {
+    kiv::UploadEndRefused(this, closing);
+    if (keepIfRefused && !closing) return ResumeUpload();  // the module still sends
+  }
+  kiv::enableItem(this, kReadButtonId, true);
+  kiv::itemAs<QCheckBox>(this, kUploadId)->setChecked(false);
   m_hUploadEvent = -1;
   if (endedByItself) Log(QStringLiteral("主动上传已结束"));
 }
@@ -246,6 +255,6 @@ void CQMR3958::ShowUploadedInputs() {
 bool CQMR3958::DestroyWindow() {
   StopReader();
   kiv::itemAs<QCheckBox>(this, kUploadId)->setChecked(false);
-  StopUpload(false);
+  StopUpload(false, true);
   return COlderThreadDIPage::DestroyWindow();
 }

@@ -59,7 +59,11 @@ class CQMR3958 : public COlderThreadDIPage {
   void ShowUploadedInputs();
   // Upload off: reader stopped, then the library's upload released. endedByItself: the module
   // went silent (logged).
-  void StopUpload(bool endedByItself);
+  // Ends the upload. The module not taking the end is a row (and a box unless closing); with
+  // keepIfRefused (the box cleared) the upload then goes on.
+  void StopUpload(bool endedByItself, bool closing = false, bool keepIfRefused = false);
+  // Takes the module's frames (again) on the upload event in hand.
+  void ResumeUpload();
   struct FollowJob {
     int32_t hDevice;
     int address;

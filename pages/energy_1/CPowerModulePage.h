@@ -121,7 +121,11 @@ class CPowerModulePage : public CBaseDlgClass {
   // Reads the enables when they were never read; false (logged, boxes shown again) when that fails.
   bool ReadEnablesFirst();
   void TakeUpload(const SUploadFrames& r);
-  void EndUpload(bool closing);
+  // Ends the upload. The module not taking the end is a row (and a box unless closing); with
+  // keepIfRefused (the box cleared) the upload then goes on.
+  void EndUpload(bool closing, bool keepIfRefused = false);
+  // Takes the module's frames (again) on the upload event in hand.
+  void ResumeUpload();
   void ShowValues();
 
   const Model& m_Model;

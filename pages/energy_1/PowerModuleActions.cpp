@@ -193,7 +193,7 @@ CPowerModulePage::SUploadFrames CPowerModulePage::ReadUploadFrames(const SUpload
 void CPowerModulePage::OnBnClickedUploadEnable() {
   auto* box = kiv::itemAs<QCheckBox>(this, powerids::kUpload);
   if (!box->isChecked()) {
-    EndUpload(false);
+    EndUpload(false, true);
     return;
   }
   if (m_bUploading || !m_pPort) return;
@@ -234,6 +234,11 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
   }
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
   m_Values.Forget();  // nothing of the window is given before its first frame
+  ResumeUpload();
+}
+
+void CPowerModulePage::ResumeUpload() {
+  kiv::setCheck(this, powerids::kUpload, 1);
   m_bUploading = true;
   m_pUploadWake->reset();
   m_pUploader->start({.handle = Handle(), .eventFd = m_hUploadEvent, .wake = m_pUploadWake.get()});
@@ -254,12 +259,15 @@ void CPowerModulePage::TakeUpload(const SUploadFrames& r) {
   if (!r.active) QMetaObject::invokeMethod(this, [this] { EndUpload(false); }, Qt::QueuedConnection);
 }
 
-void CPowerModulePage::EndUpload(bool closing) {
+void CPowerModulePage::EndUpload(bool closing, bool keepIfRefused) {
   if (!m_bUploading) return;
   m_bUploading = false;
   m_pUploadWake->set();
   m_pUploader->stop();  // the reader is out of the library before the release
-  QMR8642K_ReleaseAutoUpload(Handle());
+  if (!QMR8642K_ReleaseAutoUpload(Handle())) {
+    kiv::UploadEndRefused(this, closing);
+    if (keepIfRefused && !closing) return ResumeUpload();  // the module still sends
+  }
   m_hUploadEvent = -1;
   if (closing) return;
   m_pRecorder->SetHeader(QString(), 1, 0);

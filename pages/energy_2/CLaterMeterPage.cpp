@@ -226,12 +226,8 @@ void CLaterMeterPage::OnBnClickedSetRange() {
       (ct && !TakeRegisterValue(m_Model.ct.edit, ctRatio)) || (pt && !TakeRegisterValue(m_Model.pt.edit, ptRatio)))
     return;
   // A model without a refusal text of its own logs the refusal without a box.
-  const auto refused = [this](const char* text, const char* row) {
-    if (text) ReportSettingFailure(QString::fromUtf8(text));
-    else Log(QString::fromUtf8(row));
-  };
-  if (ranges && !WriteRanges(voltage, current)) refused(m_Model.rangeRefused, "设置量程失败");
-  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) refused(m_Model.ctRefused, "设置电流变比失败");
-  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) refused(m_Model.ptRefused, "设置电压变比失败");
+  if (ranges && !WriteRanges(voltage, current)) ReportRefused(m_Model.rangeRefused, "设置量程失败");
+  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) ReportRefused(m_Model.ctRefused, "设置电流变比失败");
+  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) ReportRefused(m_Model.ptRefused, "设置电压变比失败");
   AskStartAgain();  // a ratio never read shows its edit once it is
 }

@@ -132,6 +132,7 @@ CUploadMeterPage::CUploadMeterPage(const SUploadMeterModel& model, const kiv::pa
   m_Upload.setDisplayThrottle(up::kDisplayMs);
   m_Upload.setFailurePause(0);
   m_Upload.onRow([this](const SUploadFrames& f) { TakeFrames(f); });
+  m_Release.onRow([this](int released) { TakeRelease(released); });
 }
 
 CUploadMeterPage::~CUploadMeterPage() = default;
@@ -338,7 +339,8 @@ void CUploadMeterPage::ShowManual(const Reading& r) {
 
 // The box has already changed when this runs. During manual acquisition: acquisition stops, the
 // box clears, Start stays off until Stop. Switching off: the reader ends at once, then one release
-// pass. Switching on: the module's sending, its header and the reader.
+// pass, whose answer gives the controls back. Switching on: the module's sending, its header and
+// the reader.
 void CUploadMeterPage::OnBnClickedActiveUpload() {
   auto* box = kiv::itemAs<QCheckBox>(this, uids::kUpload);
   if (m_Poll.isRunning()) {
@@ -349,7 +351,7 @@ void CUploadMeterPage::OnBnClickedActiveUpload() {
     return;
   }
   if (m_bUploading) {
-    EndUpload(false);
+    EndUpload(UploadEnd::SwitchedOff);
     return;
   }
   if (!box->isChecked()) return;
@@ -389,25 +391,42 @@ void CUploadMeterPage::TakeFrames(const SUploadFrames& f) {
     }
   }
   // The library ended reception: the page ends the upload itself, outside the reader's delivery.
-  if (!f.active) QMetaObject::invokeMethod(this, [this] { EndUpload(false); }, Qt::QueuedConnection);
+  if (!f.active) QMetaObject::invokeMethod(this, [this] { EndUpload(UploadEnd::Ended); }, Qt::QueuedConnection);
 }
 
-// The reader first (its wait ends at once), then one release; the controls come back on the UI
-// thread and the box clears, so the next click switches the upload on again.
-void CUploadMeterPage::EndUpload(bool closing) {
+// The reader first (its wait ends at once), then one release; its answer comes back on the UI
+// thread (closing: waited for here).
+void CUploadMeterPage::EndUpload(UploadEnd why) {
   if (!m_bUploading) return;
   m_bUploading = false;
   m_UploadWake.set();
   m_Upload.stop();
   m_Release.finish();  // an earlier release
+  m_ReleaseFor = why;
+  m_bReleasing = true;
+  kiv::enableItem(this, uids::kUpload, false);
   m_Release.start(Handle());
-  m_hUploadEvent = -1;
-  if (closing) {
-    m_Release.finish();
+  if (why == UploadEnd::Closing) m_Release.finish();
+}
+
+void CUploadMeterPage::TakeRelease(int released) {
+  m_bReleasing = false;
+  const bool closing = m_ReleaseFor == UploadEnd::Closing;
+  if (!released) kiv::UploadEndRefused(this, closing);
+  if (closing) return;
+  kiv::enableItem(this, uids::kUpload, true);
+  auto* box = kiv::itemAs<QCheckBox>(this, uids::kUpload);
+  if (!released && m_ReleaseFor == UploadEnd::SwitchedOff) {
+    // The module still sends: so does the page go on taking its frames.
+    box->setChecked(true);
+    m_bUploading = true;
+    m_UploadWake.reset();
+    m_Upload.start({.handle = Handle(), .eventFd = m_hUploadEvent, .wake = &m_UploadWake});
     return;
   }
+  m_hUploadEvent = -1;
   if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
-  kiv::itemAs<QCheckBox>(this, uids::kUpload)->setChecked(false);
+  box->setChecked(false);
   SetUploadControls(false);
 }
 
@@ -427,7 +446,9 @@ void CUploadMeterPage::ClearValueFields() {
 
 bool CUploadMeterPage::DestroyWindow() {
   if (m_pRecorder) m_pRecorder->StopRecording();
-  EndUpload(true);
+  if (m_bReleasing) m_ReleaseFor = UploadEnd::Closing;  // its answer changes no control now
+  EndUpload(UploadEnd::Closing);
+  m_Release.finish();
   m_Poll.stop();
   return CEnergyMeterPage::DestroyWindow();
 }

@@ -46,6 +46,8 @@ class CUploadMeterPage : public CEnergyMeterPage {
   void ShowSamplePeriod();
 
   bool IsUploading() const { return m_bUploading; }
+  // A switch-off waits for the module's answer (the box is locked meanwhile).
+  bool IsReleasing() const { return m_bReleasing; }
   kiv::ReadValue<int> m_SamplePeriod;  // item of the list as the module gave it; the module holds item + 4
   int m_nReadInterval = kiv::energy_2::upload::kDefaultIntervalMs;
   // Readings delivered by manual acquisition and frames taken by the upload reader (tests).
@@ -79,7 +81,12 @@ class CUploadMeterPage : public CEnergyMeterPage {
   void ShowManual(const Reading& r);
   int EditOf(const kiv::energy::BlockItem& item, int phase) const;
   void TakeFrames(const kiv::energy_2::SUploadFrames& f);
-  void EndUpload(bool closing);
+  // Why an upload ends: the box cleared, the library ended reception, the page closes.
+  enum class UploadEnd { SwitchedOff, Ended, Closing };
+  void EndUpload(UploadEnd why);
+  // The release's outcome: taken, the controls come back; refused while the module still sends
+  // (a switch-off), the upload goes on.
+  void TakeRelease(int released);
   void SetUploadControls(bool uploading);
   void ClearValueFields();
 
@@ -90,6 +97,8 @@ class CUploadMeterPage : public CEnergyMeterPage {
   kiv::PageWorker<int32_t, int> m_Release;
   kiv::Event m_UploadWake{false, false};
   bool m_bUploading = false;
+  bool m_bReleasing = false;
+  UploadEnd m_ReleaseFor = UploadEnd::Ended;
   int m_hUploadEvent = -1;
   qint64 m_nLastFrameShown = 0;
   int m_nReadings = 0;

@@ -165,7 +165,7 @@ struct SMeterModel {
   bool recorder;                        // the CSV panel and its rows
   bool precisionAtStart;                // combo 1344 enabled before the first start
   const char* rangeRefused;             // null: the page writes no ranges
-  const char* ctRefused;                // null: a refused ratio is not told
+  const char* ctRefused;                // null: a refused ratio is a row without a box
   const char* ptRefused;
   std::span<const SPhaseRow> rows;
   std::span<const SValueRow> totals;    // in the block's order, which the rows record

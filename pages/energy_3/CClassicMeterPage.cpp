@@ -157,11 +157,9 @@ void CClassicMeterPage::OnBnClickedSetRange() {
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
       (m_bCt && !takeRatio(ids::kCtRatio, ct)) || (writePt && !takeRatio(m_model.ptEdit, pt)))
     return;
-  const auto refused = [this](const char* text) {
-    if (text) ReportSettingFailure(QString::fromUtf8(text));
-  };
-  if (!WriteRanges(voltage, current)) refused(m_model.rangeRefused);
-  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) refused(m_model.ctRefused);
-  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) refused(m_model.ptRefused);
+  // A model without a refusal text of its own logs the refusal without a box.
+  if (!WriteRanges(voltage, current)) ReportRefused(m_model.rangeRefused, "设置量程失败");
+  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) ReportRefused(m_model.ctRefused, "设置电流变比失败");
+  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) ReportRefused(m_model.ptRefused, "设置电压变比失败");
   AskStartAgain();
 }

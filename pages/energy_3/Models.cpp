@@ -117,7 +117,7 @@ const SClassicModel kModel3828N{
     .ptRatio = true, .ratiosWithSuffix = true, .ctLabel = "电流变比", .stopId = 1585,
     .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}, .environmentTitles = {},
     .environmentModel = nullptr, .precisionBeforeStart = true, .logsSettings = false, .ctRefused = "设置变比失败!",
-    .ptRefused = "设置变比失败!", .rangeRefused = nullptr, .lineTitle = "线电压", .ptEdit = 1583, .ptLabel = 1582};
+    .ptRefused = "设置变比失败!", .lineTitle = "线电压", .ptEdit = 1583, .ptLabel = 1582};
 
 namespace {
 

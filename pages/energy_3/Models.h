@@ -51,7 +51,7 @@ struct SClassicModel {
   bool logsSettings;                 // refused settings go to the operation log, not a box
   const char* ctRefused;
   const char* ptRefused;
-  const char* rangeRefused = kRangeRefused;  // null: a refused range command is not told
+  const char* rangeRefused = kRangeRefused;  // null: a refused range command is a row without a box
   bool readsPrecision = true;        // false: no precision list on the page
   const char* lineTitle = kiv::energy::kLineGroupTitle;  // the line-voltage group's title
   int ptEdit = kiv::energy::ids::kPtRatio;  // the PT ratio's edit and label on the model's template

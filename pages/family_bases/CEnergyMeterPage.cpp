@@ -322,6 +322,11 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
 
 void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::WindowFailureBox(this, text); }
 
+void CEnergyMeterPage::ReportRefused(const char* text, const char* row) {
+  if (text) ReportSettingFailure(QString::fromUtf8(text));
+  else SendOperationLog(QString::fromUtf8(row));
+}
+
 kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs) const {
   using namespace energy_meter_page;
   return {.edit = edit, .start = ids::kStart, .stop = StopButtonId(), .rule = rule,

@@ -376,6 +376,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual void StopReading();
   // A refused setting (base: a log row and a message box).
   virtual void ReportSettingFailure(const QString& text);
+  // A refused setting of a model with a text of its own or none (null: the row alone, no box).
+  void ReportRefused(const char* text, const char* row);
   // The text of one block item (base: the conversion rules of the current settings).
   virtual QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const;
   // A reading of the page's own worker, taken as timer 1's readings are (its snapshot carries

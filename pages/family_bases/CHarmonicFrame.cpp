@@ -118,5 +118,6 @@ void CHarmonicFrame::OnDestroy() {
   m_bDestroyed = true;
   StopReading();
   const uint16_t zero = 0;
-  QMR8642K_WriteMultiRegsUInt16(m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, kModeRegister, 1, &zero);
+  if (!QMR8642K_WriteMultiRegsUInt16(m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, kModeRegister, 1, &zero))
+    kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QStringLiteral("关闭谐波显示失败"));
 }

@@ -268,6 +268,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   // The enables read on the UI thread before a channel's box writes them all; false (logged) when
   // the module did not give them.
   bool ReadEnablesBeforeWrite();
+  // An enable copy-down the module took for channels 0..taken-1.
+  void TakeEnables(int32_t state, int taken);
   void TakeRangeLimitsOnEnable(int nChannel);
   // An enable box whose state was not read.
   void ShowEnable(int nChannel);

@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 // ---- ranges, enables, safe time ----
 
 void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
@@ -105,7 +107,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   else
     ShowUnit(nChannel, true);  // an off channel shows no unit
   AfterEnableChange(written == Channels());
-  if (written == Channels()) UpdateWaveRange();
+  UpdateWaveRange();  // the waveform follows the flag the module took
 }
 
 void CHistoryAIPage::OnBnClickedEnableCopyDown() {
@@ -115,36 +117,33 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   const int32_t state = ChannelChecked(0) ? 1 : 0;
   const int n = Channels();
   const std::vector<int32_t> flags(size_t(n), state);
+  // Channels from 0 the module took: a change of two calls may stop after the first.
+  int taken = 0;
   if (m_Model.splitEnableCopy) {
-    if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
-      Log(QStringLiteral("设置通道AI使能状态失败"));
-      return;
-    }
+    taken = Access().writeEnables(Handle(), m_nAddress, n, flags.data());
+    if (taken < n) Log(QStringLiteral("设置通道AI使能状态失败"));
+    if (taken == 0) return;
   } else if (m_Model.access) {
-    if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
-      Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
-      AfterEnableCopyRefused();
-      UpdateWaveRange();
-      return;
-    }
+    taken = Access().writeEnables(Handle(), m_nAddress, n, flags.data());
+    if (taken < n) Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
   } else {
-    // One named call over every channel, then the high register above 16 channels.
-    if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
+    // One named call over every channel, then the high register above 16 channels: the first
+    // taken, every channel holds the state.
+    taken = QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2) ? n : 0;
+    if (!taken)
       Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
-      AfterEnableCopyRefused();
-      UpdateWaveRange();
-      return;
-    }
-    if (n > kEnableLowChannels &&
-        !QMR8642K_AISetChanEn_Addr(Handle(), m_nAddress, kHighEnableRegister, flags.data() + kEnableLowChannels,
-                                   n - kEnableLowChannels, 2)) {
+    else if (n > kEnableLowChannels &&
+             !QMR8642K_AISetChanEn_Addr(Handle(), m_nAddress, kHighEnableRegister, flags.data() + kEnableLowChannels,
+                                        n - kEnableLowChannels, 2))
       Log(QStringLiteral("设置通道AI使能状态失败"));
-      return;
-    }
   }
-  m_Enables = kiv::ReadOf(flags);
-  for (int ch = 0; ch < n; ++ch) {
-    ShowEnable(ch);
+  if (taken == 0) {
+    AfterEnableCopyRefused();
+    UpdateWaveRange();
+    return;
+  }
+  TakeEnables(state, taken);
+  for (int ch = 0; ch < taken; ++ch) {
     if (state) TakeRangeLimitsOnEnable(ch);
     if (state)
       kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
@@ -152,8 +151,21 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
       ShowUnit(ch, true);
   }
   AfterEnableCopy(state);
-  AfterEnableChange(true);
+  AfterEnableChange(taken == n);
   UpdateWaveRange();
+}
+
+// Channels 0..taken-1 hold state; the others keep what the module gave (read again when the page
+// never held them).
+void CHistoryAIPage::TakeEnables(int32_t state, int taken) {
+  const bool whole = taken >= Channels();
+  if (!whole && !m_Enables) ReadEnablesBeforeWrite();
+  if (whole || m_Enables) {
+    std::vector<int32_t> flags = EnablesOrNone();
+    std::fill(flags.begin(), flags.begin() + std::min<size_t>(size_t(taken), flags.size()), state);
+    m_Enables = kiv::ReadOf(std::move(flags));
+  }
+  for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);
 }
 
 void CHistoryAIPage::OnBnClickedSetSafeTime() {

@@ -93,8 +93,9 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int SaveInterval() const { return m_nSaveInterval; }
   bool IsAcquiring() const { return m_bAcquiring; }
   int Interval() const { return m_nInterval; }
-  // Common pages: the input type the module holds (read, or set on it); not read until then.
-  const kiv::ReadValue<int32_t>& InputType() const { return m_InputType; }
+  // Common pages: the input type the module's inputs hold (read, or set on them); not read until
+  // every input's is, or while they differ.
+  kiv::ReadValue<int32_t> InputType() const;
   // The channel's range code as the module gave it (read, or set on it); not read until then.
   kiv::ReadValue<int32_t> RangeRead(int nChannel) const;
   // The code the channel's engineering value converts by: its range code, not read until that is
@@ -160,7 +161,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code);
   // A channel's range combo: its code's row in the channel's table, none while not read.
   void ShowRange(int nChannel);
-  // Common pages: the input-type list by the common code, none while not read.
+  // Common pages: the input-type list by the inputs' common code, none while not read or apart.
   void ShowInputType();
   // The operation-log row of a failed range read, worded as the page's range change row.
   QString RangeReadFailure() const;
@@ -239,8 +240,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::ReadValue<bool> BreakRead(int nChannel) const;
 
  private:
-  // The module's range codes as read or set: common pages one for every channel, else per channel.
-  kiv::ReadValue<int32_t> m_InputType;
+  // The module's range codes as read or set, per channel (common pages too: an input that refused
+  // a type keeps its own).
   std::array<kiv::ReadValue<int32_t>, kiv::timer_ai::kMaxChannels> m_Range{};
   // Pages with variants: the module's suffix, which names the variant's scale; the page is laid
   // out by the first variant until it is read.

@@ -23,7 +23,16 @@ kiv::ReadValue<int32_t> CTimerAIPage::RangeRead(int nChannel) const {
   using namespace timer_ai_page_ranges;
   if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return kiv::ReadOf(m_nVoltageCode);
   if (nChannel < 0 || nChannel >= kMaxChannels) return {};
-  return m_Model.rangeKind == RangeKind::Common ? m_InputType : m_Range[size_t(nChannel)];
+  return m_Range[size_t(nChannel)];
+}
+
+// The type every input the list is about holds; none while one is not read or two differ.
+kiv::ReadValue<int32_t> CTimerAIPage::InputType() const {
+  using namespace timer_ai_page_ranges;
+  const int inputs = m_nVoltageCode ? std::min(m_nChannelCount, kFirstVoltageChannel) : m_nChannelCount;
+  for (int c = 1; c < inputs; ++c)
+    if (!(m_Range[size_t(c)] == m_Range[0])) return {};
+  return m_Range[0];
 }
 
 kiv::ReadValue<int32_t> CTimerAIPage::ConversionRange(int nChannel) const {
@@ -34,14 +43,13 @@ kiv::ReadValue<int32_t> CTimerAIPage::ConversionRange(int nChannel) const {
 void CTimerAIPage::TakeRange(int nChannel, const kiv::ReadValue<int32_t>& code) {
   using namespace timer_ai_page_ranges;
   if (nChannel < 0 || nChannel >= kMaxChannels) return;
-  auto& held = m_Model.rangeKind == RangeKind::Common ? m_InputType : m_Range[size_t(nChannel)];
-  held = held.Refreshed(code);
+  m_Range[size_t(nChannel)] = m_Range[size_t(nChannel)].Refreshed(code);
 }
 
 void CTimerAIPage::ShowInputType() {
   const auto table = InputTypeTable();
   kiv::ShowRead(kiv::comboItem(this, m_Model.ids.inputType),
-                RangeRead(0).Map([table](int32_t code) { return kiv::timer_ai::RangeIndex(table, code); }));
+                InputType().Map([table](int32_t code) { return kiv::timer_ai::RangeIndex(table, code); }));
 }
 
 void CTimerAIPage::ShowRange(int nChannel) {
@@ -59,7 +67,6 @@ bool CTimerAIPage::RangesKnown() const {
 
 void CTimerAIPage::ForgetRanges(int first, int count) {
   using namespace timer_ai_page_ranges;
-  if (m_Model.rangeKind == RangeKind::Common) m_InputType = {};
   for (int c = std::max(first, 0); c < std::min(first + count, kMaxChannels); ++c) m_Range[size_t(c)] = {};
 }
 
@@ -85,23 +92,29 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::
   using namespace timer_ai_page_ranges;
   const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
   if (m_Model.rangeKind == RangeKind::Common) {
-    int32_t code = 0;
-    const kiv::ReadValue<int32_t> read = kiv::FromCall(QMR8642K_GetModeAD(h, address, &code, 0), code);
-    return [this, kind, read] {
+    // Each input's own type: a change the module took only in part leaves them apart. A variant's
+    // fixed type needs channel 0's only, for the list.
+    const bool fixed = kind == VariantRanges::Fixed;
+    std::vector<kiv::ReadValue<int32_t>> codes(size_t(fixed ? 1 : std::max(channels, 1)));
+    for (size_t c = 0; c < codes.size() && !cycle.stopping(); ++c) {
+      int32_t code = 0;
+      codes[c] = kiv::FromCall(QMR8642K_GetModeAD(h, address, &code, int32_t(c)), code);
+    }
+    return [this, fixed, codes] {
       QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
       if (m_pVariant && !m_pVariant->table.empty()) {
         input->clear();
         FillRanges(input, m_pVariant->table);
       }
-      const bool fixed = kind == VariantRanges::Fixed;
-      if (!read && !fixed) {
-        ShowInputType();  // (a type set meanwhile is kept)
+      if (!fixed) {
+        for (size_t c = 0; c < codes.size(); ++c) TakeRange(int(c), codes[c]);  // (a type set meanwhile is kept)
+        ShowInputType();
         return;
       }
       // A variant's fixed type converts, but the list shows only a type the module gave.
       const auto table = InputTypeTable();
-      kiv::ShowRead(input, read.Map([table](int32_t c) { return RangeIndex(table, c); }));
-      TakeRange(0, fixed ? kiv::ReadOf(m_pVariant->currentCode) : read);
+      kiv::ShowRead(input, codes[0].Map([table](int32_t c) { return RangeIndex(table, c); }));
+      for (int c = 0; c < kMaxChannels; ++c) TakeRange(c, kiv::ReadOf(m_pVariant->currentCode));
     };
   }
   const int combos = std::min(channels, int(m_Model.rangeIds.size()));
@@ -144,19 +157,13 @@ void CTimerAIPage::OnCbnSelchangeInputType() {
   const int32_t code = table[size_t(sel)].code;
   const int writes = m_Model.inputTypeWrites ? m_Model.inputTypeWrites : m_nChannelCount;
   const bool known = RangesKnown();
-  // Writes past the module's inputs may be refused; its inputs hold the type once all of them took it.
-  int taken = 0, refused = 0;
+  // Writes past the module's inputs may be refused. Each input that took the type converts with
+  // it, one that refused it with its own.
   for (int c = 0; c < writes; ++c) {
-    const bool ok = QMR8642K_SetModeAD(Handle(), m_nAddress, code, c) != 0;
-    if (!ok) Log(Utf8(m_Model.setRangeFailure));
-    if (c < m_nChannelCount) (ok ? taken : refused) += 1;
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, code, c) == 0) Log(Utf8(m_Model.setRangeFailure));
+    else if (c < m_nChannelCount) TakeRange(c, kiv::ReadOf(code));
   }
-  if (refused == 0) {
-    TakeRange(0, kiv::ReadOf(code));
-  } else {
-    if (taken > 0) ForgetRanges(0, kMaxChannels);  // the inputs hold different types: none converts
-    ShowInputType();  // the type the module holds (none when not known)
-  }
+  ShowInputType();  // the type the inputs hold (none when they differ or one is not known)
   AfterInputTypeChanged();
   if (!known && RangesKnown()) AfterRangesKnown();
 }

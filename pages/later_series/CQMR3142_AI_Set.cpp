@@ -327,17 +327,23 @@ std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(cons
 }
 
 // One block of limits: the module's four limits reset to 0 ("未定义") first, then the codes; a
-// refused reset writes nothing more.
-bool CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes, const char* resetFailure, const char* failure) {
+// refused reset writes nothing more. Returns what the module holds after it: the codes, the zeros
+// of a reset whose codes it refused, or none (the reset refused: the limits as before).
+std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes,
+                                                                        const char* resetFailure, const char* failure) {
   using namespace qmr3142_ai_set;
   const Codes zeros{};
+  const auto refused = [this](const char* text) {
+    Log(QString::fromUtf8(text));
+    kiv::appMessageBox(this, QString::fromUtf8(text));
+  };
   if (!QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, zeros.data(), 0, kSetLast)) {
-    kiv::appMessageBox(this, QString::fromUtf8(resetFailure));
-    return false;
+    refused(resetFailure);
+    return std::nullopt;
   }
-  if (QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, codes.data(), 0, kSetLast)) return true;
-  kiv::appMessageBox(this, QString::fromUtf8(failure));
-  return false;
+  if (QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, codes.data(), 0, kSetLast)) return codes;
+  refused(failure);
+  return zeros;
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
@@ -356,10 +362,16 @@ void CQMR3142_AI_Set::OnBnClickedSetLimits() {
   StoreLimits(*upper, WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败"), true);
 }
 
-// Limits the module took are its own from now on.
-void CQMR3142_AI_Set::StoreLimits(const qmr3142_ai_set::Codes& codes, bool taken, bool upper) {
-  if (!taken) return;
-  (upper ? m_Set.upper : m_Set.lower) = kiv::ReadOf(codes);
+// Limits the module holds are its own from now on; the edits show them when they are not the
+// typed ones (a refused or half-taken write).
+void CQMR3142_AI_Set::StoreLimits(const kiv::later_series::mixed::Codes& typed,
+                                  const std::optional<kiv::later_series::mixed::Codes>& held, bool upper) {
+  using namespace qmr3142_ai_set;
+  if (held) (upper ? m_Set.upper : m_Set.lower) = kiv::ReadOf(*held);
+  if (held == typed) return;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (m_Set.alarmModes.Map([ch](const AlarmModes& m) { return m[size_t(ch)] != kNoAlarm; }).ValueOr(false))
+      ShowLimits(ch);
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {

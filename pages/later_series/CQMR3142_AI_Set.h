@@ -118,9 +118,10 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
                                                              const kiv::ReadValue<kiv::later_series::mixed::Codes>& stored,
                                                              const char* limitName);
-  bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* resetFailure,
-                   const char* failure);
-  void StoreLimits(const kiv::later_series::mixed::Codes& codes, bool taken, bool upper);
+  std::optional<kiv::later_series::mixed::Codes> WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes,
+                                                             const char* resetFailure, const char* failure);
+  void StoreLimits(const kiv::later_series::mixed::Codes& typed,
+                   const std::optional<kiv::later_series::mixed::Codes>& held, bool upper);
   bool WriteEnables();
   bool WriteRanges();
   bool ReadBusy();

@@ -73,6 +73,43 @@ TEST(AutoUpload, EndsAfterSilence) {
   QMR8642K_ReleaseAutoUpload(b.h);
 }
 
+// A release the module refuses says so. While its frames still come the upload goes on (a later
+// release ends it); once reception had ended the upload is gone all the same.
+TEST(AutoUpload, ARefusedReleaseFailsAndKeepsAnUploadStillReceiving) {
+  kivtest::InProcessBus b;
+  const auto refuse = [&](int address, bool on) {
+    std::lock_guard l(b.bus->mutex());
+    b.module(address).faults.refuseFunction = on ? 6 : 0;
+    b.module(address).faults.refuseRegister = 4000;
+  };
+  uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE] = {};
+  int32_t ev = -1, pending = -1, active = -1;
+  ASSERT_TRUE(QMR8642K_InitAutoUpload(b.h, 3, 2000, &ev, 2, 4000));
+  refuse(3, true);
+  EXPECT_FALSE(QMR8642K_ReleaseAutoUpload(b.h));
+  {
+    std::lock_guard l(b.bus->mutex());
+    EXPECT_EQ(b.module(3).holding[4000], 1);
+  }
+  while (QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active)) {
+  }
+  ASSERT_TRUE(waitFd(ev, 1000)) << "the event stays the upload's";
+  EXPECT_TRUE(QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active));
+  EXPECT_EQ(active, 1);
+  refuse(3, false);
+  EXPECT_TRUE(QMR8642K_ReleaseAutoUpload(b.h));
+  EXPECT_FALSE(QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active));
+
+  // Module 1 sends nothing: reception ends by silence, then the refused release forgets it.
+  ASSERT_TRUE(QMR8642K_InitAutoUpload(b.h, 1, 50, &ev, 0, 4000));
+  ASSERT_TRUE(waitFd(ev, 2000));
+  refuse(1, true);
+  EXPECT_FALSE(QMR8642K_ReleaseAutoUpload(b.h));
+  refuse(1, false);
+  EXPECT_TRUE(QMR8642K_InitAutoUpload(b.h, 1, 50, &ev, 0, 4000)) << "nothing left of the ended upload";
+  EXPECT_TRUE(QMR8642K_ReleaseAutoUpload(b.h));
+}
+
 TEST(AutoUpload, ReleasingThePortWhileUploadingStopsTheReader) {
   auto b = std::make_unique<kivtest::InProcessBus>();
   int32_t ev = -1;

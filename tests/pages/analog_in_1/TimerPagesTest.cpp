@@ -273,8 +273,8 @@ TEST_F(FailedTypeRead, ChannelsShowNothingUntilTheTypeIsReadAgain) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), -1);
   EXPECT_FALSE(page->ConversionRange(0).IsRead());
 
-  // The values come, the type read again at the tick does not: no value is converted.
-  Faults(addr::k3374, false, 1);
+  // The values come, the types read again at the tick (one per input) do not: no value is converted.
+  Faults(addr::k3374, false, 6);
   kiv::test::TempDir dir;
   const QString path = dir.file("unknown.csv");
   Record(page, path);

@@ -89,18 +89,34 @@ TEST_F(TwoPoint, TwoMeasuredPointsGiveKAndBInTheModuleAndTheRecord) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-TEST_F(TwoPoint, AFailedKWriteLeavesBAndTheRecord) {
-  auto dlg = OpenDialog();
-  SetPoint(*dlg, 0, 1000, 10);
-  SetPoint(*dlg, 1, 6000, 110);
-  SetRegisterFloat(kK, 7.0f);
-  SetRegisterFloat(kB, 8.0f);
-  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(kK, 2)); });
-  ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
-  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("K值校准失败")});
-  EXPECT_EQ(LogModel(QStringLiteral("K值校准失败")), QStringLiteral("QMR-3444"));
-  EXPECT_FLOAT_EQ(RegisterFloat(kB), 8.0f);
-  EXPECT_FLOAT_EQ(m_records[kCh].fK, 0.0f);
+// K and B are two writes: a refused K writes nothing more; a refused B leaves the K the module
+// took in the record, beside the B it kept.
+TEST_F(TwoPoint, AFailedWriteLeavesTheRecordAsTheModuleHoldsIt) {
+  struct Case {
+    const char* row;
+    int failAt;
+    bool kTaken;
+  };
+  for (const Case& c : {Case{"K值校准失败", kK, false}, Case{"B值校准失败", kB, true}}) {
+    SCOPED_TRACE(c.row);
+    m_records[kCh].fK = 0;
+    m_records[kCh].fB = 0;
+    auto dlg = OpenDialog();
+    SetPoint(*dlg, 0, 1000, 10);
+    SetPoint(*dlg, 1, 6000, 110);
+    SetRegisterFloat(kK, 7.0f);
+    SetRegisterFloat(kB, 8.0f);
+    ClearLog();
+    WithModule(kFw614, [&](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(c.failAt, 2)); });
+    ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
+    WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(0, 0)); });
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.row)});
+    EXPECT_EQ(LogModel(QString::fromUtf8(c.row)), QStringLiteral("QMR-3444"));
+    EXPECT_FLOAT_EQ(RegisterFloat(kB), 8.0f);
+    EXPECT_EQ(RegisterFloat(kK) != 7.0f, c.kTaken);
+    EXPECT_FLOAT_EQ(m_records[kCh].fK, c.kTaken ? RegisterFloat(kK) : 0.0f);
+    EXPECT_FLOAT_EQ(m_records[kCh].fB, 0.0f);
+  }
 }
 
 // Each refused channel: a box, nothing written, the record unchanged. A channel whose range the

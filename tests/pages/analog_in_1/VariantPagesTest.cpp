@@ -316,7 +316,8 @@ TEST_F(Variants, StartHeadersNameTheCheckedChannels) {
       {0x3362, addr::k3362, 0, {2, 4, 5, 6, 7}, {"Time", "AI0", "AI1", "AI3"}},
       {0x3104, addr::k3104, 0, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
        {"Time", "AI0(0 ～ 10V)", "AI1(0 ～ 10V)", "AI2(0 ～ 10V)"}},
-      {0x3104, addr::k3104, 99, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"Time", "AI0()", "AI1()"}},
+      // Channel 0 alone on a type the list lacks: channel 1 keeps its own.
+      {0x3104, addr::k3104, 99, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"Time", "AI0()", "AI1(0 ～ 10V)"}},
       {0x3104, addr::k3104, 0, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"Time", "AI0()", "AI1()"}, true},
   };
   for (const Case& c : cases) {
@@ -372,6 +373,54 @@ TEST_F(Variants, AllSixteenChannelsAndTheSaveIntervalOfTheSixteenChannelPage) {
   EXPECT_FALSE(Text(page, 1148).isEmpty());
   ASSERT_TRUE(kiv::test::click(page, 1127));
   EXPECT_TRUE(kiv::isItemEnabled(page, 1283));
+}
+
+// One input refuses a type change: it keeps converting, showing and recording by its own type,
+// the others by the new one; the list shows no type while they differ, also on the next opening.
+TEST_F(Variants, AnInputThatRefusesTheTypeKeepsItsOwn) {
+  for (int ch = 0; ch < 16; ++ch) SetValue(addr::k3104, bAiRange, ch, 14);  // "0 ～ 10V"
+  auto* page = MakePage<CTimerAIPage>(0x3104, addr::k3104);
+  ClearLog();
+  WithModule(addr::k3104, [](sim::SimModule& m, sim::CallModule&) {
+    m.faults.refuseFunction = 16;
+    return m.faults.refuseRegister = blockAddr(bAiRange, 5);
+  });
+  ASSERT_TRUE(kiv::test::choose(page, 1325, 7));  // "0 ～ 5V"
+  WithModule(addr::k3104, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入类型失败")});
+  ASSERT_EQ(Value(addr::k3104, bAiRange, 5), 14u);
+  ASSERT_EQ(Value(addr::k3104, bAiRange, 4), 13u);
+  const auto check = [&](CTimerAIPage* p) {
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, 1325)), -1);
+    EXPECT_EQ(p->RangeRead(5).ValueOr(-1), 14);
+    EXPECT_EQ(p->RangeRead(4).ValueOr(-1), 13);
+    for (int ch : {4, 5}) HoldRaw(addr::k3104, ch, 32768);
+    kiv::test::TempDir dir;
+    const QString path = dir.file("apart.csv");
+    Record(p, path);
+    StartManual(p);
+    ASSERT_TRUE(Tick(p));
+    ASSERT_TRUE(kiv::test::click(p, 1127));
+    QString five, ten;
+    FormatRangeValue(13, 32768, five);
+    FormatRangeValue(14, 32768, ten);
+    ASSERT_NE(five, ten);
+    EXPECT_EQ(Text(p, 1137), five);
+    EXPECT_EQ(Text(p, 1138), ten);
+    const QStringList lines = FileLines(path);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList header = Split(lines[0]), row = Split(lines[1]);
+    EXPECT_EQ(header.value(5), QStringLiteral("AI4(0 ～ 5V)"));
+    EXPECT_EQ(header.value(6), QStringLiteral("AI5(0 ～ 10V)"));
+    EXPECT_EQ(row.value(5), five);
+    EXPECT_EQ(row.value(6), ten);
+    EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile("qmr3104_types_apart.png")));
+  };
+  check(page);
+  ClosePage(page);
+  page = MakePage<CTimerAIPage>(0x3104, addr::k3104);  // opened again on the module as it is
+  check(page);
+  ClosePage(page);
 }
 
 TEST_F(Variants, AnInputTypeIsWrittenToChannelsZeroToSeven) {

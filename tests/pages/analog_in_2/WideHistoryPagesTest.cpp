@@ -7,6 +7,7 @@
 #include "platform/WindowMessages.h"
 #include "tests/pages/analog_in_2/HistoryAIFixture.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace histtest;
@@ -30,6 +31,13 @@ class WideHistory : public HistoryAI {
       if (uint8_t(f[1]) == 6) writes.push_back({reg, 1});
     }
     return writes;
+  }
+  // Channel 0 alone enabled on the module; its channel count.
+  int OnlyChannelZeroOn(const Member& m) {
+    const int n = kiv::pages::FindPageRow(m.code)->channels.ai;
+    SetAll(m.address, bAiEnable, n, 0);
+    SetValue(m.address, bAiEnable, 0, 1);
+    return n;
   }
   bool Checked(CHistoryAIPage* p, int ch) {
     return kiv::isChecked(p, p->ModelRow().ids->enable[size_t(ch)]) == kiv::BST_CHECKED;
@@ -139,6 +147,50 @@ TEST_F(WideHistory, RefusedEnableCopyDownChangesNothingOnEitherPage) {
   }
 }
 
+// A copy-down of two calls whose second (the high register) is refused: the page shows, acquires
+// and records what the module took. On the thirty-two-channel page the first call carries
+// channels 0..15, on the twenty-four-channel page every channel.
+TEST_F(WideHistory, HalfTakenEnableCopyDownLeavesEachChannelAsTheModuleHoldsIt) {
+  struct Case {
+    const Member* m;
+    int taken;  // channels from 0 the first call set
+  };
+  QTemporaryDir dir;
+  for (const Case& c : {Case{&k24, 24}, Case{&k32, 16}}) {
+    SCOPED_TRACE(c.m->model);
+    const int n = OnlyChannelZeroOn(*c.m);
+    CHistoryAIPage* p = Open(*c.m);
+    ClearLog();
+    WithModule(c.m->address, [](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = 16;
+      return m.faults.refuseRegister = kHighEnableRegister;
+    });
+    ASSERT_TRUE(kiv::test::click(p, ids::kEnableCopy));
+    WithModule(c.m->address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.refuseFunction = 0; });
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置通道AI使能状态失败")});
+    for (int ch = 0; ch < n; ++ch) {
+      const uint32_t held = ch < c.taken ? 1u : 0u;
+      ASSERT_EQ(Value(c.m->address, bAiEnable, ch), held) << ch;
+      EXPECT_EQ(Checked(p, ch), held == 1) << ch;
+      EXPECT_EQ(p->Enabled(ch), int32_t(held)) << ch;
+    }
+    const QString path = dir.filePath(QString::fromUtf8(c.m->model) + QStringLiteral(".csv"));
+    Record(p, path);
+    p->show();
+    StartAndTake(p, 2);
+    const int lastOn = p->ModelRow().ids->value[size_t(c.taken - 1)];
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 2 && !Text(p, lastOn).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+    const QStringList header = FileLines(path)[0].split(QLatin1Char(','));
+    EXPECT_EQ(header.filter(QRegularExpression(QStringLiteral("^AI%1\\(").arg(c.taken - 1))).size(), 1);
+    EXPECT_TRUE(header.filter(QRegularExpression(QStringLiteral("^AI%1\\(").arg(c.taken))).isEmpty());
+    if (c.taken < n) {
+      EXPECT_TRUE(Text(p, p->ModelRow().ids->value[size_t(c.taken)]).isEmpty());
+    }
+    ClosePage(p);
+  }
+}
+
 TEST_F(WideHistory, ValueColumnsCarryTheRangeCaptionOnlyOnTheTwentyFourChannelPage) {
   struct Case {
     const Member* m;
@@ -148,9 +200,7 @@ TEST_F(WideHistory, ValueColumnsCarryTheRangeCaptionOnlyOnTheTwentyFourChannelPa
   QTemporaryDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m->model);
-    const int n = kiv::pages::FindPageRow(c.m->code)->channels.ai;
-    SetAll(c.m->address, bAiEnable, n, 0);
-    SetValue(c.m->address, bAiEnable, 0, 1);
+    const int n = OnlyChannelZeroOn(*c.m);
     SetValue(c.m->address, bAiEnable, n - 1, 1);
     CHistoryAIPage* p = Open(*c.m);
     const QString path = dir.filePath(QString::fromUtf8(c.m->model) + QStringLiteral(".csv"));

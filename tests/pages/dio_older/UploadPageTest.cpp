@@ -79,6 +79,39 @@ TEST_F(UploadPage, TheUploadedWordLightsEachInputWhateverItsMode) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// A switch-off the module does not take: a box and a row, the upload goes on as the module's
+// does; the next one it takes ends it.
+TEST_F(UploadPage, ASwitchOffTheModuleRefusesKeepsTheUpload) {
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  ASSERT_TRUE(p->IsUploading());
+  const auto refuse = [&](int function) {
+    WithModule(addr::k3958, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = function;
+      return m.faults.refuseRegister = P::kUploadControlRegister;
+    });
+  };
+  refuse(6);
+  ClearLog();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));  // off
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("关闭主动上传失败，请稍后重试")});
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("关闭主动上传失败")});
+  EXPECT_EQ(ControlRegister(), 1u);
+  EXPECT_TRUE(p->IsUploading());
+  EXPECT_TRUE(p->UploadReaderRunning());
+  EXPECT_TRUE(UploadBoxChecked(p));
+  EXPECT_FALSE(kiv::isItemEnabled(p, P::kReadButtonId));
+  SetInput(6, true);
+  EXPECT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[6]) == "开"; })) << "the frames still come in";
+  refuse(0);
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));  // off
+  EXPECT_FALSE(p->IsUploading());
+  EXPECT_EQ(ControlRegister(), 0u);
+  EXPECT_FALSE(UploadBoxChecked(p));
+  EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));
+}
+
 // Waits that end without a frame show nothing: the inputs keep what the screen showed before.
 TEST_F(UploadPage, WaitsWithoutAFrameLeaveTheInputsAsTheyWere) {
   P* p = Open();

@@ -369,6 +369,41 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
   ClosePage(page);
 }
 
+// Unchecking while the module refuses the end: a box and a row, the upload goes on as the
+// module's does; the next uncheck it takes ends it.
+TEST_F(PowerModules, AnUncheckTheModuleRefusesKeepsTheUpload) {
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(kiv::test::click(page, pids::kUpload));  // the window the module holds
+  ASSERT_TRUE(page->IsUploading());
+  const auto refuse = [&](int function) {
+    WithModule(kAcAddr, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = function;
+      return m.faults.refuseRegister = kUploadControlReg;
+    });
+  };
+  refuse(6);
+  ClearLog();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("关闭主动上传失败，请稍后重试")});
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("关闭主动上传失败")});
+  EXPECT_TRUE(page->IsUploading());
+  EXPECT_EQ(kiv::isChecked(page, pids::kUpload), kiv::BST_CHECKED);
+  EXPECT_FALSE(kiv::isItemEnabled(page, pids::kStart));
+  const int frames = page->Frames();
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    Advance(std::chrono::milliseconds(60));
+    return page->Frames() > frames;
+  })) << "the frames still come in";
+  refuse(0);
+  ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
+  EXPECT_FALSE(page->IsUploading());
+  EXPECT_EQ(kiv::isChecked(page, pids::kUpload), kiv::BST_UNCHECKED);
+  EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
+  ClosePage(page);
+}
+
 // An upload the module refused (its window or control write) or never answered: each failed write is a row,
 // the box tells it, the check box and the acquisition buttons are as before, and a window edit whose
 // write was refused shows what the module holds again.

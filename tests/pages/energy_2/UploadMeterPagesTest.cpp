@@ -44,6 +44,10 @@ class UploadMeters : public Energy2Pages {
     });
   }
   bool Enabled(CUploadMeterPage* page, int id) { return kiv::isItemEnabled(page, id); }
+  // Clears the box and waits for the module's answer to the release.
+  bool SwitchOff(CUploadMeterPage* page) {
+    return kiv::test::click(page, uids::kUpload) && kiv::test::waitUntil([&] { return !page->IsReleasing(); });
+  }
   uint16_t Control(int address) { return Holding(address, kControlReg); }
 };
 
@@ -215,7 +219,7 @@ TEST_F(UploadMeters, UploadShowsAndRecordsFramesWhileVisible) {
   EXPECT_EQ(Lines(path).size(), rowsShown);
   page->show();
 
-  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(SwitchOff(page));
   EXPECT_FALSE(page->IsUploading());
   EXPECT_FALSE(Box(page));
   EXPECT_FALSE(page->UploadRunning());
@@ -244,7 +248,7 @@ TEST_F(UploadMeters, FramePowerIsNotReadWhileTheRangesAreNot) {
   EXPECT_EQ(Text(page, uids::kFramePower), "");
   EXPECT_EQ(Lines(path).size(), 1) << "the header only";
 
-  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(SwitchOff(page));
   ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "400"));
   ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "10"));
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
@@ -252,7 +256,7 @@ TEST_F(UploadMeters, FramePowerIsNotReadWhileTheRangesAreNot) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
   ASSERT_TRUE(UploadUntil([&] { return Text(page, uids::kFramePower) == "12000.00 W"; })) << Text(page, uids::kFramePower).toStdString();
-  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(SwitchOff(page));
   const QStringList lines = Lines(path);
   ASSERT_GE(lines.size(), 2);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14} {5},12000\\.00 {11},$")).match(lines[1]).hasMatch()) << lines[1].toStdString();
@@ -264,7 +268,7 @@ TEST_F(UploadMeters, ReceptionEndedByTheLibraryClearsTheBox) {
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
   ASSERT_TRUE(page->IsUploading());
   QMR8642K_ReleaseAutoUpload(m_port->m_hDevice);  // reception ends under the page
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->IsUploading(); }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->IsUploading() && !page->IsReleasing(); }));
   EXPECT_FALSE(Box(page));
   EXPECT_TRUE(Enabled(page, ids::kStart));
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
@@ -275,6 +279,42 @@ TEST_F(UploadMeters, ReceptionEndedByTheLibraryClearsTheBox) {
   ClosePage(page);
   EXPECT_LT(t.elapsed(), 1000) << "closing while uploading ends the reader's wait at once";
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Control(addr::k3210HR) == 0; })) << "released on closing";
+}
+
+// A switch-off the module does not take: a box and a row, and the upload goes on as the module's
+// does (its frames taken, Start and Stop still locked); the next switch-off it takes ends it.
+TEST_F(UploadMeters, ASwitchOffTheModuleRefusesKeepsTheUpload) {
+  CUploadMeterPage* page = Open(k3210H, addr::k3210H);
+  page->show();
+  ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
+  ASSERT_TRUE(UploadUntil([&] { return page->Frames() >= 1; }));
+  const auto refuse = [&](int function) {
+    WithModule(addr::k3210H, [&](sim::SimModule& m, sim::CallModule&) {
+      m.faults.refuseFunction = function;
+      return m.faults.refuseRegister = kControlReg;
+    });
+  };
+  refuse(6);
+  ClearLog();
+  m_boxes.clear();
+  ASSERT_TRUE(SwitchOff(page));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("关闭主动上传失败，请稍后重试")});
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("关闭主动上传失败")});
+  EXPECT_EQ(Control(addr::k3210H), 1);
+  EXPECT_TRUE(page->IsUploading());
+  EXPECT_TRUE(Box(page));
+  for (int id : {ids::kStart, ids::kStop, ids::kSetRange}) EXPECT_FALSE(Enabled(page, id)) << id;
+  EXPECT_TRUE(Enabled(page, uids::kUpload));
+  const int frames = page->Frames();
+  EXPECT_TRUE(UploadUntil([&] { return page->Frames() > frames; })) << "the frames still come in";
+
+  refuse(0);
+  ASSERT_TRUE(SwitchOff(page));
+  EXPECT_FALSE(page->IsUploading());
+  EXPECT_FALSE(Box(page));
+  EXPECT_EQ(Control(addr::k3210H), 0);
+  EXPECT_TRUE(Enabled(page, ids::kStart));
+  EXPECT_EQ(m_boxes.messages().size(), 1);
 }
 
 // The box during manual acquisition: the box's text, acquisition stops, the box clears, and Start

@@ -300,18 +300,18 @@ TEST_F(ClassicMeters, ShortBlockPageLogsItsFailedReads) {
   }
 }
 
-// Ranges and ratios scale only once the module took them; a refused one is reported (the
-// QMR-3828N tells no refused range command).
+// Ranges and ratios scale only once the module took them; each refused one is reported, the
+// QMR-3828N's range command too.
 TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
   struct Case {
     uint32_t code;
     int address;
     int failFirst, failCount;
-    const char* message;  // null: none
+    const char* message;
     bool logged;
   };
   const Case cases[] = {
-      {k3828N, addr::k3828N, scalarAddr(qmrmap::sVoltRange), 4, nullptr, false},
+      {k3828N, addr::k3828N, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3275, addr::k3275, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3808, addr::k3808, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3808D, addr::k3808D, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
@@ -322,7 +322,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
       {k3222N, addr::k3222N, 259, 1, "配置电流变比失败，请重试", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message ? c.message : "none");
+    SCOPED_TRACE(c.message);
     SCOPED_TRACE(c.code);
     m_boxes.clear();
     ClearLog();
@@ -343,7 +343,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
         EXPECT_EQ(page->m_Range.wCurrentRatio.Optional(), 20) << "the ratio went on its own";
       }
     }
-    const QStringList expected = c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
+    const QStringList expected{QString::fromUtf8(c.message)};
     if (c.logged) {
       EXPECT_EQ(LogTexts(), expected);
       EXPECT_TRUE(m_boxes.messages().isEmpty());

@@ -291,6 +291,8 @@ TEST_F(MixedPage, EachLimitBlockIsResetToZerosBeforeItsCodes) {
     SCOPED_TRACE(c.name);
     SetValue(kAddress, bAiAlmValLow, 0, 100);
     SetValue(kAddress, bAiAlmValHi, 0, 3000);
+    ASSERT_TRUE(kiv::test::type(set, setids::kUpper[0], QStringLiteral("20")));  // (a refusal shows the module's)
+    ASSERT_TRUE(kiv::test::type(set, setids::kLower[0], QStringLiteral("10")));
     WithModule(kAddress, [&](sim::SimModule&, sim::CallModule&) {
       fault->reg = c.failReg;
       fault->resets = c.failResets;
@@ -304,8 +306,19 @@ TEST_F(MixedPage, EachLimitBlockIsResetToZerosBeforeItsCodes) {
         writes.push_back({uint8_t(f[2]) << 8 | uint8_t(f[3]), std::all_of(f.begin() + 7, f.end() - 2, [](char b) { return b == 0; })});
     EXPECT_EQ(writes, c.writes);
     EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList{});
+    if (c.box) {
+      EXPECT_EQ(LogCount(QString::fromUtf8(c.box)), 1) << "the box is a row too";
+    }
     EXPECT_EQ(Value(kAddress, bAiAlmValLow, 0), c.lower);
     EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), c.upper);
+    // Codes refused after the reset was taken: the edit shows the zero the module holds.
+    if (c.lower == 0) {
+      EXPECT_EQ(kiv::itemText(set, setids::kLower[0]), QStringLiteral("未定义"));
+    }
+    if (c.upper == 0) {
+      EXPECT_EQ(kiv::itemText(set, setids::kUpper[0]), QStringLiteral("未定义"));
+    }
+    ClearLog();
   }
 }
 

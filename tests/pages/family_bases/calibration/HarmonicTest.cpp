@@ -158,6 +158,21 @@ TEST_F(Harmonic, ClosingStopsThePassThenClearsTheModuleRegister) {
   WithModule(9, [](sim::SimModule& m) { EXPECT_EQ(m.holding[268], 0); });
 }
 
+// A module that refuses the closing write keeps its harmonic display on: the log says so.
+TEST_F(Harmonic, ARefusedClosingWriteIsARow) {
+  WithModule(9, [](sim::SimModule& m) {
+    m.faults.refuseFunction = 16;
+    m.faults.refuseRegister = 268;
+  });
+  NewLog();
+  m_dlg->done(0);
+  EXPECT_EQ(NewLog(), QStringList{QStringLiteral("关闭谐波显示失败")});
+  WithModule(9, [](sim::SimModule& m) {
+    EXPECT_EQ(m.holding[268], 1);
+    m.faults.refuseFunction = 0;
+  });
+}
+
 TEST_F(Harmonic, StopEndsThePassAndEnablesStart) {
   Tick(tree()->topLevelItem(2), true);
   ASSERT_TRUE(kiv::test::click(form(), CHarmonicMeterRead::IDC_START));
