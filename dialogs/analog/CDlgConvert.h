@@ -5,10 +5,13 @@
 // switching it off gives each channel back the format it had before. The live rows redraw after
 // each read or write.
 #include "dialogs/analog/AIListTypes.h"
+#include "pages/base/PageWorker.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 class CAIDlg;
 class CQMR8642K_RS485;
@@ -35,8 +38,21 @@ class CDlgConvert : public QWidget {
   void OnCbnSelchangeDataType();
   void OnBnClickedSet();
   void OnBnClickedGet();
+  // 获取's reads run on a worker; true while they are under way.
+  bool IsReading() const { return m_pGetWorker && m_pGetWorker->isRunning(); }
 
  private:
+  struct GetJob {
+    int32_t handle = -1;
+    int address = 0;
+  };
+  struct Conversion {  // what 获取 read; an empty field was not read
+    std::optional<uint16_t> mode, type, order;
+    std::optional<float> multiplier;
+  };
+  static Conversion ReadConversion(const GetJob& job, kiv::WorkerCycle& cycle);
+  void ShowConversion(const Conversion& read);
+
   void EnableConversionControls(bool enable);
   void ShowMode();
   void ShowChannel0();
@@ -57,4 +73,5 @@ class CDlgConvert : public QWidget {
   QComboBox* m_pType = nullptr;
   QComboBox* m_pOrder = nullptr;
   QLineEdit* m_pMultiplier = nullptr;
+  std::unique_ptr<kiv::PageWorker<GetJob, Conversion>> m_pGetWorker;
 };
