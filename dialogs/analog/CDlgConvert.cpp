@@ -49,7 +49,9 @@ CDlgConvert::CDlgConvert(CQMR8642K_RS485* pPort, const QString& strModel, int nA
       m_nAddress(nAddress),
       m_nChannels(std::clamp(nChannels, 1, kiv::analog::kListChannels)),
       m_pParams(pParams),
-      m_pFormats(pFormats) {
+      m_pFormats(pFormats),
+      m_Get(this, {IDC_SET, IDC_GET}, &ReadConversion, [this](const QString& text) { Log(text); },
+            [this](const Conversion& read) { ShowConversion(read); }) {
   kiv::markDialogRoot(this);
   for (int ch = 0; pLiveRows && ch < m_nChannels; ++ch) m_pLiveRows[ch] = pLiveRows[ch];
 }
@@ -222,16 +224,7 @@ void CDlgConvert::OnBnClickedSet() {
 }
 
 // The four reads go to a worker; the window stays usable, and 设置 and 获取 wait for them.
-void CDlgConvert::OnBnClickedGet() {
-  if (IsReading()) return;
-  if (!m_pGetWorker) {
-    m_pGetWorker = std::make_unique<kiv::PageWorker<GetJob, Conversion>>(this, kiv::WorkerMode::Once, &ReadConversion);
-    m_pGetWorker->setLog([this](const QString& text) { Log(text); });
-    m_pGetWorker->onResult([this](const Conversion& read) { ShowConversion(read); });
-  }
-  for (int id : {int(IDC_SET), int(IDC_GET)}) kiv::enableItem(this, id, false);
-  m_pGetWorker->start({Handle(), m_nAddress});
-}
+void CDlgConvert::OnBnClickedGet() { m_Get.start({Handle(), m_nAddress}); }
 
 CDlgConvert::Conversion CDlgConvert::ReadConversion(const GetJob& job, kiv::WorkerCycle& cycle) {
   Conversion r;
@@ -259,7 +252,6 @@ void CDlgConvert::ShowConversion(const Conversion& read) {
     if (read.multiplier) Take<&R::fMultiplier>(p, *read.multiplier);
   }
   if (read.mode) ApplyMode(*read.mode);
-  for (int id : {int(IDC_SET), int(IDC_GET)}) kiv::enableItem(this, id, true);
   ShowMode();
   ShowChannel0();
   NotifyLiveRows();

@@ -5,12 +5,11 @@
 // switching it off gives each channel back the format it had before. The live rows redraw after
 // each read or write.
 #include "dialogs/analog/AIListTypes.h"
-#include "pages/base/PageWorker.h"
+#include "dialogs/analog/ButtonRead.h"
 
 #include <QWidget>
 
 #include <array>
-#include <memory>
 #include <optional>
 
 class CAIDlg;
@@ -39,7 +38,7 @@ class CDlgConvert : public QWidget {
   void OnBnClickedSet();
   void OnBnClickedGet();
   // 获取's reads run on a worker; true while they are under way.
-  bool IsReading() const { return m_pGetWorker && m_pGetWorker->isRunning(); }
+  bool IsReading() const { return m_Get.running(); }
 
  private:
   struct GetJob {
@@ -73,5 +72,5 @@ class CDlgConvert : public QWidget {
   QComboBox* m_pType = nullptr;
   QComboBox* m_pOrder = nullptr;
   QLineEdit* m_pMultiplier = nullptr;
-  std::unique_ptr<kiv::PageWorker<GetJob, Conversion>> m_pGetWorker;
+  kiv::analog::ButtonRead<GetJob, Conversion> m_Get;
 };

@@ -29,9 +29,15 @@ class SettingsDialogs : public AnalogBlocks {
     w->OnInitDialog();
     return w;
   }
+  // Opened, with its first reads shown: they run on a worker, 获取 and 设置 waiting for them.
   std::unique_ptr<CDialogSafeCommunicationSet> SafeComm(int address, uint32_t type) {
     auto d = std::make_unique<CDialogSafeCommunicationSet>(address, type, m_port, QStringLiteral("QMR-3905"));
     d->OnInitDialog();
+    EXPECT_TRUE(d->IsReading()) << "the result comes through the window's events";
+    EXPECT_FALSE(kiv::isItemEnabled(d.get(), CDialogSafeCommunicationSet::IDC_GET));
+    EXPECT_FALSE(kiv::isItemEnabled(d.get(), CDialogSafeCommunicationSet::IDC_SET));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !d->IsReading(); }));
+    EXPECT_TRUE(kiv::isItemEnabled(d.get(), CDialogSafeCommunicationSet::IDC_SET));
     return d;
   }
 };
