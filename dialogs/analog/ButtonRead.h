@@ -25,12 +25,14 @@ class ButtonRead {
   ButtonRead(QWidget* window, std::initializer_list<int> waiting, Step step, std::function<void(const QString&)> log,
              Show show)
       : m_pWindow(window), m_waiting(waiting), m_step(std::move(step)), m_log(std::move(log)), m_show(std::move(show)) {}
-  ~ButtonRead() {
-    if (m_pWorker) m_pWorker->onRow({});  // the window goes: its controls show nothing more
-  }
+  ~ButtonRead() { forget(); }
   ButtonRead(const ButtonRead&) = delete;
   ButtonRead& operator=(const ButtonRead&) = delete;
 
+  // The window goes: its controls show nothing more of a read under way.
+  void forget() {
+    if (m_pWorker) m_pWorker->onRow({});
+  }
   // From the start until its result is shown.
   bool running() const { return m_bRunning; }
 
