@@ -35,6 +35,7 @@ constexpr int kCheckWidth = 37;
 constexpr int kControlHeight = 15;
 constexpr int kColorBoxOffset = 40;
 constexpr int kColorBoxWidth = 20;
+constexpr int kChannelGap = 2;  // at least, after a channel's colour box
 constexpr int kRowReserve = 106;  // room kept at the right of a row (snapshot button)
 constexpr int kChartGap = 5;
 
@@ -42,6 +43,14 @@ constexpr QSize kSnapshotSize(28, 19);
 constexpr int kSnapshotRight = 38;
 constexpr int kSnapshotTop = 3;
 const QColor kGridColor(64, 116, 52);
+
+constexpr int kFormChannels = 60;  // channels whose controls have the form's ids
+int checkId(int ch) {
+  return ch < kFormChannels ? CDialogWaveForm::IDC_CHANNEL_CHECK + ch : CDialogWaveForm::IDC_CHANNEL_CHECK_MORE + ch - kFormChannels;
+}
+int colorId(int ch) {
+  return ch < kFormChannels ? CDialogWaveForm::IDC_CHANNEL_COLOR + ch : CDialogWaveForm::IDC_CHANNEL_COLOR_MORE + ch - kFormChannels;
+}
 
 void styleAxis(QValueAxis* axis, const QString& title) {
   axis->setLinePen(QPen(QPalette().color(QPalette::Button)));
@@ -64,7 +73,8 @@ CDialogWaveForm::CDialogWaveForm(const QString& name, bool alarmSupport, QWidget
 CDialogWaveForm::~CDialogWaveForm() = default;  // controls and series are children of the window
 
 void CDialogWaveForm::OnInitDialog() {
-  for (int i = 0; i < kMaxChannels; ++i) m_channels[i].m_crNormal = kDefaultColors[i];
+  // Channels past the colour table take its colours again from the first.
+  for (int i = 0; i < kMaxChannels; ++i) m_channels[i].m_crNormal = kDefaultColors[i % kWaveColorCount];
 
   m_pChart = new QChart;
   m_pChart->setBackgroundBrush(Qt::black);
@@ -110,13 +120,13 @@ void CDialogWaveForm::OnInitDialog() {
 
 void CDialogWaveForm::CreateChannel(int ch) {
   Channel& c = m_channels[ch];
-  c.check = kiv::makeControl<QCheckBox>(IDC_CHANNEL_CHECK + ch, QStringLiteral("AI%1").arg(ch), this);
+  c.check = kiv::makeControl<QCheckBox>(checkId(ch), QStringLiteral("AI%1").arg(ch), this);
   c.check->setLayoutDirection(Qt::RightToLeft);  // text left of the box
   c.check->setChecked(true);
   c.check->setToolTip(QStringLiteral("设置通道波形是否显示"));
   c.check->show();
   connect(c.check, &QCheckBox::clicked, this, [this, ch] { OnChannelCheck(ch); });
-  c.colorBox = kiv::makeControl<kiv::ClickableLabel>(IDC_CHANNEL_COLOR + ch, this);
+  c.colorBox = kiv::makeControl<kiv::ClickableLabel>(colorId(ch), this);
   c.colorBox->setAutoFillBackground(true);
   c.colorBox->setFrameStyle(QFrame::Box | QFrame::Plain);
   c.colorBox->setToolTip(QStringLiteral("点击颜色部分可以修改通道波形颜色"));
@@ -144,18 +154,19 @@ void CDialogWaveForm::PaintColorBox(int ch) {
 
 void CDialogWaveForm::LayoutControls() {
   const int w = width();
-  int x = 0, y = kTopMargin, place = 0;
+  int x = 0, y = kTopMargin;
   for (int i = 0; i < m_nShownChannels; ++i) {
-    if (place > 0 && kChannelPitch * place > w - kRowReserve) {
+    if (x > 0 && x > w - kRowReserve) {
       y += kRowPitch;
-      place = 0;
+      x = 0;
     }
-    x = kChannelPitch * place;
     Channel& c = m_channels[i];
     const int checkWidth = std::max(kCheckWidth, c.check->sizeHint().width());
+    const int boxOffset = std::max(kColorBoxOffset, checkWidth + 3);
     c.check->setGeometry(x, y, checkWidth, kControlHeight);
-    c.colorBox->setGeometry(x + std::max(kColorBoxOffset, checkWidth + 3), y, kColorBoxWidth, kControlHeight);
-    ++place;
+    c.colorBox->setGeometry(x + boxOffset, y, kColorBoxWidth, kControlHeight);
+    // A label wider than the pitch leaves ("AI127") widens its channel's place alone.
+    x += std::max(kChannelPitch, boxOffset + kColorBoxWidth + kChannelGap);
   }
   UpdateLegend();
   m_pSnapshot->move(w - kSnapshotRight, kSnapshotTop);

@@ -31,11 +31,13 @@ class CDialogWaveForm : public QWidget {
   enum {
     IDD = 244,
     IDC_CHART = 1752,
-    IDC_CHANNEL_CHECK = 1000,  // + channel
-    IDC_CHANNEL_COLOR = 1100,  // + channel
-    IDC_SNAPSHOT = 1200
+    IDC_CHANNEL_CHECK = 1000,  // + channel, channels 0 to 59
+    IDC_CHANNEL_COLOR = 1100,  // + channel, channels 0 to 59
+    IDC_SNAPSHOT = 1200,
+    IDC_CHANNEL_CHECK_MORE = 1300,  // + channel - 60, channels from 60 on
+    IDC_CHANNEL_COLOR_MORE = 1400
   };
-  static constexpr int kMaxChannels = kWaveColorCount;
+  static constexpr int kMaxChannels = 128;  // the channels of the widest file Kiv writes
   static constexpr int kBufferSize = 20000;  // values per channel
   static constexpr int kStartChannels = 8;
   static constexpr int kMinPlotColumns = 200;
@@ -44,7 +46,7 @@ class CDialogWaveForm : public QWidget {
   CDialogWaveForm(const QString& name, bool alarmSupport, QWidget* parent = nullptr);
   ~CDialogWaveForm() override;
 
-  // A new segment: `count` channels (at most 60) with these channel numbers, `points` per page.
+  // A new segment: `count` channels (at most kMaxChannels) with these channel numbers, `points` per page.
   void SetChannels(int count, const std::vector<uint32_t>& numbers, int points);
   void ClearData();
   // Copies `rows` values of each of the first `channels` arrays (NaN: no value) into the buffers.

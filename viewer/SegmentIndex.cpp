@@ -33,6 +33,10 @@ uint32_t leadingNumber(const QString& text) {
   return static_cast<uint32_t>(value);
 }
 
+bool isChannelNumber(const QString& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 void noteIssue(std::vector<IndexIssue>& issues, const QString& text, uint64_t line) {
   auto it = std::find_if(issues.begin(), issues.end(), [&](const IndexIssue& i) { return i.text == text; });
   if (it == issues.end()) it = issues.insert(issues.end(), IndexIssue{text, 0, {}});
@@ -55,11 +59,11 @@ bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGM
     if (line[i] != ',') continue;
     commas.push_back(i);
     if (commas.size() == kCommaLimit) {
-      messages.push_back(QString::fromUtf8(kTextTooManyChannels));
-      break;
+      messages.push_back(QString::fromUtf8(kTextTooManyChannels));  // its box says it all
+      return false;
     }
   }
-  if (commas.size() < 2 || commas.size() > kMaxHeaderCommas) {
+  if (commas.size() < 2) {
     messages.push_back(QString::fromUtf8(kTextNotConforming));
     return false;
   }
@@ -71,8 +75,10 @@ bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGM
   for (uint32_t j = 0; j < channels; ++j) {
     const size_t from = commas[j] + 1;
     const QString title = decodeFileText(line.substr(from, commas[j + 1] - from), encoding).trimmed();
-    // The channel number stands between the title's third character and its first "(".
-    const qsizetype bracket = title.indexOf(u'(');
+    // The channel number stands between the title's third character and its first "(", or runs to
+    // the title's end in a title without a unit ("CH5").
+    qsizetype bracket = title.indexOf(u'(');
+    if (bracket < 0 && isChannelNumber(title.mid(2))) bracket = title.size();
     if (bracket <= 2) {
       messages.push_back(QString::fromUtf8(kTextNotConforming));
       return false;

@@ -14,13 +14,14 @@
 inline constexpr const char* kTextOpenFailed = "数据文件打开失败，退出操作";
 inline constexpr const char* kTextBadLine = "数据格式错误";
 inline constexpr const char* kTextTooManyChannels = "数据文件的通道数超限";
-inline constexpr const char* kTextChannelLimit = "只打开每段至多98个通道的数据文件";  // said with the above
+inline constexpr const char* kTextChannelLimit = "只打开每段至多128个通道的数据文件";  // said with the above
 inline constexpr const char* kTextNotConforming = "数据文件不合规范";
 inline constexpr const char* kTextFormatCheckFailed = "数据文件格式检查未通过";
 inline constexpr const char* kTextNoData = "数据文件中没有数据";
 
-inline constexpr unsigned kCommaLimit = 100;          // the walk stops at the 100th comma
-inline constexpr unsigned kMaxHeaderCommas = 99;      // at most 98 channels
+inline constexpr unsigned kMaxFileChannels = 128;        // the widest file Kiv writes: 128 sensors
+inline constexpr unsigned kMaxHeaderCommas = kMaxFileChannels + 1;
+inline constexpr unsigned kCommaLimit = kMaxHeaderCommas + 1;  // the walk stops at this comma
 inline constexpr uint64_t kRowsPerCheckpoint = 256;   // one file position kept per this many rows
 inline constexpr size_t kMaxHeaderBytes = 64 * 1024;  // a longer header line is not one the recorder writes
 
@@ -35,7 +36,7 @@ struct _FILE_SEGMENT_INFO {
   uint64_t nHeaderLine = 0;    // 0-based line number of the header in the file
   int64_t llHeaderPos = 0;     // file position of the header line's first byte
   uint64_t nRowCount = 0;      // data rows of the segment
-  uint32_t nChannelCount = 0;  // channel titles of the header, 1 to 98
+  uint32_t nChannelCount = 0;  // channel titles of the header, 1 to kMaxFileChannels
   std::vector<uint32_t> pChannelNumbers;
   QStringList pChannelTitles;
   // Position of row k * kRowsPerCheckpoint of the segment, for k = 0, 1, ...

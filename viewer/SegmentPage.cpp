@@ -117,7 +117,9 @@ void FillPageRows(const PageLines& lines, uint32_t channels, FileEncoding encodi
       const auto start = static_cast<uint32_t>(page.m_bytes.size());
       page.m_bytes.append(field);
       page.m_cells.push_back({start, static_cast<uint32_t>(field.size())});
-      if (k == 0) continue;
+      // An empty field is a value the recorder did not have (a sensor not there): no point, as a
+      // field a short row lacks.
+      if (k == 0 || field.empty()) continue;
       const double value = fieldValue(field);
       page.values[k - 1][r] = value;
       if (!any) {

@@ -176,6 +176,12 @@ void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::bat
   }
 }
 
+QStringList CAIFloatList::FileKeys() const {
+  QStringList keys;
+  for (int i = 0; i < m_block.perChannel; ++i) keys << QString::fromUtf8(m_block.keys[i]);
+  return keys;
+}
+
 bool CAIFloatList::ExportChannel(kiv::Profile& ini, int ch) {
   using namespace ai_float_list;
   const Floats f = StoredFloats(ch);

@@ -55,6 +55,7 @@ class CAIFloatList : public CAIBatchList {
   void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                      kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
+  QStringList FileKeys() const override;
   bool ChannelKnown(int ch) const override { return FloatsKnown(ch); }
   void BeforeShow() override;
 

@@ -34,7 +34,9 @@ CDialogAOPowerOnSafeValue::CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDev
                                                      const QString& strModel, std::optional<int32_t> nPowerOnRaw,
                                                      std::optional<int32_t> nSafeRaw)
     : m_nDeviceType(nDeviceType), m_nChannel(nChannel), m_nRangeCode(nRangeCode), m_nPowerOnRaw(nPowerOnRaw),
-      m_nSafeRaw(nSafeRaw), m_Regs(kiv::ao::PowerOnSafeRegistersOf(nDeviceType)) {
+      m_nSafeRaw(nSafeRaw), m_Regs(kiv::ao::PowerOnSafeRegistersOf(nDeviceType)),
+      m_Get(this, {IDC_POWERON_GET, IDC_POWERON_SET, IDC_SAFE_GET, IDC_SAFE_SET}, &ReadCode,
+            [this](const QString& text) { Log(text); }, [this](const Got& got) { ShowValue(got); }) {
   m_nAddress = nAddress;
   m_pPort = pPort;
   m_strModel = strModel;
@@ -85,6 +87,17 @@ bool CDialogAOPowerOnSafeValue::OnInitDialog() {
   return true;
 }
 
+void CDialogAOPowerOnSafeValue::TakeModuleValues(std::optional<uint32_t> rangeCode, std::optional<int32_t> powerOnRaw,
+                                                 std::optional<int32_t> safeRaw) {
+  m_nPowerOnRaw = powerOnRaw;
+  m_nSafeRaw = safeRaw;
+  TakeRange(rangeCode);
+}
+
+void CDialogAOPowerOnSafeValue::EnableButtons(bool enable) {
+  for (int id : {IDC_POWERON_GET, IDC_POWERON_SET, IDC_SAFE_GET, IDC_SAFE_SET}) kiv::enableItem(this, id, enable);
+}
+
 void CDialogAOPowerOnSafeValue::TakeRange(std::optional<uint32_t> rangeCode) {
   m_nRangeCode = rangeCode;
   m_Limits = rangeCode ? kiv::ao::LimitsOf(*rangeCode) : kiv::ao::RangeLimits{};
@@ -117,21 +130,29 @@ CDialogAOPowerOnSafeValue::Kind CDialogAOPowerOnSafeValue::Safe() const {
   return {m_Regs.safe, IDC_SAFE_SHOWN, IDC_SAFE_INPUT, "安全值"};
 }
 
-void CDialogAOPowerOnSafeValue::Get(const Kind& k, std::optional<int32_t>& raw) {
+// The read runs on a worker; the row's four buttons wait for it.
+void CDialogAOPowerOnSafeValue::Get(const Kind& k) {
+  m_Get.start({Handle(), m_nAddress, m_nChannel, k.reg, k.reg == m_Regs.powerOn,
+               QStringLiteral("%1通道").arg(m_nChannel) + QString::fromUtf8(k.name)});
+}
+
+CDialogAOPowerOnSafeValue::Got CDialogAOPowerOnSafeValue::ReadCode(const GetJob& job, kiv::WorkerCycle& cycle) {
   using namespace dialog_ao_power_on_safe_value;
   ChannelBuffer buffer{};
-  const int ch = m_nChannel;
-  const bool done = k.reg == m_Regs.powerOn
-                        ? QMR8642K_GetPowerOnValueDA_Addr(Handle(), m_nAddress, k.reg, buffer.data(), ch, ch)
-                        : QMR8642K_GetSafeValueDA_Addr(Handle(), m_nAddress, k.reg, buffer.data(), ch, ch);
-  const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
-  if (!done) {
-    Log(QStringLiteral("获取") + what + QStringLiteral("失败"));
-    return;
-  }
-  raw = buffer[ch];
-  Log(QStringLiteral("获取") + what + QStringLiteral("成功"));
-  kiv::setItemText(this, k.shownId, TextOf(raw));
+  const int ch = job.channel;
+  const bool done = job.powerOn ? QMR8642K_GetPowerOnValueDA_Addr(job.handle, job.address, job.reg, buffer.data(), ch, ch)
+                                : QMR8642K_GetSafeValueDA_Addr(job.handle, job.address, job.reg, buffer.data(), ch, ch);
+  cycle.log(QStringLiteral("获取") + job.what + (done ? QStringLiteral("成功") : QStringLiteral("失败")));
+  Got got{job.powerOn, std::nullopt};
+  if (done) got.raw = buffer[size_t(ch)];
+  return got;
+}
+
+void CDialogAOPowerOnSafeValue::ShowValue(const Got& got) {
+  if (!got.raw) return;
+  const Kind k = got.powerOn ? PowerOn() : Safe();
+  (got.powerOn ? m_nPowerOnRaw : m_nSafeRaw) = got.raw;
+  kiv::setItemText(this, k.shownId, TextOf(got.raw));
 }
 
 // Both values are tested against the range before anything is sent (a non-number is outside it,
@@ -139,6 +160,7 @@ void CDialogAOPowerOnSafeValue::Get(const Kind& k, std::optional<int32_t>& raw) 
 // still unknown takes no value and names no range (a log row only).
 void CDialogAOPowerOnSafeValue::Set(const Kind& k, bool readRange) {
   using namespace dialog_ao_power_on_safe_value;
+  if (IsReading()) return;
   if (readRange || !m_Limits.known) ReadRange();
   const int ch = m_nChannel;
   const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
@@ -158,9 +180,9 @@ void CDialogAOPowerOnSafeValue::Set(const Kind& k, bool readRange) {
   Log(QStringLiteral("设置") + what + (done ? QStringLiteral("成功") : QStringLiteral("失败")));
 }
 
-void CDialogAOPowerOnSafeValue::OnBnClickedGetPowerOn() { Get(PowerOn(), m_nPowerOnRaw); }
+void CDialogAOPowerOnSafeValue::OnBnClickedGetPowerOn() { Get(PowerOn()); }
 void CDialogAOPowerOnSafeValue::OnBnClickedSetPowerOn() { Set(PowerOn(), false); }
-void CDialogAOPowerOnSafeValue::OnBnClickedGetSafe() { Get(Safe(), m_nSafeRaw); }
+void CDialogAOPowerOnSafeValue::OnBnClickedGetSafe() { Get(Safe()); }
 
 // The module's range is read again first and converts the value (a failed read keeps the row's).
 void CDialogAOPowerOnSafeValue::OnBnClickedSetSafe() { Set(Safe(), true); }

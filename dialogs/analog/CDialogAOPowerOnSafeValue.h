@@ -3,6 +3,7 @@
 // and safe value window. A code the module has not given shows nothing; a range it has not given
 // (or one the range table does not know) converts nothing, names no range and takes no value.
 #include "dialogs/analog/AoCodes.h"
+#include "dialogs/analog/ButtonRead.h"
 #include "pages/base/CBaseDlgClass.h"
 
 #include <cstdint>
@@ -42,6 +43,13 @@ class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
   void OnBnClickedSetSafe();
 
   int Channel() const { return m_nChannel; }
+  // A 获取 runs on a worker; true until its value is shown.
+  bool IsReading() const { return m_Get.running(); }
+  // What the window read of the module for this channel (none: not read), and its buttons waiting
+  // while the window reads.
+  void TakeModuleValues(std::optional<uint32_t> rangeCode, std::optional<int32_t> powerOnRaw,
+                        std::optional<int32_t> safeRaw);
+  void EnableButtons(bool enable);
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -56,7 +64,21 @@ class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
   };
   Kind PowerOn() const;
   Kind Safe() const;
-  void Get(const Kind& k, std::optional<int32_t>& raw);
+  struct GetJob {
+    int32_t handle = -1;
+    int address = 0;
+    int channel = 0;
+    int reg = 0;
+    bool powerOn = true;
+    QString what;  // "<channel>通道上电值" for its rows
+  };
+  struct Got {
+    bool powerOn = true;
+    std::optional<int32_t> raw;  // none: not read
+  };
+  static Got ReadCode(const GetJob& job, kiv::WorkerCycle& cycle);
+  void ShowValue(const Got& got);
+  void Get(const Kind& k);
   void Set(const Kind& k, bool readRange);
   QString TextOf(std::optional<int32_t> raw) const;
   // Limits, units and both shown values by the range code.
@@ -71,4 +93,5 @@ class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
   std::optional<int32_t> m_nSafeRaw;
   kiv::ao::RangeLimits m_Limits;
   kiv::ao::PowerOnSafeRegisters m_Regs;
+  kiv::analog::ButtonRead<GetJob, Got> m_Get;
 };

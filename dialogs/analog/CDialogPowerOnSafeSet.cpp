@@ -13,12 +13,15 @@
 CDialogPowerOnSafeSet::CDialogPowerOnSafeSet(int nAddress, uint32_t nDeviceType, int nChannels,
                                              CQMR8642K_RS485* pPort, const QString& strModel, QWidget* parent)
     : QDialog(parent), m_nAddress(nAddress), m_nDeviceType(nDeviceType),
-      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)), m_pPort(pPort), m_strModel(strModel) {
+      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)), m_pPort(pPort), m_strModel(strModel),
+      m_Read(this, {}, &ReadChannels, [this](const QString& text) { Log(text); },
+             [this](const Read& read) { ShowChannels(read); }) {
   setWindowTitle(QStringLiteral("上电值/安全值设置"));
   kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
 }
 
 CDialogPowerOnSafeSet::~CDialogPowerOnSafeSet() {
+  m_Read.forget();
   for (CDialogAOPowerOnSafeValue* row : m_Rows) row->DestroyWindow();
 }
 
@@ -26,34 +29,47 @@ void CDialogPowerOnSafeSet::Log(const QString& text) const {
   kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text);
 }
 
-bool CDialogPowerOnSafeSet::OnInitDialog() {
-  const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
-  const int last = m_nChannels - 1;
-  const kiv::ao::PowerOnSafeRegisters regs = kiv::ao::PowerOnSafeRegistersOf(m_nDeviceType);
-  if (m_nChannels > 0) {  // a failed read gives its rows nothing to show
-    Codes codes{};
-    m_Ranges = kiv::FromCall(QMR8642K_GetOutPutRangeDA_Addr(h, m_nAddress, regs.range, codes.data(), 0, last), codes);
-    if (!m_Ranges) Log(QStringLiteral("获取AO量程失败"));
-    codes = {};
-    m_PowerOn =
-        kiv::FromCall(QMR8642K_GetPowerOnValueDA_Addr(h, m_nAddress, regs.powerOn, codes.data(), 0, last), codes);
-    if (!m_PowerOn) Log(QStringLiteral("获取通道上电值失败"));
-    codes = {};
-    m_Safe = kiv::FromCall(QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, codes.data(), 0, last), codes);
-    if (!m_Safe) Log(QStringLiteral("获取通道安全值失败"));
+// A failed read gives its rows nothing to show; each failure is a row, in the reads' order.
+CDialogPowerOnSafeSet::Read CDialogPowerOnSafeSet::ReadChannels(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  const int last = job.channels - 1;
+  const kiv::ao::PowerOnSafeRegisters regs = kiv::ao::PowerOnSafeRegistersOf(job.deviceType);
+  const int32_t h = job.handle;
+  const int a = job.address;
+  Read r;
+  Codes codes{};
+  r.ranges = kiv::FromCall(QMR8642K_GetOutPutRangeDA_Addr(h, a, regs.range, codes.data(), 0, last), codes);
+  if (!r.ranges) cycle.log(QStringLiteral("获取AO量程失败"));
+  codes = {};
+  r.powerOn = kiv::FromCall(QMR8642K_GetPowerOnValueDA_Addr(h, a, regs.powerOn, codes.data(), 0, last), codes);
+  if (!r.powerOn) cycle.log(QStringLiteral("获取通道上电值失败"));
+  codes = {};
+  r.safe = kiv::FromCall(QMR8642K_GetSafeValueDA_Addr(h, a, regs.safe, codes.data(), 0, last), codes);
+  if (!r.safe) cycle.log(QStringLiteral("获取通道安全值失败"));
+  return r;
+}
+
+void CDialogPowerOnSafeSet::ShowChannels(const Read& read) {
+  for (CDialogAOPowerOnSafeValue* row : m_Rows) {
+    const size_t ch = size_t(row->Channel());
+    const auto channel = [ch](const Codes& codes) { return codes[ch]; };
+    const auto range = [ch](const Codes& codes) { return uint32_t(codes[ch]); };
+    row->TakeModuleValues(read.ranges.Map(range).Optional(), read.powerOn.Map(channel).Optional(),
+                          read.safe.Map(channel).Optional());
+    row->EnableButtons(true);
   }
+}
+
+bool CDialogPowerOnSafeSet::OnInitDialog() {
   // The rows sit in a scroll area, so that a screen smaller than the two columns still reaches
   // every row; the window takes the rows' size where the screen has room for it.
   QWidget* body = kiv::scrolledBody(this);
   auto* grid = new QGridLayout(body);
   const int left = m_nChannels / 2;  // an odd count puts the extra row on the right
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    const auto channel = [ch](const Codes& codes) { return codes[size_t(ch)]; };
-    const auto range = [ch](const Codes& codes) { return uint32_t(codes[size_t(ch)]); };
-    auto* row = new CDialogAOPowerOnSafeValue(m_nAddress, m_nDeviceType, ch, m_Ranges.Map(range).Optional(), m_pPort,
-                                              m_strModel, m_PowerOn.Map(channel).Optional(),
-                                              m_Safe.Map(channel).Optional());
+    auto* row = new CDialogAOPowerOnSafeValue(m_nAddress, m_nDeviceType, ch, std::nullopt, m_pPort, m_strModel,
+                                              std::nullopt, std::nullopt);
     row->Create(CDialogAOPowerOnSafeValue::IDD, body);
+    row->EnableButtons(false);  // until the module's values came
     const bool inLeft = ch < left;
     grid->addWidget(row, inLeft ? ch : ch - left, inLeft ? 0 : 1, Qt::AlignTop);
     m_Rows.push_back(row);
@@ -61,6 +77,7 @@ bool CDialogPowerOnSafeSet::OnInitDialog() {
   grid->setRowStretch(m_nChannels - left, 1);
   kiv::fitScrolled(this, body);
   m_fitted = size();
+  if (m_nChannels > 0) m_Read.start({m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, m_nChannels, m_nDeviceType});
   return true;
 }
 

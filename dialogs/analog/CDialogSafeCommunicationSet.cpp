@@ -40,7 +40,9 @@ CDialogSafeCommunicationSet::Registers CDialogSafeCommunicationSet::RegistersOf(
 CDialogSafeCommunicationSet::CDialogSafeCommunicationSet(int nAddress, uint32_t nDeviceType, CQMR8642K_RS485* pPort,
                                                          const QString& strModel, QWidget* parent)
     : QDialog(parent), m_nAddress(nAddress), m_nDeviceType(nDeviceType), m_pPort(pPort), m_strModel(strModel),
-      m_Regs(RegistersOf(nDeviceType)) {
+      m_Regs(RegistersOf(nDeviceType)),
+      m_Get(this, {IDC_GET, IDC_SET}, &ReadSettings, [this](const QString& text) { Log(text); },
+            [this](const Got& got) { ShowSettings(got); }) {
   using namespace dialog_safe_communication_set;
   setWindowTitle(QStringLiteral("设备安全通信参数设置"));
   kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
@@ -89,30 +91,47 @@ int CDialogSafeCommunicationSet::DoModal() {
   return exec();
 }
 
+// The reads run on a worker, so the window opens and stays usable with a silent module; 获取 and
+// 设置 wait for them.
 void CDialogSafeCommunicationSet::OnBnClickedGet() {
+  m_Get.start({Handle(), m_nAddress, m_Regs, kiv::isItemEnabled(this, IDC_MODE)});
+}
+
+// The mode is asked only after the time came; each press logs what it got, in the reads' order
+// (also when the window has closed meanwhile).
+CDialogSafeCommunicationSet::Got CDialogSafeCommunicationSet::ReadSettings(const GetJob& job, kiv::WorkerCycle& cycle) {
   using namespace dialog_safe_communication_set;
+  Got got;
   int32_t time = 0;
-  if (!kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), &time)) {
-    Log(QStringLiteral("获取安全通信时间失败"));
-    return;
+  if (!kiv::ReadSafeTime(job.handle, job.address, SafeTimeRowOf(job.regs.time), &time)) {
+    cycle.log(QStringLiteral("获取安全通信时间失败"));
+    return got;
   }
-  m_nTime = time;
-  Log(QStringLiteral("获取安全通信时间成功"));
-  kiv::setItemInt(this, IDC_TIME, time);
-  if (!kiv::isItemEnabled(this, IDC_MODE)) return;
+  got.time = time;
+  cycle.log(QStringLiteral("获取安全通信时间成功"));
+  if (!job.mode) return got;
   int32_t mode = 0;
-  if (!QMR8642K_GetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.mode, &mode)) {
-    Log(QStringLiteral("获取安全通信模式失败"));
-    return;
+  if (!QMR8642K_GetDevSafeTime_Addr(job.handle, job.address, job.regs.mode, &mode)) {
+    cycle.log(QStringLiteral("获取安全通信模式失败"));
+    return got;
   }
-  Log(QStringLiteral("获取安全通信模式成功"));
-  kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), mode);
+  got.mode = mode;
+  cycle.log(QStringLiteral("获取安全通信模式成功"));
+  return got;
+}
+
+void CDialogSafeCommunicationSet::ShowSettings(const Got& got) {
+  if (!got.time) return;
+  m_nTime = *got.time;
+  kiv::setItemInt(this, IDC_TIME, m_nTime);
+  if (got.mode) kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), *got.mode);
 }
 
 // The time is written as typed (0 disables it) when the register holds it; a refused text (empty,
 // past 65535) writes neither the time nor the mode, and the edit shows the last time again.
 void CDialogSafeCommunicationSet::OnBnClickedSet() {
   using namespace dialog_safe_communication_set;
+  if (IsReading()) return;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), [this](const QString& t) { Log(t); },
                        m_nTime < 0 ? kiv::ReadValue<int32_t>() : kiv::ReadOf(m_nTime));

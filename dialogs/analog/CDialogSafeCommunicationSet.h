@@ -1,10 +1,13 @@
 #pragma once
 // The modal safe-communication dialog of a module: the time after which a module that hears no
 // good command resets itself and, on models that have it, the mode (reset or safe outputs).
+#include "dialogs/analog/ButtonRead.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class CQMR8642K_RS485;
 
@@ -29,11 +32,24 @@ class CDialogSafeCommunicationSet : public QDialog {
 
   bool OnInitDialog();
   int DoModal();
+  // 获取 (also at the start) reads on a worker; true while it runs.
   void OnBnClickedGet();
+  bool IsReading() const { return m_Get.running(); }
   void OnBnClickedSet();
   void OnOK();
 
  private:
+  struct GetJob {
+    int32_t handle = -1;
+    int address = 0;
+    Registers regs{};
+    bool mode = false;  // the mode is read too
+  };
+  struct Got {  // an empty field was not read
+    std::optional<int32_t> time, mode;
+  };
+  static Got ReadSettings(const GetJob& job, kiv::WorkerCycle& cycle);
+  void ShowSettings(const Got& got);
   void Log(const QString& text) const;
   int32_t Handle() const;
 
@@ -43,4 +59,5 @@ class CDialogSafeCommunicationSet : public QDialog {
   QString m_strModel;
   Registers m_Regs;
   int32_t m_nTime = -1;  // the last time read or written; -1 none yet
+  kiv::analog::ButtonRead<GetJob, Got> m_Get;
 };

@@ -78,6 +78,10 @@ void CDlgAICommonList::ImportChannel(const kiv::Profile& ini, int ch, const kiv:
   CommonRow(ch)->ShowRecordValues(values[0], format, ini.getString(section, "strChName"));
 }
 
+QStringList CDlgAICommonList::FileKeys() const {
+  return CBatchList::FileKeys() + QStringList{"showType", "maxVal", "minVal", "strUnit", "strChName"};
+}
+
 bool CDlgAICommonList::ExportChannel(kiv::Profile& ini, int ch) {
   const QString section = QString::number(ch);
   const SChannelFormat& f = Format(ch);

@@ -25,6 +25,7 @@ class CDlgAICommonList : public CAIBatchList {
   void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                      kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
+  QStringList FileKeys() const override;
   void BeforeShow() override;
 
  private:

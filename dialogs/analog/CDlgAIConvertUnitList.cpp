@@ -79,6 +79,8 @@ void CDlgAIConvertUnitList::ImportChannel(const kiv::Profile& ini, int ch, const
 
 bool CDlgAIConvertUnitList::ChannelKnown(int ch) const { return kiv::known::Is<&SAnalogChannelParam::strUnit>(Record(ch)); }
 
+QStringList CDlgAIConvertUnitList::FileKeys() const { return {QStringLiteral("Unit")}; }
+
 bool CDlgAIConvertUnitList::ExportChannel(kiv::Profile& ini, int ch) {
   return ini.writeString(QString::number(ch), QStringLiteral("Unit"), Record(ch).strUnit);
 }

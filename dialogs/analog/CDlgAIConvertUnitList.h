@@ -20,6 +20,7 @@ class CDlgAIConvertUnitList : public CAIBatchList {
   void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                      kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
+  QStringList FileKeys() const override;
   bool ChannelKnown(int ch) const override;
   void BeforeShow() override;
 };

@@ -49,7 +49,9 @@ CDlgConvert::CDlgConvert(CQMR8642K_RS485* pPort, const QString& strModel, int nA
       m_nAddress(nAddress),
       m_nChannels(std::clamp(nChannels, 1, kiv::analog::kListChannels)),
       m_pParams(pParams),
-      m_pFormats(pFormats) {
+      m_pFormats(pFormats),
+      m_Get(this, {IDC_SET, IDC_GET}, &ReadConversion, [this](const QString& text) { Log(text); },
+            [this](const Conversion& read) { ShowConversion(read); }) {
   kiv::markDialogRoot(this);
   for (int ch = 0; pLiveRows && ch < m_nChannels; ++ch) m_pLiveRows[ch] = pLiveRows[ch];
 }
@@ -166,6 +168,7 @@ void CDlgConvert::NotifyLiveRows() const {
 
 void CDlgConvert::OnBnClickedSet() {
   using namespace dlg_convert;
+  if (IsReading()) return;
   const int selected = kiv::comboSelection(m_pMode);
   if (selected < 0) return;
   const uint16_t mode = uint16_t(selected);
@@ -177,8 +180,8 @@ void CDlgConvert::OnBnClickedSet() {
   const std::optional<float> typed = kiv::analog::ParseStoredFloat(text);
   const float multiplier = typed.value_or(0);
   if (mode != 0 && multiplierEntered && !typed) {
-    kiv::appMessageBox(this, QStringLiteral("倍率必须是数字"));
-    return;  // nothing is written
+    kiv::analog::CheckStoredFloat(this, text);  // its box names the range; nothing is written
+    return;
   }
   const int32_t h = Handle();
   if (!QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kModeRegister, 1, &mode)) {
@@ -220,27 +223,35 @@ void CDlgConvert::OnBnClickedSet() {
   NotifyLiveRows();
 }
 
-void CDlgConvert::OnBnClickedGet() {
-  const int32_t h = Handle();
-  uint16_t mode = 0, type = 0, order = 0;
+// The four reads go to a worker; the window stays usable, and 设置 and 获取 wait for them.
+void CDlgConvert::OnBnClickedGet() { m_Get.start({Handle(), m_nAddress}); }
+
+CDlgConvert::Conversion CDlgConvert::ReadConversion(const GetJob& job, kiv::WorkerCycle& cycle) {
+  Conversion r;
+  const auto word = [&](int reg, std::optional<uint16_t>& out, const char* failure) {
+    uint16_t value = 0;
+    if (QMR8642K_ReadMultiRegsUInt16(job.handle, job.address, reg, 1, &value)) out = value;
+    else cycle.fail(QString::fromUtf8(failure));
+  };
+  word(kModeRegister, r.mode, "读取换算使能失败");
+  word(kTypeRegister, r.type, "读取换算数据类型失败");
+  word(kOrderRegister, r.order, "读取字节顺序失败");
   float multiplier = 0;
-  const bool modeOk = QMR8642K_ReadMultiRegsUInt16(h, m_nAddress, kModeRegister, 1, &mode) != 0;
-  if (!modeOk) Log(QStringLiteral("读取换算使能失败"));
-  const bool typeOk = QMR8642K_ReadMultiRegsUInt16(h, m_nAddress, kTypeRegister, 1, &type) != 0;
-  if (!typeOk) Log(QStringLiteral("读取换算数据类型失败"));
-  const bool orderOk = QMR8642K_ReadMultiRegsUInt16(h, m_nAddress, kOrderRegister, 1, &order) != 0;
-  if (!orderOk) Log(QStringLiteral("读取字节顺序失败"));
-  const bool multiplierOk = QMR8642K_ReadMultiRegsFloat32(h, m_nAddress, kMultiplierRegister, 1, &multiplier) != 0;
-  if (!multiplierOk) Log(QStringLiteral("读取倍率系数失败"));
+  if (QMR8642K_ReadMultiRegsFloat32(job.handle, job.address, kMultiplierRegister, 1, &multiplier)) r.multiplier = multiplier;
+  else cycle.fail(QStringLiteral("读取倍率系数失败"));
+  return r;
+}
+
+void CDlgConvert::ShowConversion(const Conversion& read) {
   for (int ch = 0; ch < m_nChannels; ++ch) {
     using R = SAnalogChannelParam;
     using kiv::known::Take;
     SAnalogChannelParam& p = m_pParams[ch];
-    if (typeOk) Take<&R::wDataType>(p, type);
-    if (orderOk) Take<&R::wByteOrder>(p, order);
-    if (multiplierOk) Take<&R::fMultiplier>(p, multiplier);
+    if (read.type) Take<&R::wDataType>(p, *read.type);
+    if (read.order) Take<&R::wByteOrder>(p, *read.order);
+    if (read.multiplier) Take<&R::fMultiplier>(p, *read.multiplier);
   }
-  if (modeOk) ApplyMode(mode);
+  if (read.mode) ApplyMode(*read.mode);
   ShowMode();
   ShowChannel0();
   NotifyLiveRows();

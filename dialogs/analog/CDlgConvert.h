@@ -5,10 +5,12 @@
 // switching it off gives each channel back the format it had before. The live rows redraw after
 // each read or write.
 #include "dialogs/analog/AIListTypes.h"
+#include "dialogs/analog/ButtonRead.h"
 
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class CAIDlg;
 class CQMR8642K_RS485;
@@ -35,8 +37,21 @@ class CDlgConvert : public QWidget {
   void OnCbnSelchangeDataType();
   void OnBnClickedSet();
   void OnBnClickedGet();
+  // 获取's reads run on a worker; true while they are under way.
+  bool IsReading() const { return m_Get.running(); }
 
  private:
+  struct GetJob {
+    int32_t handle = -1;
+    int address = 0;
+  };
+  struct Conversion {  // what 获取 read; an empty field was not read
+    std::optional<uint16_t> mode, type, order;
+    std::optional<float> multiplier;
+  };
+  static Conversion ReadConversion(const GetJob& job, kiv::WorkerCycle& cycle);
+  void ShowConversion(const Conversion& read);
+
   void EnableConversionControls(bool enable);
   void ShowMode();
   void ShowChannel0();
@@ -57,4 +72,5 @@ class CDlgConvert : public QWidget {
   QComboBox* m_pType = nullptr;
   QComboBox* m_pOrder = nullptr;
   QLineEdit* m_pMultiplier = nullptr;
+  kiv::analog::ButtonRead<GetJob, Conversion> m_Get;
 };

@@ -63,20 +63,22 @@ std::optional<kiv::analog::Floats> CDlgConvertUpDown::Typed(bool refuse) const {
   return f;
 }
 
-// The code limits within the channel's range; a range the module never gave bounds nothing.
-void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f) const {
+// The code limits within the channel's range; a range the module never gave bounds nothing. The
+// row's own set takes a limit outside the range on either side (a lower one above it to the
+// minimum); set-all only a lower limit below the minimum and an upper one above the maximum.
+void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f, bool bothSides) const {
   float min = 0, max = 0;
   QString unit;
   if (!kiv::known::Is<&SAnalogChannelParam::wRange>(Record()) || !GetRangeLimits(Record().wRange, min, max, unit))
     return;
-  if (f[kCodeLower] < min || f[kCodeLower] > max) f[kCodeLower] = min;
-  if (f[kCodeUpper] < min || f[kCodeUpper] > max) f[kCodeUpper] = max;
+  if (f[kCodeLower] < min || (bothSides && f[kCodeLower] > max)) f[kCodeLower] = min;
+  if (f[kCodeUpper] > max || (bothSides && f[kCodeUpper] < min)) f[kCodeUpper] = max;
 }
 
 kiv::analog::Floats CDlgConvertUpDown::ReadRowValues() const {
   using namespace dlg_convert_up_down;
   Floats f = Typed(true).value_or(m_floatList.StoredFloats(m_nChannel));
-  Clamp(f);
+  Clamp(f, false);
   return f;
 }
 
@@ -104,7 +106,7 @@ void CDlgConvertUpDown::OnBnClickedSet() {
     return;
   }
   const Floats typed = f;
-  Clamp(f);
+  Clamp(f, true);
   if (f[kCodeLower] != typed[kCodeLower]) kiv::setItemText(this, IDC_CODE_LOWER, Fixed2(f[kCodeLower]));
   if (f[kCodeUpper] != typed[kCodeUpper]) kiv::setItemText(this, IDC_CODE_UPPER, Fixed2(f[kCodeUpper]));
   const int reg = CDlgConvertUpDownList::kBase + 8 * m_nChannel;

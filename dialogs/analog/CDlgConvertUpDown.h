@@ -26,5 +26,5 @@ class CDlgConvertUpDown : public CAIFloatRow {
   // The four edits (register order); nothing when one is refused (after its box when `refuse`).
   std::optional<kiv::analog::Floats> Typed(bool refuse) const;
   // Code limits outside the record's range: lower := minimum, upper := maximum.
-  void Clamp(kiv::analog::Floats& f) const;
+  void Clamp(kiv::analog::Floats& f, bool bothSides) const;
 };

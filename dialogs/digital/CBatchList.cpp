@@ -355,6 +355,10 @@ void CBatchList::OnBnClickedImport() {
   const QString path = ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
+  if (!kiv::batch::HoldsAnyKey(ini, m_nChannels, FileKeys())) {
+    kiv::appMessageBox(this, QString::fromUtf8(kiv::batch::kTextNotTheListsFile));
+    return;
+  }
   ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy = RowOrStored(ch);
@@ -393,6 +397,12 @@ void CBatchList::OnBnClickedExport() {
   kiv::Profile ini(path);
   for (int ch = 0; ok && ch < m_nChannels; ++ch) ok = ExportChannel(ini, ch);
   kiv::appMessageBox(this, ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
+}
+
+QStringList CBatchList::FileKeys() const {
+  QStringList keys;
+  for (int k = 0; k < m_spec.params; ++k) keys << QString::fromUtf8(m_spec.param[k].key);
+  return keys;
 }
 
 void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values, kiv::batch::ImportRefusals&) {

@@ -175,6 +175,8 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   virtual void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                              kiv::batch::ImportRefusals& refused);
   virtual bool ExportChannel(kiv::Profile&, int) { return true; }
+  // The keys of a channel's section the list imports (base: its parameters').
+  virtual QStringList FileKeys() const;
   // Whether the module gave every value of channel ch the list keeps besides its parameters'.
   virtual bool ChannelKnown(int) const { return true; }
   // Whether the record's value k of channel ch is the module's (a list whose records keep no

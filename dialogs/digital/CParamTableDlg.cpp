@@ -385,6 +385,12 @@ void CParamTableDlg::OnBnClickedImport() {
   const QString path = kiv::batch::ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
+  QStringList keys;
+  for (const kiv::batch::Param& p : m_spec.settings) keys << QString::fromUtf8(p.key);
+  if (!kiv::batch::HoldsAnyKey(ini, m_nChannels, keys)) {
+    kiv::appMessageBox(this, QString::fromUtf8(kiv::batch::kTextNotTheListsFile));
+    return;
+  }
   kiv::batch::ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     // A key missing or refused keeps what the row holds (none where it holds none).

@@ -39,6 +39,13 @@ int64_t FileValue(int32_t stored, kiv::StoredRange range) {
   return range.max > INT32_MAX ? int64_t(uint32_t(stored)) : int64_t(stored);
 }
 
+bool HoldsAnyKey(const kiv::Profile& ini, int channels, const QStringList& keys) {
+  for (int ch = 0; ch < channels; ++ch)
+    for (const QString& key : ini.keys(QString::number(ch)))
+      if (keys.contains(key, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 bool Exportable(int32_t stored, kiv::StoredRange range) {
   const int64_t v = FileValue(stored, range);
   return v >= range.min && v <= range.max;

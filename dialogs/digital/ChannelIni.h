@@ -32,6 +32,12 @@ bool Exportable(int32_t stored, kiv::StoredRange range);
 
 using kiv::ImportRefusals;
 
+// Said by an import whose file holds none of the list's keys in its channels' sections (another
+// list's file): no row is changed.
+inline constexpr const char* kTextNotTheListsFile = "配置文件中没有本列表的参数，未导入";
+// Whether a section "0".."channels-1" of the file holds one of `keys` (case aside).
+bool HoldsAnyKey(const kiv::Profile& ini, int channels, const QStringList& keys);
+
 // A key of a channel's section within `range`, as a stored value (32 bits). Nothing for a key
 // or section the file lacks (the row keeps its value), or for a value that is not a number or
 // lies outside the range: that one is named in `refused` and leaves its row as it was.

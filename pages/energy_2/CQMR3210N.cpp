@@ -6,7 +6,7 @@ CQMR3210N::CQMR3210N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CLaterMeterPage(kiv::energy_2::kModel3210N, row, nComPort, nAddress),
       m_Reader(this, kiv::WorkerMode::Paced, &kiv::energy::ReadMeter) {
   m_Reader.setInterval(kYieldMs);
-  m_Reader.setPacing(kiv::Pacing::AfterEnd);  // back to back; a failed read waits the kit's failure pause
+  m_Reader.setPacing(kiv::Pacing::AfterEnd);  // back to back, 1 ms apart; a failed read is its time-out long
   m_Reader.onRow([this](const Reading& r) { DeliverReading(r); });
 }
 

@@ -98,8 +98,13 @@ TEST(ParseSegmentHeaderTest, HeaderRules) {
       {"title without (", "Time,AI0(V),电流A,", false, {}, {kNotConforming}},
       {"text that is not a number", "Time,AIx(V),", true, {0}, {}},
       {"field after the last comma is not a title", "Time,AI0(V),AI1(V)", true, {0}, {}},
+      {"titles without a unit", "Time,CH0,CH127,DI3,", true, {0, 127, 3}, {}},
+      {"no number after the two characters", "Time,AI,", false, {}, {kNotConforming}},
+      {"no bracket and more than a number", "Time,AI0(V),HisMax0,", false, {}, {kNotConforming}},
+      {"no bracket, letters after the number", "Time,CH5a,", false, {}, {kNotConforming}},
       {"98 channels", fixture::headerLine(numberedTitles(98)).chopped(2), true, {}, {}},
-      {"99 channels: 100th comma", fixture::headerLine(numberedTitles(99)).chopped(2), false, {}, {kTooMany, kNotConforming}},
+      {"128 channels", fixture::headerLine(numberedTitles(128)).chopped(2), true, {}, {}},
+      {"129 channels: one box", fixture::headerLine(numberedTitles(129)).chopped(2), false, {}, {kTooMany}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +124,11 @@ TEST(ParseSegmentHeaderTest, HeaderRules) {
   }
   _FILE_SEGMENT_INFO rec;
   std::vector<QString> messages;
-  const QByteArray wide = fixture::headerLine(numberedTitles(98)).chopped(2);
+  const QByteArray wide = fixture::headerLine(numberedTitles(128)).chopped(2);
   ASSERT_TRUE(ParseSegmentHeader(std::string_view(wide.constData(), wide.size()), FileEncoding::Cp936, rec, messages));
-  EXPECT_EQ(rec.nChannelCount, 98u);
-  EXPECT_EQ(rec.pChannelNumbers[97], 97u);
-  EXPECT_EQ(rec.pChannelTitles[97], "AI97(V)");  // trimmed of the padding blanks
+  EXPECT_EQ(rec.nChannelCount, 128u);
+  EXPECT_EQ(rec.pChannelNumbers[127], 127u);
+  EXPECT_EQ(rec.pChannelTitles[127], "AI127(V)");  // trimmed of the padding blanks
 }
 
 TEST_F(EngineFixture, RejectedHeadersReportOnceAndTheirRowsJoinNoSegment) {
@@ -132,9 +137,9 @@ TEST_F(EngineFixture, RejectedHeadersReportOnceAndTheirRowsJoinNoSegment) {
   w.rows(4, 2);
   w.header({QString::fromUtf8("电流A"), QString::fromUtf8("电流B")});  // an energy meter's header
   w.rows(7, 2);
-  w.header(numberedTitles(99));
+  w.header(numberedTitles(129));
   w.rows(3, 2);
-  w.header(numberedTitles(100));
+  w.header(numberedTitles(130));
   w.rows(2, 2);
   w.raw("Time," + QByteArray(100000, 'x') + ",\r\n");  // no recorder writes a header this long
   w.rows(5, 2);

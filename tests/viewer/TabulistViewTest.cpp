@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
@@ -38,9 +39,11 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTranslator>
+#include <QValueAxis>
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 using V = CTabulistView;
 
@@ -404,17 +407,18 @@ TEST_F(ViewTest, ARefusedOrEmptyFileShowsNothingOfTheFileBefore) {
   }
 }
 
-// A file of more channels than Tabulist opens (the 128 sensors of a 129-column recording): its two
-// boxes come one after the other in the order they are told, the first saying what is not opened
-// (each box runs its own event loop, as a shown one does), and no row count is shown for it.
-TEST_F(ViewTest, AFileOfTooManyChannelsGetsItsBoxesInTurnAndNoRowCount) {
+// A file of more channels than any recording holds: one box for its header, saying what is not
+// opened, then the box of a line that is no row; they come one after the other in the order they are
+// told (each box runs its own event loop, as a shown one does), and no row count is shown for it.
+TEST_F(ViewTest, AFileOfTooManyChannelsGetsOneBoxAndNoRowCount) {
   QStringList titles;
-  for (int i = 0; i < 128; ++i) titles << QStringLiteral("CH%1").arg(i);
-  const QString path = dir.file(QStringLiteral("COM3_1_QMR-3574.csv"));
+  for (int i = 0; i < 129; ++i) titles << QStringLiteral("CH%1").arg(i);
+  const QString path = dir.file(QStringLiteral("wide.csv"));
   {
     fixture::DataFileWriter w(path);
     w.header(titles);
-    w.rows(5, 128);
+    w.rows(5, 129);
+    w.raw("x\r\n");
   }
   QStringList events;
   const kiv::DialogHandler previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
@@ -430,12 +434,61 @@ TEST_F(ViewTest, AFileOfTooManyChannelsGetsItsBoxesInTurnAndNoRowCount) {
   const bool done = kiv::test::waitUntil([&] { return events.size() == 4 && !view->engine().isBusy() && enabled(V::IDC_BROWSE); });
   kiv::setDialogHandler(previous);
   ASSERT_TRUE(done) << events.join(QLatin1Char('|')).toStdString();
-  const QString tooMany = QString::fromUtf8(kTextTooManyChannels), refused = QString::fromUtf8(kTextNotConforming);
+  const QString tooMany = QString::fromUtf8(kTextTooManyChannels), badLine = QString::fromUtf8(kTextBadLine);
   EXPECT_EQ(events.join(QLatin1Char('|')).toStdString(),
-            QStringList({"open " + tooMany, "close " + tooMany, "open " + refused, "close " + refused}).join(QLatin1Char('|')).toStdString());
+            QStringList({"open " + tooMany, "close " + tooMany, "open " + badLine, "close " + badLine}).join(QLatin1Char('|')).toStdString());
   EXPECT_TRUE(logHas(tooMany + QString::fromUtf8("：共 1 行（第 1 行），") + QString::fromUtf8(kTextChannelLimit))) << log().toStdString();
+  EXPECT_FALSE(logHas(QString::fromUtf8(kTextNotConforming))) << log().toStdString();
   EXPECT_EQ(text(V::IDC_TOTAL_ROWS), QString::fromUtf8("总数据量:0"));
   EXPECT_EQ(text(V::IDC_SEGMENT_COUNT), QString::fromUtf8("总段数:0"));
+}
+
+// The widest file Kiv records, the 128 temperature sensors ("CH0" to "CH127", no unit; an empty
+// field for a number without a sensor): the table shows its 129 columns and the waveform a box and
+// a line for every channel, none for the empty fields.
+TEST_F(ViewTest, TheWidestRecordingOpensWithEveryChannel) {
+  QStringList titles;
+  for (int i = 0; i < 128; ++i) titles << QStringLiteral("CH%1").arg(i);
+  file = dir.file(QStringLiteral("COM3_1_QMR-3574.csv"));
+  {
+    fixture::DataFileWriter w(file);
+    w.header(titles);
+    w.rows(40, 128, 0, [](int64_t row, int ch) {
+      return ch == 5 ? QString() : QString::number(20 + ch * 0.25 + 2 * std::sin((row + ch) / 6.0), 'f', 2);
+    });
+  }
+  kiv::DialogHook hook;
+  hook.answerPath(file);
+  view->OnBnClickedBrowse();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/1" && enabled(V::IDC_BROWSE); }));
+  EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(text(V::IDC_TOTAL_ROWS), QString::fromUtf8("总数据量:40"));
+  const QStringList h = headers(view->list());
+  ASSERT_EQ(h.size(), 129);
+  EXPECT_EQ(h[128], QStringLiteral("CH127"));
+  const QAbstractItemModel* m = view->list()->model();
+  EXPECT_EQ(m->data(m->index(0, 6)).toString(), QString());  // no sensor 5
+  EXPECT_EQ(m->data(m->index(39, 128)).toString(), QString::number(20 + 127 * 0.25 + 2 * std::sin((39 + 127) / 6.0), 'f', 2));
+
+  view->tab()->setCurrentIndex(1);
+  kiv::test::processEvents();
+  tabulist::CDialogWaveForm* wave = view->waveForm();
+  ASSERT_EQ(wave->shownChannels(), 128);
+  std::set<int> ids;
+  for (int ch = 0; ch < 128; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_TRUE(wave->checkBox(ch)->isVisibleTo(wave));
+    EXPECT_EQ(wave->checkBox(ch)->text(), QStringLiteral("AI%1").arg(ch));
+    EXPECT_EQ(wave->series(ch)->count(), ch == 5 ? 0 : 40);
+    ids.insert(kiv::controlId(wave->checkBox(ch)));
+    ids.insert(kiv::controlId(wave->colorBox(ch)));
+  }
+  EXPECT_GT(wave->leftAxis()->min(), 10) << "no sensor 5 is no reading of 0";
+  EXPECT_EQ(ids.size(), 256u) << "every channel's boxes have ids of their own";
+  EXPECT_FALSE(ids.count(tabulist::CDialogWaveForm::IDC_SNAPSHOT));
+  // The last row of boxes stands above the chart.
+  EXPECT_LE(wave->checkBox(127)->geometry().bottom(), wave->findChild<QChartView*>()->geometry().top());
+  EXPECT_TRUE(kiv::test::grabToPng(app->m_pMainWnd, QDir(kiv::test::screenDir()).filePath("tabulist_128_channels.png")));
 }
 
 // Every window of Tabulist's menus, of its buttons and of a waveform colour box fits the usable

@@ -112,14 +112,17 @@ TEST_F(WaveFormTest, FewerChannelsHideTheRestAndMoreShowThemAgain) {
   EXPECT_TRUE(wave->colorBox(15)->isVisibleTo(wave.get()));
 }
 
-TEST_F(WaveFormTest, SeventyChannelsUseTheFirstSixty) {
-  wave->SetChannels(70, numbers(70), 150);
-  EXPECT_EQ(wave->channelCount(), 60);
-  showPage(70, 150);
-  EXPECT_EQ(wave->series(59)->count(), 150);
-  EXPECT_EQ(wave->series(59)->at(0).y(), 5900);
-  EXPECT_EQ(wave->chart()->series().size(), 60);
+// The widest recording has 128 channels; past the 60 colours of the table they start again.
+TEST_F(WaveFormTest, MoreThan128ChannelsUseTheFirst128) {
+  wave->SetChannels(130, numbers(130), 150);
+  EXPECT_EQ(wave->channelCount(), 128);
+  showPage(130, 150);
+  EXPECT_EQ(wave->series(127)->count(), 150);
+  EXPECT_EQ(wave->series(127)->at(0).y(), 12700);
+  EXPECT_EQ(wave->chart()->series().size(), 128);
   EXPECT_EQ(wave->colorBox(59)->palette().color(QPalette::Window), QColor(104, 198, 196));
+  EXPECT_EQ(wave->colorBox(60)->palette().color(QPalette::Window), QColor(255, 128, 128));
+  EXPECT_EQ(wave->series(127)->pen().color(), ToQColor(CDialogWaveForm::kDefaultColors[7]));
 }
 
 TEST_F(WaveFormTest, UncheckingHidesALineAndCheckingShowsThePageAgain) {
@@ -141,22 +144,29 @@ TEST_F(WaveFormTest, UncheckingHidesALineAndCheckingShowsThePageAgain) {
   EXPECT_EQ(wave->series(2)->at(149), QPointF(149, 349));
 }
 
+// 70 px per channel, more where its label needs it (a colour box never runs into the next label).
 TEST_F(WaveFormTest, ChannelBoxesWrapByTheRowRule) {
-  wave->resize(400, 300);  // 70 px per channel; a row holds offsets up to 400 - 106: five channels
+  wave->resize(400, 300);  // a row holds offsets up to 400 - 106: five one-digit channels
   wave->SetChannels(16, numbers(16), 150);
   struct Place {
     int channel, x, y;
   };
-  for (const Place p : {Place{0, 0, 5}, Place{4, 280, 5}, Place{5, 0, 25}, Place{15, 0, 65}}) {
+  for (const Place p : {Place{0, 0, 5}, Place{4, 280, 5}, Place{5, 0, 25}}) {
     SCOPED_TRACE(p.channel);
     EXPECT_EQ(wave->checkBox(p.channel)->pos(), QPoint(p.x, p.y));
     EXPECT_EQ(wave->colorBox(p.channel)->geometry().top(), p.y);
     EXPECT_GE(wave->colorBox(p.channel)->x(), p.x + 40);
   }
+  for (int ch = 0; ch + 1 < 16; ++ch) {
+    const QRect box = wave->colorBox(ch)->geometry(), next = wave->checkBox(ch + 1)->geometry();
+    if (next.y() == box.y()) EXPECT_LT(box.right(), next.left()) << ch;
+    else EXPECT_EQ(next.topLeft(), QPoint(0, box.y() + 20)) << ch;
+  }
   // The chart starts 5 px below the last row and fills the rest.
   auto* chart = wave->findChild<QChartView*>();
   ASSERT_NE(chart, nullptr);
-  EXPECT_EQ(chart->geometry(), QRect(0, 65 + 15 + 5, 400, 300 - 85));
+  const int last = wave->checkBox(15)->y();
+  EXPECT_EQ(chart->geometry(), QRect(0, last + 15 + 5, 400, 300 - last - 20));
   wave->SetChannels(3, numbers(3), 150);  // a smaller segment: one row, the chart moves up
   EXPECT_EQ(chart->geometry().top(), 25);
   auto* snap = wave->findChild<QPushButton*>();

@@ -38,6 +38,7 @@ struct Setter {
 std::unique_ptr<QWidget> SafeCommunication(CQMR8642K_RS485* port, int address) {
   auto d = std::make_unique<CDialogSafeCommunicationSet>(address, 0x3905, port, QStringLiteral("QMR-3905"));
   d->OnInitDialog();
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !d->IsReading(); }));  // its first reads
   return d;
 }
 std::unique_ptr<QWidget> ChannelSettings(CQMR8642K_RS485* port, int address) {

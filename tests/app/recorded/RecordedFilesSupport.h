@@ -75,17 +75,19 @@ inline std::string KindOf(const QString& fileName) {
   return bar < 0 ? std::string() : stem.mid(bar).toStdString();
 }
 
-// What in a header keeps the viewer from reading it: the first field is not "Time", more than 98
-// channels, or a title with no number before "(" (the first such title).
+// What in a header keeps the viewer from reading it: the first field is not "Time", more than 128
+// channels, or a title with no number before "(" nor a number alone after its first two characters
+// (the first such title).
 inline QString FormOf(const QString& header) {
   QStringList fields = header.split(QLatin1Char(','));
   if (!fields.isEmpty() && fields.last().trimmed().isEmpty()) fields.removeLast();
   if (fields.isEmpty() || !header.startsWith(QLatin1Char('T')))
     return QStringLiteral("header ") + fields.value(0).trimmed();
-  if (fields.size() > 99) return QStringLiteral("over 98 channels");
+  if (fields.size() > 129) return QStringLiteral("over 128 channels");
+  static const QRegularExpression numberAlone(QStringLiteral("^..\\d+$"));
   for (int i = 1; i < fields.size(); ++i) {
     const QString title = fields[i].trimmed();
-    if (title.indexOf(QLatin1Char('(')) <= 2) return QStringLiteral("title ") + title;
+    if (title.indexOf(QLatin1Char('(')) <= 2 && !numberAlone.match(title).hasMatch()) return QStringLiteral("title ") + title;
   }
   return QStringLiteral("header read");
 }
@@ -100,14 +102,12 @@ inline QString HeaderOf(const QString& path) {
 
 // The files Tabulist refuses, by page class and data kind, with what keeps the viewer from reading
 // them. Kiv writes them in the pages' own forms; the viewer reads only headers of a first field
-// "Time" and titles "<two characters><number>(...)", at most 98 of them.
+// "Time" and titles "<two characters><number>(...)" or "<two characters><number>", at most 128 of them.
 inline const std::map<std::string, std::string> kRefused = {
     {"CQMR3104M_AI", "header Date"},
     {"CQMR3142", "title AlarmSts0"},
     {"CQMR3176", "title 电流A"},
     {"CQMR3176N", "title 电流A"},
-    {"CQMR3184", "title AI0"},
-    {"CQMR3204", "title AI0"},
     {"CQMR3209", "title AI"},
     {"CQMR3210", "title 电流A"},
     {"CQMR3210A", "title 电流A"},
@@ -122,36 +122,23 @@ inline const std::map<std::string, std::string> kRefused = {
     {"CQMR3275", "title 电流A"},
     {"CQMR3275D", "title 报警状态A"},
     {"CQMR3275NT", "title 报警状态A"},
-    {"CQMR3289", "title AI0"},
-    {"CQMR3333", "title AI0"},
     {"CQMR3342Plus", "title 温度"},
-    {"CQMR3362", "title AI0"},
     {"CQMR3362AC", "title HisMax0"},
     {"CQMR3362AV", "title HisMax0"},
     {"CQMR3362H_AI", "header Date"},
     {"CQMR3362L", "title HisMax0"},
     {"CQMR3362M", "title HisMax0"},
-    {"CQMR3374", "title AI0"},
     {"CQMR3385", "title AI"},
     {"CQMR3386", "title 电流A"},
     {"CQMR3386A", "title 电流A"},
     {"CQMR3386N", "title 电流A"},
-    {"CQMR3387D_DI", "title DI0"},
-    {"CQMR3387D_DO", "title DO0"},
     {"CQMR3449B_AI", "header Date"},
     {"CQMR3452", "title 电压"},
     {"CQMR3485", "title 电流"},
     {"CQMR3485N", "title 电流(A)"},
-    {"CQMR35642_DO", "title DO0"},
-    {"CQMR3578F", "title AI0"},
-    {"CQMR3635", "title AI0"},
-    {"CQMR3635KS", "title AI0"},
     {"CQMR3636", "title AI"},
     {"CQMR3730", "title HisMax0"},
     {"CQMR3738", "title HisMax0"},
-    {"CQMR3741", "title AI0"},
-    {"CQMR3749_DO", "title DO0"},
-    {"CQMR3766", "title AI0"},
     {"CQMR3783", "title 电流A"},
     {"CQMR3783A", "title 电流A"},
     {"CQMR3783T", "title 电流A"},
@@ -174,17 +161,13 @@ inline const std::map<std::string, std::string> kRefused = {
     {"CQMR3874V2", "title HisMax0"},
     {"CQMR3874V3", "title HisMax0"},
     {"CQMR3874V4", "title HisMax0"},
-    {"CQMR3877D_DI", "title DI0"},
-    {"CQMR3877D_DO", "title DO0"},
     {"CQMR3885", "title 电流A"},
     {"CQMR3885N", "title 电流A"},
     {"CQMR3885NT", "title 电流A"},
-    {"CQMR3909", "title AI0"},
     {"CQMR3927", "title 电流"},
     {"CQMR3927A", "title 电流"},
     {"CQMR3927C", "title 电流(mA)"},
     {"CQMR3927N", "title 电流(A)"},
-    {"CQMR3956", "title AI0"},
 };
 
 // Pages whose rows these start buttons do not bring (their acquisition starts otherwise): left out.

@@ -30,7 +30,8 @@ TEST(PortLog, ASubDialogsFailureOnASilentModuleReachesTheOperationLog) {
   const int before = log->RowCount();
   {
     CDialogSafeCommunicationSet dlg(kNoModule, 0x3201, port, QStringLiteral("QMR-3201"));
-    dlg.OnInitDialog();  // reads the time
+    dlg.OnInitDialog();  // reads the time, on its worker
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !dlg.IsReading(); }));
   }
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     log->FlushPending();

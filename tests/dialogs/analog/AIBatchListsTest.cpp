@@ -18,6 +18,8 @@
 #include <QComboBox>
 
 #include <cfloat>
+#include <memory>
+#include <thread>
 #include <string>
 
 using namespace ailist;
@@ -331,7 +333,7 @@ TEST_F(AIListTest, ConversionStopsAtARefusedModeOrMultiplier) {
   ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "abc"));
   Sent();
   ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
-  EXPECT_EQ(m_boxes.messages().size(), 1);
+  EXPECT_EQ(m_boxes.messages(), QStringList{kiv::StoredRangeText(-FLT_MAX, FLT_MAX)}) << "the box names the range";
   EXPECT_TRUE(Sent().empty());
 
   ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "3"));
@@ -349,6 +351,64 @@ TEST_F(AIListTest, ConversionStopsAtARefusedModeOrMultiplier) {
   CDlgConvert h(m_port, "QMR-3362H", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
   h.Create(CDlgConvert::IDD, nullptr);
   EXPECT_EQ(kiv::comboItem(&h, CDlgConvert::IDC_MODE)->count(), 2);
+}
+
+namespace {
+// The threads that put requests for the module on the bus.
+class RequestThreads : public sim::ModuleBehaviour {
+ public:
+  using Threads = std::shared_ptr<std::vector<std::thread::id>>;
+  explicit RequestThreads(Threads threads) : m_threads(std::move(threads)) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n >= 2 && f[0] == m.identity.address) m_threads->push_back(std::this_thread::get_id());
+  }
+
+ private:
+  Threads m_threads;
+};
+}  // namespace
+
+// 获取 asks the module from a worker, never from the window's thread (a silent module would hold
+// the window for four time-outs); 设置 and 获取 wait for it. A value the module refuses keeps the
+// one shown, and the others come as the module holds them.
+TEST_F(AIListTest, ConversionGetReadsOffTheWindowAndKeepsARefusedValue) {
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.bConvert = 1;
+    p.wConvertMode = 0;
+    p.wDataType = 0;
+    p.wByteOrder = 0;
+    p.fMultiplier = 2;
+  });
+  m_formats[2].nFormat = kiv::analog::kShowCustom;
+  CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
+  dlg.Create(CDlgConvert::IDD, nullptr);
+  SetHolding(k3518, CDlgConvert::kModeRegister, 1);
+  SetHolding(k3518, CDlgConvert::kTypeRegister, 4);
+  SetHolding(k3518, CDlgConvert::kOrderRegister, 2);
+  const auto threads = std::make_shared<std::vector<std::thread::id>>();
+  WithModule(k3518, [&](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(CDlgConvert::kMultiplierRegister, 1, 1));
+    m.attach(std::make_unique<RequestThreads>(threads));
+  });
+  Sent();
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_GET));
+  EXPECT_TRUE(dlg.IsReading());  // its result comes through the window's events
+  EXPECT_FALSE(kiv::isItemEnabled(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_FALSE(kiv::isItemEnabled(&dlg, CDlgConvert::IDC_GET));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !dlg.IsReading() && kiv::isItemEnabled(&dlg, CDlgConvert::IDC_GET); }));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{false, 5100}, {false, 5101}, {false, 5102}, {false, 5103}}));
+  ASSERT_EQ(threads->size(), 4u);
+  for (const std::thread::id t : *threads) EXPECT_NE(t, std::this_thread::get_id());
+  EXPECT_EQ(LogTexts(), QStringList{"读取倍率系数失败"});
+  const auto selected = [&](int id) { return kiv::comboSelection(kiv::comboItem(&dlg, id)); };
+  EXPECT_EQ(selected(CDlgConvert::IDC_MODE), 1);
+  EXPECT_EQ(selected(CDlgConvert::IDC_TYPE), 4);
+  EXPECT_EQ(selected(CDlgConvert::IDC_ORDER), 2);
+  EXPECT_EQ(kiv::itemText(&dlg, CDlgConvert::IDC_MULTIPLIER), QStringLiteral("2.00"));
+  EXPECT_EQ(m_params[7].wDataType, 4);
+  EXPECT_FLOAT_EQ(m_params[7].fMultiplier, 2.0f);
+  EXPECT_EQ(m_formats[2].nFormat, kiv::analog::kShowRaw) << "conversion on: raw codes";
+  EXPECT_TRUE(kiv::isItemEnabled(&dlg, CDlgConvert::IDC_SET));
 }
 
 // A refused conversion write leaves its control on what the module holds (the value read before),

@@ -306,8 +306,9 @@ TEST_F(ConversionListsTest, LimitRowRefusesUpperNotAboveLowerAndTakesCodeLimitsI
   }
 }
 
-// Set-all refuses equal limits only, compared after the code limits are taken into the range; a
-// refused channel stops it before any channel is written.
+// Set-all refuses equal limits only, compared after a code lower limit below the range and an upper
+// one above it are taken to the range's ends (other code limits go as typed); a refused channel
+// stops it before any channel is written.
 TEST_F(ConversionListsTest, LimitSetAllRefusesEqualLimitsOnlyAndWritesTheStoredOnes) {
   Mode(1);
   struct Case {
@@ -319,7 +320,9 @@ TEST_F(ConversionListsTest, LimitSetAllRefusesEqualLimitsOnlyAndWritesTheStoredO
   const Case cases[] = {
       {"equal data limits", "10", "10", "9", "1", true, 20, 1},
       {"equal code limits", "20", "10", "3", "3", true, 20, 1},
-      {"code limits equal once the lower one is taken into the range", "20", "10", "0", "12", true, 20, 1},
+      {"code limits equal once the upper one is taken into the range", "20", "10", "12", "10", true, 20, 1},
+      {"a code lower limit below the range is its minimum", "20", "10", "9", "-3", false, 20, 0},
+      {"a code lower limit above the range is written as typed", "20", "10", "9", "12", false, 20, 12},
       {"data upper below its lower", "5", "10", "9", "1", false, 5, 1},
       {"code upper below its lower", "20", "10", "2", "8", false, 20, 8},
   };

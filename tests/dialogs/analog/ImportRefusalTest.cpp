@@ -7,6 +7,7 @@
 #include "dialogs/analog/CAIPanel.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "platform/DialogBuilder.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/ParamCategories.h"
 #include "platform/Profile.h"
@@ -114,6 +115,47 @@ TEST_F(AIListTest, EveryListsImportRefusesBadNumbersNamesThemAndWritesNothing) {
     }
   });
   EXPECT_GT(swept, 1) << "both tables' lists were made";
+}
+
+// Every list imports its own export and says it is done; a file that holds none of its keys in
+// its channels' sections (another list's file) is said to be no file of the list, and no row
+// changes.
+TEST_F(AIListTest, EveryListsImportOfAnotherListsFileSaysSoAndChangesNoRow) {
+  ListRecords records;
+  kiv::test::TempDir dir;
+  const QString foreign = dir.file(QStringLiteral("foreign.ini"));
+  {
+    kiv::Profile ini(foreign);
+    for (int ch = 0; ch < kChannels; ++ch) ASSERT_TRUE(ini.writeString(QString::number(ch), "NoListsKey", "1"));
+  }
+  int swept = 0, exported = 0;
+  ForEachParamList(records, [&](const char* className, CBatchList* list) {
+    if (!kiv::itemAs<QAbstractButton>(list, IDC_IMPORT) || !kiv::itemAs<QAbstractButton>(list, IDC_EXPORT)) return;
+    SCOPED_TRACE(className);
+    ++swept;
+    const QString own = dir.file(QStringLiteral("%1.ini").arg(className));
+    m_boxes.clear();
+    m_boxes.answerPath(own);
+    ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+    if (m_boxes.messages() == QStringList{QStringLiteral("导出配置文件完成")}) {  // the records hold every value
+      ++exported;
+      m_boxes.clear();
+      m_boxes.answerPath(own);
+      ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+      EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入配置文件完成")});
+    }
+
+    const QStringList shown = RowsShown(list);
+    m_boxes.clear();
+    Sent();
+    m_boxes.answerPath(foreign);
+    ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(kiv::batch::kTextNotTheListsFile)});
+    EXPECT_EQ(RowsShown(list), shown);
+    EXPECT_TRUE(Sent().empty());
+  });
+  EXPECT_GT(swept, 10);
+  EXPECT_GT(exported, 10);
 }
 
 // One past the channels' full scale in place of one integer key at a time: a value the import

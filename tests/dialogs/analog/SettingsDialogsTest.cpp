@@ -24,14 +24,25 @@ namespace {
 
 class SettingsDialogs : public AnalogBlocks {
  protected:
+  // Opened, with the module's values shown: they are read on a worker, the rows' buttons waiting.
   std::unique_ptr<CDialogPowerOnSafeSet> Window(int address, uint32_t type, int channels) {
     auto w = std::make_unique<CDialogPowerOnSafeSet>(address, type, channels, m_port, QStringLiteral("QMR-3201"));
     w->OnInitDialog();
+    EXPECT_EQ(w->IsReading(), channels > 0) << "the values come through the window's events";
+    for (CDialogAOPowerOnSafeValue* row : w->Rows()) EXPECT_FALSE(kiv::isItemEnabled(row, CDialogAOPowerOnSafeValue::IDC_SAFE_SET));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !w->IsReading(); }));
+    for (CDialogAOPowerOnSafeValue* row : w->Rows()) EXPECT_TRUE(kiv::isItemEnabled(row, CDialogAOPowerOnSafeValue::IDC_SAFE_SET));
     return w;
   }
+  // Opened, with its first reads shown: they run on a worker, 获取 and 设置 waiting for them.
   std::unique_ptr<CDialogSafeCommunicationSet> SafeComm(int address, uint32_t type) {
     auto d = std::make_unique<CDialogSafeCommunicationSet>(address, type, m_port, QStringLiteral("QMR-3905"));
     d->OnInitDialog();
+    EXPECT_TRUE(d->IsReading()) << "the result comes through the window's events";
+    EXPECT_FALSE(kiv::isItemEnabled(d.get(), CDialogSafeCommunicationSet::IDC_GET));
+    EXPECT_FALSE(kiv::isItemEnabled(d.get(), CDialogSafeCommunicationSet::IDC_SET));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !d->IsReading(); }));
+    EXPECT_TRUE(kiv::isItemEnabled(d.get(), CDialogSafeCommunicationSet::IDC_SET));
     return d;
   }
 };
@@ -162,13 +173,25 @@ TEST_F(SettingsDialogs, GetReadsTheChannelsRegisterAndLogsTheResult) {
   auto w = Window(addr::k3905, 0x3905, 4);
   SetValue(addr::k3905, bAoSafe, 3, 4095);
   SentFrames();
-  kiv::test::click(w->Rows()[3], CDialogAOPowerOnSafeValue::IDC_SAFE_GET);
+  // A row's 获取 reads on a worker; the row's four buttons wait for it.
+  CDialogAOPowerOnSafeValue* row = w->Rows()[3];
+  const auto waitForRead = [&] {
+    EXPECT_TRUE(row->IsReading());
+    for (int id : {CDialogAOPowerOnSafeValue::IDC_SAFE_SET, CDialogAOPowerOnSafeValue::IDC_POWERON_GET})
+      EXPECT_FALSE(kiv::isItemEnabled(row, id)) << id;
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !row->IsReading(); }));
+    EXPECT_TRUE(kiv::isItemEnabled(row, CDialogAOPowerOnSafeValue::IDC_SAFE_SET));
+  };
+  kiv::test::click(row, CDialogAOPowerOnSafeValue::IDC_SAFE_GET);
+  waitForRead();
   EXPECT_EQ(RegistersOf(SentFrames(), kReads), std::vector<int>{921 + 3});
-  EXPECT_EQ(kiv::itemText(w->Rows()[3], CDialogAOPowerOnSafeValue::IDC_SAFE_SHOWN), QStringLiteral("20.00"));
+  EXPECT_EQ(kiv::itemText(row, CDialogAOPowerOnSafeValue::IDC_SAFE_SHOWN), QStringLiteral("20.00"));
   EXPECT_EQ(LogCount(QStringLiteral("获取3通道安全值成功")), 1);
   SetSilent(addr::k3905, true);
-  kiv::test::click(w->Rows()[3], CDialogAOPowerOnSafeValue::IDC_POWERON_GET);
+  kiv::test::click(row, CDialogAOPowerOnSafeValue::IDC_POWERON_GET);
+  waitForRead();
   EXPECT_EQ(LogCount(QStringLiteral("获取3通道上电值失败")), 1);
+  EXPECT_EQ(kiv::itemText(row, CDialogAOPowerOnSafeValue::IDC_SAFE_SHOWN), QStringLiteral("20.00"));
 }
 
 TEST_F(SettingsDialogs, SafeCommunicationUsesEachModelsRegisters) {

@@ -6,6 +6,7 @@
 #include "dialogs/digital/CDlgDI_DIModeList.h"
 #include "dialogs/digital/CDlgDO_DOModeList.h"
 #include "dialogs/digital/CDlgDO_LockDoubleList.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "platform/Profile.h"
 #include "tests/dialogs/digital/BatchListFixture.h"
 
@@ -283,7 +284,8 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
     EXPECT_TRUE(SentFrames().empty()) << "the module is not touched";
     m_lists.clear();
   }
-  // A file without the key: the row keeps the module's mode (not code 0), and no box but the last.
+  // A file without the key (another list's): the row keeps the module's mode (not code 0), and the
+  // box says the file holds none of the list's values.
   std::array<SDIChannelData, 1> di{};
   di[0].nMode = 3;
   auto* list = Make<CDlgDI_DIModeList>(di.data(), 1);
@@ -292,7 +294,7 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
   m_boxes.clear();
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
-  EXPECT_EQ(m_boxes.messages(), QStringList{"导入配置文件完成"});
+  EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(kiv::batch::kTextNotTheListsFile)});
   EXPECT_EQ(Shown(list, 0), "高到低锁存");
 
   // A mode never read whose key the file lacks shows no entry (not 立即输出 or DI输入, code 0).

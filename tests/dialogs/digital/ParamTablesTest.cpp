@@ -3,6 +3,7 @@
 // recorder's header is rebuilt, imports, exports and the tables' size.
 #include "tests/dialogs/digital/ParamTablesFixture.h"
 
+#include "dialogs/digital/ChannelIni.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/StatePicture.h"
@@ -165,6 +166,26 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
   const QByteArray text = f.readAll();
   EXPECT_LT(text.indexOf("HighWidth"), text.indexOf("LowWidth"));
   EXPECT_LT(text.indexOf("HtoLDelayTime"), text.indexOf("LtoHDelayTime"));
+}
+
+// A file of none of a table's keys (another list's) is said to be none of its files; no row changes.
+TEST_F(ParamTables, ImportOfAnotherListsFileSaysSoAndChangesNoRow) {
+  kiv::test::TempDir dir;
+  const QString path = dir.file("flash.ini");
+  {
+    kiv::Profile ini(path);
+    for (const char* ch : {"0", "1"}) ini.writeInt(ch, "FlashDelayTime", 7);
+  }
+  for (bool isDO : {true, false}) {
+    CParamTableDlg* table = isDO ? static_cast<CParamTableDlg*>(DOTable(2)) : DITable(2);
+    SCOPED_TRACE(table->Spec().caption);
+    const kiv::table::Values before[] = {table->Row(0)->Typed(), table->Row(1)->Typed()};
+    m_boxes.clear();
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(table, IDC_IMPORT));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(kiv::batch::kTextNotTheListsFile)});
+    for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(table->Row(ch)->Typed(), before[ch]) << ch;
+  }
 }
 
 // Both tables import a file whose every setting is a bad number (keys and ranges from the

@@ -152,6 +152,9 @@ TEST_F(PanelAO, ASafeCommunicationTimePastARegisterIsRefused) {
   ASSERT_NE(page, nullptr);
   SetScalar(addr::k3905, sSafeTime, 30);
   WithWindow(page, ids::kSafeComm, [&](QDialog* dlg) {
+    // The window opens at once; 设置 waits for its first reads.
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !static_cast<CDialogSafeCommunicationSet*>(dlg)->IsReading(); }));
+    EXPECT_EQ(kiv::itemText(dlg, CDialogSafeCommunicationSet::IDC_TIME), QStringLiteral("30"));
     SentFrames();
     ASSERT_TRUE(kiv::test::type(dlg, CDialogSafeCommunicationSet::IDC_TIME, QStringLiteral("70000")));
     ASSERT_TRUE(kiv::test::click(dlg, CDialogSafeCommunicationSet::IDC_SET));
