@@ -182,10 +182,17 @@ void CDisplayModulePage::OnBnClickedSetLedValue() {
   QString text = kiv::itemText(this, ids::kLedValue);
   if (Display().ledValue == LedValue::Five) text = LedText5(text);
   const std::wstring wide = text.toStdWString();
-  if (QMR8642K_SetDLedValueW(Handle(), m_nAddress, wide.c_str(), int32_t(wide.size())))
+  if (QMR8642K_SetDLedValueW(Handle(), m_nAddress, wide.c_str(), int32_t(wide.size()))) {
     Log(QStringLiteral("设置LED显示值成功"));
-  else
+    // The display keeps five characters, the last ones of a longer text: the edit shows those
+    // (without the blanks in front of a shorter one).
+    QString held = LedText5(text);
+    while (held.startsWith(QLatin1Char(' '))) held.remove(0, 1);
+    m_LedText = kiv::ReadOf(held);
+  } else {
     Log(QStringLiteral("设置LED显示值失败"));
+  }
+  kiv::ShowRead(this, ids::kLedValue, m_LedText);
 }
 
 // ---- alarms ----
