@@ -372,7 +372,9 @@ void CDisplayModulePage::OnBnClickedCalibrateTemp() {
   using namespace display_module_page;
   const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, ids::kCorrection);
   if (!byte) return;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
+  const bool taken = QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte) != 0;
+  if (!taken) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, ids::kCorrection, int8_t(*byte), taken);
 }
 
 void CDisplayModulePage::OnEnChangeCalibrationOffset() {
