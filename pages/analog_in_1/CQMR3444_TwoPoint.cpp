@@ -136,10 +136,10 @@ void CQMR3444_TwoPoint::OnBnClickedCalibrate(int nChannel) {
     Log(QStringLiteral("K值校准失败"));
     return;
   }
+  kiv::known::Take<&SAnalogChannelParam::fK>(m_Records[c], k);  // the module's K even when B is refused
   if (!QMR8642K_WriteMultiRegsFloat32(h, m_nAddress, tc::kKBRegister + 2 + 4 * nChannel, 1, &b)) {
     Log(QStringLiteral("B值校准失败"));
     return;
   }
-  kiv::known::Take<&SAnalogChannelParam::fK>(m_Records[c], k);
   kiv::known::Take<&SAnalogChannelParam::fB>(m_Records[c], b);
 }

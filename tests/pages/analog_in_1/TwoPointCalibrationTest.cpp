@@ -89,18 +89,30 @@ TEST_F(TwoPoint, TwoMeasuredPointsGiveKAndBInTheModuleAndTheRecord) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-TEST_F(TwoPoint, AFailedKWriteLeavesBAndTheRecord) {
-  auto dlg = OpenDialog();
-  SetPoint(*dlg, 0, 1000, 10);
-  SetPoint(*dlg, 1, 6000, 110);
-  SetRegisterFloat(kK, 7.0f);
-  SetRegisterFloat(kB, 8.0f);
-  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(kK, 2)); });
-  ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
-  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("K值校准失败")});
-  EXPECT_EQ(LogModel(QStringLiteral("K值校准失败")), QStringLiteral("QMR-3444"));
-  EXPECT_FLOAT_EQ(RegisterFloat(kB), 8.0f);
-  EXPECT_FLOAT_EQ(m_records[kCh].fK, 0.0f);
+// A refused K sends no B and leaves the record; a refused B after a K the module took leaves the
+// record holding that K (the module's) and the B it had.
+TEST_F(TwoPoint, ARefusedWriteLeavesTheRecordOnWhatTheModuleHolds) {
+  const struct {
+    int reg;
+    const char* failure;
+  } cases[] = {{kK, "K值校准失败"}, {kB, "B值校准失败"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    m_records[kCh].fK = 0, m_records[kCh].fB = 0;
+    auto dlg = OpenDialog();
+    SetPoint(*dlg, 0, 1000, 10);
+    SetPoint(*dlg, 1, 6000, 110);
+    SetRegisterFloat(kK, 7.0f);
+    SetRegisterFloat(kB, 8.0f);
+    ClearLog();
+    WithModule(kFw614, [&](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<kiv::test::FailWritesAt>(c.reg, 2, 1)); });
+    ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.failure)});
+    EXPECT_EQ(LogModel(QString::fromUtf8(c.failure)), QStringLiteral("QMR-3444"));
+    EXPECT_FLOAT_EQ(RegisterFloat(kB), 8.0f);
+    EXPECT_FLOAT_EQ(m_records[kCh].fK, c.reg == kK ? 0.0f : RegisterFloat(kK));
+    EXPECT_FLOAT_EQ(m_records[kCh].fB, 0.0f);
+  }
 }
 
 // Each refused channel: a box, nothing written, the record unchanged. A channel whose range the
