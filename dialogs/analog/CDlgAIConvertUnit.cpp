@@ -35,10 +35,13 @@ void CDlgAIConvertUnit::OnBnClickedSet() {
   const int bytes = Record().nUnitBytes;
   QByteArray field = kiv::analog::UnitField(m_pUnit->text(), bytes);
   const int reg = kiv::analog::UnitFieldRegister(records, m_nChannel);
+  // Taken: the record holds the field as the module does (a text longer than it cut); the edit
+  // shows that, or the module's unit again when refused.
   if (QMR8642K_WriteMultiRegs(List().Handle(), List().m_nAddress, reg, int(field.size() / 2),
                               reinterpret_cast<const uint8_t*>(field.constData())))
-    kiv::known::Take<&SAnalogChannelParam::strUnit>(Record(), m_pUnit->text());
+    kiv::known::Take<&SAnalogChannelParam::strUnit>(Record(), kiv::analog::UnitText(field));
   else
     List().LogText(QStringLiteral("设置单位失败"));
+  ShowRecord();
   List().NotifyLive(m_nChannel);
 }

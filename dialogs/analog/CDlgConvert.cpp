@@ -186,7 +186,9 @@ void CDlgConvert::OnBnClickedSet() {
   const int32_t h = Handle();
   if (!QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kModeRegister, 1, &mode)) {
     Log(QStringLiteral("设置量程换算使能失败"));
-    ShowMode();  // the module keeps its mode: the rest would not apply
+    // The module keeps its mode, and nothing else was written: all four back on what it holds.
+    ShowMode();
+    ShowChannel0();
     return;
   }
   ApplyMode(mode);

@@ -322,6 +322,7 @@ void CTcInputPage::OnBnClickedCalibrateTemp() {
                                                              kiv::tc::kCalibrationMin, kiv::tc::kCalibrationMax);
   if (!value) return;
   const uint16_t word = uint16_t(int32_t(std::trunc(*value * 10)) & 0xFFFF);
-  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, kiv::tc::kCalibrationReg, 1, &word))
-    Log(QStringLiteral("校准温度失败"));
+  const bool taken = QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, kiv::tc::kCalibrationReg, 1, &word) != 0;
+  if (!taken) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, kCalibTempEdit, int16_t(word), taken);
 }

@@ -294,7 +294,7 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
     return false;
   }
   held = kiv::ReadOf(values);
-  if (m_Model.maskUpperCase) kiv::setItemText(this, editId, typed.toUpper());
+  kiv::ShowRead(this, editId, MaskText(held));  // the channels' bits of the typed mask
   return true;
 }
 

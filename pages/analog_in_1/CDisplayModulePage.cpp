@@ -182,10 +182,17 @@ void CDisplayModulePage::OnBnClickedSetLedValue() {
   QString text = kiv::itemText(this, ids::kLedValue);
   if (Display().ledValue == LedValue::Five) text = LedText5(text);
   const std::wstring wide = text.toStdWString();
-  if (QMR8642K_SetDLedValueW(Handle(), m_nAddress, wide.c_str(), int32_t(wide.size())))
+  if (QMR8642K_SetDLedValueW(Handle(), m_nAddress, wide.c_str(), int32_t(wide.size()))) {
     Log(QStringLiteral("设置LED显示值成功"));
-  else
+    // The display keeps five characters, the last ones of a longer text: the edit shows those
+    // (without the blanks in front of a shorter one).
+    QString held = LedText5(text);
+    while (held.startsWith(QLatin1Char(' '))) held.remove(0, 1);
+    m_LedText = kiv::ReadOf(held);
+  } else {
     Log(QStringLiteral("设置LED显示值失败"));
+  }
+  kiv::ShowRead(this, ids::kLedValue, m_LedText);
 }
 
 // ---- alarms ----
@@ -365,7 +372,9 @@ void CDisplayModulePage::OnBnClickedCalibrateTemp() {
   using namespace display_module_page;
   const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, ids::kCorrection);
   if (!byte) return;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
+  const bool taken = QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte) != 0;
+  if (!taken) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, ids::kCorrection, int8_t(*byte), taken);
 }
 
 void CDisplayModulePage::OnEnChangeCalibrationOffset() {

@@ -33,6 +33,7 @@ class CDisplayModulePage : public CTimerAIPage {
   const kiv::analog_in_1::SDisplayBlock& Display() const { return *m_Model.display; }
   // What the module holds (read, or taken by a write).
   const kiv::ReadValue<int32_t>& LedMode() const { return m_LedMode; }
+  const kiv::ReadText& LedText() const { return m_LedText; }
   const kiv::ReadValue<int32_t>& LowLimitCode() const { return m_LowCode; }
   const kiv::ReadValue<int32_t>& HighLimitCode() const { return m_HighCode; }
   const kiv::ReadValue<int32_t>& AlarmLevel() const { return m_AlarmLevel; }
@@ -84,6 +85,7 @@ class CDisplayModulePage : public CTimerAIPage {
   // What the module holds, read or taken by a write: until then its field shows nothing.
   kiv::ReadValue<int32_t> m_LedMode;
   kiv::ReadValue<int> m_LedModeRow;  // the combo row of that mode
+  kiv::ReadText m_LedText;           // the display's text, as taken by the last accepted write
   kiv::ReadValue<int32_t> m_LowCode, m_HighCode;
   kiv::ReadValue<int32_t> m_AlarmLevel;
   // A limit code as its text in the input type (not read while either is not).

@@ -77,7 +77,9 @@ void CThermocouplePage::OnEnChangeAdjust() {
 void CThermocouplePage::OnBnClickedAdjustColdJunction() {
   const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, m_Model.coldJunctionIds.value);
   if (!byte) return;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
+  const bool taken = QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte) != 0;
+  if (!taken) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, m_Model.coldJunctionIds.value, int8_t(*byte), taken);
 }
 
 void CThermocouplePage::ShowSecondaryCalibration(bool on) {

@@ -104,5 +104,7 @@ void CQMR3481::OnBnClickedCalibrateTemp() {
   if (!m_pDialogAI) return;
   const std::optional<int32_t> b = kiv::tc::TypedCalibrationByte(this, m_Avg.temperature.calibration);
   if (!b) return;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *b)) Log(QStringLiteral("校准温度失败"));
+  const bool taken = QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *b) != 0;
+  if (!taken) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, m_Avg.temperature.calibration, int8_t(*b), taken);
 }

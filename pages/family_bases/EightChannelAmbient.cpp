@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -59,14 +60,17 @@ void CEightChannelAIPage::OnBnClickedCalibrateTemp() {
       kiv::setItemText(this, a.calibEdit, QStringLiteral("0"));
       return;
     }
-    const bool ok = QMR8642K_SetAdjustTemp(Handle(), m_nAddress, Tenths(*v) & 0xFF) != 0;
+    const int32_t byte = Tenths(*v) & 0xFF;
+    const bool ok = QMR8642K_SetAdjustTemp(Handle(), m_nAddress, byte) != 0;
     Log(ok ? QStringLiteral("校准温度成功") : QStringLiteral("校准温度失败"));
+    kiv::tc::ShowCalibrationWritten(this, a.calibEdit, int8_t(byte), ok);
     return;
   }
   // The register holds 16 signed bits: a value past them is refused, not cut.
   const std::optional<double> v = kiv::CheckStoredNumber(this, text, kRegisterCalibMin, kRegisterCalibMax);
   if (!v) return;
   const uint16_t word = uint16_t(int16_t(Tenths(*v)));
-  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, a.calibRegister, 1, &word) == 0)
-    Log(QStringLiteral("校准温度失败"));
+  const bool ok = QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, a.calibRegister, 1, &word) != 0;
+  if (!ok) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, a.calibEdit, int16_t(word), ok);
 }

@@ -163,8 +163,10 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
                         : dio.SetPowerOnValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels);
   if (done) {
     m_Page.Log(safe ? QStringLiteral("设置安全值成功") : QStringLiteral("设置上电值成功"));
-    Held(safe) = kiv::ReadOf(typed.toUpper());
+    // The mask the module took: the outputs' bits of the typed one, in the field's digits.
+    Held(safe) = kiv::ReadOf(MaskText(bytes.data()));
     kiv::ShowRead(&m_Page, shownId, Held(safe));
+    kiv::ShowRead(&m_Page, inputId, Held(safe));
   } else {
     m_Page.Log(safe ? QStringLiteral("设置安全值失败") : QStringLiteral("设置上电值失败"));
     ShowHeldAfterRefusal(inputId, shownId, safe);

@@ -8,6 +8,8 @@
 #include "platform/Dialogs.h"
 
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -52,4 +54,12 @@ std::optional<int32_t> kiv::tc::TypedCalibrationByte(QWidget* page, int id) {
   const std::optional<double> v = kiv::CheckStoredNumber(page, kiv::itemText(page, id), kCalibrationMin, kCalibrationMax);
   if (!v) return std::nullopt;
   return CalibrationByte(*v);
+}
+
+void kiv::tc::ShowCalibrationWritten(QWidget* page, int id, int32_t tenths, bool taken) {
+  QWidget* edit = kiv::item(page, id);
+  if (!edit) return;
+  static constexpr const char* kTaken = "kivCalibrationTaken";  // the text of the one taken last
+  if (taken) edit->setProperty(kTaken, QString::asprintf("%.1f", tenths / 10.0));
+  kiv::setItemText(page, id, edit->property(kTaken).toString());
 }

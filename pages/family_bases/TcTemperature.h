@@ -27,6 +27,10 @@ void ClampCalibrationEdit(QWidget* page, int id);
 int32_t CalibrationByte(double degrees);
 // The calibration edit's byte, or nothing after the range box (no number, or past the byte).
 std::optional<int32_t> TypedCalibrationByte(QWidget* page, int id);
+// The calibration edit `id` after a write of `tenths`: taken, it shows the calibration the module
+// took ("%.1f" degrees) and keeps it; refused, it goes back on the one taken last (empty when none
+// was: the module's own is not read).
+void ShowCalibrationWritten(QWidget* page, int id, int32_t tenths, bool taken);
 
 }  // namespace kiv::tc
 

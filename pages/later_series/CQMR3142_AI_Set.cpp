@@ -160,12 +160,16 @@ kiv::ReadValue<qmr3142_ai_set::LimitScale> CQMR3142_AI_Set::ScaleOf(int ch) cons
 }
 
 void CQMR3142_AI_Set::ShowLimits(int ch) {
+  ShowLimit(ch, true);
+  ShowLimit(ch, false);
+}
+
+void CQMR3142_AI_Set::ShowLimit(int ch, bool upper) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   // A limit is a code of the range's scale: none is shown while that range is not known.
   const auto text = [i](const LimitScale& scale, const Codes& codes) { return LimitText(scale, codes[i]); };
-  kiv::ShowRead(this, kUpper[i], kiv::Combine(text, ScaleOf(ch), m_Set.upper));
-  kiv::ShowRead(this, kLower[i], kiv::Combine(text, ScaleOf(ch), m_Set.lower));
+  kiv::ShowRead(this, (upper ? kUpper : kLower)[i], kiv::Combine(text, ScaleOf(ch), upper ? m_Set.upper : m_Set.lower));
 }
 
 void CQMR3142_AI_Set::FollowModeEdits(int ch) {
@@ -327,29 +331,26 @@ std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(cons
 }
 
 // One block of limits: the module's four limits reset to 0 ("未定义") first, then the codes; a
-// refused reset writes nothing more. Returns what the module holds after it: the codes, the zeros
-// of a reset whose codes it refused, or none (the reset refused: the limits as before).
-std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes,
-                                                                        const char* resetFailure, const char* failure) {
+// refused reset writes nothing more.
+std::optional<qmr3142_ai_set::Codes> CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes,
+                                                                  const char* resetFailure, const char* failure) {
   using namespace qmr3142_ai_set;
   const Codes zeros{};
-  const auto refused = [this](const char* text) {
-    Log(QString::fromUtf8(text));
-    kiv::appMessageBox(this, QString::fromUtf8(text));
-  };
   if (!QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, zeros.data(), 0, kSetLast)) {
-    refused(resetFailure);
+    Log(QString::fromUtf8(resetFailure));
+    kiv::appMessageBox(this, QString::fromUtf8(resetFailure));
     return std::nullopt;
   }
   if (QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, codes.data(), 0, kSetLast)) return codes;
-  refused(failure);
+  Log(QString::fromUtf8(failure));
+  kiv::appMessageBox(this, QString::fromUtf8(failure));
   return zeros;
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
   using namespace qmr3142_ai_set;
   if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值"))
-    StoreLimits(*lower, WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
+    StoreLimits(WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
@@ -358,20 +359,16 @@ void CQMR3142_AI_Set::OnBnClickedSetLimits() {
   if (!lower) return;
   const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper, "上限报警值");
   if (!upper) return;
-  StoreLimits(*lower, WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
-  StoreLimits(*upper, WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败"), true);
+  StoreLimits(WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
+  StoreLimits(WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败"), true);
 }
 
-// Limits the module holds are its own from now on; the edits show them when they are not the
-// typed ones (a refused or half-taken write).
-void CQMR3142_AI_Set::StoreLimits(const kiv::later_series::mixed::Codes& typed,
-                                  const std::optional<kiv::later_series::mixed::Codes>& held, bool upper) {
+// What the module holds after a limit write is its own from now on; every limit edit shows it.
+void CQMR3142_AI_Set::StoreLimits(const std::optional<qmr3142_ai_set::Codes>& held, bool upper) {
   using namespace qmr3142_ai_set;
   if (held) (upper ? m_Set.upper : m_Set.lower) = kiv::ReadOf(*held);
-  if (held == typed) return;
   for (int ch = 0; ch < kChannels; ++ch)
-    if (m_Set.alarmModes.Map([ch](const AlarmModes& m) { return m[size_t(ch)] != kNoAlarm; }).ValueOr(false))
-      ShowLimits(ch);
+    if (kiv::item(this, (upper ? kUpper : kLower)[size_t(ch)])->isEnabledTo(this)) ShowLimit(ch, upper);
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {

@@ -106,6 +106,7 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   void StartRead();
   void FillChannel(int ch);
   void ShowLimits(int ch);
+  void ShowLimit(int ch, bool upper);
   void ShowAlarmMode(int ch);
   void FollowModeEdits(int ch);
   void FollowFormatEdits(int ch);
@@ -118,10 +119,11 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
                                                              const kiv::ReadValue<kiv::later_series::mixed::Codes>& stored,
                                                              const char* limitName);
+  // The codes the module holds after the writes: none when it refused the reset (it keeps its
+  // own), the zeros when it took the reset and refused the codes.
   std::optional<kiv::later_series::mixed::Codes> WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes,
                                                              const char* resetFailure, const char* failure);
-  void StoreLimits(const kiv::later_series::mixed::Codes& typed,
-                   const std::optional<kiv::later_series::mixed::Codes>& held, bool upper);
+  void StoreLimits(const std::optional<kiv::later_series::mixed::Codes>& held, bool upper);
   bool WriteEnables();
   bool WriteRanges();
   bool ReadBusy();

@@ -253,7 +253,9 @@ void CQMR323BF::OnBnClickedSetAlarmValues() {
   };
   if (!QMR8642K_SetUpperLimitAlarmVal(Handle(), m_nAddress, int32_t(*upper), c)) {
     Log(QStringLiteral("设置上限报警值失败"));
+    // Nothing more goes out: the lower value goes back as well.
     kiv::ShowRead(this, cids::kUpperAlarm, m_UpperAlarm.Map(value));
+    kiv::ShowRead(this, cids::kLowerAlarm, m_LowerAlarm.Map(value));
     return;
   }
   taken(m_UpperAlarm, int32_t(*upper));

@@ -215,13 +215,11 @@ void CQMR339D::WriteMask(int editId, bool safe) {
   if (safe) Log(done ? QStringLiteral("设置安全值成功!") : QStringLiteral("设置安全值失败!"));
   else Log(done ? QStringLiteral("设置上电值成功!") : QStringLiteral("设置上电值失败!"));
   kiv::ReadText& held = safe ? m_SafeHeld : m_PowerOnHeld;
+  // Taken: the edit shows the relays' bits of the typed mask. Refused: back on the mask the module
+  // holds, read again when not known (empty, with a row, when that read fails too).
   if (done) {
     held = kiv::ReadOf(m_Masks.MaskText(bytes.data()));
-    return;
-  }
-  // Refused: the edit back on the mask the module holds, read again when not known (empty, with a
-  // row, when that read fails too).
-  if (!held) {
+  } else if (!held) {
     ShowMasks(kiv::dio::OutputMasks::ReadHeldMask(dio, m_nAddress, kChannels, safe,
                                                   [this](const QString& text) { Log(text); }));
   }

@@ -269,36 +269,40 @@ bool CQMR3394::InRange(int64_t value, kiv::StoredRange range, const QString& act
   return false;
 }
 
-void CQMR3394::PutDuty(int c, int64_t value, const QString& action) {
+bool CQMR3394::PutDuty(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteWord(pwm::DutyRegister(c), value, action)) return;
+  if (!WriteWord(pwm::DutyRegister(c), value, action)) return false;
   m_Params.duty[c] = kiv::ReadOf(uint16_t(value));
   ShowChannel(c);
+  return true;
 }
 
-void CQMR3394::PutStart(int c, int64_t value, const QString& action) {
+bool CQMR3394::PutStart(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteWord(pwm::StartRegister(c), value, action)) return;
+  if (!WriteWord(pwm::StartRegister(c), value, action)) return false;
   m_Params.start[c] = kiv::ReadOf(uint16_t(value));
   ShowChannel(c);
+  return true;
 }
 
-void CQMR3394::PutFrequency(int g, int64_t value, const QString& action) {
+bool CQMR3394::PutFrequency(int g, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteLong(pwm::FrequencyRegister(g), value, action)) return;
+  if (!WriteLong(pwm::FrequencyRegister(g), value, action)) return false;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.frequency[c] = kiv::ReadOf(uint32_t(value));
     ShowChannel(c);
   }
+  return true;
 }
 
-void CQMR3394::PutLevel(int g, int64_t value, const QString& action) {
+bool CQMR3394::PutLevel(int g, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteWord(pwm::LevelRegister(g), value, action)) return;
+  if (!WriteWord(pwm::LevelRegister(g), value, action)) return false;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.level[c] = kiv::ReadOf(uint16_t(value));
     ShowChannel(c);
   }
+  return true;
 }
 
 // ---- the user's calls ----
@@ -329,7 +333,8 @@ void CQMR3394::OnBnClickedSetDuty() {
   if (AskAgain()) return;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
-  if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty)) PutDuty(c, *value, QStringLiteral("设置占空比"));
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty))
+    if (!PutDuty(c, *value, QStringLiteral("设置占空比"))) ClearEntry(ids94::kDuty);
 }
 
 void CQMR3394::OnBnClickedSetFrequency() {
@@ -338,7 +343,7 @@ void CQMR3394::OnBnClickedSetFrequency() {
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kFrequency, kiv::kRegisterPair))
-    PutFrequency(g, *value, QStringLiteral("设置频率"));
+    if (!PutFrequency(g, *value, QStringLiteral("设置频率"))) ClearEntry(ids94::kFrequency);
 }
 
 void CQMR3394::OnBnClickedSetLevel() {
@@ -346,8 +351,12 @@ void CQMR3394::OnBnClickedSetLevel() {
   if (AskAgain()) return;
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
-  if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平"));
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel))
+    if (!PutLevel(g, *value, QStringLiteral("设置电平"))) ClearEntry(ids94::kLevel);
 }
+
+// A refused entry is emptied: the list shows what the module holds.
+void CQMR3394::ClearEntry(int id) { kiv::setItemText(this, id, QString()); }
 
 // A copy of channel 0's (group 0's) value never read writes nothing.
 void CQMR3394::OnBnClickedCopyStart() {

@@ -73,10 +73,12 @@ class CQMR3394 : public CBaseDlgClass {
   bool WriteWord(int reg, int64_t value, const QString& action);
   bool WriteLong(int reg, int64_t value, const QString& action);
   // The writes of one value, stored and shown when the module took them.
-  void PutDuty(int c, int64_t value, const QString& action);
-  void PutStart(int c, int64_t value, const QString& action);
-  void PutFrequency(int g, int64_t value, const QString& action);
-  void PutLevel(int g, int64_t value, const QString& action);
+  void ClearEntry(int id);
+  // Each writes and shows what the module took; false when refused.
+  bool PutDuty(int c, int64_t value, const QString& action);
+  bool PutStart(int c, int64_t value, const QString& action);
+  bool PutFrequency(int g, int64_t value, const QString& action);
+  bool PutLevel(int g, int64_t value, const QString& action);
   bool InRange(int64_t value, kiv::StoredRange range, const QString& action) const;
   void ImportChannel(const kiv::Profile& ini, int c, kiv::ImportRefusals& refused);
 

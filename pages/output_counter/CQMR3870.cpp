@@ -116,14 +116,20 @@ std::optional<int32_t> CQMR3870::TypedWord(int id) {
 
 void CQMR3870::ShowWord(int id, int32_t value) { kiv::setItemText(this, id, QString::number(value & 0xFFFF)); }
 
+void CQMR3870::ShowHeld(int id, const kiv::ReadValue<int32_t>& held) {
+  kiv::ShowRead(this, id, held.Map([](int32_t v) { return QString::number(v & 0xFFFF); }));
+}
+
 void CQMR3870::OnBnClickedReadData() {
   using namespace qmr3870;
   int32_t data = 0;
   const BusyCall busy(this);
-  if (QMR8642K_ReadData(Handle(), m_nAddress, &data))
-    ShowWord(ids70::kData, data);
-  else
+  if (!QMR8642K_ReadData(Handle(), m_nAddress, &data)) {
     Log(QStringLiteral("单显部分 读取数据失败"));
+    return;
+  }
+  m_Data = kiv::ReadOf(data);
+  ShowWord(ids70::kData, data);
 }
 
 void CQMR3870::OnBnClickedDisplayData() {
@@ -131,17 +137,24 @@ void CQMR3870::OnBnClickedDisplayData() {
   const std::optional<int32_t> data = TypedWord(ids70::kData);
   if (!data) return;
   const BusyCall busy(this);
-  if (!QMR8642K_DisplayData(Handle(), m_nAddress, *data)) Log(QStringLiteral("单显部分 显示数据失败"));
+  if (QMR8642K_DisplayData(Handle(), m_nAddress, *data)) {
+    m_Data = kiv::ReadOf(*data);
+    return;
+  }
+  Log(QStringLiteral("单显部分 显示数据失败"));
+  ShowHeld(ids70::kData, m_Data);
 }
 
 void CQMR3870::OnBnClickedReadSymbols() {
   using namespace qmr3870;
   int32_t word = 0;
   const BusyCall busy(this);
-  if (QMR8642K_ReadSpecialSymbols(Handle(), m_nAddress, &word))
-    ShowWord(ids70::kSymbols, word);
-  else
+  if (!QMR8642K_ReadSpecialSymbols(Handle(), m_nAddress, &word)) {
     Log(QStringLiteral("单显部分 读特殊符号失败"));
+    return;
+  }
+  m_Symbols = kiv::ReadOf(word);
+  ShowWord(ids70::kSymbols, word);
 }
 
 void CQMR3870::OnBnClickedDisplaySymbols() {
@@ -149,7 +162,12 @@ void CQMR3870::OnBnClickedDisplaySymbols() {
   const std::optional<int32_t> word = TypedWord(ids70::kSymbols);
   if (!word) return;
   const BusyCall busy(this);
-  if (!QMR8642K_DisplaySpecialSymbols(Handle(), m_nAddress, *word)) Log(QStringLiteral("单显部分 显示特殊符号失败"));
+  if (QMR8642K_DisplaySpecialSymbols(Handle(), m_nAddress, *word)) {
+    m_Symbols = kiv::ReadOf(*word);
+    return;
+  }
+  Log(QStringLiteral("单显部分 显示特殊符号失败"));
+  ShowHeld(ids70::kSymbols, m_Symbols);
 }
 
 void CQMR3870::OnBnClickedReadMixed() {
@@ -160,6 +178,8 @@ void CQMR3870::OnBnClickedReadMixed() {
     Log(QStringLiteral("混显部分 读数据及特殊符号失败"));
     return;
   }
+  m_Data = kiv::ReadOf(data);
+  m_Symbols = kiv::ReadOf(word);
   ShowWord(ids70::kMixedData, data);
   ShowWord(ids70::kMixedSymbols, word);
 }
@@ -171,5 +191,12 @@ void CQMR3870::OnBnClickedDisplayMixed() {
   const std::optional<int32_t> word = TypedWord(ids70::kMixedSymbols);
   if (!word) return;
   const BusyCall busy(this);
-  if (!QMR8642K_DisplayDataSymbols(Handle(), m_nAddress, *data, *word)) Log(QStringLiteral("混显部分 显示数据及特殊符号失败"));
+  if (QMR8642K_DisplayDataSymbols(Handle(), m_nAddress, *data, *word)) {
+    m_Data = kiv::ReadOf(*data);
+    m_Symbols = kiv::ReadOf(*word);
+    return;
+  }
+  Log(QStringLiteral("混显部分 显示数据及特殊符号失败"));
+  ShowHeld(ids70::kMixedData, m_Data);
+  ShowHeld(ids70::kMixedSymbols, m_Symbols);
 }

@@ -32,7 +32,12 @@ class CQMR3870 : public CBaseDlgClass {
   // text kept); taken, the edit shows exactly what is sent.
   std::optional<int32_t> TypedWord(int id);
   void ShowWord(int id, int32_t value);
+  // A word the module holds (read or taken) on its edit; a refused write draws it back so.
+  void ShowHeld(int id, const kiv::ReadValue<int32_t>& held);
 
   kiv::ReadValue<int> m_DecimalPoint;  // the module's position: read at opening or written
+  // The displayed number and symbol word (one of each in the module, for both modes): last read
+  // or written, not read before that.
+  kiv::ReadValue<int32_t> m_Data, m_Symbols;
   kiv::FirstReads m_FirstReads;
 };

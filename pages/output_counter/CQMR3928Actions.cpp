@@ -121,7 +121,10 @@ void CQMR3928::SetStoredValue(int ch, bool powerOn) {
                             : QMR8642K_SetSafeValueDA(Handle(), m_nAddress, code, ch) != 0;
   const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
   Log(QStringLiteral("设置%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
-  if (!done) return;
+  if (!done) {  // the entry empty again: the value beside it is the module's
+    kiv::setItemText(this, editId, QString());
+    return;
+  }
   (powerOn ? m_PowerOn : m_Safe)[size_t(ch)] = kiv::ReadOf(code);  // the module's value now
   ShowStored(ch);
 }

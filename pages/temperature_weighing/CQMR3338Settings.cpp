@@ -8,6 +8,7 @@
 #include "pages/base/ContinueAfter.h"
 #include "pages/base/ReadForm.h"
 #include "pages/base/StoredValue.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
@@ -155,7 +156,9 @@ void CQMR3338::OnBnClickedCalibrateTemp() {
   const std::optional<double> v = kiv::CheckStoredNumber(this, text, kCalibMin, kCalibMax);
   if (!v) return;
   const int32_t tenths = TruncatedTenths(*v);
-  if (QMR8642K_SetCJC(Handle(), m_nAddress, &tenths, 1, 2) == 0) Log(QStringLiteral("校准温度失败"));
+  const bool taken = QMR8642K_SetCJC(Handle(), m_nAddress, &tenths, 1, 2) != 0;
+  if (!taken) Log(QStringLiteral("校准温度失败"));
+  kiv::tc::ShowCalibrationWritten(this, q3338::kCalibValue, tenths, taken);
 }
 
 // ---- NTC parameters ----

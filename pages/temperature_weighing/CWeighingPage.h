@@ -132,6 +132,7 @@ class CWeighingPage : public CBaseDlgClass {
   kiv::ReadValue<std::array<uint8_t, kiv::temperature_weighing::kRelays>> m_RelayState;
   kiv::ReadValue<uint16_t> m_SafeTime;
   kiv::ReadValue<int> m_FilterCount;
+  Bridges<kiv::ReadText> m_Gain;  // each bridge's gain as last taken (not read before)
   int m_nReadInterval = kiv::temperature_weighing::weigh::kIntervalStart;
   int m_bRunning = 0;
   int m_bOverlay = 0;

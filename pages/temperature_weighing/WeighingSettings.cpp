@@ -86,8 +86,13 @@ void CWeighingPage::OnBnClickedSetGain() {
   const std::optional<int64_t> gain = kiv::CheckStoredItem(this, weigh::kGain, kUpperRange);
   if (!gain) return;
   const uint8_t bytes[2] = {uint8_t(*gain >> 8), uint8_t(*gain)};  // high byte first
-  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, weigh::kGainReg + ch, 1, bytes))
-    Log(QStringLiteral("设置增益失败!"));
+  kiv::ReadText& held = m_Gain.at(size_t(ch));
+  if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, weigh::kGainReg + ch, 1, bytes)) {
+    held = kiv::ReadOf(QString::number(*gain));
+    return;
+  }
+  Log(QStringLiteral("设置增益失败!"));
+  kiv::ShowRead(this, weigh::kGain, held);  // the bridge's gain as the module took it, else none
 }
 
 // A refused count puts the combo back to what the module holds.

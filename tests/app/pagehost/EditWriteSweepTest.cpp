@@ -13,7 +13,7 @@
 // register's width, and the empty text: the action writes nothing new and shows a box; the box
 // for "abc" names the range, and a number past that range is refused the same way unless the page
 // shows the limit it takes instead (a clamp of a typed number). A number inside that range is
-// written without a box. An edit whose change writes (an output) only has to write nothing for a
+// written without a box (and shown as typed; a mask as the bits of it the module holds). An edit whose change writes (an output) only has to write nothing for a
 // text that is no number. The top of a register's range, once written, comes back as typed: the
 // page made again on the module shows it, the window's configuration export holds it, and
 // importing that file writes it again.
@@ -98,6 +98,15 @@ std::optional<double> Number(const QString& text) {
   const QRegularExpressionMatch m = number.match(text);
   if (!m.hasMatch()) return std::nullopt;
   return m.captured(1).toDouble();
+}
+
+// A hexadecimal text's value ("0x" in front or not).
+std::optional<qulonglong> HexOf(const QString& text) {
+  QString t = text.trimmed();
+  if (t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) t = t.mid(2);
+  bool ok = false;
+  const qulonglong v = t.toULongLong(&ok, 16);
+  return ok ? std::optional<qulonglong>(v) : std::nullopt;
 }
 
 // The range a refusal box names ("请输入0~65535范围内的整数", "请输入0x0~0xFFFF范围内的整数",
@@ -520,6 +529,12 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       // typed; an engineering value of a smaller range goes out as its code.
       if (!range->hex && range->second > kCodedRangeTop && typed && !CarriesValue(novel, *typed))
         return "a good value written as another: " + Hex(novel).toStdString();
+      // A mask is taken as the bits of it the module has: shown with none the typed one lacks.
+      if (range->hex) {
+        const std::optional<qulonglong> shownMask = HexOf(o.editText), typedMask = HexOf(text);
+        if (shownMask && typedMask && (*shownMask & ~*typedMask) != 0) return "a good value shown as " + o.editText.toStdString();
+        return {};
+      }
       if (shown && typed && *shown != *typed) return "a good value shown as " + o.editText.toStdString();
       return {};
     };

@@ -6,9 +6,12 @@
 //   changed: a change that writes is an action of its own;
 // - each button is pressed as the window opened: one that writes is a set button (a start/stop
 //   toggle that writes too), and the controls whose change changes what it writes are its fields
-//   (an edit given a number one off the module's, a combo its next row, a box the other state),
-//   found by halves; a press that writes otherwise when done again (it follows a state of the
-//   page's own) has none. Another channel's copy of a button (the same number) is pressed, its
+//   (an edit given a number one off the module's, or, showing no number (a value the window did
+//   not read, a text), a number or one more character; a combo its next row; a box the other
+//   state), found by halves; a press that writes otherwise when done again (it follows a state of
+//   the page's own) has none. A press that writes nothing as the window opened but tells why (a
+//   box, a row) is pressed with all its fields given values, and its fields are those that, left
+//   as the window opened, change what it then writes. Another channel's copy of a button (the same number) is pressed, its
 //   fields not looked for again, and a window of a kind swept once is not swept again.
 // After each refused action: every field it wrote shows what the window showed as it opened (the
 // module's value), a row of the module's tells the failure (a message box may tell it too, the row
@@ -276,6 +279,8 @@ class RefusedWrites : public kiv::test::ClockedPageSweep {
     bool wasOn = false;
   };
   void Probe(QWidget* w, const Press& p, const std::vector<Input>& group, std::vector<Input>& written);
+  void ProbeOut(QWidget* w, const Press& p, const std::vector<Input>& all, const std::vector<Input>& group,
+                std::vector<Input>& written);
 
   std::set<std::pair<int, int>> m_reads;  // the holding registers the page read as it opened
   std::vector<uint16_t> m_held;
@@ -324,6 +329,15 @@ void RefusedWrites::SweepWindow(QWidget* w, const std::string& prefix, size_t de
   for (const Button& b : Buttons(w, m_skipped)) {
     if (!w->isVisible()) break;  // a window closed by its own button
     SweepButton(w, prefix, b, probed.insert(b.first.id).second ? inputs : std::vector<Input>{}, depth, faults);
+    // An edit the window opened empty that a press has since filled (a read) shows the
+    // module's value from then on.
+    for (Input& in : inputs) {
+      if (in.kind != Kind::Edit || !in.opened.isEmpty()) continue;
+      const QString now = ValueOf(w, in);
+      if (now.isEmpty() || now == QStringLiteral("<gone>")) continue;
+      in.opened = now;
+      std::tie(in.other, in.alt) = OtherTexts(now);
+    }
   }
 }
 
@@ -372,24 +386,40 @@ void RefusedWrites::SweepButton(QWidget* w, const std::string& prefix, const But
   ++m_actions;
   const Outcome base = Do(w, {}, press, inside);
   Trace(where + " pressed", base);
-  if (base.opened || base.writes.empty()) return;
-  Check(w, prefix, where, {}, base, faults);
-  if (toggle && toggle->isOn() != wasOn) Fault(faults, "keeps a refused value [" + where + "]", QStringLiteral("the toggle turned"));
+  if (base.opened) return;
+  // A press that writes nothing as the window opened and tells why (a box, a row: a field it
+  // needs shows no value) is tried with its fields given values.
+  const bool refusesAsOpened = base.writes.empty();
+  if (refusesAsOpened && base.boxes.isEmpty() && RowsSince(base.logged).empty()) return;
+  if (!refusesAsOpened) {
+    Check(w, prefix, where, {}, base, faults);
+    if (toggle && toggle->isOn() != wasOn) Fault(faults, "keeps a refused value [" + where + "]", QStringLiteral("the toggle turned"));
+  }
   TurnBack(w, toggle, wasOn);
   std::vector<Input> fields;
   for (const Input& in : inputs)
     if (!in.writesItself && in.other != in.opened) fields.push_back(in);
   if (fields.empty()) return;
-  // A press whose writes follow a state of the page's own (the channel it polls), not the fields,
-  // writes otherwise when done again: its fields are not looked for.
-  ++m_actions;
-  const Outcome again = Do(w, {}, press);
-  TurnBack(w, toggle, wasOn);
-  if (again.writes != base.writes) return;
-  // The fields it writes found first, then pressed with all of them changed and checked at once.
-  const Press p{where, base, press, toggle, wasOn};
   std::vector<Input> written;
-  Probe(w, p, fields, written);
+  if (refusesAsOpened) {
+    // The fields it writes: those that, left as the window opened, change what the press with
+    // all of them given values writes.
+    ++m_actions;
+    const Outcome all = Do(w, fields, press);
+    RestoreAll(w, fields);
+    TurnBack(w, toggle, wasOn);
+    if (all.writes.empty()) return;
+    ProbeOut(w, Press{where, all, press, toggle, wasOn}, fields, fields, written);
+  } else {
+    // A press whose writes follow a state of the page's own (the channel it polls), not the
+    // fields, writes otherwise when done again: its fields are not looked for.
+    ++m_actions;
+    const Outcome again = Do(w, {}, press);
+    TurnBack(w, toggle, wasOn);
+    if (again.writes != base.writes) return;
+    // The fields it writes found first, then pressed with all of them changed and checked at once.
+    Probe(w, Press{where, base, press, toggle, wasOn}, fields, written);
+  }
   if (written.empty()) return;
   ++m_actions;
   const Outcome o = Do(w, written, press);
@@ -430,6 +460,30 @@ void RefusedWrites::Probe(QWidget* w, const Press& p, const std::vector<Input>& 
   }
   Restore(w, in);
   TurnBack(w, p.toggle, p.wasOn);
+}
+
+// The press of `p` (made with all of `all` changed) with the fields of `group` left as the window
+// opened: where it then writes otherwise (or shows a new box), each half in turn, down to each
+// field alone, which is `written` where leaving it changes what the press writes.
+void RefusedWrites::ProbeOut(QWidget* w, const Press& p, const std::vector<Input>& all, const std::vector<Input>& group,
+                             std::vector<Input>& written) {
+  std::vector<Input> changed;
+  for (const Input& in : all)
+    if (std::none_of(group.begin(), group.end(), [&](const Input& g) { return g.kind == in.kind && g.ref.id == in.ref.id && g.ref.nth == in.ref.nth; }))
+      changed.push_back(in);
+  ++m_actions;
+  const Outcome o = Do(w, changed, p.press);
+  RestoreAll(w, changed);
+  TurnBack(w, p.toggle, p.wasOn);
+  Trace(p.where + " with " + std::to_string(group.size()) + " fields left", o);
+  if (o.writes == p.base.writes && NewBoxes(o, p.base).isEmpty()) return;
+  if (group.size() == 1) {
+    written.push_back(group.front());
+    return;
+  }
+  const auto half = group.begin() + std::ptrdiff_t(group.size() / 2);
+  ProbeOut(w, p, all, {group.begin(), half}, written);
+  ProbeOut(w, p, all, {half, group.end()}, written);
 }
 
 TEST_P(RefusedWrites, ARefusedWriteLeavesItsFieldOnTheModulesValueWithALogRow) {

@@ -173,12 +173,22 @@ inline std::optional<std::pair<QString, QString>> OtherNumbers(const QString& te
   return v >= 1 ? std::pair{down, up} : std::pair{up, QString()};
 }
 
+// What the sweep types into an edit: a number one off a number (OtherNumbers); into an edit that
+// shows no number (a value the window did not read, a text) a number, or the text with one more
+// character.
+inline std::pair<QString, QString> OtherTexts(const QString& text) {
+  if (const auto numbers = OtherNumbers(text)) return *numbers;
+  return {text.trimmed().isEmpty() ? QStringLiteral("1") : text + QLatin1Char('1'), QString()};
+}
+
 // The controls of the window the user sets, with the other values the sweep gives them.
 inline std::vector<Input> Inputs(QWidget* w) {
   std::vector<Input> out;
   for (const auto& [r, e] : Controls<QLineEdit>(w))
-    if (Usable(e, w) && !e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget()))
-      if (const auto other = OtherNumbers(e->text())) out.push_back({Kind::Edit, r, e->text(), other->first, other->second, {}, false, e});
+    if (Usable(e, w) && !e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget())) {
+      const auto [other, alt] = OtherTexts(e->text());
+      out.push_back({Kind::Edit, r, e->text(), other, alt, {}, false, e});
+    }
   for (const auto& [r, c] : Controls<QComboBox>(w))
     if (Usable(c, w) && c->count() > 1 && c->currentIndex() >= 0)
       out.push_back({Kind::Combo, r, c->currentText(), c->itemText((c->currentIndex() + 1) % c->count()), {}, {}, false, c});

@@ -430,27 +430,28 @@ TEST_F(AIListTest, ARefusedConversionWriteShowsWhatTheModuleHolds) {
     });
     CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
     dlg.Create(CDlgConvert::IDD, nullptr);
+    // A refused mode sends nothing more: every setting goes back on the module's.
     const bool mode = c.reg == CDlgConvert::kModeRegister;
-    if (mode) {
-      ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 0));  // off: nothing else goes out
-    } else {
-      ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_TYPE, 3));
-      ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_ORDER, 2));
-      ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "7"));
-    }
+    ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_TYPE, 3));
+    ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_ORDER, 2));
+    ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "7"));
     WithModule(k3518, [&](sim::SimModule& m, sim::CallModule&) {
       m.attach(std::make_unique<FailWritesAt>(c.reg, 1, 1));  // this write once
     });
+    Sent();
     ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.failure)});
+    if (mode) {
+      EXPECT_EQ(Sent(), (std::vector<Call>{{true, CDlgConvert::kModeRegister}}));
+    }
     const auto selected = [&](int id) { return kiv::comboSelection(kiv::comboItem(&dlg, id)); };
     EXPECT_EQ(selected(CDlgConvert::IDC_MODE), 1);
-    if (!mode) {  // the refused one back on the module's, the others on what it took
-      EXPECT_EQ(selected(CDlgConvert::IDC_TYPE), c.reg == CDlgConvert::kTypeRegister ? 4 : 3);
-      EXPECT_EQ(selected(CDlgConvert::IDC_ORDER), c.reg == CDlgConvert::kOrderRegister ? 1 : 2);
-      EXPECT_EQ(kiv::itemText(&dlg, CDlgConvert::IDC_MULTIPLIER),
-                c.reg == CDlgConvert::kMultiplierRegister ? QStringLiteral("2.00") : QStringLiteral("7.00"));
-    }
+    // The refused one back on the module's, the others on what it took.
+    EXPECT_EQ(selected(CDlgConvert::IDC_TYPE), mode || c.reg == CDlgConvert::kTypeRegister ? 4 : 3);
+    EXPECT_EQ(selected(CDlgConvert::IDC_ORDER), mode || c.reg == CDlgConvert::kOrderRegister ? 1 : 2);
+    EXPECT_EQ(kiv::itemText(&dlg, CDlgConvert::IDC_MULTIPLIER),
+              mode || c.reg == CDlgConvert::kMultiplierRegister ? QStringLiteral("2.00") : QStringLiteral("7.00"));
+    EXPECT_EQ(m_params[0].wDataType, mode || c.reg == CDlgConvert::kTypeRegister ? 4 : 3);
     ClearLog();
   }
 }

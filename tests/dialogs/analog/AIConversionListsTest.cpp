@@ -379,9 +379,20 @@ TEST_F(ConversionListsTest, UnitFieldsAreCodePageBytesPaddedWithSpacesAndCutAtAC
     ASSERT_TRUE(kiv::test::click(list->Row(5), CDlgAIConvertUnit::IDC_SET));
     const int reg = 7000 + 5 * c.bytes / 2;
     EXPECT_EQ(HoldingBytes(reg, c.bytes / 2), c.field);
-    EXPECT_EQ(m_params[5].strUnit, QString::fromUtf8(c.text)) << "the row keeps the text as typed";
+    // The record, the row and what export writes hold the field as the module does.
+    EXPECT_EQ(m_params[5].strUnit, QString::fromUtf8(c.readBack));
+    EXPECT_EQ(kiv::itemText(list->Row(5), CDlgAIConvertUnit::IDC_UNIT), QString::fromUtf8(c.readBack));
     ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
     EXPECT_EQ(m_params[5].strUnit, QString::fromUtf8(c.readBack));
+    // Refused, the row goes back on the unit the module holds.
+    FailWrites(k3518, reg, c.bytes / 2);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(list->Row(5), CDlgAIConvertUnit::IDC_UNIT, "mA"));
+    ASSERT_TRUE(kiv::test::click(list->Row(5), CDlgAIConvertUnit::IDC_SET));
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置单位失败")});
+    EXPECT_EQ(kiv::itemText(list->Row(5), CDlgAIConvertUnit::IDC_UNIT), QString::fromUtf8(c.readBack));
+    EXPECT_EQ(m_params[5].strUnit, QString::fromUtf8(c.readBack));
+    FailWrites(k3518, 0, 0);
     m_widgets.clear();
   }
 }

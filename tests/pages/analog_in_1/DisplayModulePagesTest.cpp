@@ -84,6 +84,36 @@ TEST_F(DisplayModules, HostControlSendsTheFiveCharacterText) {
   EXPECT_FALSE(kiv::isItemEnabled(rtd, ids::kLedValue));
 }
 
+// The display keeps five characters: the edit shows those after a write it took, and goes back on
+// them after one it refused, on both host-controlled displays.
+TEST_F(DisplayModules, TheLedValueEditShowsTheTextTheDisplayHolds) {
+  for (const auto& [code, address] : {std::pair{0x3636u, addr::k3636}, std::pair{0x3385u, addr::k3385}}) {
+    SCOPED_TRACE(code);
+    auto* page = MakePage<CDisplayModulePage>(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::choose(page, ids::kLedMode, 1));
+    const struct {
+      const char* typed;
+      const char* held;
+    } cases[] = {{"1234567", "34567"}, {"12", "12"}, {"abcde", "abcde"}};
+    for (const auto& c : cases) {
+      ASSERT_TRUE(kiv::test::type(page, ids::kLedValue, QString::fromUtf8(c.typed)));
+      ASSERT_TRUE(kiv::test::click(page, ids::kSetLedValue));
+      EXPECT_EQ(LedText(address).trimmed(), QString::fromUtf8(c.held));
+      EXPECT_EQ(Text(page, ids::kLedValue), QString::fromUtf8(c.held)) << c.typed;
+    }
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(kLedText, kLedTextRegs));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(page, ids::kLedValue, QStringLiteral("99")));
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetLedValue));
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置LED显示值失败")});
+    EXPECT_EQ(Text(page, ids::kLedValue), QStringLiteral("abcde")) << "back on the display's text";
+    ClosePage(page);
+  }
+}
+
 TEST_F(DisplayModules, AlarmLampFollowsTheOutputLevelAtEveryTick) {
   auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
   auto* lamp = kiv::itemAs<kiv::StatePicture>(page, ids::kAlarmLamp);

@@ -123,7 +123,7 @@ TEST_F(DIDOPage, MasksKeepTheEightOutputsOnly) {
     unsigned written;
     const char* shown;
   };
-  const Case cases[] = {{"1f", 0x1F, "1F"}, {"100", 0, "100"}, {"0x81", 0x81, "0X81"}};
+  const Case cases[] = {{"1f", 0x1F, "1F"}, {"100", 0, "00"}, {"0x81", 0x81, "81"}};  // shown: the mask taken
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DOSide());
   for (const Case& c : cases) {

@@ -255,13 +255,15 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
     bool powerOn;
     const char* typed;
     unsigned written;
+    const char* shown;              // the mask the module took, as masks read show
     const char* refused = nullptr;  // the box, nothing written
   };
   const Case cases[] = {
-      {k3806C, false, "ab", 0xAB},     {k3806C, true, "0x8001", 0x8001}, {k3806C, true, " 3g7", 3},
-      {k3806C, false, "1FFFF", 0xFFFF}, {k3876AA, true, "ab", 0xAB},    {k3876AA, false, "1FF", 0xFF},
-      {k3806C, false, "", 0, "请输入0x0~0xFFFFFFFF范围内的整数"},
-      {k3806C, true, "zz", 0, "请输入0x0~0xFFFFFFFF范围内的整数"},
+      {k3806C, false, "ab", 0xAB, "AB"},       {k3806C, true, "0x8001", 0x8001, "8001"},
+      {k3806C, true, " 3g7", 3, "03"},         {k3806C, false, "1FFFF", 0xFFFF, "FFFF"},
+      {k3876AA, true, "ab", 0xAB, "AB"},       {k3876AA, false, "1FF", 0xFF, "FF"},
+      {k3806C, false, "", 0, "", "请输入0x0~0xFFFFFFFF范围内的整数"},
+      {k3806C, true, "zz", 0, "", "请输入0x0~0xFFFFFFFF范围内的整数"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.member.model.caption << " '" << c.typed << "' power-on " << c.powerOn);
@@ -282,7 +284,7 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
     }
     EXPECT_EQ(Mask(c.member.address, block, 16), c.written);
     EXPECT_EQ(LogTexts(), QStringList({c.powerOn ? "设置上电值成功" : "设置安全值成功"}));
-    EXPECT_EQ(Text(p, edit), QString::fromUtf8(c.typed).toUpper());
+    EXPECT_EQ(Text(p, edit), QString::fromUtf8(c.shown));
     ClosePage(p);
   }
   // A refused write puts the edit back on the mask the module holds; one that cannot be read back

@@ -176,11 +176,11 @@ TEST_F(DoPages, TypedMasksWriteTheModulesOutputBits) {
     const char* shown;
   };
   const Case cases[] = {
-      {kMembers[0], "ff", 0x00FF, "FF"},
-      {kMembers[0], "1ffff", 0xFFFF, "1FFFF"},  // bit 16 dropped, the typed text shown
-      {kMembers[0], " 0x8001", 0x8001, " 0X8001"},
-      {kMembers[2], "1ff", 0x7F, "1FF"},        // seven relays
-      {kMembers[3], "a5zz", 0xA5, "A5ZZ"},      // conversion stops at the first non-digit
+      {kMembers[0], "ff", 0x00FF, "00FF"},
+      {kMembers[0], "1ffff", 0xFFFF, "FFFF"},  // bit 16 dropped: the mask the module took shown
+      {kMembers[0], " 0x8001", 0x8001, "8001"},
+      {kMembers[2], "1ff", 0x7F, "7F"},        // seven relays
+      {kMembers[3], "a5zz", 0xA5, "A5"},       // conversion stops at the first non-digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

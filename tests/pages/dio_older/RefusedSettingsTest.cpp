@@ -9,7 +9,9 @@
 #include "tests/support/Drive.h"
 #include "tests/support/FailWritesAt.h"
 
+#include <cstdlib>
 #include <optional>
+#include <tuple>
 
 using namespace diotest;
 using namespace qmrmap;
@@ -28,7 +30,7 @@ const Member kMaskPages[] = {{0x3401, addr::k3401, "QMR-3401D", 16},
                              {0x3186, addr::k3186, "QMR-3186D", 7},
                              {0x3116, addr::k3116, "QMR-3116D", 8},
                              {0x3647, addr::k3647, "QMR-3647D", 8},
-                             {0x3749, addr::k3749, "QMR-3749D", 8}};
+                             {0x3749, addr::k3749, "QMR-3749D", 3}};
 
 class RefusedSettings : public OlderDio {
  protected:
@@ -82,6 +84,43 @@ TEST_F(RefusedSettings, ARefusedMaskWritePutsItsEntryBackOnTheMaskTheModuleHolds
     EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置安全值失败"), QStringLiteral("设置上电值失败")}));
     RefuseWrites(m.address, false);
     ClosePage(p);
+  }
+}
+
+// A typed mask is taken as the outputs' bits of it: both rows show that mask in the field's digits
+// (never the typed text), and a refused write later goes back on it.
+TEST_F(RefusedSettings, ATakenMaskShowsTheBitsTheModuleTookInTheFieldsDigits) {
+  const Member members[] = {kMaskPages[0], kMaskPages[1], kMaskPages[2], kMaskPages[3], kMaskPages[4],
+                            {0x3604, addr::k3604, "QMR-3604D", 16}, {0x3876, addr::k3876, "QMR-3876D", 8},
+                            {0x3857, addr::k3857, "QMR-3857", 8},    {0x3163, addr::k3163, "QMR-3163D", 4},
+                            {0x3811, addr::k3811, "QMR-3811D", 5}};
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.model);
+    CBaseDlgClass* p = Open(m);
+    const unsigned all = (1u << m.channels) - 1;
+    for (const char* typed : {"1a5", "1f", "10", " 0x8001", "a5zz"}) {
+      SCOPED_TRACE(typed);
+      const unsigned bits = unsigned(std::strtoul(typed, nullptr, 16)) & all;
+      for (const auto& [input, shown, set, block] : {std::tuple{ids::kSafeInput, ids::kSafeShown, ids::kSetSafe, bDoSafe},
+                                                     std::tuple{ids::kPowerOnInput, ids::kPowerOnShown, ids::kSetPowerOn, bDoPowerOn}}) {
+        kiv::setItemText(p, input, QString::fromUtf8(typed));
+        ASSERT_TRUE(kiv::test::click(p, set));
+        for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Value(m.address, block, ch), (bits >> ch) & 1) << ch;
+        EXPECT_EQ(Text(p, shown), Hex(m, bits));
+        EXPECT_EQ(Text(p, input), Hex(m, bits));
+      }
+    }
+    // Refused: back on the mask taken last ("a5zz"), not on the text typed then.
+    RefuseWrites(m.address, true);
+    ClearLog();
+    kiv::setItemText(p, ids::kSafeInput, QStringLiteral("3"));
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
+    EXPECT_EQ(Text(p, ids::kSafeInput), Hex(m, 0xA5 & all));
+    EXPECT_EQ(Text(p, ids::kSafeShown), Hex(m, 0xA5 & all));
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全值失败")});
+    RefuseWrites(m.address, false);
+    ClosePage(p);
+    ClearLog();
   }
 }
 

@@ -563,7 +563,10 @@ TEST_F(CombinedPages, OutputsAndMasksHaveTheModelsWidth) {
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
     for (int ch = 0; ch < 8; ++ch)
       EXPECT_EQ(Value(c.member.address, bDoSafe, ch), ch < n ? (c.written >> ch) & 1 : 0u) << ch;
-    EXPECT_EQ(Text(p, ids::kSafeShown), QString::fromUtf8(c.typed).toUpper());
+    // The mask the module took, in the rows' two digits.
+    const QString taken = QStringLiteral("%1").arg(c.written, 2, 16, QLatin1Char('0')).toUpper();
+    EXPECT_EQ(Text(p, ids::kSafeShown), taken);
+    EXPECT_EQ(Text(p, ids::kSafeInput), taken);
     EXPECT_EQ(LogModel("设置安全值成功"), c.member.model);
     ClearLog();
   }

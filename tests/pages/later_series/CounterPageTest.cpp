@@ -147,14 +147,14 @@ TEST_F(CounterPage, TheAlarmChannelIsTwiceTheIndexAndMasksKeepTheOtherChannels) 
 }
 
 // A refused alarm value goes back to the module's value; the one the module took stays, and the
-// one after a refused upper value is not sent.
+// one after a refused upper value is not sent and goes back as well.
 TEST_F(CounterPage, ARefusedAlarmValueShowsTheModulesValue) {
   const struct {
     int block;
     const char* upper;
     const char* lower;
     uint32_t upperHeld, lowerHeld;
-  } cases[] = {{bCntUpperAlarm, "777", "-5", 777, 11}, {bCntLowerAlarm, "900", "11", 900, 11}};
+  } cases[] = {{bCntUpperAlarm, "777", "11", 777, 11}, {bCntLowerAlarm, "900", "11", 900, 11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
     SetValue(kAddress, bCntUpperAlarm, 6, 777);

@@ -145,14 +145,16 @@ TEST_F(DOBoards, ARefusedWidthKeepsTheStoredValue) {
   }
 }
 
-// Typed masks are read as base 16; bits past the board's outputs are ignored; a text that is no
-// number is refused with the range box and writes nothing.
+// Typed masks are read as base 16; bits past the board's outputs are ignored, and the edit shows
+// the mask the board took; a text that is no number is refused with the range box and writes
+// nothing.
 TEST_F(DOBoards, MasksAreReadAsBase16AndKeepOnlyTheBoardsOutputs) {
   const struct {
     const DOBoard& board;
     const char* text;
     unsigned mask;
-  } cases[] = {{k3469A, "ffff", 0xffff}, {k3679A, "ffff", 0x3}, {k3469A, "1", 0x1}};
+    const char* shown;  // the mask the module took, as masks read show
+  } cases[] = {{k3469A, "FFFF", 0xffff, "ffff"}, {k3679A, "ffff", 0x3, "03"}, {k3469A, "1", 0x1, "01"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.board.model.caption << " " << c.text);
     CNewerDOPage* p = Open(c.board);
@@ -163,6 +165,8 @@ TEST_F(DOBoards, MasksAreReadAsBase16AndKeepOnlyTheBoardsOutputs) {
     ASSERT_TRUE(kiv::test::type(p, ids::kPowerOnMask, QString::fromUtf8(c.text)));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
     EXPECT_EQ(Mask(c.board.address, bDoPowerOn, c.board.channels), c.mask);
+    EXPECT_EQ(Text(p, ids::kSafeMask), QString::fromUtf8(c.shown));
+    EXPECT_EQ(Text(p, ids::kPowerOnMask), QString::fromUtf8(c.shown));
     EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置安全值成功"), QStringLiteral("设置上电值成功")}));
     ClosePage(p);
   }

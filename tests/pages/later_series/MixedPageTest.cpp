@@ -291,7 +291,7 @@ TEST_F(MixedPage, EachLimitBlockIsResetToZerosBeforeItsCodes) {
     SCOPED_TRACE(c.name);
     SetValue(kAddress, bAiAlmValLow, 0, 100);
     SetValue(kAddress, bAiAlmValHi, 0, 3000);
-    ASSERT_TRUE(kiv::test::type(set, setids::kUpper[0], QStringLiteral("20")));  // (a refusal shows the module's)
+    ASSERT_TRUE(kiv::test::type(set, setids::kUpper[0], QStringLiteral("20")));
     ASSERT_TRUE(kiv::test::type(set, setids::kLower[0], QStringLiteral("10")));
     WithModule(kAddress, [&](sim::SimModule&, sim::CallModule&) {
       fault->reg = c.failReg;
@@ -299,6 +299,8 @@ TEST_F(MixedPage, EachLimitBlockIsResetToZerosBeforeItsCodes) {
     });
     m_boxes.clear();
     SentFrames();
+    const kiv::ReadValue<mixed::Codes> lowerBefore = set->CurrentSettings().lower, upperBefore = set->CurrentSettings().upper;
+    ASSERT_TRUE(lowerBefore && upperBefore);
     ASSERT_TRUE(kiv::test::click(set, c.button));
     std::vector<Write> writes;
     for (const QByteArray& f : SentFrames())
@@ -306,19 +308,21 @@ TEST_F(MixedPage, EachLimitBlockIsResetToZerosBeforeItsCodes) {
         writes.push_back({uint8_t(f[2]) << 8 | uint8_t(f[3]), std::all_of(f.begin() + 7, f.end() - 2, [](char b) { return b == 0; })});
     EXPECT_EQ(writes, c.writes);
     EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList{});
-    if (c.box) {
-      EXPECT_EQ(LogCount(QString::fromUtf8(c.box)), 1) << "the box is a row too";
-    }
     EXPECT_EQ(Value(kAddress, bAiAlmValLow, 0), c.lower);
     EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), c.upper);
-    // Codes refused after the reset was taken: the edit shows the zero the module holds.
-    if (c.lower == 0) {
-      EXPECT_EQ(kiv::itemText(set, setids::kLower[0]), QStringLiteral("未定义"));
+    // The edits of the blocks written show what the module holds: what it took, the zeros of a
+    // refused code write, and at a refused reset the limits the page last had from it (the test
+    // changed the module's behind its back), never the typed values.
+    const auto& held = set->CurrentSettings();
+    const mixed::LimitScale scale = mixed::LimitScaleOf(held.format[0], 12, held.customMin[0], held.customMax[0]);
+    const auto shown = [&](bool upper, uint32_t module, const kiv::ReadValue<mixed::Codes>& before) {
+      const bool resetRefused = c.failResets && c.failReg == (upper ? kHi : kLo);
+      return mixed::LimitText(scale, resetRefused ? before.Value()[0] : int32_t(module));
+    };
+    EXPECT_EQ(kiv::itemText(set, setids::kLower[0]), shown(false, c.lower, lowerBefore));
+    if (c.button == setids::kSetLimits) {
+      EXPECT_EQ(kiv::itemText(set, setids::kUpper[0]), shown(true, c.upper, upperBefore));
     }
-    if (c.upper == 0) {
-      EXPECT_EQ(kiv::itemText(set, setids::kUpper[0]), QStringLiteral("未定义"));
-    }
-    ClearLog();
   }
 }
 

@@ -71,9 +71,9 @@ TEST_F(RelayPage, TheSuffixChoosesTheVariantAndItsRelayCalls) {
   }
 }
 
-// A typed mask is hexadecimal: "a5" writes 1,0,1,0,0,1,0,1 and shows "A5"; bits above the relays
-// are dropped; a text that is no number is refused with nothing written. Masks read from the
-// module show in lower case.
+// A typed mask is hexadecimal: "A5" writes 1,0,1,0,0,1,0,1; bits above the relays are dropped;
+// a text that is no number is refused with nothing written. Both rows show the mask the module
+// took as masks read from it show, in lower case.
 TEST_F(RelayPage, TypedMasksAreHexadecimalAndShownInTheModulesCase) {
   for (int ch : {1, 3, 5, 7}) SetValue(kD, bDoSafe, ch, 1);
   SetValue(kD, bDoPowerOn, 4, 1);
@@ -87,9 +87,9 @@ TEST_F(RelayPage, TypedMasksAreHexadecimalAndShownInTheModulesCase) {
     unsigned written;  // 0x100: refused
     const char* shownAfter;
   } cases[] = {
-      {kSafeInput, kSetSafe, kSafeShown, bDoSafe, "a5", 0xA5, "A5"},
-      {kPowerOnInput, kSetPowerOn, kPowerOnShown, bDoPowerOn, "1c3", 0xC3, "1C3"},
-      {kSafeInput, kSetSafe, kSafeShown, bDoSafe, "zz", 0x100, "A5"},
+      {kSafeInput, kSetSafe, kSafeShown, bDoSafe, "A5", 0xA5, "a5"},
+      {kPowerOnInput, kSetPowerOn, kPowerOnShown, bDoPowerOn, "1c3", 0xC3, "c3"},
+      {kSafeInput, kSetSafe, kSafeShown, bDoSafe, "zz", 0x100, "a5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -108,6 +108,9 @@ TEST_F(RelayPage, TypedMasksAreHexadecimalAndShownInTheModulesCase) {
       EXPECT_TRUE(LogTexts().front().endsWith(QStringLiteral("成功")));
     }
     EXPECT_EQ(kiv::itemText(p, c.shown), QString::fromUtf8(c.shownAfter));
+    if (c.written != 0x100) {
+      EXPECT_EQ(kiv::itemText(p, c.input), QString::fromUtf8(c.shownAfter));
+    }
   }
   for (int ch = 0; ch < P::kRelays; ++ch) EXPECT_EQ(Value(kD, bDoSafe, ch), (0xA5u >> ch) & 1) << ch;
 }

@@ -82,6 +82,47 @@ TEST_F(OutputPages, TypedDisplayWordsAreSentOrRefusedWithTheirRange) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// A refused display write puts its edits back on what the module holds: nothing before the page
+// read or wrote it, then the value read, then the value last taken (one number and one symbol word
+// in the module, for both parts).
+TEST_F(OutputPages, ARefusedDisplayWriteDrawsItsEditsBackOnTheModulesWords) {
+  struct Part {
+    const char* name;
+    std::vector<int> edits;
+    int button, read;
+    std::vector<const char*> read_, taken;  // what each edit shows after the read, after the write taken
+  };
+  const Part parts[] = {
+      {"single data", {ids70::kData}, ids70::kDisplayData, ids70::kReadData, {"1234"}, {"40"}},
+      {"single symbols", {ids70::kSymbols}, ids70::kDisplaySymbols, ids70::kReadSymbols, {"1"}, {"40"}},
+      {"mixed", {ids70::kMixedData, ids70::kMixedSymbols}, ids70::kDisplayMixed, ids70::kReadMixed, {"1234", "1"}, {"40", "40"}},
+  };
+  for (const Part& p : parts) {
+    SCOPED_TRACE(p.name);
+    SetScalar(addr::k3870, sDispData, 1234);
+    SetScalar(addr::k3870, sDispSymbols, 1);
+    CQMR3870* page = Open3870();
+    ASSERT_NE(page, nullptr);
+    const auto refused = [&](const std::vector<const char*>& back) {
+      FailWrites(addr::k3870, scalarAddr(sDispData), 4);  // the number and the symbol word
+      ClearLog();
+      for (int id : p.edits) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("77")));
+      ASSERT_TRUE(kiv::test::click(page, p.button));
+      EXPECT_EQ(LogTexts().size(), 1);
+      for (size_t i = 0; i < p.edits.size(); ++i) EXPECT_EQ(Text(page, p.edits[i]), back.empty() ? "" : back[i]) << i;
+      FailWrites(addr::k3870, 0, 0);
+    };
+    refused({});
+    ASSERT_TRUE(kiv::test::click(page, p.read));
+    refused(p.read_);
+    for (int id : p.edits) ASSERT_TRUE(kiv::test::type(page, id, QStringLiteral("40")));
+    ASSERT_TRUE(kiv::test::click(page, p.button));
+    refused(p.taken);
+    EXPECT_EQ(Scalar(addr::k3870, p.edits.size() == 2 || p.button == ids70::kDisplayData ? sDispData : sDispSymbols), 40u);
+    ClosePage(page);
+  }
+}
+
 TEST_F(OutputPages, DisplayReadsShowTheLow16BitsAndAFailedReadChangesNothing) {
   CQMR3870* page = Open3870();
   ASSERT_NE(page, nullptr);
