@@ -93,8 +93,11 @@ TEST(AutoUpload, ARefusedReleaseFailsAndKeepsAnUploadStillReceiving) {
   }
   while (QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active)) {
   }
-  ASSERT_TRUE(waitFd(ev, 1000)) << "the event stays the upload's";
-  EXPECT_TRUE(QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active));
+  // The event stays the upload's: a frame sent after the refusal comes through it (the event may
+  // still be set from frames taken above, so wait for a frame, not for the event).
+  bool more = false;
+  for (int i = 0; i < 20 && !more; ++i) more = waitFd(ev, 100) && QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active);
+  ASSERT_TRUE(more) << "frames still come after the refused release";
   EXPECT_EQ(active, 1);
   refuse(3, false);
   EXPECT_TRUE(QMR8642K_ReleaseAutoUpload(b.h));
