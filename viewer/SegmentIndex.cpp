@@ -5,17 +5,29 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <new>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr int64_t kReadChunk = 1 << 20;
+constexpr int kReadAhead = 3;  // chunks in flight between the reading thread and the scan
 constexpr int64_t kProgressStep = 32ll << 20;
 
 bool isAscii(std::string_view bytes) {
@@ -39,6 +51,60 @@ void noteIssue(std::vector<IndexIssue>& issues, const QString& text, uint64_t li
   ++it->count;
   if (it->firstLines.size() < kIssueLinesKept) it->firstLines.push_back(line);
 }
+
+// Reads a file from a position to its end on a thread of its own, into a ring of page-aligned
+// buffers, so that the kernel's copy of the next chunk overlaps the scan of this one.
+class ChunkReader {
+ public:
+  ChunkReader(const CsvDataFile& file, int64_t from) : m_file(file), m_from(from) {
+    for (auto& b : m_buffers) b = std::make_unique<ReadBuffer>(kReadChunk);
+    m_thread = std::thread([this] { run(); });
+  }
+  ~ChunkReader() {
+    m_stop = true;
+    m_free.release(kReadAhead);
+    m_thread.join();
+  }
+  ChunkReader(const ChunkReader&) = delete;
+  ChunkReader& operator=(const ChunkReader&) = delete;
+
+  // The next chunk in file order: its bytes and their count, 0 at the end, -1 on a read error.
+  // The bytes stay valid until the next call.
+  int64_t next(const char*& data) {
+    if (m_taken) m_free.release();
+    m_taken = true;
+    m_filled.acquire();
+    data = m_buffers[m_slot]->data();
+    const int64_t got = m_got[m_slot];
+    m_slot = (m_slot + 1) % kReadAhead;
+    return got;
+  }
+
+ private:
+  void run() {
+    int64_t pos = m_from;
+    for (int slot = 0;; slot = (slot + 1) % kReadAhead) {
+      m_free.acquire();
+      if (m_stop) return;
+      const int64_t got = m_file.readAt(pos, m_buffers[slot]->data(), kReadChunk);
+      m_got[slot] = got;
+      m_filled.release();
+      if (got <= 0) return;
+      pos += got;
+    }
+  }
+
+  const CsvDataFile& m_file;
+  const int64_t m_from;
+  std::array<std::unique_ptr<ReadBuffer>, kReadAhead> m_buffers;
+  std::array<int64_t, kReadAhead> m_got{};
+  std::counting_semaphore<> m_free{kReadAhead};
+  std::counting_semaphore<> m_filled{0};
+  std::atomic<bool> m_stop{false};
+  int m_slot = 0;
+  bool m_taken = false;
+  std::thread m_thread;
+};
 
 }  // namespace
 
@@ -86,26 +152,62 @@ bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGM
   return true;
 }
 
+ReadBuffer::ReadBuffer(size_t size) {
+  constexpr size_t kPage = 4096;
+  m_size = (std::max<size_t>(size, 1) + kPage - 1) / kPage * kPage;
+  m_data = static_cast<char*>(std::aligned_alloc(kPage, m_size));
+  if (!m_data) throw std::bad_alloc();
+}
+
+ReadBuffer::~ReadBuffer() { std::free(m_data); }
+
+// Marks the CR and LF bytes of the block at `block` (fewer than kBlock bytes at the chunk's end).
+void LineEndFinder::loadBlock(const char* block) {
+  m_block = block;
+  const int64_t n = std::min<int64_t>(kBlock, m_end - block);
+  uint64_t ends = 0;
+#if defined(__SSE2__)
+  if (n == kBlock) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+      const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+      ends |= uint64_t{static_cast<uint16_t>(hits)} << (16 * k);
+    }
+    m_ends = ends;
+    return;
+  }
+#endif
+  for (int64_t i = 0; i < n; ++i) {
+    if (block[i] == '\r' || block[i] == '\n') ends |= uint64_t{1} << i;
+  }
+  m_ends = ends;
+}
+
 const char* LineEndFinder::startChunk(const char* begin, const char* end) {
   m_end = end;
-  m_lf = m_cr = begin;
+  m_block = nullptr;
+  m_ends = 0;
   if (std::exchange(m_lfPending, false) && begin < end && *begin == '\n') ++begin;
   return begin;
 }
 
 const char* LineEndFinder::find(const char* p, const char*& next) {
-  // Each of the two marks only moves forward, so a chunk is searched once for each byte.
-  const auto ahead = [&](const char*& mark, char c) {
-    if (mark < p) mark = p;
-    if (mark < m_end && *mark != c) {
-      const void* hit = std::memchr(mark, c, static_cast<size_t>(m_end - mark));
-      mark = hit ? static_cast<const char*>(hit) : m_end;
+  // One pass: each block of the chunk is read once, however many lines it holds.
+  if (p >= m_end) return nullptr;
+  if (!m_block || p < m_block || p - m_block >= kBlock) loadBlock(p);
+  const char* stop = nullptr;
+  for (;;) {
+    const uint64_t ends = m_ends & (~uint64_t{0} << (p - m_block));
+    if (ends) {
+      stop = m_block + std::countr_zero(ends);
+      break;
     }
-  };
-  ahead(m_lf, '\n');
-  ahead(m_cr, '\r');
-  const char* stop = std::min(m_lf, m_cr);
-  if (stop >= m_end) return nullptr;
+    p = m_block + kBlock;
+    if (p >= m_end) return nullptr;
+    loadBlock(p);
+  }
   next = stop + 1;
   if (*stop == '\r') {
     if (next < m_end && *next == '\n') ++next;
@@ -156,14 +258,14 @@ int64_t CsvDataFile::readAt(int64_t pos, char* buffer, int64_t n) const {
 void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, const IndexControl& control) {
   result = SegmentIndexResult{};
   const int64_t total = file.size();
-  std::vector<char> buffer(kReadChunk);
-  char* const buf = buffer.data();
 
   int64_t base = 0;
-  if (file.readAt(0, buf, 3) == 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0) {
+  char bom[3];
+  if (file.readAt(0, bom, 3) == 3 && std::memcmp(bom, "\xEF\xBB\xBF", 3) == 0) {
     result.encoding = FileEncoding::Utf8;
     base = 3;
   }
+  ChunkReader reader(file, base);
 
   enum class Kind { None, Row, Header, Other };
   Kind kind = Kind::None;
@@ -224,7 +326,8 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
       result.cancelled = true;
       return;
     }
-    const int64_t got = file.readAt(base, buf, kReadChunk);
+    const char* buf = nullptr;
+    const int64_t got = reader.next(buf);
     if (got < 0) {
       result.readFailed = true;
       break;
