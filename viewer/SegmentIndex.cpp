@@ -21,13 +21,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
 constexpr int64_t kReadChunk = 1 << 20;
-constexpr int kReadAhead = 3;  // chunks in flight between the reading thread and the scan
 constexpr int64_t kProgressStep = 32ll << 20;
 
 bool isAscii(std::string_view bytes) {
@@ -52,60 +51,122 @@ void noteIssue(std::vector<IndexIssue>& issues, const QString& text, uint64_t li
   if (it->firstLines.size() < kIssueLinesKept) it->firstLines.push_back(line);
 }
 
-// Reads a file from a position to its end on a thread of its own, into a ring of page-aligned
-// buffers, so that the kernel's copy of the next chunk overlaps the scan of this one.
+}  // namespace
+
+namespace {
+namespace segment_index {
+
+#if defined(__SSE2__)
+// Bit i set: byte i of the 64 at `block` is a CR or an LF.
+uint64_t lineEndsSse2(const char* block) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  uint64_t ends = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    ends |= uint64_t{static_cast<uint16_t>(hits)} << (16 * k);
+  }
+  return ends;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KIV_LINE_ENDS_AVX2 1
+__attribute__((target("avx2"))) uint64_t lineEndsAvx2(const char* block) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const uint32_t loEnds = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
+  const uint32_t hiEnds = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
+  return uint64_t{loEnds} | uint64_t{hiEnds} << 32;
+}
+#endif
+
+// The line ends of a whole 64-byte block, by the widest compares the processor has.
+uint64_t (*const lineEndsOfBlock)(const char*) = [] {
+#if defined(KIV_LINE_ENDS_AVX2)
+  if (__builtin_cpu_supports("avx2")) return &lineEndsAvx2;
+#endif
+  return &lineEndsSse2;
+}();
+#endif
+
+// Reads a file from a position to its end on threads of its own, chunk after chunk into a ring of
+// page-aligned buffers: the kernel's copies of the next chunks run beside the scan of this one.
 class ChunkReader {
  public:
   ChunkReader(const CsvDataFile& file, int64_t from) : m_file(file), m_from(from) {
-    for (auto& b : m_buffers) b = std::make_unique<ReadBuffer>(kReadChunk);
-    m_thread = std::thread([this] { run(); });
+    for (Slot& slot : m_slots) slot.buffer = std::make_unique<ReadBuffer>(kReadChunk);
+    try {
+      for (int t = 0; t < kReaders; ++t) m_threads[size_t(t)] = std::thread([this, t] { run(t); });
+    } catch (...) {
+      stop();
+      throw;
+    }
   }
-  ~ChunkReader() {
-    m_stop = true;
-    m_free.release(kReadAhead);
-    m_thread.join();
-  }
+  ~ChunkReader() { stop(); }
   ChunkReader(const ChunkReader&) = delete;
   ChunkReader& operator=(const ChunkReader&) = delete;
 
-  // The next chunk in file order: its bytes and their count, 0 at the end, -1 on a read error.
-  // The bytes stay valid until the next call.
+  // The next chunk in file order: its bytes and their count, 0 at the end, -1 on a read error. A
+  // chunk shorter than a whole one is the file's last: later ones may hold bytes appended since,
+  // after a gap. The bytes stay valid until the next call.
   int64_t next(const char*& data) {
-    if (m_taken) m_free.release();
-    m_taken = true;
-    m_filled.acquire();
-    data = m_buffers[m_slot]->data();
-    const int64_t got = m_got[m_slot];
-    m_slot = (m_slot + 1) % kReadAhead;
-    return got;
+    if (m_taken) m_taken->free.release();
+    m_taken = nullptr;
+    if (m_ended) return 0;
+    Slot& slot = m_slots[size_t(m_chunk++ % kSlots)];
+    slot.filled.acquire();
+    m_taken = &slot;
+    m_ended = slot.got < kReadChunk;
+    data = slot.buffer->data();
+    return slot.got;
   }
 
  private:
-  void run() {
-    int64_t pos = m_from;
-    for (int slot = 0;; slot = (slot + 1) % kReadAhead) {
-      m_free.acquire();
+  static constexpr int kReaders = 2;  // reading threads
+  static constexpr int kSlots = 4;    // chunks in flight; each reader has its own slots
+  static_assert(kSlots % kReaders == 0);
+
+  struct Slot {
+    std::unique_ptr<ReadBuffer> buffer;
+    int64_t got = 0;
+    std::counting_semaphore<> free{1};
+    std::counting_semaphore<> filled{0};
+  };
+
+  void run(int reader) {
+    for (int64_t chunk = reader;; chunk += kReaders) {
+      Slot& slot = m_slots[size_t(chunk % kSlots)];
+      slot.free.acquire();
       if (m_stop) return;
-      const int64_t got = m_file.readAt(pos, m_buffers[slot]->data(), kReadChunk);
-      m_got[slot] = got;
-      m_filled.release();
-      if (got <= 0) return;
-      pos += got;
+      slot.got = m_file.readAt(m_from + chunk * kReadChunk, slot.buffer->data(), kReadChunk);
+      const bool last = slot.got < kReadChunk;
+      slot.filled.release();
+      if (last) return;
     }
+  }
+  void stop() {
+    m_stop = true;
+    for (Slot& slot : m_slots) slot.free.release();
+    for (std::thread& t : m_threads)
+      if (t.joinable()) t.join();
   }
 
   const CsvDataFile& m_file;
   const int64_t m_from;
-  std::array<std::unique_ptr<ReadBuffer>, kReadAhead> m_buffers;
-  std::array<int64_t, kReadAhead> m_got{};
-  std::counting_semaphore<> m_free{kReadAhead};
-  std::counting_semaphore<> m_filled{0};
+  std::array<Slot, kSlots> m_slots;
+  std::array<std::thread, kReaders> m_threads;
   std::atomic<bool> m_stop{false};
-  int m_slot = 0;
-  bool m_taken = false;
-  std::thread m_thread;
+  int64_t m_chunk = 0;       // the next chunk the scan takes
+  Slot* m_taken = nullptr;   // the slot the scan holds
+  bool m_ended = false;
 };
 
+}  // namespace segment_index
 }  // namespace
 
 QString decodeFileText(std::string_view bytes, FileEncoding encoding) {
@@ -165,20 +226,13 @@ ReadBuffer::~ReadBuffer() { std::free(m_data); }
 void LineEndFinder::loadBlock(const char* block) {
   m_block = block;
   const int64_t n = std::min<int64_t>(kBlock, m_end - block);
-  uint64_t ends = 0;
 #if defined(__SSE2__)
   if (n == kBlock) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
-      const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-      ends |= uint64_t{static_cast<uint16_t>(hits)} << (16 * k);
-    }
-    m_ends = ends;
+    m_ends = segment_index::lineEndsOfBlock(block);
     return;
   }
 #endif
+  uint64_t ends = 0;
   for (int64_t i = 0; i < n; ++i) {
     if (block[i] == '\r' || block[i] == '\n') ends |= uint64_t{1} << i;
   }
@@ -265,7 +319,7 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
     result.encoding = FileEncoding::Utf8;
     base = 3;
   }
-  ChunkReader reader(file, base);
+  segment_index::ChunkReader reader(file, base);
 
   enum class Kind { None, Row, Header, Other };
   Kind kind = Kind::None;
