@@ -71,7 +71,6 @@ uint64_t lineEndsSse2(const char* block) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KIV_LINE_ENDS_AVX2 1
 __attribute__((target("avx2"))) uint64_t lineEndsAvx2(const char* block) {
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
@@ -87,7 +86,8 @@ __attribute__((target("avx2"))) uint64_t lineEndsAvx2(const char* block) {
 
 // The line ends of a whole 64-byte block, by the widest compares the processor has.
 uint64_t (*const lineEndsOfBlock)(const char*) = [] {
-#if defined(KIV_LINE_ENDS_AVX2)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();  // this runs among the static initialisers, maybe before the library's own
   if (__builtin_cpu_supports("avx2")) return &lineEndsAvx2;
 #endif
   return &lineEndsSse2;
