@@ -51,7 +51,8 @@ TEST(WaveFormScreen, PanelWithDataRendersItsControlsAndTraces) {
 }
 
 // The lines as the chart places them: a run of samples is a line in its channel's colour, a lone
-// sample between gaps a dot, and nothing bridges a gap; a scale change redraws them.
+// sample between gaps a dot, and nothing bridges a gap; a scale change redraws them. The pictures
+// are kept for looking at.
 TEST(WaveFormScreen, RunsDotsAndGapsLandWhereTheAxesPutTheirValues) {
   kiv::test::app();
   CDialogWaveForm panel(1, 0, 0, 20, 1, "QMR-TEST", 0);
@@ -82,6 +83,7 @@ TEST(WaveFormScreen, RunsDotsAndGapsLandWhereTheAxesPutTheirValues) {
     panel.SetYRange(top, 0);
     kiv::test::processEvents();
     const QImage img = panel.ChartView()->grab().toImage();
+    EXPECT_TRUE(img.save(kiv::test::screenDir() + QStringLiteral("/waveform-gaps-%1.png").arg(top)));
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << "top " << top << ", value " << c.value.x() << "," << c.value.y());
       EXPECT_EQ(inkNear(img, c.value), c.inked);
