@@ -5,13 +5,24 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <new>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -44,6 +55,122 @@ void noteIssue(std::vector<IndexIssue>& issues, const QString& text, uint64_t li
   if (it->firstLines.size() < kIssueLinesKept) it->firstLines.push_back(line);
 }
 
+}  // namespace
+
+namespace {
+namespace segment_index {
+
+#if defined(__SSE2__)
+// Bit i set: byte i of the 64 at `block` is a CR or an LF.
+uint64_t lineEndsSse2(const char* block) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  uint64_t ends = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    ends |= uint64_t{static_cast<uint16_t>(hits)} << (16 * k);
+  }
+  return ends;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) uint64_t lineEndsAvx2(const char* block) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const uint32_t loEnds = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(lo, lf))));
+  const uint32_t hiEnds = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(hi, cr), _mm256_cmpeq_epi8(hi, lf))));
+  return uint64_t{loEnds} | uint64_t{hiEnds} << 32;
+}
+#endif
+
+// The line ends of a whole 64-byte block, by the widest compares the processor has.
+uint64_t (*const lineEndsOfBlock)(const char*) = [] {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();  // this runs among the static initialisers, maybe before the library's own
+  if (__builtin_cpu_supports("avx2")) return &lineEndsAvx2;
+#endif
+  return &lineEndsSse2;
+}();
+#endif
+
+// Reads a file from a position to its end on threads of its own, chunk after chunk into a ring of
+// page-aligned buffers: the kernel's copies of the next chunks run beside the scan of this one.
+class ChunkReader {
+ public:
+  ChunkReader(const CsvDataFile& file, int64_t from) : m_file(file), m_from(from) {
+    for (Slot& slot : m_slots) slot.buffer = std::make_unique<ReadBuffer>(kReadChunk);
+    try {
+      for (int t = 0; t < kReaders; ++t) m_threads[size_t(t)] = std::thread([this, t] { run(t); });
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+  ~ChunkReader() { stop(); }
+  ChunkReader(const ChunkReader&) = delete;
+  ChunkReader& operator=(const ChunkReader&) = delete;
+
+  // The next chunk in file order: its bytes and their count, 0 at the end, -1 on a read error. A
+  // chunk shorter than a whole one is the file's last: later ones may hold bytes appended since,
+  // after a gap. The bytes stay valid until the next call.
+  int64_t next(const char*& data) {
+    if (m_taken) m_taken->free.release();
+    m_taken = nullptr;
+    if (m_ended) return 0;
+    Slot& slot = m_slots[size_t(m_chunk++ % kSlots)];
+    slot.filled.acquire();
+    m_taken = &slot;
+    m_ended = slot.got < kReadChunk;
+    data = slot.buffer->data();
+    return slot.got;
+  }
+
+ private:
+  static constexpr int kReaders = 2;  // reading threads
+  static constexpr int kSlots = 4;    // chunks in flight; each reader has its own slots
+  static_assert(kSlots % kReaders == 0);
+
+  struct Slot {
+    std::unique_ptr<ReadBuffer> buffer;
+    int64_t got = 0;
+    std::counting_semaphore<> free{1};
+    std::counting_semaphore<> filled{0};
+  };
+
+  void run(int reader) {
+    for (int64_t chunk = reader;; chunk += kReaders) {
+      Slot& slot = m_slots[size_t(chunk % kSlots)];
+      slot.free.acquire();
+      if (m_stop) return;
+      slot.got = m_file.readAt(m_from + chunk * kReadChunk, slot.buffer->data(), kReadChunk);
+      const bool last = slot.got < kReadChunk;
+      slot.filled.release();
+      if (last) return;
+    }
+  }
+  void stop() {
+    m_stop = true;
+    for (Slot& slot : m_slots) slot.free.release();
+    for (std::thread& t : m_threads)
+      if (t.joinable()) t.join();
+  }
+
+  const CsvDataFile& m_file;
+  const int64_t m_from;
+  std::array<Slot, kSlots> m_slots;
+  std::array<std::thread, kReaders> m_threads;
+  std::atomic<bool> m_stop{false};
+  int64_t m_chunk = 0;       // the next chunk the scan takes
+  Slot* m_taken = nullptr;   // the slot the scan holds
+  bool m_ended = false;
+};
+
+}  // namespace segment_index
 }  // namespace
 
 QString decodeFileText(std::string_view bytes, FileEncoding encoding) {
@@ -92,26 +219,55 @@ bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGM
   return true;
 }
 
+ReadBuffer::ReadBuffer(size_t size) {
+  constexpr size_t kPage = 4096;
+  m_size = (std::max<size_t>(size, 1) + kPage - 1) / kPage * kPage;
+  m_data = static_cast<char*>(std::aligned_alloc(kPage, m_size));
+  if (!m_data) throw std::bad_alloc();
+}
+
+ReadBuffer::~ReadBuffer() { std::free(m_data); }
+
+// Marks the CR and LF bytes of the block at `block` (fewer than kBlock bytes at the chunk's end).
+void LineEndFinder::loadBlock(const char* block) {
+  m_block = block;
+  const int64_t n = std::min<int64_t>(kBlock, m_end - block);
+#if defined(__SSE2__)
+  if (n == kBlock) {
+    m_ends = segment_index::lineEndsOfBlock(block);
+    return;
+  }
+#endif
+  uint64_t ends = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    if (block[i] == '\r' || block[i] == '\n') ends |= uint64_t{1} << i;
+  }
+  m_ends = ends;
+}
+
 const char* LineEndFinder::startChunk(const char* begin, const char* end) {
   m_end = end;
-  m_lf = m_cr = begin;
+  m_block = nullptr;
+  m_ends = 0;
   if (std::exchange(m_lfPending, false) && begin < end && *begin == '\n') ++begin;
   return begin;
 }
 
 const char* LineEndFinder::find(const char* p, const char*& next) {
-  // Each of the two marks only moves forward, so a chunk is searched once for each byte.
-  const auto ahead = [&](const char*& mark, char c) {
-    if (mark < p) mark = p;
-    if (mark < m_end && *mark != c) {
-      const void* hit = std::memchr(mark, c, static_cast<size_t>(m_end - mark));
-      mark = hit ? static_cast<const char*>(hit) : m_end;
+  // One pass: each block of the chunk is read once, however many lines it holds.
+  if (p >= m_end) return nullptr;
+  if (!m_block || p < m_block || p - m_block >= kBlock) loadBlock(p);
+  const char* stop = nullptr;
+  for (;;) {
+    const uint64_t ends = m_ends & (~uint64_t{0} << (p - m_block));
+    if (ends) {
+      stop = m_block + std::countr_zero(ends);
+      break;
     }
-  };
-  ahead(m_lf, '\n');
-  ahead(m_cr, '\r');
-  const char* stop = std::min(m_lf, m_cr);
-  if (stop >= m_end) return nullptr;
+    p = m_block + kBlock;
+    if (p >= m_end) return nullptr;
+    loadBlock(p);
+  }
   next = stop + 1;
   if (*stop == '\r') {
     if (next < m_end && *next == '\n') ++next;
@@ -162,14 +318,14 @@ int64_t CsvDataFile::readAt(int64_t pos, char* buffer, int64_t n) const {
 void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, const IndexControl& control) {
   result = SegmentIndexResult{};
   const int64_t total = file.size();
-  std::vector<char> buffer(kReadChunk);
-  char* const buf = buffer.data();
 
   int64_t base = 0;
-  if (file.readAt(0, buf, 3) == 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0) {
+  char bom[3];
+  if (file.readAt(0, bom, 3) == 3 && std::memcmp(bom, "\xEF\xBB\xBF", 3) == 0) {
     result.encoding = FileEncoding::Utf8;
     base = 3;
   }
+  segment_index::ChunkReader reader(file, base);
 
   enum class Kind { None, Row, Header, Other };
   Kind kind = Kind::None;
@@ -230,7 +386,8 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
       result.cancelled = true;
       return;
     }
-    const int64_t got = file.readAt(base, buf, kReadChunk);
+    const char* buf = nullptr;
+    const int64_t got = reader.next(buf);
     if (got < 0) {
       result.readFailed = true;
       break;

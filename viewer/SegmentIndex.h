@@ -76,6 +76,22 @@ class CsvDataFile {
   int m_fd = -1;
 };
 
+// A page-aligned buffer for file reads: the kernel copies into it several times faster than into one
+// that starts a few bytes past a page boundary (where a heap block of this size lands).
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(size_t size);
+  ~ReadBuffer();
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  char* data() const { return m_data; }
+  int64_t size() const { return static_cast<int64_t>(m_size); }
+
+ private:
+  char* m_data = nullptr;
+  size_t m_size = 0;
+};
+
 // Finds the line ends of a data file read chunk by chunk in file order: CR LF as the recorder writes
 // them, LF alone and CR alone. A CR LF split between two chunks is one line end.
 class LineEndFinder {
@@ -88,10 +104,13 @@ class LineEndFinder {
   const char* find(const char* p, const char*& next);
 
  private:
+  static constexpr int64_t kBlock = 64;
+  void loadBlock(const char* block);
+
   const char* m_end = nullptr;
-  const char* m_lf = nullptr;  // the next LF at or after the last search, or m_end
-  const char* m_cr = nullptr;  // the next CR likewise
-  bool m_lfPending = false;    // the last chunk ended in a CR: an LF at this chunk's start is its
+  const char* m_block = nullptr;  // the block of up to kBlock bytes that m_ends maps
+  uint64_t m_ends = 0;            // bit i: byte m_block[i] is a CR or an LF
+  bool m_lfPending = false;       // the last chunk ended in a CR: an LF at this chunk's start is its
 };
 
 // One kind of problem met while indexing: its message, how often, and the first line numbers (0-based).

@@ -39,7 +39,7 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
   out.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(usual, 64u << 20)));
   out.lines.reserve(static_cast<size_t>(count));
 
-  thread_local std::vector<char> buffer(kPageChunk);
+  thread_local const ReadBuffer buffer(kPageChunk);
   char* const buf = buffer.data();
   enum class Kind { None, Skip, Take, Ignore };
   Kind kind = Kind::None;

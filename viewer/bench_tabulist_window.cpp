@@ -1,9 +1,12 @@
 // Window speed on a wide page (not a test): bench_tabulist_window [rows] [channels]
 // Writes a data file of `rows` rows (default 10,000) of `channels` channels (default 98, so 99 table
 // columns), opens it in the view, and times showing a page of all rows in the table and the waveform.
+// bench_tabulist_window --open FILE: the time from the shown window to FILE's first rows and totals.
 #include "viewer/CDialogWaveForm.h"
+#include "viewer/CPageTableModel.h"
 #include "viewer/CTabulistView.h"
 #include "viewer/TabulistEngine.h"
+#include "platform/DialogBuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 QByteArray field(const QByteArray& text) { return text.leftJustified(19, ' ') + ","; }
@@ -45,6 +49,23 @@ double ms(QElapsedTimer& t) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
+    CTabulistView view;
+    view.OnInitialUpdate();
+    view.resize(1000, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    const QString before = kiv::itemText(&view, CTabulistView::IDC_TOTAL_ROWS);
+    QElapsedTimer t;
+    t.start();
+    view.OpenDataFile(QString::fromLocal8Bit(argv[2]));
+    while (view.tableModel() == nullptr || view.tableModel()->rowCount() == 0 ||
+           kiv::itemText(&view, CTabulistView::IDC_TOTAL_ROWS) == before)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("first rows and totals shown %.1f ms after the window (%s)\n", ms(t),
+                kiv::itemText(&view, CTabulistView::IDC_TOTAL_ROWS).toUtf8().constData());
+    return 0;
+  }
   const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int channels = argc > 2 ? std::atoi(argv[2]) : 98;
   QTemporaryDir dir;

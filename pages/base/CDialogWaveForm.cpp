@@ -16,8 +16,9 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGradient>
+#include <QGraphicsItem>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
@@ -45,6 +46,82 @@ QColor qc(COLORREF c) { return ToQColor(c); }
 
 }  // namespace
 
+namespace {
+namespace dialog_wave_form {
+constexpr qreal kPenWidth = 1.5;
+constexpr qreal kDotRadius = 3;  // a lone sample between gaps
+constexpr qreal kSeriesZ = 4;    // where the chart's own series stand: above its grid and axes
+}  // namespace dialog_wave_form
+}  // namespace
+
+// The channels' lines over the plot area, in the chart's mapping of values to pixels. Each channel's
+// segments go to the painter in one call: the same pixels as one call a segment, at half the cost,
+// and no outline of the line is built for hit tests at each redraw.
+class CDialogWaveForm::LinesItem : public QGraphicsItem {
+ public:
+  LinesItem(const CDialogWaveForm& panel, QGraphicsItem* chart) : QGraphicsItem(chart), m_panel(panel) {
+    setZValue(dialog_wave_form::kSeriesZ);
+    setAcceptedMouseButtons(Qt::NoButton);
+  }
+  void setArea(const QRectF& area) {
+    prepareGeometryChange();
+    setPos(area.topLeft());
+    m_size = area.size();
+  }
+  QRectF boundingRect() const override { return clipRect(); }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+ private:
+  // The plot area widened by the half pixel that keeps lines along its edges, as the chart clips.
+  QRectF clipRect() const {
+    QRectF clip(QPointF(0, 0), m_size);
+    const qreal x1 = pos().x() - int(pos().x());
+    const qreal y1 = pos().y() - int(pos().y());
+    const qreal x2 = (clip.width() + 0.5) - int(clip.width() + 0.5);
+    const qreal y2 = (clip.height() + 0.5) - int(clip.height() + 0.5);
+    clip.adjust(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
+    return clip;
+  }
+
+  const CDialogWaveForm& m_panel;
+  QSizeF m_size;
+  std::vector<QLineF> m_segments;  // kept between paints
+};
+
+void CDialogWaveForm::LinesItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  using namespace dialog_wave_form;
+  const QValueAxis* ax = m_panel.m_pAxisX;
+  const QValueAxis* ay = m_panel.m_pAxisY;
+  if (!ax || !ay || m_size.isEmpty() || ax->max() == ax->min() || ay->max() == ay->min()) return;
+  const qreal dx = m_size.width() / (ax->max() - ax->min());
+  const qreal dy = m_size.height() / (ay->max() - ay->min());
+  const auto at = [&](const QPointF& v) {
+    return QPointF((v.x() - ax->min()) * dx, m_size.height() - (v.y() - ay->min()) * dy);
+  };
+  painter->save();
+  painter->setClipRect(clipRect());
+  for (size_t i = 0; i < m_panel.m_Runs.size(); ++i) {
+    const std::vector<QList<QPointF>>& runs = m_panel.m_Runs[i];
+    if (runs.empty()) continue;
+    const QColor color = qc(m_panel.m_crCurrent[i]);
+    m_segments.clear();
+    for (const QList<QPointF>& run : runs) {
+      for (qsizetype k = 1; k < run.size(); ++k) m_segments.emplace_back(at(run[k - 1]), at(run[k]));
+    }
+    if (!m_segments.empty()) {
+      painter->setPen(QPen(color, kPenWidth));
+      painter->drawLines(m_segments.data(), int(m_segments.size()));
+    }
+    for (const QList<QPointF>& run : runs) {
+      if (run.size() != 1) continue;
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(color);
+      painter->drawEllipse(at(run.front()), kDotRadius, kDotRadius);
+    }
+  }
+  painter->restore();
+}
+
 CDialogWaveForm::CDialogWaveForm(int nChannelCount, int nFirstChannel, int32_t nRawMin, int32_t nRawMax,
                                  int nLayout, const QString& strModel, int bAlarmColorSupport)
     : m_nFirstChannel(nFirstChannel),
@@ -66,7 +143,7 @@ CDialogWaveForm::CDialogWaveForm(int nChannelCount, int nFirstChannel, int32_t n
   m_pCheck.assign(n, nullptr);
   m_pColorBox.assign(n, nullptr);
   m_pSeries.assign(n, nullptr);
-  m_pSegments.assign(n, {});
+  m_Runs.assign(n, {});
 }
 
 CDialogWaveForm::~CDialogWaveForm() = default;
@@ -90,6 +167,13 @@ bool CDialogWaveForm::OnInitDialog() {
   m_pChart->legend()->setVisible(true);  // while its entries fit (UpdateLegend)
   m_pChart->legend()->setAlignment(Qt::AlignRight);
   m_pChart->setMargins(QMargins(4, 4, 4, 4));
+  // The theme fills the chart with a gradient of one colour: a plain fill gives the same pixels
+  // without a gradient worked out for each pixel at every redraw.
+  const QGradient* gradient = m_pChart->backgroundBrush().gradient();
+  if (gradient && !gradient->stops().isEmpty() &&
+      std::all_of(gradient->stops().begin(), gradient->stops().end(),
+                  [&](const QGradientStop& s) { return s.second == gradient->stops().front().second; }))
+    m_pChart->setBackgroundBrush(gradient->stops().front().second);
   m_pAxisX = new QValueAxis;
   m_pAxisX->setRange(0, kDisplayWindow);
   m_pAxisX->setTitleText(QStringLiteral("采样点数"));
@@ -103,13 +187,39 @@ bool CDialogWaveForm::OnInitDialog() {
   for (int i = 0; i < m_nChannelCount; ++i) {
     auto* s = new QLineSeries;
     s->setName(QStringLiteral("AI%1").arg(m_nLayout == 0 ? m_nFirstChannel : i));
-    s->setPen(QPen(qc(m_crCurrent[i]), 1.5));
-    s->setMarkerSize(3);  // a lone sample between gaps
+    s->setPen(QPen(qc(m_crCurrent[i]), dialog_wave_form::kPenWidth));
     m_pChart->addSeries(s);
     s->attachAxis(m_pAxisX);
     s->attachAxis(m_pAxisY);
     m_pSeries[i] = s;
   }
+  m_pLines = new LinesItem(*this, m_pChart);
+  // The chart's background (the one item below its grid) is filled afresh under the lines at every
+  // redraw; kept as a picture, it is only copied.
+  for (QGraphicsItem* item : m_pChart->childItems()) {
+    if (item->type() == QGraphicsRectItem::Type && item->zValue() < 0)
+      item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  }
+  // The lines item draws nothing past its bounds (no antialiasing): a redraw need not repaint a
+  // margin round it.
+  m_pChartView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+  // Grid and axis lines of width 1 as width 0: the same one-pixel lines, without an outline built
+  // for their bounds each time the lines above them are repainted.
+  for (QValueAxis* axis : {m_pAxisX, m_pAxisY}) {
+    QPen grid = axis->gridLinePen();
+    if (grid.widthF() == 1 && !grid.isCosmetic()) {
+      grid.setWidthF(0);
+      axis->setGridLinePen(grid);
+    }
+    QPen line = axis->linePen();
+    if (line.widthF() == 1 && !line.isCosmetic()) {
+      line.setWidthF(0);
+      axis->setLinePen(line);
+    }
+  }
+  connect(m_pChart, &QChart::plotAreaChanged, this, [this](const QRectF& area) { m_pLines->setArea(area); });
+  connect(m_pAxisX, &QValueAxis::rangeChanged, this, [this] { m_pLines->update(); });
+  connect(m_pAxisY, &QValueAxis::rangeChanged, this, [this] { m_pLines->update(); });
   OnSize(width(), height());
   return true;
 }
@@ -221,6 +331,14 @@ kiv::ClickableLabel* CDialogWaveForm::ChannelColorBox(int nChannel) const {
 QLineSeries* CDialogWaveForm::Series(int nChannel) const {
   return nChannel >= 0 && nChannel < m_nChannelCount ? m_pSeries[size_t(nChannel)] : nullptr;
 }
+const std::vector<QList<QPointF>>& CDialogWaveForm::Runs(int nChannel) const {
+  static const std::vector<QList<QPointF>> none;
+  return nChannel >= 0 && nChannel < m_nChannelCount ? m_Runs[size_t(nChannel)] : none;
+}
+QList<QPointF> CDialogWaveForm::Line(int nChannel) const {
+  const std::vector<QList<QPointF>>& runs = Runs(nChannel);
+  return runs.empty() ? QList<QPointF>() : runs.front();
+}
 
 void CDialogWaveForm::EnableChannel(int nChannel, bool bOn) {
   if (nChannel < 0 || nChannel >= m_nChannelCount) return;
@@ -260,11 +378,8 @@ void CDialogWaveForm::OnChannelColorClick(int nChannel) {
 
 void CDialogWaveForm::setSeriesColor(int nChannel, COLORREF color) {
   m_crCurrent[size_t(nChannel)] = color;
-  if (QLineSeries* s = m_pSeries[size_t(nChannel)]) s->setPen(QPen(qc(color), 1.5));
-  for (QLineSeries* s : m_pSegments[size_t(nChannel)]) {
-    s->setPen(QPen(qc(color), 1.5));
-    s->setColor(qc(color));
-  }
+  if (QLineSeries* s = m_pSeries[size_t(nChannel)]) s->setPen(QPen(qc(color), dialog_wave_form::kPenWidth));
+  if (m_pLines) m_pLines->update();
 }
 
 // ---- samples (any thread) ----
@@ -387,34 +502,24 @@ int CDialogWaveForm::ClearData() {
       m_nCount[size_t(i)] = 0;
     }
   }
-  for (int i = 0; i < m_nChannelCount; ++i) {
-    if (QLineSeries* s = m_pSeries[size_t(i)]) s->clear();
-    for (QLineSeries* s : m_pSegments[size_t(i)]) s->clear();
-  }
+  for (auto& runs : m_Runs) runs.clear();
+  if (m_pLines) m_pLines->update();
   return m_nChannelCount;
 }
 
 // ---- drawing (UI thread) ----
 
-// A sample without a value (NaN) is a gap: each run of values between gaps is a line of its own,
-// the first in the channel's series, the others in segment series of the same colour and no
-// legend entry; a run of one sample between gaps shows as a dot.
+// A sample without a value (NaN) is a gap: each run of values between gaps is drawn as a line of
+// its own; a run of one sample between gaps shows as a dot.
 void CDialogWaveForm::drawSeries(const std::vector<QList<QPointF>>& points) {
-  const auto showRun = [](QLineSeries* s, const QList<QPointF>& run, bool dot) {
-    if (s->pointsVisible() != dot) s->setPointsVisible(dot);
-    s->replace(run);
-  };
   for (int i = 0; i < m_nChannelCount; ++i) {
-    QLineSeries* main = m_pSeries[size_t(i)];
-    if (!main) continue;
     const QList<QPointF>& pts = points[size_t(i)];
-    std::vector<QLineSeries*>& segments = m_pSegments[size_t(i)];
+    std::vector<QList<QPointF>>& runs = m_Runs[size_t(i)];
+    runs.clear();
     if (std::none_of(pts.begin(), pts.end(), [](const QPointF& p) { return std::isnan(p.y()); })) {
-      showRun(main, pts, false);
-      for (QLineSeries* s : segments) s->clear();
+      if (!pts.isEmpty()) runs.push_back(pts);
       continue;
     }
-    std::vector<QList<QPointF>> runs;
     bool inRun = false;
     for (const QPointF& p : pts) {
       const bool value = !std::isnan(p.y());
@@ -422,25 +527,8 @@ void CDialogWaveForm::drawSeries(const std::vector<QList<QPointF>>& points) {
       if (value) runs.back().append(p);
       inRun = value;
     }
-    while (segments.size() + 1 < runs.size()) {
-      auto* s = new QLineSeries;
-      s->setPen(QPen(qc(m_crCurrent[size_t(i)]), 1.5));
-      s->setColor(qc(m_crCurrent[size_t(i)]));
-      s->setMarkerSize(3);
-      m_pChart->addSeries(s);
-      s->attachAxis(m_pAxisX);
-      s->attachAxis(m_pAxisY);
-      for (QLegendMarker* marker : m_pChart->legend()->markers(s)) marker->setVisible(false);
-      segments.push_back(s);
-    }
-    for (size_t r = 0; r <= segments.size(); ++r) {
-      QLineSeries* s = r == 0 ? main : segments[r - 1];
-      if (r < runs.size())
-        showRun(s, runs[r], runs[r].size() == 1);
-      else
-        s->clear();
-    }
   }
+  if (m_pLines) m_pLines->update();
 }
 
 void CDialogWaveForm::RedrawSeries() {

@@ -1,11 +1,14 @@
 #pragma once
-// Live waveform child window of the analog pages: one line series per channel over a scrolling
-// window of the newest 150 samples, with show check boxes, colour boxes and a snapshot button.
-// Workers append samples (buffers are locked); the UI thread redraws.
+// Live waveform child window of the analog pages: one line per channel over a scrolling window of
+// the newest 150 samples, with show check boxes, colour boxes and a snapshot button. Workers append
+// samples (buffers are locked); the UI thread redraws. The chart gives the axes, the grid and the
+// legend (one empty series per channel); the lines are drawn by one item of the panel's own.
 #include "pages/base/CBaseDlgClass.h"
 #include "widgets/WaveColors.h"
 #include "platform/WinTypes.h"
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
@@ -87,7 +90,11 @@ class CDialogWaveForm : public CBaseDlgClass {
   int DisplayMode() const { return m_nDisplayMode.load(); }
   int SampleCount(int nChannel) const;
   std::vector<double> Samples(int nChannel) const;  // oldest first
-  QLineSeries* Series(int nChannel) const;
+  QLineSeries* Series(int nChannel) const;  // the channel's legend entry and pen; holds no points
+  // The channel's line as drawn: its runs of samples (a sample without a value ends a run), each
+  // oldest first, in chart values (x the place in the window); Line gives the first run.
+  const std::vector<QList<QPointF>>& Runs(int nChannel) const;
+  QList<QPointF> Line(int nChannel) const;
   QValueAxis* AxisX() const { return m_pAxisX; }
   QValueAxis* AxisY() const { return m_pAxisY; }
   QChartView* ChartView() const { return m_pChartView; }
@@ -126,6 +133,8 @@ class CDialogWaveForm : public CBaseDlgClass {
   void drawSeries(const std::vector<QList<QPointF>>& points);
   void setSeriesColor(int nChannel, COLORREF color);
 
+  class LinesItem;
+
   const int m_nChannelCount;
   std::atomic<int> m_nDisplayMode{1};
   SWaveRange m_Range;
@@ -147,5 +156,6 @@ class CDialogWaveForm : public CBaseDlgClass {
   QValueAxis* m_pAxisX = nullptr;
   QValueAxis* m_pAxisY = nullptr;
   std::vector<QLineSeries*> m_pSeries;
-  std::vector<std::vector<QLineSeries*>> m_pSegments;  // a channel's runs after its first gap
+  std::vector<std::vector<QList<QPointF>>> m_Runs;  // per channel, what the lines item draws
+  LinesItem* m_pLines = nullptr;                     // owned by the chart
 };

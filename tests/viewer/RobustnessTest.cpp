@@ -36,6 +36,23 @@ QStringList expectedTimes(int64_t from, int64_t count) {
   return t;
 }
 
+// Lines of 1 to 140 bytes under the three line ends in turn, then a cut line: line ends at every
+// place of the finder's 64-byte blocks, lines and a CR LF across them.
+struct LinesText {
+  std::string text;
+  std::vector<std::string> lines;
+};
+LinesText linesAcrossBlocks() {
+  LinesText t;
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (int n = 1; n <= 140; ++n) {
+    t.lines.emplace_back(size_t(n), char('a' + n % 26));
+    t.text += t.lines.back() + ends[n % 3];
+  }
+  t.text += std::string(100, 'z');
+  return t;
+}
+
 }  // namespace
 
 TEST_F(EngineFixture, OddRowWidthsShiftNoLaterPage) {
@@ -200,6 +217,7 @@ TEST_F(LargeFileTest, CancelAndCloseDuringIndexing) {
 
 // Line ends: the recorder's CR LF, LF alone and CR alone, in chunks split anywhere, end lines alike.
 TEST(LineEndFinderTest, EndsLinesAlikeWhereverAChunkEnds) {
+  const LinesText across = linesAcrossBlocks();
   const struct {
     const char* name;
     std::string text;
@@ -210,6 +228,7 @@ TEST(LineEndFinderTest, EndsLinesAlikeWhereverAChunkEnds) {
       {"CR", "a1\rb22\r", {"a1", "b22"}},
       {"mixed", "a1\rb22\nc\r\nd\r\r\ne", {"a1", "b22", "c", "d", ""}},
       {"line ends only", "\r\n\n\r\r", {"", "", "", ""}},
+      {"lines across blocks", across.text, across.lines},
   };
   for (const auto& c : cases) {
     // Every split of the text into two chunks, and chunks of one byte.

@@ -5,6 +5,8 @@
 #include "platform/WindowMessages.h"
 
 #include <QApplication>
+#include <QChartView>
+#include <QGraphicsScene>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -63,7 +65,10 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     panel.RedrawSeries();
-    panel.repaint();  // paint now, so the frame's cost is measured whole
+    // Paint what the redraw made dirty now, so the frame's cost is measured whole: the chart's scene
+    // hands its changes to the view by a queued call, and the view's paint request is posted.
+    QCoreApplication::sendPostedEvents(panel.ChartView()->scene(), QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     frameMs.push_back(double(t.nsecsElapsed()) / 1e6);
   });
   const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);

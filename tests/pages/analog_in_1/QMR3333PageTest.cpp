@@ -246,10 +246,10 @@ TEST_F(QMR3333Page, WaveformShowOffKeepsTheSamplesAndSkipsTheRedraw) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsShown() >= 2; }));
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
   EXPECT_GE(p->WaveForm()->SampleCount(0), 2);
-  EXPECT_EQ(p->WaveForm()->Series(0)->count(), 0);
+  EXPECT_EQ(p->WaveForm()->Line(0).size(), 0);
   ASSERT_TRUE(kiv::test::click(p, ids::kWaveShow));  // on: the next display draws them
   Start(p, "20");
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->WaveForm()->Series(0)->count() > 0; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->WaveForm()->Line(0).size() > 0; }));
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 

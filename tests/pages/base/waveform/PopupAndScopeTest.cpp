@@ -26,7 +26,7 @@ TEST(WaveFormPopup, SeparatePanelsEachGetTheirOwnChannel) {
     EXPECT_EQ(panel->ChannelCount(), 1);
     EXPECT_EQ(panel->Samples(0), (std::vector<double>{100.0 * i, 100.0 * i + 1, 100.0 * i + 2, 100.0 * i + 3,
                                                       100.0 * i + 4}));
-    EXPECT_EQ(panel->Series(0)->count(), 5);
+    EXPECT_EQ(panel->Line(0).size(), 5);
   }
   // The window ends 10 pixels below the last panel.
   EXPECT_EQ(popup.height(), popup.SeparatePanel(5)->geometry().bottom() + 1 + 10);

@@ -77,13 +77,13 @@ TEST(WaveFormPanel, RedrawShowsTheNewest150SamplesOfShownChannels) {
     auto panel = MakePanel(17);
     PushRows(*panel, c.samples);
     panel->RedrawSeries();
-    const QList<QPointF> pts = panel->Series(0)->points();
+    const QList<QPointF> pts = panel->Line(0);
     ASSERT_EQ(pts.size(), c.points) << c.samples;
     for (int k = 0; k < pts.size(); ++k) {
       ASSERT_EQ(pts[k].x(), k) << c.samples;
       ASSERT_EQ(pts[k].y(), c.firstY + k) << c.samples;
     }
-    EXPECT_EQ(panel->Series(16)->count(), 0) << "channels from 16 on start hidden";
+    EXPECT_EQ(panel->Line(16).size(), 0) << "channels from 16 on start hidden";
   }
 }
 
@@ -96,14 +96,14 @@ TEST(WaveFormPanel, CheckBoxesHideAndEnableChannelSwitchesThem) {
   EXPECT_FALSE(kiv::isItemEnabled(panel.get(), CDialogWaveForm::IDC_FIRST_CHECK + 2));
   EXPECT_FALSE(kiv::isChecked(panel.get(), CDialogWaveForm::IDC_FIRST_CHECK + 2));
   panel->RedrawSeries();
-  EXPECT_EQ(panel->Series(0)->count(), 20);
-  EXPECT_EQ(panel->Series(1)->count(), 0);
-  EXPECT_EQ(panel->Series(2)->count(), 0);
+  EXPECT_EQ(panel->Line(0).size(), 20);
+  EXPECT_EQ(panel->Line(1).size(), 0);
+  EXPECT_EQ(panel->Line(2).size(), 0);
   ASSERT_TRUE(kiv::test::click(panel.get(), CDialogWaveForm::IDC_FIRST_CHECK + 1));
   panel->EnableChannel(2, true);
   panel->RedrawSeries();
-  EXPECT_EQ(panel->Series(1)->count(), 20);
-  EXPECT_EQ(panel->Series(2)->count(), 20);
+  EXPECT_EQ(panel->Line(1).size(), 20);
+  EXPECT_EQ(panel->Line(2).size(), 20);
 }
 
 TEST(WaveFormPanel, ControlsAndAxesAtStart) {
@@ -206,16 +206,8 @@ TEST(WaveFormPanel, ConvertedSamplesFollowTheFirstRecordsConversion) {
   EXPECT_EQ(panel->Samples(1), (std::vector<double>{16384, 32768, 32768}));
 }
 
-// The lines of a channel: every series in its colour that holds points, in drawing order.
-std::vector<QList<QPointF>> Lines(CDialogWaveForm& panel, int channel) {
-  std::vector<QList<QPointF>> lines;
-  for (QAbstractSeries* a : panel.ChartView()->chart()->series()) {
-    auto* s = qobject_cast<QLineSeries*>(a);
-    if (s && s->pen().color() == ToQColor(panel.SeriesColor(channel)) && s->count() > 0)
-      lines.push_back(s->points());
-  }
-  return lines;
-}
+// The lines of a channel: its runs as drawn, in drawing order.
+std::vector<QList<QPointF>> Lines(CDialogWaveForm& panel, int channel) { return panel.Runs(channel); }
 
 TEST(WaveFormPanel, ASampleWithoutAValueIsAGapInItsChannelsLineAlone) {
   auto panel = MakePanel(2);
@@ -231,7 +223,7 @@ TEST(WaveFormPanel, ASampleWithoutAValueIsAGapInItsChannelsLineAlone) {
   EXPECT_EQ(lines[0], (QList<QPointF>{{0, 1}, {1, 2}}));
   EXPECT_EQ(lines[1], (QList<QPointF>{{3, 4}}));
   EXPECT_EQ(lines[2], (QList<QPointF>{{6, 7}, {7, 8}}));
-  EXPECT_EQ(panel->Series(0)->points(), lines[0]);
+  EXPECT_EQ(panel->Line(0), lines[0]);
   ASSERT_EQ(Lines(*panel, 1).size(), 1u);
   EXPECT_EQ(Lines(*panel, 1)[0].size(), 8) << "the other channel keeps its samples in step";
   kiv::test::processEvents();  // lays the legend out
@@ -255,7 +247,7 @@ TEST(WaveFormPanel, WindowOnlyVariantKeeps150AndDrawsAtOnce) {
   const float v[] = {0};
   for (int32_t k = 0; k < 160; ++k) panel->AddSamplesAndDraw(v, &k);
   EXPECT_EQ(panel->SampleCount(0), 150);
-  const QList<QPointF> pts = panel->Series(0)->points();
+  const QList<QPointF> pts = panel->Line(0);
   ASSERT_EQ(pts.size(), 150);
   EXPECT_EQ(pts.front(), QPointF(0, 10));
   EXPECT_EQ(pts.back(), QPointF(149, 159));
@@ -362,7 +354,7 @@ TEST(WaveFormPanel, RedrawWhileAWorkerAppendsNeverSeesAHalfShiftedBuffer) {
   });
   for (int pass = 0; pass < 200; ++pass) {
     panel->RedrawSeries();
-    const QList<QPointF> pts = panel->Series(pass % 16)->points();
+    const QList<QPointF> pts = panel->Line(pass % 16);
     for (int k = 1; k < pts.size(); ++k) ASSERT_EQ(pts[k].y(), pts[k - 1].y() + 1) << pass;
   }
   run = false;

@@ -6,16 +6,19 @@
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/EventLoop.h"
+#include "widgets/Colors.h"
 
 #include <QDir>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
 #include <QLegend>
+#include <QLineSeries>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -45,6 +48,47 @@ TEST(WaveFormScreen, PanelWithDataRendersItsControlsAndTraces) {
   for (int y = 60; y < img.height(); y += 2)
     for (int x = 0; x < img.width(); x += 2) traced += img.pixelColor(x, y) == QColor(255, 128, 128) ? 1 : 0;
   EXPECT_GT(traced, 20);
+}
+
+// The lines as the chart places them: a run of samples is a line in its channel's colour, a lone
+// sample between gaps a dot, and nothing bridges a gap; a scale change redraws them. The pictures
+// are kept for looking at.
+TEST(WaveFormScreen, RunsDotsAndGapsLandWhereTheAxesPutTheirValues) {
+  kiv::test::app();
+  CDialogWaveForm panel(1, 0, 0, 20, 1, "QMR-TEST", 0);
+  ASSERT_TRUE(panel.Create(CDialogWaveForm::IDD, nullptr));
+  panel.resize(760, 420);
+  panel.show();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k < CDialogWaveForm::kDisplayWindow; ++k) {
+    const double v = k < 50 ? 5 : k == 60 ? 10 : k >= 70 ? 15 : nan;
+    panel.PushSamples(&v);
+  }
+  panel.RedrawSeries();
+  const QColor ink = ToQColor(CDialogWaveForm::kDefaultColors[0]);
+  const auto inkNear = [&](const QImage& img, const QPointF& value) {
+    QChart* chart = panel.ChartView()->chart();
+    const QPoint at = panel.ChartView()->mapFromScene(chart->mapToScene(chart->mapToPosition(value, panel.Series(0))));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (img.pixelColor(at + QPoint(dx, dy)) == ink) return true;
+    return false;
+  };
+  const struct {
+    QPointF value;
+    bool inked;
+  } cases[] = {{{25, 5}, true},     {{60, 10}, true},  {{110, 15}, true},
+               {{55, 5 + 30.0 / 11}, false}, {{65, 12.5}, false}, {{25, 10}, false}};
+  for (const double top : {20.0, 30.0}) {
+    panel.SetYRange(top, 0);
+    kiv::test::processEvents();
+    const QImage img = panel.ChartView()->grab().toImage();
+    EXPECT_TRUE(img.save(kiv::test::screenDir() + QStringLiteral("/waveform-gaps-%1.png").arg(top)));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "top " << top << ", value " << c.value.x() << "," << c.value.y());
+      EXPECT_EQ(inkNear(img, c.value), c.inked);
+    }
+  }
 }
 
 // The legend stands beside the chart while all its entries fit its height; where they would be cut
