@@ -2,6 +2,7 @@
 #include "app/CErrorList.h"
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
+#include "core/CQMR8642K_RS485.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
+#include <QStyle>
 #include <QToolTip>
 #include <QMenu>
 #include <QRegularExpression>
@@ -192,6 +194,17 @@ TEST_F(OperationLogTest, ClearAndSaveAreOfferedOnlyWithRows) {
 }
 
 // A row its column cuts is read whole in the tooltip, in the operation log and in the packet list.
+// The port's rows of late replies and late writes are read whole in the message column, at their
+// widest figures (address 255, five-digit times).
+TEST_F(OperationLogTest, TheLineRowsFitTheMessageColumn) {
+  for (const QString& text : {kiv::LateReplyText(255, 99999, 60000), kiv::LateWriteText(255, 99999)}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8,
+              list->columnWidth(3));
+    EXPECT_TRUE(text.contains(QStringLiteral("请"))) << "the row says what to do";
+  }
+}
+
 TEST(BottomListTooltips, ShowTheWholeTextOfACutCell) {
   kiv::test::app();
   CRS485Doc doc;
