@@ -29,7 +29,7 @@ using kiv::test::RequestName;
 constexpr int kShards = 16;
 constexpr const char* kKeptFile = "computed-values-kept.tsv";
 constexpr int kPolls = 3;             // one request sent this often: the page has shown its readings
-constexpr int kAcquireBoundMs = 2500;  // a page whose start failed sends no poll: looked at after this
+constexpr int kAcquireBoundMs = 1500;  // a page whose start failed sends no poll: looked at after this
 
 class ComputedValues : public kiv::test::OneRefusalSweep {
  protected:
