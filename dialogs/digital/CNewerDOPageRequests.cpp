@@ -19,6 +19,19 @@ kiv::ReadText KeptText(const kiv::ReadValue<int32_t>& value) {
   return value.Map([](int32_t v) { return QString::number(uint32_t(v)); });
 }
 
+// The sub-page's edit of a channel value.
+int EditOf(kiv::digital::DOParam param) {
+  switch (param) {
+    case DOParam::LowToHighDelay:
+    case DOParam::HighToLowDelay: return subids::kDelay;
+    case DOParam::LowWidth: return subids::kLowWidth;
+    case DOParam::HighWidth: return subids::kHighWidth;
+    case DOParam::PulseCount: return subids::kPulseCount;
+    case DOParam::AppendCount: return subids::kAppendCount;
+  }
+  return 0;
+}
+
 }  // namespace newer_do_page_requests
 }  // namespace
 
@@ -30,7 +43,16 @@ bool CNewerDOPage::WriteScoped(kiv::digital::DOParam param, uint32_t value, int3
   // The value of the request is written; the page keeps it once the module took it.
   ChannelValues copies;
   copies.fill(int32_t(value));
-  if (!Calls().writeParam(param, Handle(), m_nAddress, copies.data(), first, last)) return false;
+  if (!Calls().writeParam(param, Handle(), m_nAddress, copies.data(), first, last)) {
+    // refused: the edit shows what the module holds again, and what is computed from it follows
+    kiv::ReadValue<int32_t> held;
+    {
+      std::lock_guard lock(m_pShared->lock);
+      held = stored[size_t(cur)];
+    }
+    kiv::ShowRead(ChannelPage(cur), EditOf(param), KeptText(held));
+    return false;
+  }
   std::lock_guard lock(m_pShared->lock);
   std::fill(stored.begin() + first, stored.begin() + last + 1, kiv::ReadOf(int32_t(value)));
   return true;

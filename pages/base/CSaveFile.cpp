@@ -1,5 +1,6 @@
 #include "pages/base/CSaveFile.h"
 
+#include "pages/base/ReadValue.h"
 #include "platform/CodePage.h"
 
 #include <QDir>
@@ -22,6 +23,19 @@ QString kindFileName(const QString& name, const QString& suffix)
     }
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+// A row's field that holds a number that is none ("nan", "inf") is written blank, its width kept:
+// a file holds no value that was not read.
+QString withoutNonNumbers(const QString& line)
+{
+    if (!line.contains(QLatin1String("nan"), Qt::CaseInsensitive) && !line.contains(QLatin1String("inf"), Qt::CaseInsensitive))
+        return line;
+    QStringList fields = line.split(QLatin1Char(','));
+    for (QString& field : fields)
+        if (kiv::NonNumberText(field))
+            field = QString(field.size(), QLatin1Char(' '));
+    return fields.join(QLatin1Char(','));
 }
 
 }  // namespace
@@ -181,7 +195,7 @@ int CSaveFile::WriteLocked(const QString& line, int slot)
         m_strPath[slot] = fresh;
         m_bMoveDue[slot] = false;
     }
-    return AppendLine(m_strPath[slot], line) ? 1 : 0;
+    return AppendLine(m_strPath[slot], withoutNonNumbers(line)) ? 1 : 0;
 }
 
 // Into an empty file at once; a file that starts with the header takes the rows after it as they

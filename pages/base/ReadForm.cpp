@@ -8,7 +8,10 @@
 
 namespace kiv {
 
-bool ShowRead(QWidget* dlg, int id, const ReadText& text) { return setItemText(dlg, id, text.ValueOr(QString())); }
+// A number that is none is no value: drawn not read.
+bool ShowRead(QWidget* dlg, int id, const ReadText& text) {
+  return setItemText(dlg, id, text && !NonNumberText(text.Value()) ? text.Value() : QString());
+}
 
 bool ShowRead(QWidget* dlg, int id, const ReadValue<int>& row) {
   QComboBox* combo = comboItem(dlg, id);

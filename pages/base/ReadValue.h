@@ -81,6 +81,22 @@ class ReadValue {
 
 using ReadText = ReadValue<QString>;
 
+// A text that holds a number that is none ("nan", "-inf", "nan KW": a value computed from one not
+// read, or divided by zero): it shows and records as not read.
+inline bool NonNumberText(const QString& text) {
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool letter = i < text.size() && text[i].isLetter() && text[i].unicode() < 0x80;
+    if (letter && start < 0) start = i;
+    if (letter || start < 0) continue;
+    const QStringView word = QStringView(text).mid(start, i - start);
+    for (const char* none : {"nan", "inf", "infinity"})
+      if (word.compare(QLatin1String(none), Qt::CaseInsensitive) == 0) return true;
+    start = -1;
+  }
+  return false;
+}
+
 // Read now.
 template <class T>
 ReadValue<std::decay_t<T>> ReadOf(T&& value) {

@@ -36,8 +36,8 @@ CRecordRow::CRecordRow(const QString& timeField) : m_strLine(PadCsvField(timeFie
 
 CRecordRow& CRecordRow::Field(const QString& text)
 {
-    // A value that gave no text (a code no range converts) is not a reading.
-    if (text.isEmpty())
+    // A value that gave no text (a code no range converts) or a number that is none is not a reading.
+    if (text.isEmpty() || kiv::NonNumberText(text))
         return Unread();
     m_strLine += PadCsvField(text);
     ++m_nFields;

@@ -416,7 +416,7 @@ COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, k
     default: {
       r.counters = ReadBuffer<std::array<uint32_t, kMaxTimerInputs>>(
           [&](uint32_t* c) { return QMR8642K_GetCNTDI(job.hDevice, a, c, 0, n - 1); });
-      if (!r.counters) cycle.fail(QStringLiteral("获取数字量失败"));
+      if (!r.counters) cycle.fail(QStringLiteral("获取计数值失败"));  // its own text: not the inputs' read
     }
   }
   return r;

@@ -73,8 +73,8 @@ SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
   return p;
 }
 
-// Worker thread: the 21 codes, then the 14 energies; either failing fails the reading.
-// A failed reading is a row by the rule of runs: a silence is one row, and its end another.
+// Worker thread: the 21 codes, then the 14 energies; failed codes fail the reading, failed energies
+// only the energies. A failure is a row by the rule of runs: a silence is one row, and its end another.
 SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle& cycle) {
   SPowerReading r;
   std::array<int32_t, kMeasurements> codes{};
@@ -85,7 +85,7 @@ SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle& cycle) {
     const bool energiesOk = QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, energies.data(), kEnergies, 4) != 0;
     r.energies = kiv::FromCall(energiesOk, energies);
   }
-  if (!r.Read()) cycle.fail(QStringLiteral("数据读取失败"));
+  if (!r.codes || !r.energies) cycle.fail(QStringLiteral("数据读取失败"));
   return r;
 }
 
@@ -330,8 +330,8 @@ void CPowerModulePage::OnBnClickedStop() {
   SetControlState(kStopped);
 }
 
-// A failed read (codes or energies) leaves every value not read and records nothing; polling reads
-// on, so the values come back with the module.
+// Failed codes leave every value not read and record nothing; failed energies leave the energies
+// not read (empty fields of the row). Polling reads on, so the values come back with the module.
 void CPowerModulePage::OnReading(const SPowerReading& r) {
   if (!r.Read()) {
     m_Values.Forget();

@@ -86,7 +86,8 @@ struct SPowerJob {
 struct SPowerReading {
   kiv::ReadValue<std::array<int32_t, kMeasurements>> codes;
   kiv::ReadValue<std::array<int32_t, kEnergies>> energies;  // asked once the codes were read
-  bool Read() const { return codes && energies; }            // the reading stands only whole
+  // The reading stands with its measurements; energies not read leave only their values empty.
+  bool Read() const { return codes.IsRead(); }
 };
 
 }  // namespace kiv::power

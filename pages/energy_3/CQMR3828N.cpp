@@ -130,7 +130,9 @@ QString CQMR3828N::BlockItemText(const BlockItem& item, int phase, std::span<con
   if (!power || RangeProduct(m_Range) < 10000)
     return CClassicMeterPage::BlockItemText(item, phase, bytes);
   const SRules rules = Rules();
-  const double kilo = double(float(Measurement(q, RegisterWord(bytes, item.reg(phase)), rules.scale) / 1000.0));
+  const double value = Measurement(q, RegisterWord(bytes, item.reg(phase)), rules.scale);
+  if (!HasValue(value)) return QString();  // a range or ratio not read: no value
+  const double kilo = double(float(value / 1000.0));
   const char* unit = q == qmrenergy::kActivePower ? "KW" : q == qmrenergy::kReactivePower ? "KVAR" : "KVI";
   return QString::asprintf("%.2f %s", kilo, unit);
 }

@@ -211,10 +211,15 @@ void CEnergyMeterPage::ShowRatioRead(const kiv::ReadValue<uint16_t>& fresh, uint
 void CEnergyMeterPage::ShowRatioRead(const kiv::ReadValue<uint16_t>& fresh, uint16_t reg, int editId) {
   const size_t at = RatioSlot(reg);
   m_nRatioEdit[at] = editId;
-  // Read or written before: kept; else not read (the edit shown or hidden as it was).
+  // Read or written before: kept; else 1 where the module lacks it, or not read (the edit shown or
+  // hidden as it was).
   m_GivenRatio[at] = m_GivenRatio[at].Refreshed(fresh);
-  ScaleRatio(reg) = m_GivenRatio[at];
-  kiv::ShowRead(this, editId, SettingText(m_GivenRatio[at]));
+  ScaleRatio(reg) = m_GivenRatio[at] || !m_bRatioLacking[at] ? m_GivenRatio[at] : kiv::ReadOf(uint16_t(1));
+  kiv::ShowRead(this, editId, RatioText(at));
+}
+
+kiv::ReadText CEnergyMeterPage::RatioText(size_t slot) const {
+  return m_GivenRatio[slot] || !m_bRatioLacking[slot] ? SettingText(m_GivenRatio[slot]) : kiv::ReadOf(QStringLiteral("1"));
 }
 
 bool CEnergyMeterPage::TakeStartRatio(const kiv::energy::SStartRead& pass, uint16_t reg, int editId, int labelId) {
@@ -270,7 +275,7 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   const size_t at = RatioSlot(reg);
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) {
     // the edit on what the module gave (the scale left as it is)
-    if (m_nRatioEdit[at]) kiv::ShowRead(this, m_nRatioEdit[at], SettingText(m_GivenRatio[at]));
+    if (m_nRatioEdit[at]) kiv::ShowRead(this, m_nRatioEdit[at], RatioText(at));
     return false;
   }
   RatioWritten(reg, value);

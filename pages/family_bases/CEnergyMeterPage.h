@@ -283,6 +283,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::energy::SRules Rules() const;
   // The page's settings pass that asks again (EnergyStartPass.h), or null: Start and the sets ask it.
   void UseStartPass(kiv::energy::PassRepeat* pass) { m_pStartPass = pass; }
+  // The module has no such ratio register (CT: 259, PT: 260; its read got an exception reply): the
+  // readings scale by 1, as a ratio the page never reads, and its edit shows "1" (hidden as it was).
+  void RatioLacking(uint16_t reg) { m_bRatioLacking[RatioSlot(reg)] = true; }
 
  protected:
   CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -471,4 +474,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // CT, PT as the module gave them; m_Range's ratios scale by these, or by a fixed 1 (FixRatio).
   std::array<kiv::ReadValue<uint16_t>, 2> m_GivenRatio{};
   std::array<int, 2> m_nRatioEdit{};    // CT, PT: the ratio's edit (a refused write shows the module's again)
+  std::array<bool, 2> m_bRatioLacking{};  // CT, PT: the module has no such register
+  // What the ratio's edit shows: the ratio given, 1 for one the module lacks, else not read.
+  kiv::ReadText RatioText(size_t slot) const;
 };

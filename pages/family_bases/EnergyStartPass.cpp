@@ -1,6 +1,7 @@
 #include "pages/family_bases/EnergyStartPass.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "devicelib/Errors.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadingState.h"
 
@@ -15,6 +16,10 @@ kiv::ReadValue<uint16_t> StartReadOne(const SStartJob& job, uint16_t reg) {
   const int64_t read = QMR8642K_ReadMultiRegs(job.handle, job.address, reg, 1, bytes);
   return kiv::FromCall(read, uint16_t(bytes[0] << 8 | bytes[1]));
 }
+
+// The read just failed on this thread was answered with an exception reply (asked at once: the
+// error is the port's, and the next exchange of another page sets it anew).
+bool Refused(const SStartJob& job) { return QMR8642K_GetLastError(job.handle) == int32_t(qmr::Error::Exception); }
 
 bool StartCtForSuffix(const SStartJob& job, uint16_t suffix) {
   if (job.ctBySuffix.empty()) return true;
@@ -72,9 +77,15 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
   r.ctUndecided = unknown && job.ctRatio && (bySuffix || !job.ctBySuffix.empty() || Gated(job.ctGate));
   r.ptUndecided = unknown && job.ptRatio && (bySuffix || Gated(job.ptGate));
   r.ctAsked = job.ctRatio && !r.ctUndecided && ratios && StartCtForSuffix(job, r.Suffix()) && GateOpen(job.ctGate, r);
-  if (r.ctAsked && !cycle.stopping()) r.ct = StartReadOne(job, qmrenergy::kCtRatioReg);
+  if (r.ctAsked && !cycle.stopping()) {
+    r.ct = StartReadOne(job, qmrenergy::kCtRatioReg);
+    r.ctLacking = !r.ct && Refused(job);
+  }
   r.ptAsked = job.ptRatio && !r.ptUndecided && ratios && GateOpen(job.ptGate, r);
-  if (r.ptAsked && !cycle.stopping()) r.pt = StartReadOne(job, qmrenergy::kPtRatioReg);
+  if (r.ptAsked && !cycle.stopping()) {
+    r.pt = StartReadOne(job, qmrenergy::kPtRatioReg);
+    r.ptLacking = !r.pt && Refused(job);
+  }
   if (job.rangePair && !cycle.stopping()) r.rangePair = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg);
   if (job.ratioPair && !cycle.stopping()) r.ratioPair = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg);
   if (!job.precisionFirst) ReadPrecision(job, r, cycle);
@@ -141,8 +152,8 @@ void RepeatedStart::start(const SStartJob& job) {
 
 bool RepeatedStart::complete() const {
   const SStartRead& k = m_Known;
-  return (!m_Job.ranges || k.ranges) && (!m_Job.identity || k.identity) && (!m_Job.ctRatio || k.ct || !k.ctAsked) &&
-         (!m_Job.ptRatio || k.pt || !k.ptAsked) && (!m_Job.rangePair || k.rangePair) && (!m_Job.ratioPair || k.ratioPair) &&
+  return (!m_Job.ranges || k.ranges) && (!m_Job.identity || k.identity) &&
+         (!m_Job.ctRatio || k.ct || k.ctLacking || !k.ctAsked) && (!m_Job.ptRatio || k.pt || k.ptLacking || !k.ptAsked) && (!m_Job.rangePair || k.rangePair) && (!m_Job.ratioPair || k.ratioPair) &&
          (!m_Job.precision || k.precision) && (!m_Job.outputs || k.outputs) && (!m_Job.settingReg || k.setting);
 }
 
@@ -174,6 +185,11 @@ void RepeatedStart::Shown(const SStartRead& pass) {
   k.ptAsked = pass.ptAsked || pass.ptUndecided;
   k.ct = k.ct.Refreshed(pass.ct);
   k.pt = k.pt.Refreshed(pass.pt);
+  k.ctLacking = !k.ct && (k.ctLacking || pass.ctLacking);
+  k.ptLacking = !k.pt && (k.ptLacking || pass.ptLacking);
+  // a register the module lacks scales by 1 from this pass on
+  if (k.ctLacking) m_pPage->RatioLacking(qmrenergy::kCtRatioReg);
+  if (k.ptLacking) m_pPage->RatioLacking(qmrenergy::kPtRatioReg);
   k.rangePair = k.rangePair.Refreshed(pass.rangePair);
   k.ratioPair = k.ratioPair.Refreshed(pass.ratioPair);
   k.precision = k.precision.Refreshed(pass.precision);

@@ -60,6 +60,9 @@ struct SStartRead {
   // (nothing was sent for it).
   bool ctUndecided = false, ptUndecided = false;
   kiv::ReadValue<uint16_t> ct, pt;
+  // The module answered the ratio's read with an exception: it has no such register, and its
+  // readings scale by 1 (a read that failed otherwise scales nothing).
+  bool ctLacking = false, ptLacking = false;
   kiv::ReadValue<std::array<uint16_t, 2>> rangePair, ratioPair;
   kiv::ReadValue<int32_t> precision;
   kiv::ReadValue<std::array<uint8_t, 2>> outputs;
@@ -147,7 +150,7 @@ class RepeatedStart {
   Show m_Show;
   StartPass m_Worker;
   SStartJob m_Job;
-  SStartRead m_Known;  // each read as the last pass that read it gave it; identity: the one read
+  SStartRead m_Known;  // each read as the last pass that read it gave it; identity: the one read; a ratio lacked once stays lacked
   PassRepeat m_Repeat;
 };
 

@@ -67,6 +67,14 @@ class MeterPages : public SimulatedPort {
       return 0;
     });
   }
+  // The same reads get no reply at all (a read that failed; an exception reply says the module
+  // lacks the register); with `times` only that many of them.
+  void DropReads(int address, int first, int count, int times = -1) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<DropReadsAt>(first, count, times));
+      return 0;
+    });
+  }
   void FailWrites(int address, int first, int count) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
       m.attach(std::make_unique<FailWritesAt>(first, count));

@@ -8,14 +8,19 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ContinueAfter.h"
 #include "pages/base/ReadingState.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
 #include "protocol/SystemRegisters.h"
 #include "tests/app/pagehost/AllPagesHost.h"
 #include "tests/app/pagehost/FieldLook.h"
 #include "tests/app/pagehost/PageControls.h"
+#include "tests/app/recorded/RecordedFilesSupport.h"
+#include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/KeptFaults.h"
 #include "tests/support/SimulatedPort.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -178,6 +183,74 @@ class ClockedPageSweep : public SimulatedPort, public ::testing::WithParamInterf
     std::printf("%s shard %d: %d classes, %zu swept, %zu findings, %lld ms\n", keptFile, GetParam(), made,
                 swept.size(), faults.size(), static_cast<long long>(clock.elapsed()));
     return int(swept.size());
+  }
+
+  // Typed into each acquisition's interval edit (a higher least holds): a window timer's runs in real
+  // time, short; a worker's on the page clock, which the sweep moves on, the usual second.
+  static constexpr int kTimerIntervalMs = 100;
+  static constexpr int kWorkerIntervalMs = 1000;
+  static constexpr int kStartBoundMs = 3000;
+
+  // Every acquisition the page names that does not run started at its least interval, then any
+  // start button left (as a user starts the page; what it acquires by itself runs on).
+  void Start(CBaseDlgClass* page) {
+    Settled(page);
+    for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
+      QWidget* host = a.host ? a.host : page;
+      // A Start the page enables once its first results are shown (a running one: its Stop).
+      kiv::test::waitUntil([&] {
+        Tick();
+        return kiv::isItemEnabled(host, a.start) || (a.stop && kiv::isItemEnabled(host, a.stop));
+      }, kStartBoundMs);
+      if (qEnvironmentVariableIntValue("KIV_SILENT_TRACE"))
+        std::printf("  acquisition edit %d start %d stop %d%s, start %s\n", a.edit, a.start, a.stop,
+                    a.timer ? " (window timer)" : "", kiv::isItemEnabled(host, a.start) ? "usable" : "not usable");
+      if (a.edit && kiv::isItemEnabled(host, a.edit))
+        kiv::setItemText(host, a.edit, QString::number(std::max({a.timer ? kTimerIntervalMs : kWorkerIntervalMs,
+                                                                 a.rule.leastMs, a.floorMs})));
+      if (a.start && kiv::isItemEnabled(host, a.start) && !Runs(host, a)) kiv::test::click(host, a.start);
+      kiv::test::processEvents();
+    }
+    ClickEach(page, kiv::test::recorded::kStartTexts);
+  }
+
+  // Whether the acquisition runs: a toggle by its state, one button that starts and stops by its
+  // interval edit (off while it runs), else by its Stop being usable.
+  static bool Runs(QWidget* host, const kiv::SAcquisition& a) {
+    if (a.start != a.stop) return kiv::isItemEnabled(host, a.stop);
+    if (const kiv::form::Toggle* t = kiv::form::toggleItem(host, a.start)) return t->isOn();
+    return a.edit && !kiv::isItemEnabled(host, a.edit);
+  }
+
+  // Each usable button of these texts clicked, the page settled before each (a click that reads
+  // again turns the page's controls off for a moment).
+  void ClickEach(CBaseDlgClass* page, const QSet<QString>& texts) {
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+      if (!texts.contains(b->text())) continue;
+      Settled(page);
+      if (b->isEnabled() && texts.contains(b->text())) b->click();
+      kiv::test::processEvents();
+    }
+  }
+
+  // As a user does: a page in its reading state (its controls off) is waited for before a click.
+  void Settled(CBaseDlgClass* page) {
+    kiv::test::waitUntil([&] {
+      Tick();
+      return !kiv::IsReading(page) && kiv::PendingContinuations() == 0;
+    }, kStartBoundMs);
+  }
+
+  // Every acquisition that runs stopped, then any stop button left.
+  void Stop(CBaseDlgClass* page) {
+    Settled(page);
+    for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
+      QWidget* host = a.host ? a.host : page;
+      if (a.stop && Runs(host, a)) kiv::test::click(host, a.stop);
+      kiv::test::processEvents();
+    }
+    ClickEach(page, kiv::test::recorded::kStopTexts);
+    kiv::test::processEvents();
   }
 
   QElapsedTimer m_ticked;

@@ -3,9 +3,11 @@
 // the other (the fields that differ are its read fields, the requests it sent its opening's), the
 // module made to fail one request (an exception reply, or no reply at all), and the check of an
 // open or a press with that request failed: every read field shows what the answered one showed
-// (or what it showed before) or is in its "not read" state, the failure left a row in the
-// operation log, and the page's other requests still went out.
+// (or what it showed before) or is in its "not read" state, no field shows a number that is none
+// ("nan", "inf"), the failure left a row in the operation log, and the page's other requests still
+// went out.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadValue.h"
 #include "tests/app/pagehost/ClockedPageSweep.h"
 #include "tests/app/pagehost/FieldLook.h"
 #include "tests/support/EventLoop.h"
@@ -218,6 +220,9 @@ class OneRefusalSweep : public ClockedPageSweep {
             QStringLiteral("\"%1\" where the answered %2 showed \"%3\"")
                 .arg(f->second.value, QLatin1String(what), answered.fields.at(k).value));
     }
+    for (const auto& [k, f] : failed.fields)
+      if (!f.hidden && kiv::NonNumberText(f.value))
+        Fault(faults, by + " shows a number that is none [" + k.toStdString() + "]", QStringLiteral("\"%1\"").arg(f.value));
     const bool logged = std::any_of(failed.rows.begin(), failed.rows.end(),
                                     [&](const QString& r) { return !answered.rows.contains(r); });
     if (!logged) Fault(faults, by + " logs no row");

@@ -52,12 +52,7 @@ constexpr int kQuietMs = 400;       // no request for this long: the page's pass
 constexpr int kQuietBoundMs = 1500;
 constexpr int kLearnMs = 300;       // watched for repeated requests (a slower window timer: its period)
 constexpr int kLearnBoundMs = 2500;
-// Typed into each acquisition's interval edit (a higher least holds): a window timer's runs in real
-// time, short; a worker's on the page clock, which the sweep moves on, the usual second.
-constexpr int kTimerIntervalMs = 100;
-constexpr int kWorkerIntervalMs = 1000;
 constexpr unsigned kTimerIds = 10000;
-constexpr int kStartBoundMs = 3000;
 constexpr const char* kKeptFile = "silent-acquiring-kept.tsv";
 
 class SilentAcquiring : public kiv::test::ClockedPageSweep {
@@ -92,29 +87,6 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
     return came;
   }
 
-  // Every acquisition the page names that does not run started at its least interval, then any
-  // start button left (as a user starts the page; what it acquires by itself runs on).
-  void Start(CBaseDlgClass* page) {
-    Settled(page);
-    for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
-      QWidget* host = a.host ? a.host : page;
-      // A Start the page enables once its first results are shown (a running one: its Stop).
-      kiv::test::waitUntil([&] {
-        Tick();
-        return kiv::isItemEnabled(host, a.start) || (a.stop && kiv::isItemEnabled(host, a.stop));
-      }, kStartBoundMs);
-      if (qEnvironmentVariableIntValue("KIV_SILENT_TRACE"))
-        std::printf("  acquisition edit %d start %d stop %d%s, start %s\n", a.edit, a.start, a.stop,
-                    a.timer ? " (window timer)" : "", kiv::isItemEnabled(host, a.start) ? "usable" : "not usable");
-      if (a.edit && kiv::isItemEnabled(host, a.edit))
-        kiv::setItemText(host, a.edit, QString::number(std::max({a.timer ? kTimerIntervalMs : kWorkerIntervalMs,
-                                                                 a.rule.leastMs, a.floorMs})));
-      if (a.start && kiv::isItemEnabled(host, a.start) && !Runs(host, a)) kiv::test::click(host, a.start);
-      kiv::test::processEvents();
-    }
-    ClickEach(page, kiv::test::recorded::kStartTexts);
-  }
-
   // Waits until no request goes to the page's module for a while (a page that polls by itself:
   // for the bound).
   void Quiet() {
@@ -133,45 +105,6 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
       }
       return still.elapsed() >= kQuietMs;
     }, kQuietBoundMs);
-  }
-
-  // Whether the acquisition runs: a toggle by its state, one button that starts and stops by its
-  // interval edit (off while it runs), else by its Stop being usable.
-  static bool Runs(QWidget* host, const kiv::SAcquisition& a) {
-    if (a.start != a.stop) return kiv::isItemEnabled(host, a.stop);
-    if (const kiv::form::Toggle* t = kiv::form::toggleItem(host, a.start)) return t->isOn();
-    return a.edit && !kiv::isItemEnabled(host, a.edit);
-  }
-
-  // Each usable button of these texts clicked, the page settled before each (a click that reads
-  // again turns the page's controls off for a moment).
-  void ClickEach(CBaseDlgClass* page, const QSet<QString>& texts) {
-    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
-      if (!texts.contains(b->text())) continue;
-      Settled(page);
-      if (b->isEnabled() && texts.contains(b->text())) b->click();
-      kiv::test::processEvents();
-    }
-  }
-
-  // As a user does: a page in its reading state (its controls off) is waited for before a click.
-  void Settled(CBaseDlgClass* page) {
-    kiv::test::waitUntil([&] {
-      Tick();
-      return !kiv::IsReading(page) && kiv::PendingContinuations() == 0;
-    }, kStartBoundMs);
-  }
-
-  // Every acquisition that runs stopped, then any stop button left.
-  void Stop(CBaseDlgClass* page) {
-    Settled(page);
-    for (const kiv::SAcquisition& a : page->GetAcquisitions()) {
-      QWidget* host = a.host ? a.host : page;
-      if (a.stop && Runs(host, a)) kiv::test::click(host, a.stop);
-      kiv::test::processEvents();
-    }
-    ClickEach(page, kiv::test::recorded::kStopTexts);
-    kiv::test::processEvents();
   }
 
   // The requests the page sends more than once while it acquires (none: it does not poll), watched

@@ -207,6 +207,44 @@ TEST_F(DIDOPage, PulseWidthsGiveFrequencyAndDuty) {
   }
 }
 
+// A refused width write leaves its edit on the module's width, and the frequency and duty computed
+// from it follow.
+TEST_F(DIDOPage, ARefusedWidthWriteShowsTheModulesWidthAndWhatIsComputedFromIt) {
+  namespace subids = kiv::digital::doids;
+  struct Case {
+    const char* name;
+    int block, edit;
+    int (*button)(const kiv::digital::SDOChannelPageIds&);
+    const char* row;
+  };
+  const Case cases[] = {
+      {"low", bDoWidthLow, subids::kLowWidth, [](const auto& own) { return own.setLowWidth; }, "设置DO低电平宽度失败!"},
+      {"high", bDoWidthHigh, subids::kHighWidth, [](const auto& own) { return own.setHighWidth; }, "设置DO高电平宽度失败!"},
+  };
+  SetValue(kAddress, bDoMode, 0, 3);  // pulses
+  SetValue(kAddress, bDoWidthLow, 0, 750);
+  SetValue(kAddress, bDoWidthHigh, 0, 250);
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DOSide());
+  CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
+  const kiv::digital::SDOChannelPageIds& own = *sub->Model().ids;
+  ASSERT_EQ(kiv::itemText(sub, own.frequency), "1.000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(c.block, 0), kBlockStride, 1));
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::type(sub, c.edit, "1"));
+    ASSERT_TRUE(kiv::test::click(sub, c.button(own)));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.row)});
+    EXPECT_EQ(kiv::itemText(sub, c.edit), c.block == bDoWidthLow ? "750" : "250") << "what the module holds";
+    EXPECT_EQ(kiv::itemText(sub, own.frequency), "1.000");
+    EXPECT_EQ(kiv::itemText(sub, own.duty), "25.000");
+  }
+}
+
 // The DO tab's own buttons: stop writes a pulse count of 1 (0 would mean endless pulses), the
 // append stop a count of 0, the delay button the shown channel's delay.
 TEST_F(DIDOPage, TheDOTabsButtonsWriteTheirChannel) {

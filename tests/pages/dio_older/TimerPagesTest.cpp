@@ -246,7 +246,7 @@ TEST_F(TimerPages, ARefusedTickShowsNothingOfItsKind) {
   const Case cases[] = {
       {"inputs", kKindInputs, {0, 0}, bDiState, "", {"获取数字量失败"}},
       {"latches", kKindLatches, {2, 1}, bDiLatch, "", {"获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
-      {"counters", kKindCounters, {1, 1}, bDiCount, "", {"获取数字量失败"}},
+      {"counters", kKindCounters, {1, 1}, bDiCount, "", {"获取计数值失败"}},  // not the inputs' text
   };
   const Member& member = kInputPages[4];
   for (const Case& c : cases) {

@@ -193,7 +193,7 @@ TEST_F(EnergyMeters, InputIsReadOnTimerTwoOnlyWhileSwitchedOn) {
 
 TEST_F(EnergyMeters, SettingsFailuresGoToTheLogAndHiddenRatiosAreNotWritten) {
   CMeter3386Page* a = Io(Page(k3386A, addr::k3386A));
-  FailReads(addr::k3386N, 260, 1);
+  DropReads(addr::k3386N, 260, 1, 1);  // not answered at opening
   CMeter3386Page* n = Io(Page(k3386N, addr::k3386N));
   EXPECT_FALSE(kiv::item(n, ids::kCtRatio)->isHidden());
   EXPECT_TRUE(kiv::item(n, io::kPtRatio)->isHidden());

@@ -122,11 +122,10 @@ TEST_F(EnergyMeters, ACtRatioTheFailedIdentityLeavesUndecidedScalesNothing) {
 // written, the ratio is asked again and then shown with what the module holds.
 TEST_F(EnergyMeters, ACtRatioReadFailedAtStartIsAskedAgainBySetRange) {
   WithModule(addr::k3176A, [](sim::SimModule& m, sim::CallModule&) { return m.holding[259] = 5; });
-  FailReads(addr::k3176A, 259, 1);
+  DropReads(addr::k3176A, 259, 1, 1);  // not answered at opening
   CEnergyMeterPage* page = Page(k3176, addr::k3176A);
   EXPECT_EQ(LogCount(QStringLiteral("获取电流变比失败")), 1) << LogTexts().join('|').toStdString();
   EXPECT_TRUE(kiv::item(page, ids::kCtRatio)->isHidden());
-  FailReads(addr::k3176A, 259, 0);
   ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "300"));
   ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "20"));
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
@@ -253,7 +252,7 @@ TEST_F(EnergyMeters, RatioWritesOfTheNPageFollowTheModule) {
 }
 
 TEST_F(EnergyMeters, UnreadRatiosScaleNothingAndHideTheirControls) {
-  for (int address : {addr::k3176A, addr::k3176N}) FailReads(address, 259, 2);
+  for (int address : {addr::k3176A, addr::k3176N}) DropReads(address, 259, 2);  // not answered
   CEnergyMeterPage* a = Page(k3176, addr::k3176A);
   EXPECT_TRUE(kiv::item(a, ids::kCtRatio)->isHidden());
   EXPECT_TRUE(kiv::item(a, ids::kCtLabel)->isHidden());

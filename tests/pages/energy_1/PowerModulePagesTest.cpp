@@ -270,14 +270,18 @@ TEST_F(PowerModules, AStartOnASilentModuleReadsTheSettingsAgainOnceItAnswers) {
   ClosePage(page);
 }
 
-// A failed energy or measurement read leaves the values not read (no zero, not the last value) and
-// polling reads on: the run is one row when it goes and one when the module is back.
+// A failed measurement read leaves every value not read (no zero, not the last value), a failed
+// energy read only the energies (the 21 measurements read stay shown), and polling
+// reads on: the run is one row when it goes and one when the module is back.
 TEST_F(PowerModules, AFailedReadIsNotReadAndPollingReadsOn) {
   struct Case {
     const char* name;
     int first, count;
+    const int* emptied;  // the edits of channel 0 that go not read
+    const int* kept;     // null: none stays
   };
-  const Case cases[] = {{"energies", kFirstEnergyReg, 28}, {"measurements", qmrmap::blockAddr(qmrmap::bAiValue, 0), 1}};
+  const Case cases[] = {{"energies", kFirstEnergyReg, 28, pids::kForward, pids::kVoltage},
+                        {"measurements", qmrmap::blockAddr(qmrmap::bAiValue, 0), 1, pids::kVoltage, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearLog();
@@ -285,16 +289,24 @@ TEST_F(PowerModules, AFailedReadIsNotReadAndPollingReadsOn) {
     ASSERT_TRUE(page);
     ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "0"));
     ASSERT_TRUE(kiv::test::click(page, pids::kStart));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0 && !Text(page, pids::kVoltage[0]).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      return page->Readings() > 0 && !Text(page, pids::kVoltage[0]).isEmpty() && !Text(page, pids::kForward[0]).isEmpty();
+    }));
     FailReads(kAcAddr, c.first, c.count);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, pids::kVoltage[0]).isEmpty(); })) << "not the last value";
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, c.emptied[0]).isEmpty(); })) << "not the last value";
+    if (c.kept) {
+      const int readings = page->Readings();
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings + 1; }));
+      EXPECT_FALSE(Text(page, c.kept[0]).isEmpty()) << "a value read is shown";
+      EXPECT_TRUE(Text(page, c.emptied[0]).isEmpty());
+    }
     Requests();
     ASSERT_TRUE(kiv::test::waitUntil([&] { return Requests().size() >= 4; })) << "polling reads on";
     EXPECT_TRUE(page->PollerRunning());
     EXPECT_EQ(LogCount(QStringLiteral("数据读取失败")), 1);
     FailReads(kAcAddr, 0, 0);
     const int readings = page->Readings();
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings && !Text(page, pids::kVoltage[0]).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings && !Text(page, c.emptied[0]).isEmpty(); }));
     ASSERT_TRUE(kiv::test::click(page, pids::kStop));
     EXPECT_EQ(LogTexts().filter(QStringLiteral("数据读取失败（连续")).size(), 1) << LogTexts().join('|').toStdString();
     ClosePage(page);

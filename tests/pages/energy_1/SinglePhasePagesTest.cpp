@@ -298,7 +298,7 @@ TEST_F(SinglePhase, ARefusedRatioPairLeavesBothEditsOnTheModulesRatios) {
 TEST_F(SinglePhase, NeverReadCtRatioIsNotWritten) {
   for (int address : {addr::k3927A, addr::k3485AT, addr::k3927APage}) {
     SCOPED_TRACE(address);
-    FailReads(address, 259, 1);
+    DropReads(address, 259, 1);  // not answered
     CEnergyMeterPage* page = Page(address == addr::k3927APage ? k3927A : address == addr::k3485AT ? k3485 : k3927, address);
     EXPECT_TRUE(kiv::item(page, ids::kCtRatio)->isHidden());
     EXPECT_FALSE(Single(page)->CtRatioRead());

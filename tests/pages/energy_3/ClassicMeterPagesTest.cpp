@@ -501,5 +501,66 @@ TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
   EXPECT_EQ(LogTexts(), (QStringList{"读取数据失败", "读取数据失败（连续3次）"}));
 }
 
+// A ratio the module lacks (its read gets an exception reply) scales by 1, its edit hidden, and is
+// not asked again; a ratio whose read failed otherwise (no reply) scales nothing, and Start asks
+// for it again. On the QMR-3828N's kilo powers a current not read is no "nan KW" either, on screen
+// or in the file.
+TEST_F(ClassicMeters, ARatioTheModuleLacksScalesByOneAndOneNotReadScalesNothing) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int reg;
+    bool lacks;  // exception reply; else no reply
+  };
+  const Case cases[] = {
+      {k3222N, addr::k3222N, 260, true},  {k3222N, addr::k3222N, 260, false}, {k3885, addr::k3885, 260, true},
+      {k3885, addr::k3885, 260, false},   {k3828N, addr::k3828N, 260, true},  {k3828N, addr::k3828N, 260, false},
+      {k3828N, addr::k3828N, 259, true},  {k3828N, addr::k3828N, 259, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.reg == 259 ? " CT" : " PT") + (c.lacks ? " lacking" : " not answered"));
+    kiv::test::TempDir dir;
+    ClearLog();
+    SetRanges(c.address, 400, 50);
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.holding[259] = m.holding[260] = 1;
+      m.holding[size_t(c.reg)] = 10;
+      // the opening's read, and where it failed the one Start asks again
+      if (c.lacks) m.attach(std::make_unique<kiv::test::FailReadsAt>(c.reg, 1, 1));
+      else m.attach(std::make_unique<kiv::test::DropReadsAt>(c.reg, 1, 2));
+      return 0;
+    });
+    SetCode(c.address, q::kPhaseVoltage, 0, kFull);
+    SetCode(c.address, q::kCurrent, 0, kFull);
+    SetCode(c.address, q::kActivePower, 0, kFull);
+    auto* page = static_cast<CClassicMeterPage*>(Page(c.code, c.address));
+    const QString failed = QString::fromUtf8(c.reg == 259 ? "获取电流变比失败" : "获取电压变比失败");
+    EXPECT_EQ(LogCount(failed), 1) << LogTexts().join('|').toStdString();
+    const int edit = c.reg == 259 ? ids::kCtRatio : page->Model().ptEdit;
+    EXPECT_FALSE(kiv::item(page, edit)->isVisibleTo(page)) << "the module never gave it";
+    Record(page, dir.file("meter.csv"));
+    if (c.code == k3828N) {
+      ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 0; }));
+      ASSERT_TRUE(kiv::test::click(page, page->Model().stopId));
+    } else {
+      StartManual(page);
+      ASSERT_TRUE(Tick(page));
+      Stop(page);
+    }
+    const int voltage = FindPhaseRow(page->Model().rows, q::kPhaseVoltage)->ids[0];
+    const int current = FindPhaseRow(page->Model().rows, q::kCurrent)->ids[0];
+    const QString one = c.reg == 259 ? Text(page, current) : Text(page, voltage);
+    EXPECT_EQ(one, c.lacks ? (c.reg == 259 ? "50.00 A" : "400.00 V") : "") << "scaled by 1 or not at all";
+    EXPECT_EQ(Text(page, c.reg == 259 ? voltage : current), c.reg == 259 ? "400.00 V" : "50.00 A") << "the other ratio was read";
+    EXPECT_EQ(Text(page, 1451).isEmpty(), !c.lacks) << "power: " << Text(page, 1451).toStdString();
+    EXPECT_EQ(LogCount(failed), c.lacks ? 1 : 2) << "a register the module lacks is not asked again";
+    const QStringList lines = Lines(dir.file("meter.csv"));
+    ASSERT_GE(lines.size(), 2);
+    for (const QString& line : lines) EXPECT_FALSE(kiv::NonNumberText(line)) << line.toStdString();
+    ClosePage(page);
+  }
+}
+
 }  // namespace
 }  // namespace classictest

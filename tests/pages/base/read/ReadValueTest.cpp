@@ -138,6 +138,30 @@ TEST(ReadForm, RecordedRowTakesReadsWhole) {
   EXPECT_EQ(empty.Line(), QString());
 }
 
+// A number that is none (a value computed from one not read, a division by zero) is no value: a
+// control draws it not read and a recorded row's field is empty; a word that only holds the letters
+// (a unit, a name) is a value.
+TEST(ReadForm, ANumberThatIsNoneIsNotRead) {
+  kiv::test::app();
+  const std::pair<const char*, bool> texts[] = {
+      {"nan", true},       {"-nan KW", true},  {"inf", true},   {"-inf V", true}, {"Infinity", true},
+      {"NaN %R", true},    {"12.50 KW", false}, {"info", false}, {"8888.8", false}, {"AI0(℃)", false},
+      {"nanometre", false}, {"", false},
+  };
+  QWidget page;
+  auto* edit = kiv::makeControl<QLineEdit>(1, QString(), &page);
+  for (const auto& [text, none] : texts) {
+    SCOPED_TRACE(text);
+    const QString t = QString::fromUtf8(text);
+    EXPECT_EQ(kiv::NonNumberText(t), none);
+    kiv::ShowRead(&page, 1, kiv::ReadOf(t));
+    EXPECT_EQ(edit->text(), none ? QString() : t);
+    CRecordRow row(QStringLiteral("T"));
+    row.Field(kiv::ReadOf(t)).Field(kiv::ReadOf(QStringLiteral("1.00")));
+    EXPECT_EQ(row.Line(), PadCsvField("T") + PadCsvField(none ? QString() : t) + PadCsvField("1.00"));
+  }
+}
+
 // A run of failed passes is one row when it begins and one when the module is back; a single
 // failed pass is its row alone; a change of what fails is a new run.
 TEST(FailureRun, ARunIsOneRowAtItsStartAndOneAtItsEnd) {

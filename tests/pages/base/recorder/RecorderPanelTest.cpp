@@ -74,6 +74,22 @@ protected:
     const QString header_ = PadCsvField("Time") + PadCsvField("AI0(mA)") + PadCsvField("AI1(℃)");
 };
 
+// A line a page built itself holds no number that is none: such a field is written blank, its
+// width kept, the others as they are.
+TEST_F(RecorderPanel, AFieldOfANumberThatIsNoneIsWrittenBlank)
+{
+    auto panel = makePanel(0, 0);
+    const QString path = dir_.file("rec.csv");
+    browse(*panel, path);
+    panel->SetHeader(header_, 1, 0);
+    clickEnable(*panel);
+    ASSERT_TRUE(ticked(*panel));
+    EXPECT_EQ(panel->WriteLine(row("2016-11-25:09-40-12", {"nan KW", "25.50 ℃"}), 1, 0), 1);
+    EXPECT_EQ(panel->WriteLine(row("2016-11-25:09-40-13", {"4.000", "-inf"}), 1, 0), 1);
+    EXPECT_EQ(readBytes(path), fileOf({header_, row("2016-11-25:09-40-12", {"", "25.50 ℃"}),
+                                      row("2016-11-25:09-40-13", {"4.000", ""})}));
+}
+
 // Switching off and on while the page records continues the file under its one header; a page
 // whose header differs from the file's goes on in a new file beside it, which the edit shows.
 TEST_F(RecorderPanel, SingleFileHoldsOneHeaderAtItsTopAcrossSwitching)
