@@ -24,13 +24,32 @@ int64_t nowNs() {
 int msUntil(int64_t ns) { return int(std::max<int64_t>(0, (ns - nowNs() + 999999) / 1000000)); }
 }  // namespace
 
+namespace {
+namespace port_errors {
+struct OwnError {
+  const Port* port = nullptr;
+  uint64_t serial = 0;  // the port's open, so that a later port at the same address is not taken for it
+  Error error = Error::None;
+};
+thread_local OwnError own;
+std::atomic<uint64_t> serials{0};
+}  // namespace port_errors
+}  // namespace
+
 Port::Port(int c, std::unique_ptr<Line> line, std::shared_ptr<LineState> state)
     : com(c), exchangeMutex(state->mutex), packets(c), line_(std::move(line)), state_(std::move(state)),
-      step_(state_->step) {}
+      step_(state_->step), serial_(++port_errors::serials) {}
 
 Port::~Port() = default;
 
+
+Error Port::lastError() const {
+  const auto& o = port_errors::own;
+  return o.port == this && o.serial == serial_ ? o.error : lastError_.load();
+}
+
 void Port::setError(Error e) {
+  port_errors::own = {this, serial_, e};
   lastError_ = e;
   static const bool log = std::getenv("QMR8642K_LOG") != nullptr;
   if (log && e != Error::None) std::fprintf(stderr, "QMR8642K COM%d: %s\n", com, errorText(e));

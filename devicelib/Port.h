@@ -73,7 +73,9 @@ class Port {
 
   // Records the result of a call; failures also go to the debug log (stderr when QMR8642K_LOG is set).
   void setError(Error e);
-  Error lastError() const { return lastError_; }
+  // The result of the calling thread's last call on this port, else of the port's last call: a page's
+  // worker asks why its own call failed while other threads use the port.
+  Error lastError() const;
 
   std::unique_ptr<AutoUpload> upload;  // guarded by uploadMutex
   std::mutex uploadMutex;
@@ -121,6 +123,7 @@ class Port {
   std::deque<LineStep::LateReply> late_;
   int lateEventFd_ = -1;
   std::atomic<Error> lastError_{Error::None};
+  const uint64_t serial_;
 };
 
 // The open ports by handle, and the COM map.

@@ -61,8 +61,8 @@ int32_t QMR8642K_GetPortSimulatorLine(int32_t com, int32_t* baudIndex, int32_t* 
  * (serving its events) until they end. A call's result and order are unchanged. Null: none. */
 int32_t QMR8642K_SetCallerPump(void (*pump)(void* context), void* context);
 
-/* Result of the last call on a handle (0 = it succeeded, else why it failed; shared by the threads
- * using the handle), and the text of a code. */
+/* Result of the last call on a handle (0 = it succeeded, else why it failed): the calling thread's
+ * own last call on it, else the handle's last call by any thread; and the text of a code. */
 int32_t QMR8642K_GetLastError(int32_t h);
 const char* QMR8642K_ErrorText(int32_t code);
 
