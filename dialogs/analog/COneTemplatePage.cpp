@@ -405,18 +405,16 @@ QString COneTemplatePage::RangeText(int32_t code) const {
 }
 
 // "Time", then "AI<n>(<unit>)" of each channel in the columns: the user's unit when the channel
-// has one, else that of its range.
+// has one, else that of its range (raw codes too: the column's quantity stays named).
 QString COneTemplatePage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int n = 0; n < m_nChannels; ++n) {
     if (!InColumns(n)) continue;
     const kiv::ReadValue<int32_t> range = ChannelRange(n);
-    kiv::ReadText unit;  // raw codes have none, nor a range never read
-    if (m_pDialogAI->m_bCustom[size_t(n)]) {
-      unit = kiv::ReadOf(m_pDialogAI->m_strUnit[size_t(n)]);
-    } else if (m_pDialogAI->m_nShowType[size_t(n)] != kiv::analog::kShowRaw) {
-      unit = range.Map([this](int32_t code) { return RangeUnit(code); });
-    }
+    // A range never read has none.
+    const kiv::ReadText unit = m_pDialogAI->m_bCustom[size_t(n)]
+                                   ? kiv::ReadOf(m_pDialogAI->m_strUnit[size_t(n)])
+                                   : range.Map([this](int32_t code) { return RangeUnit(code); });
     QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit.ValueOr(QString()));
     if (m_Model.headerRangeText)
       field += QStringLiteral("(%1)").arg(range.Map([this](int32_t code) { return RangeText(code); }).ValueOr({}));

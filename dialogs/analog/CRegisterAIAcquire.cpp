@@ -225,6 +225,10 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   // The run's header was made before its ranges were read: it takes their units now.
   if (std::exchange(m_bRangesAgain, false) && m_bAcquiring) m_pRecorder->SetHeader(CsvHeader(), 1, CSaveFile::kAI);
   m_bReadingParams = false;
+  if (std::exchange(m_bAskedInPass, false) && m_bRangesMissing && (m_bAcquiring || ReadsOutputs())) {
+    Rearm();  // a Start came while this pass ran and it missed some: one more pass before reading
+    return;
+  }
   if (m_Model.paramRefresh) OnPageRefresh();
   else if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();
 }

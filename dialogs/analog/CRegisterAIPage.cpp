@@ -306,6 +306,9 @@ void CRegisterAIPage::SetAcquiring(bool on) {
 // Armed while the inputs or the outputs are read; once the parameters are read. Ranges a pass
 // could not read are asked again first (the pass arms when it ends).
 void CRegisterAIPage::Rearm() {
+  // A pass under way ends first; what it could not read is then asked again (TakeParams).
+  if ((m_bAcquiring || ReadsOutputs()) && !m_bParamsRead && m_pParamThread && m_pParamThread->isRunning())
+    m_bAskedInPass = true;
   if ((m_bAcquiring || ReadsOutputs()) && m_bParamsRead && m_bRangesMissing && m_pParamThread) {
     m_bParamsRead = 0;
     m_bRangesAgain = true;

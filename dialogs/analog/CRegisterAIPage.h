@@ -144,6 +144,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   int m_bParamsRead = 0;
   bool m_bRangesMissing = false;  // the last pass got no input or output ranges: the next start asks again
   bool m_bRangesAgain = false;    // the pass running asks for them again: the headers follow what it reads
+  bool m_bAskedInPass = false;    // a reading switched on while the first pass ran: what it missed is asked again
   int m_bAcquiring = 0;
   CRecordColumns m_RecordColumns;  // the channels of the Start's header: every row's columns
   int m_bUploading = 0;

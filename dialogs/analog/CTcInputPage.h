@@ -207,7 +207,8 @@ class CTcInputPage : public CBaseDlgClass {
   void TakeReading(const kiv::tc_input::STcReading& r);
   QString CsvHeader() const;
   void RefreshRangeLimits(int nChannel);
-  void ShowUnit(int nChannel);
+  // enabledOnly false: the unit of an off channel too (the default display).
+  void ShowUnit(int nChannel, bool enabledOnly = true);
   void ShowRangeBox();
   void ShowSafeTimeRead();
   // A combo of a setting: its row, or none while not held.

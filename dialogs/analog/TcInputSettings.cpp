@@ -181,10 +181,15 @@ void CTcInputPage::OnBnClickedSetSafeTime() {
 
 void CTcInputPage::OnBnClickedDataFormat() { ::OnBnClickedDataFormat(this, Channels(), m_strModel); }
 
-// A channel off, or whose enable was not read, shows no unit.
-void CTcInputPage::ShowUnit(int nChannel) {
+// A channel off, or whose enable was not read, shows no unit (unless asked for every channel:
+// then each shows the unit of the range, once read).
+void CTcInputPage::ShowUnit(int nChannel, bool enabledOnly) {
   using namespace tc_input_settings;
   const size_t i = size_t(nChannel);
+  if (!enabledOnly) {
+    kiv::ShowRead(this, kFirstUnit + nChannel, m_Range.Map([this, i](int32_t) { return m_strUnit[i]; }));
+    return;
+  }
   kiv::ShowRead(this, kFirstUnit + nChannel,
                 m_Enables.Map([this, i](const TcArray<uint16_t>& e) { return e[i] ? m_strUnit[i] : QString(); }));
 }
@@ -215,7 +220,7 @@ void CTcInputPage::OnBnClickedRestoreDisplay() {
   for (int ch = 0; ch < Channels(); ++ch) {
     m_nShowType[size_t(ch)] = kShowEngineering;
     RefreshRangeLimits(ch);
-    ShowUnit(ch);
+    ShowUnit(ch, false);  // off channels too, until their next enable change
   }
   UpdateWaveRange(false);
 }

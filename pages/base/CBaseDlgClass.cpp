@@ -14,16 +14,50 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+namespace base_dlg_class {
+
+// The application's style with another wait before a tooltip shows (asked of the widget's style).
+class TipDelayStyle : public QProxyStyle {
+ public:
+  explicit TipDelayStyle(int ms) : m_ms(ms) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    return hint == SH_ToolTip_WakeUpDelay ? m_ms : QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+ private:
+  int m_ms;
+};
+
+}  // namespace base_dlg_class
+}  // namespace
 
 bool CToolTipCtrl::Create(QWidget* parent) {
   m_pParent = parent;
   m_Tools.clear();
   m_bActive = false;
   return parent != nullptr;
+}
+
+void CToolTipCtrl::SetDelayTime(int ms) {
+  m_nDelayMs = ms;
+  for (const QPointer<QWidget>& tool : m_Tools)
+    if (tool) ApplyDelay(tool);
+}
+
+void CToolTipCtrl::ApplyDelay(QWidget* tool) const {
+  if (m_nDelayMs <= 0 || tool->property("kivTipDelay").toInt() == m_nDelayMs) return;
+  auto* style = new base_dlg_class::TipDelayStyle(m_nDelayMs);
+  style->setParent(tool);  // the widget does not own its style
+  tool->setStyle(style);
+  tool->setProperty("kivTipDelay", m_nDelayMs);
 }
 
 void CToolTipCtrl::Activate(bool active) {
@@ -38,6 +72,7 @@ void CToolTipCtrl::AddTool(QWidget* control, const QString& text) {
   control->setProperty("kivToolText", text);
   if (m_bActive) control->setToolTip(text);
   if (!m_Tools.contains(control)) m_Tools.append(control);
+  ApplyDelay(control);
 }
 
 int CToolTipCtrl::GetToolCount() const {

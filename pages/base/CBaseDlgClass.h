@@ -41,11 +41,16 @@ class CToolTipCtrl {
   void AddTool(QWidget* control, const QString& text);
   int GetToolCount() const;
   QString GetToolText(QWidget* control) const;
+  // The wait before a tip shows, in ms, for the tools added so far and later (0: the platform's).
+  void SetDelayTime(int ms);
   void DestroyWindow();
 
  private:
+  void ApplyDelay(QWidget* tool) const;
+
   QPointer<QWidget> m_pParent;
   bool m_bActive = false;
+  int m_nDelayMs = 0;
   QList<QPointer<QWidget>> m_Tools;
 };
 

@@ -226,6 +226,7 @@ bool CDialogWaveForm::OnInitDialog() {
 
 void CDialogWaveForm::CreateChannelControls() {
   m_ToolTip.Create(this);
+  m_ToolTip.SetDelayTime(200);
   const int x0 = m_pChartView->geometry().left();
   int y = m_pChartView->geometry().top() + 5;
   const int controls = m_nLayout == 1 ? m_nChannelCount : 1;

@@ -142,7 +142,10 @@ void CPowerModulePage::BuildControls(QWidget* parent, QGridLayout* grid) {
   auto* waveSource = kiv::makeControl<QComboBox>(powerids::kWaveSource, parent);
   auto* copy = form::button(powerids::kCopyEnable, QString(), parent);
   copy->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
-  copy->setToolTip(QStringLiteral("采样使能向下复制"));
+  m_ToolTip.Create(this);
+  m_ToolTip.Activate(true);
+  m_ToolTip.SetDelayTime(200);
+  m_ToolTip.AddTool(copy, QStringLiteral("采样使能向下复制"));
   auto* interval = new QWidget(parent);
   auto* intervalLine = new QHBoxLayout(interval);
   intervalLine->setContentsMargins(0, 0, 0, 0);

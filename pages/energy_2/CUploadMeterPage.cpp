@@ -390,8 +390,16 @@ void CUploadMeterPage::TakeFrames(const SUploadFrames& f) {
       kiv::ShowRead(this, uids::kFramePower, power.Map([](const QString& w) { return w + QStringLiteral(" W"); }));
     }
   }
-  // The library ended reception: the page ends the upload itself, outside the reader's delivery.
-  if (!f.active) QMetaObject::invokeMethod(this, [this] { EndUpload(UploadEnd::Ended); }, Qt::QueuedConnection);
+  // The library ended reception (no frame within its time-out): the page ends the upload itself,
+  // outside the reader's delivery, with a row; the last power is no reading of now.
+  if (!f.active) {
+    QMetaObject::invokeMethod(this, [this] {
+      if (!m_bUploading) return;
+      EndUpload(UploadEnd::Ended);
+      Log(QStringLiteral("主动上传超时，已停止接收"));
+      kiv::ShowRead(this, uids::kFramePower, kiv::ReadText());
+    }, Qt::QueuedConnection);
+  }
 }
 
 // The reader first (its wait ends at once), then one release; its answer comes back on the UI

@@ -220,10 +220,10 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void SetRangeLimits(int nChannel);
   void ForgetValue(int nChannel);
   void ShowValueAgain(int nChannel);
-  void ShowUnit(int nChannel);
-  // The unit shown: none of a range never read, of raw codes, nor of a switched-off channel on a
-  // page whose units follow enables.
-  kiv::ReadText UnitShown(int nChannel) const;
+  void ShowUnit(int nChannel, bool enabledOnly = true);
+  // The unit shown: none of a range never read, of raw codes, nor (enabledOnly) of a switched-off
+  // channel on a page whose units follow enables.
+  kiv::ReadText UnitShown(int nChannel, bool enabledOnly = true) const;
   void ShowSafeTimeRead();
   void ShowAmbient();
   void ShowConvertMode();

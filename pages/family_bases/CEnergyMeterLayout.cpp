@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 namespace energy_meter_layout {
 
@@ -34,38 +36,68 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
   using namespace energy_meter_layout;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(t.title), ids::kTitle);
   auto* layout = new QVBoxLayout(outer);
-  auto* settings = new QGridLayout;
-  auto unit = [](const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); };
-  settings->addWidget(new QLabel(QStringLiteral("电压量程"), outer), 0, 0);
-  settings->addWidget(form::edit(ids::kVoltageRange, outer, 40), 0, 1);
-  settings->addWidget(unit("V", outer), 0, 2);
-  settings->addWidget(new QLabel(QStringLiteral("电流量程"), outer), 0, 3);
-  settings->addWidget(form::edit(ids::kCurrentRange, outer, 40), 0, 4);
-  settings->addWidget(unit("A", outer), 0, 5);
-  settings->addWidget(kiv::makeControl<QLabel>(ids::kCtLabel, QStringLiteral("电流变比"), outer), 0, 6);
-  settings->addWidget(form::edit(ids::kCtRatio, outer, 40), 0, 7);
-  if (t.ptRatio) {
-    settings->addWidget(kiv::makeControl<QLabel>(t.ptLabel, QStringLiteral("电压变比"), outer), 0, 8);
-    settings->addWidget(form::edit(t.ptEdit, outer, 40), 0, 9);
-  }
-  settings->addWidget(form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), outer), 0, 10);
-  settings->setColumnStretch(11, 1);
-  // precision and start/stop on a line of their own: with both ratios shown one line is past the host's width
+  // The ranges and ratios with their button, then the precision and start/stop: a band over the
+  // values (two lines: with both ratios shown one line is past the host's width), or, in a titled
+  // group, the first column left of them, one setting a row.
+  QGroupBox* column = t.settingsTitle ? new QGroupBox(QString::fromUtf8(t.settingsTitle), outer) : nullptr;
+  QWidget* host = column ? static_cast<QWidget*>(column) : outer;
+  auto unit = [host](const char* text) { return new QLabel(QString::fromUtf8(text), host); };
+  struct Setting {
+    QLabel* label;
+    QWidget* field;
+    const char* unit;
+  };
+  std::vector<Setting> rows = {
+      {new QLabel(QStringLiteral("电压量程"), host), form::edit(ids::kVoltageRange, host, 40), "V"},
+      {new QLabel(QStringLiteral("电流量程"), host), form::edit(ids::kCurrentRange, host, 40), "A"},
+      {kiv::makeControl<QLabel>(ids::kCtLabel, QStringLiteral("电流变比"), host), form::edit(ids::kCtRatio, host, 40),
+       nullptr}};
+  if (t.ptRatio)
+    rows.push_back({kiv::makeControl<QLabel>(t.ptLabel, QStringLiteral("电压变比"), host), form::edit(t.ptEdit, host, 40),
+                    nullptr});
+  QPushButton* setRange = form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), host);
   auto* acquisition = new QHBoxLayout;
-  AddPrecisionCombo(acquisition, outer);
-  acquisition->addLayout(MakeStartStop(outer));
+  // In the column the precision's list goes under its caption, as narrow as the settings.
+  QBoxLayout* precision = column ? static_cast<QBoxLayout*>(new QVBoxLayout) : acquisition;
+  AddPrecisionCombo(precision, host);
+  acquisition->addLayout(MakeStartStop(host));
+  std::vector<Setting> environment;  // in the column as narrow as its readings need
   if (t.environmentInSettings)
-    for (const SValueRow& row : t.environment) {
-      acquisition->addWidget(kiv::makeControl<QLabel>(row.labelId, QString::fromUtf8(row.caption), outer));
-      acquisition->addWidget(form::valueEdit(row.id, outer, 70));
-    }
-  acquisition->addStretch(1);
-  settings->addLayout(acquisition, 1, 0, 1, 12);
-  if (t.settingsTitle) {
-    auto* group = new QGroupBox(QString::fromUtf8(t.settingsTitle), outer);
-    group->setLayout(settings);  // the controls made above move into the group
-    layout->addWidget(group);
+    for (const SValueRow& row : t.environment)
+      environment.push_back({kiv::makeControl<QLabel>(row.labelId, QString::fromUtf8(row.caption), host),
+                             form::valueEdit(row.id, host, column ? 48 : 70), nullptr});
+  auto* settings = new QGridLayout;
+  if (column) {
+    settings->setHorizontalSpacing(kiv::dluX(host->font(), 2));  // beside three phases within the host
+    int r = 0;
+    auto put = [&](const Setting& s) {
+      settings->addWidget(s.label, r, 0);
+      settings->addWidget(s.field, r, 1, 1, s.unit ? 1 : 2, Qt::AlignLeft);
+      if (s.unit) settings->addWidget(unit(s.unit), r, 2);
+      ++r;
+    };
+    for (const Setting& s : rows) put(s);
+    settings->addWidget(setRange, r++, 1, 1, 2);
+    settings->addLayout(precision, r++, 0, 1, 3);
+    settings->addLayout(acquisition, r++, 0, 1, 3);
+    for (const Setting& s : environment) put(s);
+    settings->setRowStretch(r, 1);
+    column->setLayout(settings);
   } else {
+    int c = 0;
+    for (const Setting& s : rows) {
+      settings->addWidget(s.label, 0, c++);
+      settings->addWidget(s.field, 0, c++);
+      if (s.unit) settings->addWidget(unit(s.unit), 0, c++);
+    }
+    settings->addWidget(setRange, 0, c++);
+    settings->setColumnStretch(c, 1);
+    for (const Setting& s : environment) {
+      acquisition->addWidget(s.label);
+      acquisition->addWidget(s.field);
+    }
+    acquisition->addStretch(1);
+    settings->addLayout(acquisition, 1, 0, 1, c + 1);
     layout->addLayout(settings);
   }
   for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
@@ -73,6 +105,7 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
     for (int id : {t.ptLabel, t.ptEdit}) kiv::showItem(this, id, false);
 
   auto* values = new QHBoxLayout;
+  if (column) values->addWidget(column);
   auto* side = new QVBoxLayout;
   if (t.singlePhase.empty()) {
     values->addLayout(MakePhaseGroups(outer, t.rows, true));

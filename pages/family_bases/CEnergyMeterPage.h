@@ -214,7 +214,7 @@ struct SMeterTemplate {
   std::span<const SValueRow> singlePhase{};  // a single-phase meter: its values with 1354, no phase grid
   int ptEdit = ids::kPtRatio;           // the PT ratio's edit and label (some templates number them otherwise)
   int ptLabel = ids::kPtLabel;
-  const char* settingsTitle = nullptr;  // the ranges, ratios and precision in a group of this title
+  const char* settingsTitle = nullptr;  // the settings in a group of this title, left of the phases
   bool environmentInSettings = false;   // the environment values on the precision's line, not in "温湿度"
   const char* recorderTitle = nullptr;  // the CSV panel's frame title (none: untitled)
   bool environmentFramed = true;        // the environment values in their "温湿度" group (else unframed)

@@ -253,13 +253,14 @@ LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChann
   return 1;
 }
 
-// Every channel back to its range; a unit shows beside a channel that is on and whose range was read.
+// Every channel back to its range; a unit shows beside every channel whose range was read, an off
+// one too (until its next enable change).
 void CHistoryAIPage::OnBnClickedRestoreDisplay() {
   using namespace kiv::history_ai;
   for (int ch = 0; ch < Channels(); ++ch) {
     m_nShowTypes[size_t(ch)] = kShowByRange;
     RangeLimits(ch);
-    ShowUnit(ch, true);
+    ShowUnit(ch, false);
   }
   AfterRestoreDisplay();
   UpdateWaveRange();

@@ -123,15 +123,15 @@ void CEightChannelAIPage::SetRangeLimits(int nChannel) {
   limits(uint32_t(m_Ranges[i].Value()), m_fMin[i], m_fMax[i], m_strUnit[i]);
 }
 
-kiv::ReadText CEightChannelAIPage::UnitShown(int nChannel) const {
+kiv::ReadText CEightChannelAIPage::UnitShown(int nChannel, bool enabledOnly) const {
   using namespace eight_channel_settings;
   const size_t i = size_t(nChannel);
-  if (m_nShowType[i] == kShowRaw || (m_Model.enabledUnits && !Enabled(nChannel))) return kiv::ReadText();
+  if (m_nShowType[i] == kShowRaw || (enabledOnly && m_Model.enabledUnits && !Enabled(nChannel))) return kiv::ReadText();
   return m_Ranges[i].Map([this, i](int32_t) { return m_strUnit[i]; });
 }
 
-void CEightChannelAIPage::ShowUnit(int nChannel) {
-  kiv::ShowRead(this, m_Model.ids.unitIds[size_t(nChannel)], UnitShown(nChannel));
+void CEightChannelAIPage::ShowUnit(int nChannel, bool enabledOnly) {
+  kiv::ShowRead(this, m_Model.ids.unitIds[size_t(nChannel)], UnitShown(nChannel, enabledOnly));
 }
 
 // The box shows the module's code; a code outside the table selects nothing.
@@ -308,7 +308,7 @@ void CEightChannelAIPage::OnBnClickedRestoreDisplay() {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_nShowType[size_t(ch)] = kShowEngineering;
     SetRangeLimits(ch);
-    ShowUnit(ch);
+    ShowUnit(ch, false);  // off channels too, until their next enable change
     ShowValueAgain(ch);
   }
   UpdateWaveAxis(false);

@@ -205,7 +205,7 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
   kiv::StatePictures& pictures = m_Page.Pictures();
   auto switchPictures = [&pictures](QWidget* w, int) {
     auto* sw = static_cast<kiv::StatePicture*>(w);
-    sw->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    sw->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
     sw->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
     sw->setFocusPolicy(Qt::TabFocus);
   };
@@ -213,7 +213,7 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
       {.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = m_Rows.labelIds},
       {.heading = "描述", .kind = form::Kind::Value, .width = m_Rows.descriptionWidth, .ids = m_Rows.descriptionIds},
       {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = m_Rows.stateIds, .align = Qt::AlignCenter},
-      {.heading = "控制", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Rows.switchIds,
+      {.heading = m_Rows.switchHeading, .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Rows.switchIds,
        .init = switchPictures},
   };
   // Full blocks of the row's rows from the left, the last one holding the rest (5 outputs on four

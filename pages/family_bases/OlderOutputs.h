@@ -107,6 +107,7 @@ struct OutputRows {
   const char* note = nullptr;          // a note under the outputs, or null
   bool maskBlocks = false;             // the masks as blocks (MaskStyle::blocks)
   bool plainMaskLabels = false;        // MaskStyle::plainLabels
+  const char* switchHeading = "控制";  // over the switches; empty: none
 };
 
 // The row's outputs, at most the rows' labels.

@@ -52,7 +52,7 @@ void CQMR3142::CreateControls(unsigned) {
   auto* mode = kiv::makeControl<QComboBox>(IDC_SAFE_MODE, safe);
   kiv::addComboItem(mode, QStringLiteral("系统复位重启(默认模式)"));
   kiv::addComboItem(mode, QStringLiteral("进入安全模式，进行安全输出"));
-  kiv::setComboSelection(mode, 0);
+  kiv::setComboSelection(mode, -1);  // never read or written: no mode is shown as the module's
   mode->setEnabled(false);
   grid->addWidget(new QLabel(QStringLiteral("安全通信模式"), safe), 0, 6);
   grid->addWidget(mode, 0, 7);

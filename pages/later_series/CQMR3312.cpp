@@ -64,7 +64,7 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3312::PollRelays),
       m_StatusReader(this, kiv::WorkerMode::Armed, &CQMR3312::PollStatus),
       m_ResetReader(this, kiv::WorkerMode::Once, &CQMR3312::ReadAfterReset) {
-  m_Poller.setPacing(kiv::Pacing::FromStart);
+  m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.setInterval(kPollMs);
   m_Poller.onRow([this](const RelayPoll& r) {
     ++m_nPolls;

@@ -23,7 +23,7 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   static constexpr int kRelays = 8;
   static constexpr unsigned kStatusTimer = 2;
   static constexpr unsigned kStatusMs = 100;
-  static constexpr int kPollMs = 50;          // relay poll, start to start
+  static constexpr int kPollMs = 100;         // relay poll: the pause after each read
   static constexpr int kStatusAfterOffMs = 500;  // a time of 0: the status once after this
 
   CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress);

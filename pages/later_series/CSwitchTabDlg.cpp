@@ -141,11 +141,23 @@ LRESULT CSwitchTabDlg::OnShowData() {
   return 0;
 }
 
-// A click writes the channel's other state; a refused write leaves the state read. A relay
-// whose state was never read is not switched.
+// A click writes the channel's other state; a refused write leaves the state read. Relays whose
+// states were never read are read first (a failed read is a row and switches nothing).
 void CSwitchTabDlg::OnSwitch(int ch) {
   using namespace switch_tab_dlg;
-  if (!kiv::isItemEnabled(this, kDOSwitch[ch]) || !*m_Data.doStates) return;
+  if (!kiv::isItemEnabled(this, kDOSwitch[ch])) return;
+  auto log = [this](const QString& text) {
+    if (m_Page.Context().log) m_Page.Context().log->Add(QString::fromUtf8(kSwitchLogModel), m_Page.m_nAddress, text);
+  };
+  if (!*m_Data.doStates) {
+    std::vector<uint8_t> read(size_t(Outputs()), 0);
+    if (!QMR8642K_DO_GetValue_Addr(m_Page.Handle(), m_Page.m_nAddress, kOutputRegister, read.data(), 0, Outputs() - 1)) {
+      log(QStringLiteral("获取DO当前输出失败"));
+      return;
+    }
+    *m_Data.doStates = kiv::ReadOf(std::move(read));
+    for (int i = 0; i < Outputs(); ++i) ShowOutput(i);
+  }
   std::vector<uint8_t> states = m_Data.doStates->Value();
   states[size_t(ch)] = states[size_t(ch)] ? 0 : 1;
   if (QMR8642K_DO_SetValue_Addr(m_Page.Handle(), m_Page.m_nAddress, kOutputRegister, states.data(), ch, ch)) {
@@ -153,8 +165,7 @@ void CSwitchTabDlg::OnSwitch(int ch) {
     ShowOutput(ch);
     return;
   }
-  if (m_Page.Context().log)
-    m_Page.Context().log->Add(QString::fromUtf8(kSwitchLogModel), m_Page.m_nAddress, QStringLiteral("设置DO开关量失败"));
+  log(QStringLiteral("设置DO开关量失败"));
 }
 
 void CSwitchTabDlg::OnReadButton(int* flag, int buttonId) {

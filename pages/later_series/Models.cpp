@@ -78,6 +78,6 @@ const kiv::one_template::SOneTemplateModel kModel339D{
 const kiv::dio::OutputRows kRelays339D = {
     .hexDigits = 4, .labelIds = models::kRelayLabels339D, .descriptionIds = models::kRelayDescriptions339D,
     .stateIds = models::kRelayStates339D, .switchIds = models::kRelaySwitches339D, .labelFormat = "DO[%1]",
-    .description = "继电器输出"};
+    .description = "继电器输出", .switchHeading = ""};
 
 }  // namespace kiv::later_series

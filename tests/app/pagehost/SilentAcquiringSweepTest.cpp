@@ -70,7 +70,8 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
 
   // Waits until each of the page's polls went out `n` times from now: n passes began (a page that
   // reads a channel a pass, n rounds). A page that polls its silent module with fewer or other
-  // requests: until one request went out as often as n passes of every poll.
+  // requests: until one request went out as often as n passes of every poll. A page whose polls
+  // ride a window timer (real time) is given n + 1 of its periods beyond the usual bound.
   bool Cycles(int n) {
     Drain();
     m_counts.clear();
@@ -80,7 +81,7 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
       const int rounds = n * int(std::max<size_t>(1, m_polls.size()));
       return std::all_of(m_polls.begin(), m_polls.end(), [&](const QByteArray& k) { return m_counts[k] >= n; }) ||
              std::any_of(m_counts.begin(), m_counts.end(), [&](const auto& c) { return c.second >= rounds; });
-    }, kCycleBoundMs);
+    }, kCycleBoundMs + (n + 1) * m_slowestTimerMs);
     kiv::test::processEvents();  // the last pass's results shown
     if (!came && qEnvironmentVariableIntValue("KIV_SILENT_TRACE"))
       for (const auto& [key, sent] : m_counts) std::printf("  %d cycles not come: %s sent %d times\n", n, key.toHex(' ').constData(), sent);
@@ -113,6 +114,7 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
     int slowest = 0;
     if (auto* timers = dynamic_cast<kiv::TimerHost*>(page))
       for (unsigned id = 0; id < kTimerIds; ++id) slowest = std::max(slowest, timers->timerInterval(id));
+    m_slowestTimerMs = slowest;
     const int watchMs = std::min(kLearnBoundMs, std::max(kLearnMs, 2 * slowest + 100));
     Drain();
     m_counts.clear();
@@ -165,6 +167,7 @@ class SilentAcquiring : public kiv::test::ClockedPageSweep {
   std::set<QByteArray> m_polls;
   std::set<std::tuple<sim::Table, int, int>> m_reads;
   int m_liveFields = 0;
+  int m_slowestTimerMs = 0;  // the page's slowest window timer (0: none)
 };
 
 bool SilentAcquiring::Sweep(const kiv::pages::PageRow& row, const QString& folder, std::vector<std::string>& faults) {

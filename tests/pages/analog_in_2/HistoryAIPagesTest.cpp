@@ -352,7 +352,8 @@ TEST_F(HistoryPages, HiddenPageSkipsDisplaysButShowingItWhileAcquiringShowsTheLa
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
-// A custom format and a restore show a unit on enabled channels only.
+// A custom format shows its unit on enabled channels only; a restore shows the range's unit on
+// every channel, an off one too, until its next enable change.
 TEST_F(HistoryPages, CustomFormatForAllChannelsShowsItsUnitOnEnabledChannelsAndScalesTheWaveform) {
   SetBlock(kAC.address, bAiEnable, {1, 0, 1, 1, 1, 1, 1, 1});
   CHistoryAIPage* p = Open(kAC);
@@ -364,8 +365,11 @@ TEST_F(HistoryPages, CustomFormatForAllChannelsShowsItsUnitOnEnabledChannelsAndS
   EXPECT_FLOAT_EQ(p->WaveRange().fMax, 200.0f);
   ASSERT_TRUE(kiv::test::click(p, ids::kRestore));
   EXPECT_EQ(Text(p, p->ModelRow().ids->unit[0]), "mA") << "the range's unit again";
-  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "") << "no unit beside a channel that is off";
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "mA") << "the off channel's too";
   EXPECT_EQ(p->WaveRange().nMode, kShowByRange);
+  ASSERT_TRUE(kiv::test::click(p, p->ModelRow().ids->enable[1]));  // on, and off again
+  ASSERT_TRUE(kiv::test::click(p, p->ModelRow().ids->enable[1]));
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "") << "no unit beside a channel switched off";
 }
 
 }  // namespace

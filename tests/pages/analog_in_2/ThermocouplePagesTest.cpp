@@ -88,6 +88,8 @@ TEST_F(AveragingAI, AnOpenThermocoupleShows8888_8InDisplayAndRowWhateverItsDispl
   const QStringList lines = FileLines(path);
   ASSERT_GE(lines.size(), 2);
   EXPECT_EQ(Fields(lines[0]).mid(0, 2), (QStringList{QStringLiteral("Time"), QStringLiteral("AI0(℃)")}));
+  EXPECT_EQ(Fields(lines[0]).value(1 + kOpenChannel), QStringLiteral("AI%1(℃)").arg(kOpenChannel))
+      << "a channel shown as raw codes keeps its range's unit";
   const QStringList row = Fields(lines[1]);
   ASSERT_EQ(row.size(), 9);
   EXPECT_EQ(row[1 + kOpenChannel], QStringLiteral("8888.8"));

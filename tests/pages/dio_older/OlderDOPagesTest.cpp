@@ -385,7 +385,7 @@ TEST_F(DoPages, StartUpFindsATrippedModuleAndFailedReadsLog) {
     if (f.member.code == 0x3401 || f.member.code == 0x3876) rows.prepend("获取设备信息失败");  // the pages with variants
     if (f.member.model == kMembers[0].model) rows << "读取安全通信时间失败";  // the page with the time
     EXPECT_EQ(LogTexts(), rows) << f.member.model;
-    EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOUnknown);  // outputs not read: grey, no state
+    EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDONone);  // outputs not read: grey, no state
     EXPECT_EQ(Text(p, p->Model().stateIds[0]), "");
     SetSilent(f.member.address, false);
     ClearLog();

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <mutex>
 
@@ -157,6 +158,21 @@ class PowerModules : public kiv::test::MeterPages {
     return page;
   }
 };
+
+// The copy-down button's tip and the waveform panel's come up 200 ms after the pointer stops.
+TEST_F(PowerModules, TipsComeUpAfter200Ms) {
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  QWidget* copy = kiv::item(page, pids::kCopyEnable);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->toolTip(), QStringLiteral("采样使能向下复制"));
+  QWidget* waveTool = nullptr;
+  for (QWidget* w : page->WaveForm()->findChildren<QWidget*>())
+    if (!w->toolTip().isEmpty()) waveTool = w;
+  ASSERT_NE(waveTool, nullptr);
+  for (QWidget* w : {copy, waveTool})
+    EXPECT_EQ(w->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, w), 200) << w->toolTip().toStdString();
+}
 
 // Channel 0 enabled: its five texts in the edits and in each CSV row; the other channels empty.
 TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {

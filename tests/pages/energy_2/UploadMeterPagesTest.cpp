@@ -115,7 +115,8 @@ TEST_F(UploadMeters, ManualReadingWritesThreeRowsUnderAnUnpaddedHeader) {
 // The H page's variant check: HT reads 54 registers, shows and records the environment and names
 // its header's environment columns; H hides the environment; another suffix keeps the template's
 // controls and reads 52. The recorder keeps the name it was made with.
-// "数据保存", the recorder's frame, closes the top row after "手动采集" and "主动上传", above the settings.
+// "数据保存", the recorder's frame, closes the top row after "手动采集" and "主动上传", above the settings;
+// the settings are the first group left of the phases.
 TEST_F(UploadMeters, TheRecorderFrameClosesTheTopRow) {
   const std::pair<uint32_t, int> pages[] = {{k3210H, addr::k3210H}, {k3210HR, addr::k3210HR}, {k3210HT, addr::k3210HT}};
   for (const auto& [code, address] : pages) {
@@ -140,6 +141,12 @@ TEST_F(UploadMeters, TheRecorderFrameClosesTheTopRow) {
     EXPECT_GT(at(recorder).x(), at(upload).x());
     EXPECT_GT(at(upload).x(), at(manual).x());
     EXPECT_LT(at(recorder).y() + recorder->height(), at(settings).y() + 1);
+    // Below them "量程设置" is the first group on the left of the phases, beside "A相当前值".
+    QGroupBox* phaseA = box(QStringLiteral("A相当前值"));
+    ASSERT_NE(phaseA, nullptr);
+    EXPECT_EQ(at(settings).y(), at(phaseA).y());
+    EXPECT_LT(at(settings).x() + settings->width(), at(phaseA).x() + 1);
+    EXPECT_TRUE(settings->isAncestorOf(kiv::item(page, ids::kVoltageRange)));
     ClosePage(page);
   }
 }
@@ -262,13 +269,19 @@ TEST_F(UploadMeters, FramePowerIsNotReadWhileTheRangesAreNot) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14} {5},12000\\.00 {11},$")).match(lines[1]).hasMatch()) << lines[1].toStdString();
 }
 
-// The library ending reception ends the upload: the box clears and the next click switches it on.
+// The library ending reception (a module silent past its time-out) ends the upload: one row, the
+// last power no longer shown as a reading, the box clears and the next click switches it on.
 TEST_F(UploadMeters, ReceptionEndedByTheLibraryClearsTheBox) {
   CUploadMeterPage* page = Open(k3210HR, addr::k3210HR);
+  page->show();
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));
   ASSERT_TRUE(page->IsUploading());
+  ASSERT_TRUE(UploadUntil([&] { return !Text(page, uids::kFramePower).isEmpty(); }));
+  ClearLog();
   QMR8642K_ReleaseAutoUpload(m_port->m_hDevice);  // reception ends under the page
   EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->IsUploading() && !page->IsReleasing(); }));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("主动上传超时，已停止接收")});
+  EXPECT_EQ(Text(page, uids::kFramePower), "");
   EXPECT_FALSE(Box(page));
   EXPECT_TRUE(Enabled(page, ids::kStart));
   ASSERT_TRUE(kiv::test::click(page, uids::kUpload));

@@ -219,6 +219,33 @@ TEST_F(AnalogCombo, OnlyEnabledChannelsHaveColumnsAndTheOutputsTheirOwnFile) {
   EXPECT_TRUE(kiv::isItemEnabled(page, regids::kParamConfig));
 }
 
+// Opened on a module that refused the ranges, a Start reads them again; a Stop and a Start while
+// that pass still runs, which could not read them either: once it ends the page reads them again
+// before it acquires, without a third Start.
+TEST_F(AnalogCombo, AStartDuringAFailedPassReadsWhatThePassMissed) {
+  for (int k = 0; k < 8; ++k) SetValue(k344E, bAiRange, k, 13);
+  WithModule(k344E, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(136, 8, 2, 4));  // the range reads of two passes
+    return 0;
+  });
+  CQMR344E* page = Open();
+  ASSERT_NE(page, nullptr);
+  CAIDlg* row = page->AIList()->m_pRows[0];
+  ASSERT_EQ(kiv::itemText(row, CAIDlg::IDC_RANGE), QString());
+  WithModule(k344E, [](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = 30; });  // passes take a while
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(page, regids::kStart));  // reads the ranges again
+  ASSERT_FALSE(page->ParamsRead());
+  ASSERT_TRUE(kiv::test::click(page, regids::kStart));  // Stop
+  ASSERT_TRUE(kiv::test::click(page, regids::kStart));  // and Start while the pass runs
+  ASSERT_FALSE(page->ParamsRead()) << "the Start came while the pass ran";
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead() && !kiv::itemText(row, CAIDlg::IDC_RANGE).isEmpty(); }));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AI量程失败")), 2);
+  WithModule(k344E, [](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = 0; });
+  EXPECT_TRUE(Acquire(page)) << "and then it acquires";
+  kiv::test::click(page, regids::kStart);
+}
+
 // A module that stops answering: the failure is logged, nothing of the old buffer is drawn or recorded.
 TEST_F(AnalogCombo, AFailedReadingGivesNoSampleAndNoRow) {
   CQMR344E* page = Open();

@@ -197,9 +197,9 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
 }
 
 // Opened on a silent module, both pages show no relay or input state and no enable: the
-// pictures are unknown, a click switches nothing and an enable box changes nothing. Once the
-// relays are read they show the module's states, and their reading switched on asks the start-up
-// reads again (the power-on and safe values).
+// pictures are unknown (the grey picture) and an enable box changes nothing. A relay click reads
+// the relays first: unanswered, a row and no switch; answered, the other state of the module's.
+// Their reading switched on asks the start-up reads again (the power-on and safe values).
 TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
   for (const Page339& p : {kPages339[0], kPages339[1]}) {
     SCOPED_TRACE(p.name);
@@ -215,19 +215,26 @@ TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
     for (int ch = 0; ch < tab->Inputs(); ++ch) EXPECT_EQ(kiv::itemText(tab, sw::kDIState[ch]), QString()) << ch;
     for (int k = 0; k < p.channels; ++k)
       EXPECT_EQ(kiv::isChecked(page->AIList()->m_pRows[size_t(k)], CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE) << k;
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[0]));
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取DO当前输出失败")});
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[0])->state(), kiv::PictureState::Unknown);
 
     SetSilent(p.address, false);
     Frames();
-    ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[0]));
     ASSERT_TRUE(kiv::test::click(page->AIList()->m_pRows[0], CAIDlg::IDC_ENABLE));
     EXPECT_TRUE(Frames().empty());
-    EXPECT_EQ(Value(p.address, bDoState, 0), 1u);
+    ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[0]));  // read (on), written off
+    EXPECT_EQ(Value(p.address, bDoState, 0), 0u);
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("0"));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0")) << "the other relays as read";
 
+    SetValue(p.address, bDoState, 1, 1);
     ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
-    auto* first = kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[0]);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return first->state() == kiv::PictureState::On; }));
-    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("1"));
-    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0"));
+    auto* second = kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[1]);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return second->state() == kiv::PictureState::On; }));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("0"));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("1"));
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->m_DOChannel[0].nSafeValue == 0; }));
     ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
   }

@@ -9,6 +9,7 @@
 #include "pages/base/StoredValue.h"
 #include "platform/StatePicture.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace later;
@@ -69,6 +70,11 @@ TEST_F(FourRelayAI, StartUpShowsTheRelaysInputsAndMasksAndTheMasksAreWritten) {
     EXPECT_EQ(kiv::itemText(page, kDIState0 + ch), ch == 1 ? QStringLiteral("开") : QStringLiteral("关"));
   }
   EXPECT_EQ(kiv::itemText(page, 2089), QStringLiteral("QMR339D(4路模拟量输入,4路数字量输入,4路继电器输出)"));
+  // The relay table's headings are those of the input table: no heading over the switches.
+  QStringList headings;
+  for (const QLabel* l : page->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("控制") || l->text() == QStringLiteral("状态")) headings << l->text();
+  EXPECT_EQ(headings, (QStringList{"状态", "状态"}));
 
   struct Case {
     int edit, button;
@@ -137,6 +143,10 @@ TEST_F(FourRelayAI, AStartNotAnsweredIsLoggedAndShowsNoState) {
   EXPECT_EQ(kiv::itemText(page, kPowerOn), QString());
   EXPECT_EQ(kiv::itemText(page, kSafe), QString());
   EXPECT_EQ(kiv::itemText(page, kDIState0), QString());
+  for (int ch = 0; ch < 4; ++ch) {  // the grey output picture, not the crossed one
+    EXPECT_EQ(kiv::itemText(page, kRelayState0 + ch), QString()) << ch;
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(page, kRelaySwitch0 + ch)->shownPicture(), m_pictures.m_hbmDONone) << ch;
+  }
   SetMask(bDoPowerOn, 0xA);
   SetMask(bDoSafe, 0x1);
   SetSilent(kAddress, false);

@@ -21,6 +21,7 @@
 #include "tests/support/RecorderFile.h"
 #include "tests/support/ReplyFaults.h"
 
+#include <QComboBox>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -555,6 +556,7 @@ TEST_F(MixedPage, ASafeTimeIsCheckedBeforeItIsWritten) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(kiv::itemText(p, CQMR3142::IDC_SAFE_TIME), QStringLiteral("77"));
   EXPECT_FALSE(kiv::isItemEnabled(p, CQMR3142::IDC_SAFE_MODE));
+  EXPECT_EQ(kiv::itemAs<QComboBox>(p, CQMR3142::IDC_SAFE_MODE)->currentIndex(), -1) << "a mode never read shows none";
   for (const char* text : {"abc", "70000", ""}) {
     SCOPED_TRACE(text);
     m_boxes.clear();

@@ -250,6 +250,26 @@ TEST_F(RelayPage, ThePollShowsTheRelaysUntilAutoReadIsOff) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, kFirstState + 6) == "0"; }));
 }
 
+// The relay poll pauses 100 ms of the page's clock after each read before the next.
+TEST_F(RelayPage, ThePollPausesAfterEachRead) {
+  const kiv::pages::PageRow* row = kiv::pages::FindPageRow(kCode3312);
+  ASSERT_NE(row, nullptr);
+  auto* p = new P(*row, kCom, kDY);
+  p->SetContext(ClockedContext(), row);
+  p->Create(row->templateId, nullptr);
+  m_pages.push_back(p);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->StartupShown() && p->IsPolling() && p->Polls() >= 1; }));
+  const kiv::Clock::time_point read = m_pageClock.now();  // the manual clock stands while the page reads
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return m_pageClock.nextDeadline() != kiv::Clock::time_point::max(); }));
+  EXPECT_EQ(m_pageClock.nextDeadline() - read, std::chrono::milliseconds(P::kPollMs));
+  EXPECT_EQ(P::kPollMs, 100);
+  const int polls = p->Polls();
+  kiv::test::processEvents();
+  EXPECT_EQ(p->Polls(), polls) << "no read inside the pause";
+  m_pageClock.set(m_pageClock.nextDeadline());
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->Polls() > polls; }));
+}
+
 // Closing switches the module's watchdog off even when the page set no time.
 TEST_F(RelayPage, ClosingSwitchesTheWatchdogOff) {
   P* p = Open(kD);

@@ -456,7 +456,8 @@ TEST_F(Temperature, ThermocouplePagesLockTheirOwnControlsWhileAcquiring) {
   }
 }
 
-// The 3627's unit statics follow the enables; a refused safe time puts the module's time back.
+// The 3627's unit statics follow the enables (the default display shows them all); a refused safe
+// time puts the module's time back.
 TEST_F(Temperature, ThermocouplePage3627UnitsFollowTheEnables) {
   SetValue(kAddr3627, bAiEnable, 3, 0);
   SetScalar(kAddr3627, sSafeTime, 30);
@@ -475,7 +476,7 @@ TEST_F(Temperature, ThermocouplePage3627UnitsFollowTheEnables) {
   // The page base's explanation of the watchdog on its safe-time edit; the QMR-3481H has none.
   EXPECT_EQ(kiv::item(page, 1283)->toolTip(), CBaseDlgClass::WatchdogToolText());
   ASSERT_TRUE(kiv::test::click(page, 2629));  // 恢复默认显示
-  EXPECT_EQ(Text(page, 2212), QString()) << "the default display as well";
+  EXPECT_EQ(Text(page, 2212), QStringLiteral("℃")) << "the default display shows every channel's unit";
   EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
   Refuse(kAddr3627, true);
   kiv::setItemText(page, 1283, QStringLiteral("600"));

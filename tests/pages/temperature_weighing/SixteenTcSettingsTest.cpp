@@ -180,13 +180,17 @@ TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));  // the range's unit, not the dialog's
   EXPECT_EQ(page->WaveRange().nMode, tc16::kShowRaw);  // the types differ
-  // Restored: the enabled channels show the range's unit, AI1 (off) none.
+  // Restored: every channel shows the range's unit, AI1 (off) too, until its next enable change.
   ASSERT_TRUE(kiv::test::click(page, tc16::kRestoreDisplay));
-  for (int ch = 0; ch < kTc16Channels; ++ch)
-    EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), ch == 1 ? QString() : QStringLiteral("℃")) << ch;
+  for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), QStringLiteral("℃")) << ch;
   EXPECT_EQ(page->WaveRange().nMode, tc16::kShowEngineering);
   EXPECT_FLOAT_EQ(page->WaveRange().fMax, 1300);
   EXPECT_EQ(page->WaveRange().nReserved2, 0x3976);
+  ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));  // on, and off again: no unit beside it
+  ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[1]));
+  ASSERT_EQ(page->Enabled(1), 0);
+  kiv::test::processEvents();
+  EXPECT_EQ(Text(page, tc16::kFirstUnit + 1), QString());
 }
 
 TEST_F(Settings, DirectModeGivesTheRawAxisInTenthsWithAMargin) {
