@@ -33,17 +33,23 @@ auto underLock(Port& p, F&& part) -> std::invoke_result_t<F&> {
     std::lock_guard lock(p.exchangeMutex);
     return part();
   }
+  // The call's result becomes the caller's own, as if it had run on the caller's thread.
+  Error e = Error::None;
   if constexpr (std::is_void_v<R>) {
     runPumped([&] {
       std::lock_guard lock(p.exchangeMutex);
       part();
+      e = p.lastError();
     });
+    p.adoptError(e);
   } else {
     std::optional<R> result;
     runPumped([&] {
       std::lock_guard lock(p.exchangeMutex);
       result.emplace(part());
+      e = p.lastError();
     });
+    p.adoptError(e);
     return std::move(*result);
   }
 }

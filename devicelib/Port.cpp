@@ -48,6 +48,8 @@ Error Port::lastError() const {
   return o.port == this && o.serial == serial_ ? o.error : lastError_.load();
 }
 
+void Port::adoptError(Error e) { port_errors::own = {this, serial_, e}; }
+
 void Port::setError(Error e) {
   port_errors::own = {this, serial_, e};
   lastError_ = e;

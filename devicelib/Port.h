@@ -76,6 +76,8 @@ class Port {
   // The result of the calling thread's last call on this port, else of the port's last call: a page's
   // worker asks why its own call failed while other threads use the port.
   Error lastError() const;
+  // Takes e as the calling thread's own last result (a call another thread ran for it).
+  void adoptError(Error e);
 
   std::unique_ptr<AutoUpload> upload;  // guarded by uploadMutex
   std::mutex uploadMutex;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SimBusFixture.h"
+#include "devicelib/Errors.h"
 #include "sim/PtyServer.h"
 
 namespace {
@@ -71,3 +72,34 @@ TEST_P(Concurrency, EightThreadsShareOneHandle) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Concurrency, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OverPty" : "InProcess"; });
+
+// Each thread learns why its own call failed, whatever the other threads on the handle did since: a
+// refused read is an exception for its caller while another thread's reads succeed meanwhile.
+TEST(Concurrency, EachThreadGetsTheResultOfItsOwnLastCall) {
+  kivtest::InProcessBus b(kivtest::kTestBus, 72);
+  ASSERT_GE(b.h, 0);
+  {
+    std::lock_guard l(b.bus->mutex());
+    b.module(1).faults.refuseFunction = 3;
+    b.module(1).faults.refuseRegister = 100;
+  }
+  std::atomic<int> step{0};
+  int32_t refusedError = -1;
+  std::thread refused([&] {
+    uint16_t v[2];
+    EXPECT_FALSE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 100, 2, v));
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    refusedError = QMR8642K_GetLastError(b.h);
+  });
+  std::thread good([&] {
+    while (step != 1) std::this_thread::yield();
+    uint16_t v[2];
+    EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 2, v));
+    EXPECT_EQ(QMR8642K_GetLastError(b.h), 0);
+    step = 2;
+  });
+  refused.join();
+  good.join();
+  EXPECT_EQ(refusedError, int32_t(qmr::Error::Exception));
+}
