@@ -54,6 +54,11 @@ bool FailureBook::Answered(const QStringList& texts, const FailureRun* run, int 
   return true;
 }
 
+void FailureBook::Forget() {
+  std::lock_guard lock(m_mutex);
+  std::erase_if(m_held, [](const auto& h) { return h.second.runs.empty(); });
+}
+
 bool FailureBook::Ended(const QStringList& texts, const FailureRun* run, bool leaves) {
   std::lock_guard lock(m_mutex);
   bool any = false;
@@ -93,6 +98,7 @@ QStringList FailureRun::EndPass(const QStringList& failures) {
   QStringList rows;
   if (failures.isEmpty()) {
     rows = TakeRunRow(true);
+    if (m_book && !m_oneOff) m_book->Forget();
   } else if (m_passLogged == 0 && failures == m_run) {
     ++m_count;
   } else {

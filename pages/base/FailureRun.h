@@ -23,7 +23,8 @@ class FailureRun;
 // the module's return is one row, that of the first run to see it answer (the others that began
 // before it say nothing more). A one-off pass that
 // ended failing leaves its texts behind: a continuing run (a poll) failing alike after it adds no
-// row, a new one-off pass (a read the user asks again) does.
+// row, a new one-off pass (a read the user asks again) does; a good pass of a continuing run
+// forgets what no run holds, so that a failure after reads that worked is a row again.
 class FailureBook : public QObject {
  public:
   // The book of the page (the outermost page a dialog is part of), made with its first use; it
@@ -35,6 +36,8 @@ class FailureBook : public QObject {
   // `run` has seen these texts answered: each is no longer held; true when `run` held one and no
   // return was told since return `since`.
   bool Answered(const QStringList& texts, const FailureRun* run, int since);
+  // A continuing run's good pass: the texts only left behind are forgotten.
+  void Forget();
   // Returns told so far.
   int Returns() {
     std::lock_guard lock(m_mutex);

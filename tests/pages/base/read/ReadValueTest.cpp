@@ -197,7 +197,8 @@ TEST(FailureRun, ThePageWorkersRunsLogATextAndItsReturnOnce) {
   EXPECT_EQ(pass.Close(), QStringList()) << "the poll still fails it";
   EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答"});
   // A one-off pass that ended failing leaves its text: a new one-off pass (asked again) failing
-  // alike adds a row, a poll failing alike after them adds none (and logs the return).
+  // alike adds a row, a poll failing alike after them adds none (and logs the return); a good
+  // poll forgets it.
   kiv::FailureRun first, again;
   for (kiv::FailureRun* r : {&first, &again}) {
     r->SetBook(book);
@@ -209,6 +210,12 @@ TEST(FailureRun, ThePageWorkersRunsLogATextAndItsReturnOnce) {
   EXPECT_EQ(again.Close(true), QStringList());
   EXPECT_EQ(poll.Pass(states), QStringList());
   EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答"});
+  EXPECT_EQ(poll.Pass(states), states);
+  // Left behind, then read well by the poll: a later failure is a row again.
+  EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答"});
+  EXPECT_EQ(first.Pass(states), states);
+  EXPECT_EQ(first.Close(true), QStringList());
+  EXPECT_EQ(poll.Pass(ok), QStringList());
   EXPECT_EQ(poll.Pass(states), states);
   // A run without the book logs its own rows.
   EXPECT_EQ(other.Pass(states), states);
