@@ -36,7 +36,7 @@ FailureBook* FailureBook::Of(QObject* page) {
 bool FailureBook::Open(const QString& text, const FailureRun* run, bool continuing) {
   std::lock_guard lock(m_mutex);
   Held& held = m_held[text];
-  const bool first = held.runs.empty() && (!held.left || !continuing);
+  const bool first = held.runs.empty() && (!held.left || !continuing || held.goodSince.count(run));
   held.runs.insert(run);
   return first;
 }
@@ -54,9 +54,10 @@ bool FailureBook::Answered(const QStringList& texts, const FailureRun* run, int 
   return true;
 }
 
-void FailureBook::Forget() {
+void FailureBook::Forget(const FailureRun* run) {
   std::lock_guard lock(m_mutex);
-  std::erase_if(m_held, [](const auto& h) { return h.second.runs.empty(); });
+  for (auto& [text, held] : m_held)
+    if (held.runs.empty()) held.goodSince.insert(run);
 }
 
 bool FailureBook::Ended(const QStringList& texts, const FailureRun* run, bool leaves) {
@@ -66,7 +67,10 @@ bool FailureBook::Ended(const QStringList& texts, const FailureRun* run, bool le
     if (const auto h = m_held.find(t); h != m_held.end() && h->second.runs.erase(run)) {
       if (!h->second.runs.empty()) continue;
       any = true;
-      if (leaves) h->second.left = true;
+      if (leaves) {
+        h->second.left = true;
+        h->second.goodSince.clear();
+      }
       else m_held.erase(h);
     }
   return any;
@@ -98,7 +102,7 @@ QStringList FailureRun::EndPass(const QStringList& failures) {
   QStringList rows;
   if (failures.isEmpty()) {
     rows = TakeRunRow(true);
-    if (m_book && !m_oneOff) m_book->Forget();
+    if (m_book && !m_oneOff) m_book->Forget(this);
   } else if (m_passLogged == 0 && failures == m_run) {
     ++m_count;
   } else {

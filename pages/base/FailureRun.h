@@ -23,8 +23,8 @@ class FailureRun;
 // the module's return is one row, that of the first run to see it answer (the others that began
 // before it say nothing more). A one-off pass that
 // ended failing leaves its texts behind: a continuing run (a poll) failing alike after it adds no
-// row, a new one-off pass (a read the user asks again) does; a good pass of a continuing run
-// forgets what no run holds, so that a failure after reads that worked is a row again.
+// row, a new one-off pass (a read the user asks again) does, and so does a continuing run that
+// has had a good pass since (a failure after reads that worked is a row again).
 class FailureBook : public QObject {
  public:
   // The book of the page (the outermost page a dialog is part of), made with its first use; it
@@ -36,8 +36,8 @@ class FailureBook : public QObject {
   // `run` has seen these texts answered: each is no longer held; true when `run` held one and no
   // return was told since return `since`.
   bool Answered(const QStringList& texts, const FailureRun* run, int since);
-  // A continuing run's good pass: the texts only left behind are forgotten.
-  void Forget();
+  // A continuing run's good pass: a text only left behind is logged again when it fails.
+  void Forget(const FailureRun* run);
   // Returns told so far.
   int Returns() {
     std::lock_guard lock(m_mutex);
@@ -51,6 +51,7 @@ class FailureBook : public QObject {
   struct Held {
     std::set<const FailureRun*> runs;
     bool left = false;  // by a one-off pass that ended failing it
+    std::set<const FailureRun*> goodSince;  // continuing runs with a good pass since it was left
   };
   explicit FailureBook(QObject* page) : QObject(page) {}
   std::mutex m_mutex;
