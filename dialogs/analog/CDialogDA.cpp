@@ -272,17 +272,20 @@ CDialogDA::ChannelRead CDialogDA::ReadChannel(const kiv::ao::DaPanelModel& model
   return read;
 }
 
-void CDialogDA::ShowChannelRead(const ChannelRead& read) {
+QStringList CDialogDA::Failures(const kiv::ao::DaPanelModel& model, const ChannelRead& read) {
   using namespace dialog_da;
-  if (read.range)
-    m_nRangeCode = *read.range;
-  else
-    Log(QString::fromUtf8(m_Model.rangeReadFailure));
+  QStringList failures;
+  if (!read.range) failures << QString::fromUtf8(model.rangeReadFailure);
+  if (!read.code) failures << QString::fromUtf8(kValueReadFailure);
+  return failures;
+}
+
+void CDialogDA::ShowChannelRead(const ChannelRead& read, bool logFailures) {
+  if (logFailures)
+    for (const QString& f : Failures(m_Model, read)) Log(f);
+  if (read.range) m_nRangeCode = *read.range;
   ShowRange();
-  if (read.code)
-    m_nOutputCode = *read.code;
-  else
-    Log(QString::fromUtf8(kValueReadFailure));
+  if (read.code) m_nOutputCode = *read.code;
   ShowValueFromCode();
 }
 

@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -70,8 +71,11 @@ class CDialogDA : public CBaseDlgClass {
   };
   // Any thread: the two reads of ReadRangeAndValue for a panel of this kind.
   static ChannelRead ReadChannel(const kiv::ao::DaPanelModel& model, int32_t hDevice, int address, int channel);
-  // UI thread: logs the reads that failed, then shows what was read as ReadRangeAndValue does.
-  void ShowChannelRead(const ChannelRead& read);
+  // The failure rows of such a read, in their order.
+  static QStringList Failures(const kiv::ao::DaPanelModel& model, const ChannelRead& read);
+  // UI thread: logs the reads that failed (unless the reader has), then shows what was read as
+  // ReadRangeAndValue does.
+  void ShowChannelRead(const ChannelRead& read, bool logFailures = true);
   // A range and an output code the page has set for this channel, shown as the panel's own.
   void ShowRangeAndCode(std::optional<uint32_t> rangeCode, std::optional<int32_t> outputCode);
   // An output code the page read back: kept and shown as the panel's own.

@@ -76,6 +76,7 @@ CNewerDOPage::CNewerDOPage(const kiv::digital::SNewerDOModel& model, const kiv::
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
   using namespace newer_do_page;
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
+  m_ParamReader.setRunAcrossPasses(true);  // a read asked again that fails alike is no new row
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
   m_StatePoller.onResult([this](const PollResult& poll) { OnStatesPolled(poll); });
@@ -202,46 +203,50 @@ void CNewerDOPage::CreateChannelTabs() {
   m_pTabs->SetCurSel(0);
 }
 
-// Worker thread, first pass: the masks (a failed read is logged only where the row checks it),
-// the safe-communication time and mode.
+// Worker thread, first pass: the masks, the safe-communication time and mode; a failed read is
+// a failure of the pass (one row a run).
 CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::WorkerCycle& cycle) {
   using namespace newer_do_page;
   Settings r;
   r.asked = job.settings;
   const int last = job.channels - 1;
   ChannelValues values{};
-  if (r.asked.powerOn && QMR8642K_DOGetPowerOnStat(job.hDevice, job.address, values.data(), 0, last)) r.powerOn = values;
+  if (r.asked.powerOn) {
+    if (QMR8642K_DOGetPowerOnStat(job.hDevice, job.address, values.data(), 0, last)) r.powerOn = values;
+    else cycle.fail(QStringLiteral("读取上电值失败"));
+  }
   values = {};
-  if (r.asked.safe && QMR8642K_DOGetSafeStat(job.hDevice, job.address, values.data(), 0, last)) r.safe = values;
+  if (r.asked.safe) {
+    if (QMR8642K_DOGetSafeStat(job.hDevice, job.address, values.data(), 0, last)) r.safe = values;
+    else cycle.fail(QStringLiteral("读取安全值失败"));
+  }
   int32_t value = 0;
   if (r.asked.safeTime) {
     if (kiv::ReadSafeTime(job.hDevice, job.address, job.safeTime, &value))
       r.safeTime = value;
     else
-      cycle.log(QStringLiteral("读取安全通信时间失败"));
+      cycle.fail(QStringLiteral("读取安全通信时间失败"));
   }
   value = 0;
   if (r.asked.safeMode) {
     if (job.calls->readSafeMode(job.hDevice, job.address, &value))
       r.safeMode = value;
     else
-      cycle.log(QStringLiteral("读取安全通信模式失败"));
+      cycle.fail(QStringLiteral("读取安全通信模式失败"));
   }
   return r;
 }
 
 void CNewerDOPage::ShowSettings(const Settings& r) {
   using namespace newer_do_page;
-  // A setting is asked while not read: a failed read is logged and leaves its field not read (no
-  // mask "00", no time 0, no mode).
-  const auto mask = [&](const std::optional<ChannelValues>& read, kiv::ReadValue<ChannelValues>& held, int editId,
-                        const char* failure) {
+  // A setting is asked while not read: a failed read leaves its field not read (no mask "00", no
+  // time 0, no mode).
+  const auto mask = [&](const std::optional<ChannelValues>& read, kiv::ReadValue<ChannelValues>& held, int editId) {
     held = kiv::ReadValue<ChannelValues>::FromOptional(read);
     kiv::ShowRead(this, editId, MaskText(held));
-    if (!held) Log(QString::fromUtf8(failure));
   };
-  if (r.asked.powerOn) mask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
-  if (r.asked.safe) mask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
+  if (r.asked.powerOn) mask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask);
+  if (r.asked.safe) mask(r.safe, m_SafeValues, ids::kSafeMask);
   if (r.asked.safeTime) {
     m_SafeTime = kiv::ReadValue<int32_t>::FromOptional(r.safeTime);
     kiv::ShowRead(this, SafeTime().editId, m_SafeTime.Map([](int32_t t) { return QString::number(t); }));

@@ -179,9 +179,10 @@ void CNewerDOPage::NoteLost(const ParamPass& pass) {
       failed = failed || !wasRead;
     }
   }
-  // Lost: silent through the pass, or a read of a pass not asking again failed (once more, then
-  // only while the module answers nothing).
-  if (asked && (!read || (failed && !pass.again))) m_bModuleLost = true;
+  // Lost: a read of a pass not asking again failed (asked once more when a poll answers). A pass
+  // asking again does not ask again by itself: what it could not read waits for the polls to
+  // find the module gone and back, so a refused read is not asked each poll.
+  if (asked && !pass.again && (!read || failed)) m_bModuleLost = true;
 }
 
 void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {

@@ -100,7 +100,7 @@ SChannelParams ReadChannelParams(const SChannelReads& reads, kiv::WorkerCycle& c
   for (const Step& s : steps) {
     if (!s.wanted) continue;
     if (cycle.stopping()) return r;
-    if (!Run(s)) cycle.log(QString::fromUtf8(s.failure));
+    if (!Run(s)) cycle.fail(QString::fromUtf8(s.failure));
   }
   if (!reads.frequencyRead) r.frequencies = r.counts;
   r.complete = !cycle.stopping();

@@ -39,6 +39,8 @@ class FirstReads {
     m_Worker.start(std::move(step));
   }
   bool isRunning() const { return m_Worker.isRunning(); }
+  // The passes make one run of failures (the page asks again by itself): see PageWorker.
+  void setRunAcrossPasses(bool across) { m_Worker.setRunAcrossPasses(across); }
 
  private:
   QWidget* m_pPage;

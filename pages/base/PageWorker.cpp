@@ -90,6 +90,7 @@ PageWorkerBase::PageWorkerBase(QObject* owner, WorkerMode mode, Clock* clock)
       m_receiver(std::make_unique<QObject>()) {
   m_pPage = qobject_cast<CBaseDlgClass*>(owner);
   if (m_pPage) m_pPage->RegisterWorker(this);
+  m_run.SetOneOff(mode == WorkerMode::Once);
 }
 
 PageWorkerBase::~PageWorkerBase() {
@@ -123,6 +124,8 @@ bool PageWorkerBase::startThread() {
     if (m_stops != stops) return true;  // a stop asked meanwhile comes after it
   }
   m_clock = &clock();
+  // A text another worker of the page (or of the page it is a part of) logged is one row.
+  if (m_pPage && !m_logGiven) m_run.SetBook(FailureBook::Of(m_pPage));
   m_stop = false;
   m_lastShown.reset();
   m_passDelivered = false;
@@ -279,7 +282,9 @@ unsigned PageWorkerBase::threadProc() {
     failed = cycle.failed();
     if (m_mode == WorkerMode::Once) break;
   }
-  closeRun();
+  // A one-off pass ends its run (what it failed left in the page's book), unless its passes make
+  // one run.
+  if (m_mode != WorkerMode::Once || !m_runAcrossPasses) closeRun(m_mode == WorkerMode::Once && !m_stop);
   return 0;
 }
 
@@ -355,11 +360,11 @@ void PageWorkerBase::endCycle(const QStringList& failures) {
   for (const QString& row : rows) writeLog(row);
 }
 
-void PageWorkerBase::closeRun() {
+void PageWorkerBase::closeRun(bool leaves) {
   QStringList rows;
   {
     std::lock_guard lock(m_runMutex);
-    rows = m_run.Close();
+    rows = m_run.Close(leaves);
   }
   for (const QString& row : rows) writeLog(row);
 }

@@ -24,8 +24,12 @@
 //   earlier than that many ms after its end. A failure reported while the worker is stopping is
 //   not logged (its calls may have been cut short for the stop). A cycle whose failures equal
 //   those of the cycle before logs nothing; when such a run of more than one cycle ends (a good
-//   cycle, other failures, a disarm or a stop) one row gives the texts with the run's length. So
-//   a module that has gone floods neither the bus nor the log. Cycles asked for by a page's timer
+//   cycle, other failures, a disarm or a stop) one row gives the texts with the run's length, and a
+//   good cycle after a run is one row that says the module answers again. A Once pass is a run of
+//   its own (each start a user asks for is its row), unless setRunAcrossPasses: then its passes
+//   are the cycles of one run (a page's own asking again), which a stop ends. The page's workers
+//   share its FailureBook: a text one of them logged is not logged again by another. So a module
+//   that has gone floods neither the bus nor the log. Cycles asked for by a page's timer
 //   (request() inside its OnTimer) end their run when that timer is killed (the page's Stop):
 //   the row comes then, and the cycle still in hand logs no failure after it (endRun()).
 // - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
@@ -117,10 +121,16 @@ class PageWorkerBase {
   void setVisible(bool visible);
   bool isVisible() const { return m_visible; }
   void setFailurePause(int ms) { m_failurePause = ms; }
+  // Once: the passes make one run of failures (a pass asked again that fails alike logs nothing).
+  void setRunAcrossPasses(bool across) {
+    m_runAcrossPasses = across;
+    m_run.SetOneOff(m_mode == WorkerMode::Once && !across);
+  }
   // The rows' receiver instead of the owner page's Log(); a null one logs nothing.
   void setLog(LogFn log) {
     m_log = std::move(log);
     m_logGiven = true;
+    m_run.SetBook(nullptr);  // its rows are not the page's (set while no thread runs)
   }
 
   WorkerMode mode() const { return m_mode; }
@@ -171,7 +181,7 @@ class PageWorkerBase {
   void beginCycle();
   void noteFailure(const QStringList& failures);
   void endCycle(const QStringList& failures);
-  void closeRun();
+  void closeRun(bool leaves = false);
   void writeLog(const QString& text) const;
   // UI thread: a wait for the thread is under way (it serves events, which may ask for a start).
   struct Waiting {
@@ -205,6 +215,7 @@ class PageWorkerBase {
   std::atomic<int> m_failurePause{kDefaultFailurePauseMs};
   std::atomic<bool> m_visible{true};
   bool m_followsVisibility = false;
+  bool m_runAcrossPasses = false;
   std::atomic<Pacing> m_pacing{Pacing::FromStart};
   std::atomic<bool> m_armed{false};
   std::atomic<bool> m_disarmed{false};     // a disarm the worker has not yet seen

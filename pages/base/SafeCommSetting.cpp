@@ -73,7 +73,7 @@ SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
 }
 
 SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const SafeCommRow& r, WorkerCycle& cycle) {
-  SafeCommValues v = ReadSafeComm(hDevice, address, r, [&cycle](const QString& text) { cycle.log(text); });
+  SafeCommValues v = ReadSafeComm(hDevice, address, r, [&cycle](const QString& text) { cycle.fail(text); });
   cycle.log(QStringLiteral("读取界面参数......"));
   return v;
 }

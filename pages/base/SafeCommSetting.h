@@ -61,7 +61,7 @@ QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
 // Reads the time, then the mode (when used); each failure is logged. Any thread.
 SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
                             const std::function<void(const QString&)>& log);
-// A parameter pass's opening on its worker: ReadSafeComm into the cycle's log, then the row
+// A parameter pass's opening on its worker: ReadSafeComm, its failures the cycle's, then the row
 // "读取界面参数......".
 SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const SafeCommRow& r, WorkerCycle& cycle);
 

@@ -54,6 +54,7 @@ CNewerDIPage::CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, const kiv
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
   m_Unread = ParamReads(model);  // until a pass reads them
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
+  m_ParamReader.setRunAcrossPasses(true);  // a read asked again that fails alike is no new row
   m_StatePoller.setInterval(model.pollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
   m_StatePoller.onResult([this](const PollResult& poll) { OnStatesPolled(poll); });

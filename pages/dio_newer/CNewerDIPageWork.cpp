@@ -144,9 +144,10 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
     anyFailed = anyFailed || !pass.read[size_t(v)];
     if (!pass.stopped) m_Unread[size_t(v)] = !pass.read[size_t(v)];
   }
-  // Lost: silent through the pass, or a read of a pass not asking again failed (once more, then
-  // only while the module answers nothing).
-  if (anyAsked && !pass.stopped && (!anyRead || (anyFailed && !pass.again))) m_bModuleLost = true;
+  // Lost: a read of a pass not asking again failed (asked once more when a poll answers). A pass
+  // asking again does not ask again by itself: what it could not read waits for the polls to
+  // find the module gone and back, so a refused read is not asked each poll.
+  if (anyAsked && !pass.stopped && !pass.again && (!anyRead || anyFailed)) m_bModuleLost = true;
   if (pass.safeTime) {
     m_SafeTime = kiv::ReadOf(*pass.safeTime);
     kiv::ShowSafeTime(this, SafeTime(), *pass.safeTime);

@@ -50,6 +50,8 @@ CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress,
   // No mode until one is read: the poller reads no channel value, the file gets no field.
   for (auto& m : m_pShared->diModes) m = -1;
   for (auto& m : m_pShared->doModes) m = -1;
+  m_ReadBack.setRunAcrossPasses(true);  // a read asked again that fails alike is no new row
+  m_SafeCommReads.SetOneOff(true);
   m_Poller.setInterval(kPollPeriodMs);
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
@@ -152,12 +154,13 @@ bool CQMR3647C::AskAgain() {
   return true;
 }
 
-// Lost: silent through the part, or a read of a read-back not asking again failed (once more, then
-// only while the module answers nothing).
+// Lost: a read of a read-back not asking again failed (asked once more when a poll answers). A
+// read-back asking again does not ask again by itself: what it could not read waits for the polls
+// to find the module gone and back, so a refused read is not asked each poll.
 void CQMR3647C::NoteUnread(bool& unread, bool asked, bool read, bool failed) {
   if (!asked) return;
   unread = failed;
-  if (!read || (failed && !m_bReadBackAgain)) m_bModuleLost = true;
+  if (!m_bReadBackAgain && (!read || failed)) m_bModuleLost = true;
 }
 
 void CQMR3647C::StartPoller() {
@@ -239,8 +242,13 @@ void CQMR3647C::ReadSafeComm() {
   using namespace qmr3647c;
   int32_t time = 0;
   const bool timeRead = kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &time);
-  if (!timeRead) Log(QStringLiteral("读取安全通信时间失败"));
-  const std::optional<int32_t> mode = kiv::ReadSafeMode(Handle(), m_nAddress, [this](const QString& text) { Log(text); });
+  QStringList failures;
+  if (!timeRead) failures << QStringLiteral("读取安全通信时间失败");
+  const std::optional<int32_t> mode =
+      kiv::ReadSafeMode(Handle(), m_nAddress, [&failures](const QString& text) { failures << text; });
+  m_SafeCommReads.SetBook(kiv::FailureBook::Of(this));
+  for (const QString& row : m_SafeCommReads.Pass(failures)) Log(row);
+  m_SafeCommReads.Close(true);
   StoreWatchdog(timeRead ? std::optional(time) : std::nullopt, mode);
 }
 

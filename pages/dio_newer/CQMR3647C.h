@@ -143,6 +143,7 @@ class CQMR3647C : public CBaseDlgClass {
   int m_nBusyDepth = 0;
 
   kiv::ReadValue<int32_t> m_WatchdogTime, m_WatchdogMode;
+  kiv::FailureRun m_SafeCommReads;  // "获取": each press its row; the read-back asking again after it adds none
 
   // Parts with a read never made (asked again once the module answers after it was lost: a poll's
   // states not read, or a read-back that read nothing), and whether the read-back under way asks again.

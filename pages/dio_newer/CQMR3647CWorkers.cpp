@@ -70,7 +70,7 @@ bool ReadArrays(int32_t h, int a, const SDIDOShared& shared, const ArrayRead (&r
     if (Stopped(shared, cycle)) return false;
     TabValues values{};
     const int32_t result = reads[i].call(h, a, values.data());
-    if (!result) cycle.log(QString::fromUtf8(reads[i].failure));
+    if (!result) cycle.fail(QString::fromUtf8(reads[i].failure));
     out[i] = kiv::FromCall(result, values);
   }
   return true;
@@ -128,9 +128,9 @@ void CQMR3647C::ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
   int32_t v = 0;
   if (Stopped(*job.shared, cycle)) return;
   if (QMR8642K_WdgGetTime(job.hDevice, job.address, &v, 1, 2)) time = v;
-  else cycle.log(QStringLiteral("读取安全通信时间失败"));
+  else cycle.fail(QStringLiteral("读取安全通信时间失败"));
   if (Stopped(*job.shared, cycle)) return;
-  mode = kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.log(text); });
+  mode = kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.fail(text); });
   CQMR3647C* page = job.page;
   kiv::runOnUiThread([page, time, mode] {
     if (!page->Closing()) page->StoreWatchdog(time, mode);

@@ -287,7 +287,8 @@ void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
 
 void COlderThreadDIPage::ShowInitValue(int ch, const InitValues& values, bool refused) {
   using namespace older_thread_di_page;
-  if (!values) Log(QStringLiteral("获取计数初值失败"));
+  m_InitReads.SetBook(kiv::FailureBook::Of(this));  // shared with the page's readers
+  for (const QString& row : m_InitReads.Pass(values ? QStringList() : QStringList{QStringLiteral("获取计数初值失败")})) Log(row);
   if (values || refused)
     kiv::ShowRead(this, m_DiModel.initValueIds[ch], CountText(values.Map([ch](const auto& v) { return v[size_t(ch)]; })));
 }

@@ -5,6 +5,7 @@
 // module adds.
 
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FailureRun.h"
 #include "pages/base/PageWorker.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/OlderThreadModels.h"
@@ -156,6 +157,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   std::array<kiv::ReadValue<int32_t>, kMaxInputs> m_ModeCode{};
   std::array<int32_t, kMaxInputs> m_bCountingStarted{};
   std::array<kiv::ReadValue<int32_t>, kMaxInputs> m_StoredCount{};  // read or written
+  kiv::FailureRun m_InitReads;  // the initial values read for each counter channel shown: one row a run
   // The module's last reads (a failed read empties the fields it feeds).
   kiv::ReadValue<std::array<uint8_t, kMaxInputs>> m_InputStates;
   kiv::ReadValue<std::array<uint32_t, kMaxInputs>> m_CounterValues;

@@ -295,7 +295,8 @@ void COlderTimerDIPage::ShowInitValue(int ch, bool refused) {
   using namespace older_timer_di_page;
   const auto values = ReadBuffer<std::array<int32_t, kMaxTimerInputs>>(
       [&](int32_t* v) { return QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, v, 0, m_nInputs - 1); });
-  if (!values) Log(QStringLiteral("获取计数初值失败"));
+  m_InitReads.SetBook(kiv::FailureBook::Of(this));  // shared with the page's readers
+  for (const QString& row : m_InitReads.Pass(values ? QStringList() : QStringList{QStringLiteral("获取计数初值失败")})) Log(row);
   if (values || refused)
     kiv::ShowRead(this, m_DiModel.initValueIds[ch], CountText(values.Map([ch](const auto& v) { return v[size_t(ch)]; })));
 }

@@ -7,6 +7,7 @@
 // Each model page is a row of OlderTimerModels plus what its module adds.
 
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FailureRun.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -122,6 +123,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   std::array<bool, kiv::dio::kMaxTimerInputs> m_bChannelStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};
   std::array<kiv::ReadValue<int32_t>, kiv::dio::kMaxTimerInputs> m_StoredCount{};  // read or written
+  kiv::FailureRun m_InitReads;  // the initial values read for each counter channel shown: one row a run
   // The module's last reads (a failed read empties the fields it feeds).
   kiv::ReadValue<std::array<uint32_t, kiv::dio::kMaxTimerInputs>> m_CounterValues;
   kiv::ReadValue<InputBytes> m_InputStates, m_FallingLatch, m_RisingLatch;

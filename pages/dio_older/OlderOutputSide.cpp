@@ -79,13 +79,18 @@ bool OlderOutputSide::StartMissing() const {
 
 void OlderOutputSide::ShowStart(const OutputStart& start) {
   const LogFn log = [this](const QString& text) { m_Page.Log(text); };
+  QStringList failures;
+  const LogFn fail = [&failures](const QString& text) { failures << text; };
   const QString statusFailure = QStringLiteral("取得看门狗状态失败");
   if (m_bStartShown) {
-    ShowOutputStartAgain(start, m_Watchdog, m_Masks, m_Outputs, statusFailure, log);
-    return;
+    ShowOutputStartAgain(start, m_Watchdog, m_Masks, m_Outputs, statusFailure, fail, log);
+  } else {
+    m_bStartShown = true;
+    ShowOutputStart(start, m_Watchdog, m_Masks, m_Outputs, statusFailure, fail, log);
   }
-  m_bStartShown = true;
-  ShowOutputStart(start, m_Watchdog, m_Masks, m_Outputs, statusFailure, log, log);
+  // A pass asked again failing alike, or a poll failing what a pass failed, is no new row.
+  m_StartRun.SetBook(kiv::FailureBook::Of(&m_Page));
+  for (const QString& row : m_StartRun.Pass(failures)) m_Page.Log(row);
 }
 
 // Also called by the status poll's worker.

@@ -3,6 +3,7 @@
 // the safe and power-on masks, and the software watchdog on timers 4 (heartbeat) and 5 (status
 // poll). The timer-polled and the thread-read combined pages both put it under their inputs.
 
+#include "pages/base/FailureRun.h"
 #include "pages/family_bases/OlderOutputs.h"
 #include "pages/family_bases/OlderWatchdog.h"
 #include "pages/dio_older/OlderDOModels.h"
@@ -54,6 +55,7 @@ class OlderOutputSide {
   OlderWatchdog::Setup WatchdogSetup(bool tripRereadsOutputs);
   void ShowStart(const OutputStart& start);
   bool m_bStartShown = false;  // the first pass's reads were shown
+  kiv::FailureRun m_StartRun;   // the start passes' failures: one row a run, shared with the page's polls
 
   CBaseDlgClass& m_Page;
   const OutputRows& m_Rows;

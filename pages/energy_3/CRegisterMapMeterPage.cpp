@@ -55,7 +55,7 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
     uint16_t mode = 0;
     p.residual = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, m.modeRegister, 1, &mode), mode)
                      .Map([](uint16_t code) { return code != 0 ? Residual::Leakage : Residual::Neutral; });
-    if (!p.residual) cycle.log(QStringLiteral("获取零线/漏电流模式失败！"));
+    if (!p.residual) cycle.fail(QStringLiteral("获取零线/漏电流模式失败！"));
   } else {
     p.residual = kiv::ReadOf(m.residuals.empty() ? Residual::None : m.residuals.front().kind);
   }
@@ -73,7 +73,7 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
       uint16_t value = 0;
       p.values[i] = kiv::FromCall(QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &value), value);
     }
-    if (!p.values[i]) cycle.log(QString::fromUtf8(row.readFailed));
+    if (!p.values[i]) cycle.fail(QString::fromUtf8(row.readFailed));
   }
   if (m.safeOnPage) {
     uint16_t time = 0, mode = 0;

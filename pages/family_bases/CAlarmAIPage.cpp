@@ -45,12 +45,12 @@ void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle&
   auto block = [&](SAIModuleAccess::Read call, kiv::ReadValue<std::vector<int32_t>>& into, const char* failure) {
     std::vector<int32_t> values(size_t(s.channels), 0);
     into = kiv::FromCall(call(h, a, values.data(), 0, last), std::move(values));
-    if (!into) cycle.log(QString::fromUtf8(failure));
+    if (!into) cycle.fail(QString::fromUtf8(failure));
   };
   auto one = [&](SAvgAccess::Get call, kiv::ReadValue<int32_t>& into, const char* failure) {
     int32_t value = 0;
     into = kiv::FromCall(call(h, a, &value), value);
-    if (!into) cycle.log(QString::fromUtf8(failure));
+    if (!into) cycle.fail(QString::fromUtf8(failure));
   };
   if (s.average) block(avg.enables, r.avgEnables, "获取AI通道平均使能状态失败");
   block(access.hiStates, r.hiStates, "获取AI上限报警状态失败");

@@ -338,12 +338,12 @@ void CHistoryAIPage::StartParamRead(bool again) {
     std::vector<int32_t> ranges(size_t(s.channels), 0), enables(size_t(s.channels), 0);
     int32_t safeTime = 0;
     r.safeTime = kiv::FromCall(kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &safeTime), safeTime);
-    if (!r.safeTime) cycle.log(QStringLiteral("获取安全通信时间失败"));
+    if (!r.safeTime) cycle.fail(QStringLiteral("获取安全通信时间失败"));
     r.ranges = kiv::FromCall(access.ranges(s.handle, s.address, ranges.data(), 0, s.channels - 1), std::move(ranges));
-    if (!r.ranges) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
+    if (!r.ranges) cycle.fail(QString::fromUtf8(m.texts.rangesReadFailure));
     const int failed = access.readEnables(s.handle, s.address, s.channels, enables.data());
     r.enables = kiv::FromCall(failed == 0, std::move(enables));
-    for (int k = 0; k < failed; ++k) cycle.log(QString::fromUtf8(m.texts.enablesReadFailure));
+    if (failed > 0) cycle.fail(QString::fromUtf8(m.texts.enablesReadFailure));  // one row, however many reads failed
     if (s.alarms) ReadAlarmParams(s, r.alarm, cycle);
     return r;
   };

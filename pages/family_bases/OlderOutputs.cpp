@@ -106,11 +106,11 @@ void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMa
 }
 
 void ShowOutputStartAgain(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
-                          const QString& statusFailure, const LogFn& log) {
+                          const QString& statusFailure, const LogFn& log, const LogFn& logTrip) {
   older_outputs::LogStartFailures(start, statusFailure, log);
   if (start.status) {
     watchdog.ShowStatus(start.status);
-    if (watchdog.Tripped()) log(watchdog.OverflowText());
+    if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
   }
   masks.ShowModuleValues(start.masks);
   if (start.states) outputs.Refresh(start.states.Value().data());

@@ -89,7 +89,7 @@ void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMa
 // A later pass (what the first left not read): what it read shown, each failure a log row; the
 // rest of the page stays as it is.
 void ShowOutputStartAgain(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
-                          const QString& statusFailure, const LogFn& log);
+                          const QString& statusFailure, const LogFn& log, const LogFn& logTrip);
 // What a later pass asks for: what no pass read (or the user wrote) yet.
 OutputAsk MissingOutputStart(const OlderWatchdog& watchdog, const OutputMasks& masks, const OlderOutputs& outputs);
 

@@ -64,6 +64,7 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3312::PollRelays),
       m_StatusReader(this, kiv::WorkerMode::Armed, &CQMR3312::PollStatus),
       m_ResetReader(this, kiv::WorkerMode::Once, &CQMR3312::ReadAfterReset) {
+  m_FirstReads.setRunAcrossPasses(true);  // asked again after a silence: failing alike is no new row
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.setInterval(kPollMs);
   m_Poller.onRow([this](const RelayPoll& r) {
@@ -156,34 +157,31 @@ CQMR3312::Job CQMR3312::Snapshot() const {
 }
 
 // Worker thread: the identity (which decides how the relays are read), the watchdog status, the
-// safe-communication time, the power-on and safe values and the relays.
+// safe-communication time, the power-on and safe values and the relays; each failed read of those
+// asked for is the pass's failure (the relays' failures are the poll's).
 CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, const Ask& ask, kiv::WorkerCycle& cycle) {
   using namespace qmr3312;
   Startup s;
   s.asked = ask;
   _QMR8642K_DEVICE_INFO info{};
   if (ask.identity && QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info) != 0) s.suffix = kiv::ReadOf(int32_t(info.nModelSuffix));
+  if (ask.identity && !s.suffix) cycle.fail(QStringLiteral("获取设备信息失败"));
   const bool registers =
       s.suffix ? kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix.Value()).registerAccess : job.registerAccess;
   if (cycle.stopping()) return s;
   int32_t value = 0;
   if (ask.status) s.status = kiv::FromCall(QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &value), value);
+  if (ask.status && !s.status) cycle.fail(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
   if (ask.time) s.time = kiv::FromCall(kiv::ReadSafeTime(job.hDevice, job.address, kRelaySafeTime, &value), value);
+  if (ask.time && !s.time) cycle.fail(QStringLiteral("获取安全通信时间失败"));  // no time shown as read
   if (cycle.stopping()) return s;
   s.masks = kiv::dio::OutputMasks::ReadMasks(*job.dio, job.address, kRelays, ask.powerOn, ask.safe);
+  if (s.masks.PowerOnFailed()) cycle.fail(QStringLiteral("获取上电值失败"));
+  if (s.masks.SafeFailed()) cycle.fail(QStringLiteral("获取安全值失败"));
   std::array<uint8_t, kRelays> relays{};
   if (ask.relays)
     s.relays = kiv::FromCall(kiv::ReadRelays(job.hDevice, *job.dio, job.address, registers, relays.data(), kRelays), relays);
   return s;
-}
-
-// Each failed read of those asked for is a row (the relays' failures are the poll's).
-void CQMR3312::LogStartFailures(const Startup& s) {
-  if (s.asked.identity && !s.suffix) Log(QStringLiteral("获取设备信息失败"));
-  if (s.asked.status && !s.status) Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
-  if (s.asked.time && !s.time) Log(QStringLiteral("获取安全通信时间失败"));  // no time shown as read
-  if (s.masks.PowerOnFailed()) Log(QStringLiteral("获取上电值失败"));
-  if (s.masks.SafeFailed()) Log(QStringLiteral("获取安全值失败"));
 }
 
 // The variant of the identity read (none read: the first one's calls).
@@ -199,7 +197,6 @@ void CQMR3312::TakeIdentity(const Startup& s) {
 void CQMR3312::ShowStartup(const Startup& s) {
   using namespace qmr3312;
   TakeIdentity(s);
-  LogStartFailures(s);
   m_WatchdogStatus = s.status;
   m_SafeTime = s.time;
   if (m_SafeTime) kiv::ShowSafeTime(this, kRelaySafeTime, m_SafeTime.Value());
@@ -221,7 +218,6 @@ void CQMR3312::ShowStartupAgain(const Startup& s) {
   if (m_bClosing) return;
   const bool access = m_pVariant->registerAccess;
   TakeIdentity(s);
-  LogStartFailures(s);
   if (s.status && !m_WatchdogStatus) {
     m_WatchdogStatus = s.status;
     ShowStatus(s.status.Value());

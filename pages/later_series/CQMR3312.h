@@ -83,7 +83,6 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   void ShowStartup(const Startup& s);
   // A later pass: what it read shown, each failure a row; the rest of the page as it is.
   void ShowStartupAgain(const Startup& s);
-  void LogStartFailures(const Startup& s);
   void TakeIdentity(const Startup& s);
   Ask Missing() const;
   // The first answer after a failed start or a run of failed polls asks for what is still missing.

@@ -47,6 +47,7 @@ CQMR3549A::CQMR3549A(const kiv::later_series::SListTabModel& model, const kiv::p
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3549A::ReadParams),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3549A::Poll) {
   m_ParamReader.onRow([this](const ParamReading& r) { OnParamsRead(r); });
+  m_ParamReader.setRunAcrossPasses(true);  // the pass made again failing alike is no new row
   m_Poller.setPacing(kiv::Pacing::FromStart);
   m_Poller.setInterval(kPollMs);
   m_Poller.onRow([this](const PollReading& r) { OnPolled(r); });

@@ -66,7 +66,7 @@ CQMR35642::CQMR35642(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR35642::Acquire),
       m_SafeTimeReader(this, kiv::WorkerMode::Once, [](const ParamJob& job, kiv::WorkerCycle& cycle) {
         return kiv::ReadSafeComm(job.hDevice, job.address, qmr35642::kSafeComm,
-                                 [&cycle](const QString& text) { cycle.log(text); });
+                                 [&cycle](const QString& text) { cycle.fail(text); });
       }) {
   using namespace qmr35642;
   // The parameter window offers the mode, the low-to-high delay and the power-on and safe values.
@@ -171,7 +171,7 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
       Values half{};
       const bool done = read(h, a, half.data(), first, first + kHalf - 1) != 0;
       take(out, first, kHalf, done, half);
-      if (!done) cycle.log(QString::fromUtf8(failure));
+      if (!done) cycle.fail(QString::fromUtf8(failure));
       if (cycle.stopping()) return false;
     }
     return true;
@@ -182,14 +182,14 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
     Values values{};
     std::transform(v.begin(), v.end(), values.begin(), [](uint32_t x) { return int32_t(x); });
     take(out, 0, kChannels, done, values);
-    if (!done) cycle.log(QString::fromUtf8(failure));
+    if (!done) cycle.fail(QString::fromUtf8(failure));
     return !cycle.stopping();
   };
   if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, "获取DO输出状态失败!")) return r;
   Values modes{};
   const bool modesRead = QMR8642K_DOGetMode(h, a, modes.data(), 0, kChannels - 1, kModeWidth) != 0;
   take(r.modes, 0, kChannels, modesRead, modes);
-  if (!modesRead) cycle.log(QStringLiteral("获取DO输出模式失败!"));
+  if (!modesRead) cycle.fail(QStringLiteral("获取DO输出模式失败!"));
   if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, "获取上电值失败!") ||
       !halves(&QMR8642K_DOGetSafeStat, r.safe, "获取安全值失败!") ||
       !delays(kHighToLowAt, r.highToLow, "读取高到低延时时间失败！") ||

@@ -58,10 +58,13 @@ bool CAOPanelPage::OnInitDialog() {
   const int channels = Channels();
   m_FirstReads.start([this, h, address, panel, channels](kiv::WorkerCycle& cycle) {
     std::vector<CDialogDA::ChannelRead> reads;
-    for (int ch = 0; ch < channels && !cycle.stopping(); ++ch)  // a close stops after the channel
+    for (int ch = 0; ch < channels && !cycle.stopping(); ++ch) {  // a close stops after the channel
       reads.push_back(CDialogDA::ReadChannel(*panel, h, address, ch));
+      // The pass's failures: the read-back failing alike after it adds no row.
+      for (const QString& f : CDialogDA::Failures(*panel, reads.back())) cycle.fail(f);
+    }
     return [this, reads] {
-      for (size_t ch = 0; ch < reads.size(); ++ch) m_Panels[ch]->ShowChannelRead(reads[ch]);
+      for (size_t ch = 0; ch < reads.size(); ++ch) m_Panels[ch]->ShowChannelRead(reads[ch], false);
       AfterFirstReads();
     };
   });

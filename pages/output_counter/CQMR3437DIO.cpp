@@ -114,7 +114,7 @@ CQMR3437DIO::CQMR3437DIO(const kiv::pages::PageRow& row, int nComPort, int nAddr
                                  {}};
                  }),
       m_Reader(this, kiv::WorkerMode::Once, [](const qmr3437dio::SSideRead& s, kiv::WorkerCycle& cycle) {
-        return ReadSides(s, [&](const QString& t) { cycle.log(t); });
+        return ReadSides(s, [&](const QString& t) { cycle.fail(t); });
       }) {
   using namespace qmr3437dio;
   m_DOPoller.setInterval(k3437DOPollMs);
@@ -267,7 +267,7 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
   const int32_t h = Handle();
   const int32_t a = m_nAddress;
   return [this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    const Fail log = [&](const QString& t) { cycle.log(t); };
+    const Fail log = [&](const QString& t) { cycle.fail(t); };  // a poll failing alike after it adds no row
     // The sides are read by the modes read (0: by none, the states alone).
     const kiv::ReadValue<int> diMode = ReadDIMode(h, a, log);
     const SDIModeRow* diRow = diMode ? DIModeRow(diMode.Value()) : nullptr;

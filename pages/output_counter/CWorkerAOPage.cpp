@@ -63,6 +63,7 @@ CWorkerAOPage::CWorkerAOPage(const Model& model, const kiv::pages::PageRow& row,
       m_ReadBack(this, kiv::WorkerMode::Paced, &CWorkerAOPage::ReadBack) {
   using namespace worker_ao_page;
   m_ParamRead.onRow([this](const Params& params) { OnParamsRead(params); });
+  m_ParamRead.setRunAcrossPasses(true);  // a read asked again that fails alike is no new row
   m_ReadBack.setInterval(kWorkerReadBackMs);
   m_ReadBack.onRow([this](const ReadBackRound& round) { OnPageRefresh(round); });  // shown or not
   m_Watchdog.afterStarted = [this] { *m_pWatchdogOn = true; };
@@ -253,7 +254,7 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
     int32_t v = 0;
     const kiv::ReadValue<int32_t> code = kiv::FromCall(call(&v), v);
     ++(code ? p.reads : p.failures);
-    if (!code) cycle.log(QString::fromUtf8(failure));
+    if (!code) cycle.fail(QString::fromUtf8(failure));
     return code;
   };
   using Call = int32_t (*)(int32_t, int32_t, int32_t*, int32_t);
@@ -302,8 +303,9 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
   using namespace worker_ao_page;
   if (!params.complete) return;  // closing
   m_bParamsUnread = params.failures > 0;
-  // Lost: silent through the pass, or a read of a pass not asking again failed (once more).
-  if (params.reads == 0 || (params.failures > 0 && !params.again)) m_bModuleLost = true;
+  // Lost: a read of a pass not asking again failed (asked once more when a read-back answers);
+  // a pass asking again leaves it to the read-backs, so a refused read is not asked each one.
+  if (!params.again && (params.reads == 0 || params.failures > 0)) m_bModuleLost = true;
   TakeParams(params);
   for (int ch = 0; ch < kChannels; ++ch) {
     if (m_Model.rangeIds[ch]) {

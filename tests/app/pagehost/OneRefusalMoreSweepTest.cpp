@@ -5,7 +5,9 @@
 // requests it sent its opening's. Then:
 // - it is opened once for each of those requests, on the second set, with that one unanswered:
 //   every read field shows what the answered open showed or is in its "not read" state, the
-//   failure leaves a row in the operation log, and the page's other requests still go out;
+//   failure leaves a row in the operation log (no new text twice), and the page's other requests
+//   still go out; a request asked again while the page is open goes unanswered a while longer and
+//   is then answered: its run is one row, and the module's return one row that says so;
 // - its read buttons (a button of the page or its tabs whose press sends reads and nothing else,
 //   opens no window and leaves no request going) are found by pressing each in turn; each is
 //   pressed on a page opened on the first set with its module then on the second, and on one

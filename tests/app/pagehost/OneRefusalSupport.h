@@ -5,8 +5,11 @@
 // open or a press with that request failed: every read field shows what the answered one showed
 // (or what it showed before) or is in its "not read" state, no field shows a number that is none
 // ("nan", "inf"), the failure left a row in the operation log, and the page's other requests still
-// went out.
+// went out. A request the page asks again while open (a poll) is failed a while longer and then
+// answered: its failures are one row a run (no text twice, no run ended while the failure goes on),
+// and its return one row that says the module answers again.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FailureRun.h"
 #include "pages/base/ReadValue.h"
 #include "tests/app/pagehost/ClockedPageSweep.h"
 #include "tests/app/pagehost/FieldLook.h"
@@ -15,6 +18,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +48,7 @@ struct Opening {
   std::set<std::tuple<sim::Table, int, int>> reads;
   QStringList rows;
   bool wrote = false;  // a write went out among them
+  std::map<QByteArray, int> sent;  // frames of each request
 };
 
 // The two answered opens of a page: its read fields and the requests both sent.
@@ -58,6 +63,7 @@ class OneRefusalSweep : public ClockedPageSweep {
   static constexpr int kQuietMs = 150;       // no new request for this long: the opening's requests are out
   static constexpr int kOpenBoundMs = 3000;  // a page that keeps adding requests is looked at after this
   static constexpr int kMissingMs = 600;     // a request of the answered opens not yet sent is waited for this long
+  static constexpr int kRunMs = 600;         // a polled request failed this much longer, then answered this long
 
   // The key of a frame to the page's module: a Modbus request by function code and first
   // register; a private frame whole. With m_addressA5 a request to a module at address 0xA5 is a
@@ -76,6 +82,7 @@ class OneRefusalSweep : public ClockedPageSweep {
       const QByteArray key = KeyOf(f);
       if (ignore.count(key)) continue;
       ++frames;
+      ++o.sent[key];
       if (std::find(o.requests.begin(), o.requests.end(), key) == o.requests.end()) {
         o.requests.push_back(key);
         quiet.restart();
@@ -113,14 +120,16 @@ class OneRefusalSweep : public ClockedPageSweep {
   }
 
   // The page opened, until its first reads ended and no new request came for a moment (or past
-  // `expected` all came), looked at and closed.
-  Opening OpenAndLook(const kiv::pages::PageRow& row, const std::vector<QByteArray>& expected = {}) {
+  // `expected` all came), looked at, given to `then` (which may watch it longer) and closed.
+  Opening OpenAndLook(const kiv::pages::PageRow& row, const std::vector<QByteArray>& expected = {},
+                      const std::function<void(Opening&)>& then = {}) {
     Opening o;
     SentFrames();
     const size_t logged = m_log.Rows().size();
     CBaseDlgClass* page = Open(row);
     Watch(page, o, expected);
     o.fields = look::Look(page, m_pictures);
+    if (then) then(o);
     for (const auto& r : RowsSince(logged)) o.rows << r.text;
     ClosePage(page);
     return o;
@@ -138,10 +147,10 @@ class OneRefusalSweep : public ClockedPageSweep {
     if (set == 2) MovePlainRegisters(plain);
   }
 
-  // The module made to fail the request of `key` (a private frame: none).
-  void Fail(const QByteArray& key, Failure failure) {
+  // The module made to fail the request of `key` (a private frame: none), or to answer it again.
+  void Fail(const QByteArray& key, Failure failure, bool fails = true) {
     WithModule(m_address, [&](sim::SimModule& m, sim::CallModule&) {
-      const int function = key.size() == 4 ? uint8_t(key[1]) : 0;
+      const int function = key.size() == 4 && fails ? uint8_t(key[1]) : 0;
       const int reg = key.size() == 4 ? int(uint8_t(key[2])) << 8 | uint8_t(key[3]) : 0;
       (failure == Failure::Refused ? m.faults.refuseFunction : m.faults.ignoreFunction) = function;
       (failure == Failure::Refused ? m.faults.refuseRegister : m.faults.ignoreRegister) = reg;
@@ -190,7 +199,7 @@ class OneRefusalSweep : public ClockedPageSweep {
   }
 
   // The page opened on value set 2 with the request of `key` failed, checked against the answered
-  // open.
+  // open; when the page asks it again while open, failed a while longer and then answered.
   void FailOpening(const kiv::pages::PageRow& row, const QByteArray& key, Failure failure, const Answered& a,
                    std::vector<std::string>& faults) {
     Hold(2, a.second.reads);
@@ -198,15 +207,62 @@ class OneRefusalSweep : public ClockedPageSweep {
     std::vector<QByteArray> others;
     for (const QByteArray& k : a.second.requests)
       if (k != key && a.always.count(k)) others.push_back(k);
-    const Opening failed = OpenAndLook(row, others);
+    const std::string by = FailureWord(failure) + " " + RequestName(key).toStdString();
+    // A request asked again while the page is open: failed a while longer, then answered.
+    Opening back;
+    bool polled = false;
+    Opening failed = OpenAndLook(row, others, [&](Opening& o) {
+      if ((polled = o.sent[key] > 1)) {
+        WatchFor(o, kRunMs);
+        const size_t lifted = m_log.Rows().size();
+        Fail(key, failure, false);
+        WatchFor(back, kRunMs);
+        for (const auto& r : RowsSince(lifted)) back.rows << r.text;
+      }
+    });
+    failed.rows = failed.rows.mid(0, failed.rows.size() - back.rows.size());
+    if (polled) CheckRun(by, failed, back, back.sent[key] > 1, a.second, faults);
     ++m_opens;
-    Check(FailureWord(failure) + " " + RequestName(key).toStdString(), failed, a.second, nullptr, a.read, others,
-          "open", faults);
+    Check(by, failed, a.second, nullptr, a.read, others, "open", faults);
+  }
+
+  // The requests to the page for `ms` more, the page clock moved on meanwhile.
+  void WatchFor(Opening& o, int ms) {
+    QElapsedTimer quiet, watched;
+    quiet.start();
+    watched.start();
+    kiv::test::waitUntil([&] {
+      Tick();
+      Note(o, quiet);
+      return watched.elapsed() >= ms;
+    }, ms + 5000);
+  }
+
+  // The rows of a run of failures (`failing`, those the answered open logged aside) and of the
+  // module's return (`back`, when the request went out again, answered): no run ended while it
+  // fails; then one row that says the module answers again, and no other.
+  void CheckRun(const std::string& by, const Opening& failing, const Opening& back, bool answered,
+                const Opening& answeredOpen, std::vector<std::string>& faults) {
+    std::set<QString> texts;
+    for (const QString& r : failing.rows)
+      if (!answeredOpen.rows.contains(r)) texts.insert(r);
+    for (const QString& text : texts)
+      if (text.startsWith(FailureRun::AnswersAgain()) || text.contains(QStringLiteral("（连续")))
+        Fault(faults, by + " ends its run while the request still fails", text);
+    if (!answered || texts.empty()) return;
+    int returns = 0;
+    for (const QString& r : back.rows) {
+      if (r.startsWith(FailureRun::AnswersAgain())) ++returns;
+      else if (!answeredOpen.rows.contains(r)) Fault(faults, by + " logs a row other than the return once answered", r);
+    }
+    if (returns != 1)
+      Fault(faults, by + (returns ? " says more than once that the module answers again" : " logs no row on the module's return"),
+            back.rows.join(QLatin1Char('|')));
   }
 
   // The faults of an open or press (`what`) with one request failed (`by`): a read field that shows
   // neither what the answered one showed nor, a setting (`before`), what it showed before, no new
-  // log row, a request of `others` not sent.
+  // log row or one new text twice (one row a failure), a request of `others` not sent.
   void Check(const std::string& by, const Opening& failed, const Opening& answered, const look::Snapshot* before,
              const std::set<QString>& read, const std::vector<QByteArray>& others, const char* what,
              std::vector<std::string>& faults) {
@@ -226,6 +282,11 @@ class OneRefusalSweep : public ClockedPageSweep {
     const bool logged = std::any_of(failed.rows.begin(), failed.rows.end(),
                                     [&](const QString& r) { return !answered.rows.contains(r); });
     if (!logged) Fault(faults, by + " logs no row");
+    std::map<QString, int> times;
+    for (const QString& r : failed.rows)
+      if (!answered.rows.contains(r)) ++times[r];
+    for (const auto& [text, n] : times)
+      if (n > 1) Fault(faults, by + " logs one text more than once", text);
     for (const QByteArray& k : others)
       if (std::find(failed.requests.begin(), failed.requests.end(), k) == failed.requests.end())
         Fault(faults, by + " keeps " + RequestName(k).toStdString() + " from going out");

@@ -5,8 +5,10 @@
 // requests. Then it is opened once for each of those requests, on the second set, with that one
 // refused by an exception reply: every read field shows what the answered open showed or is in
 // its "not read" state (never a default, a previous value or one computed from what was not read),
-// the refusal leaves a row in the operation log, and the page's other requests still go out. The
-// module's time stands still, so that both sets read alike in every open.
+// the refusal leaves a row in the operation log (one row a failure: no new text twice), and the
+// page's other requests still go out. A request the page asks again while open is refused a while
+// longer and then answered: its run is one row, and the module's return one row that says it
+// answers again. The module's time stands still, so that both sets read alike in every open.
 //
 // Findings left to the pages' own mends: data/one-refusal-kept.tsv (a fault as a prefix, a tab, the
 // reason); KIV_KEPT_REGENERATE=1 rewrites the lines of the pages swept, KIV_REFUSAL_ONLY=CLASS

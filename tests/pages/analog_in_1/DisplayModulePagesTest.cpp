@@ -159,7 +159,8 @@ TEST_F(DisplayModules, AFailedAlarmReadIsOneRowForItsRun) {
     SetSilent(address, false);
     ASSERT_TRUE(Tick(page));
     EXPECT_EQ(LogCount(QStringLiteral("读取报警输出状态失败")), 1);
-    EXPECT_EQ(LogTexts().filter(QStringLiteral("（连续3次）")).size(), 1) << LogTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("模块恢复正常应答（读取报警输出状态失败；读取AD模拟量输入值失败！，连续3次）")).size(), 1)
+        << LogTexts().join(QLatin1Char('|')).toStdString();
     ClosePage(page);
   }
 }

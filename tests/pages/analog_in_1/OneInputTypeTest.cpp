@@ -66,7 +66,7 @@ TEST_F(OneInputType, ARunOfFailedTicksIsOneRowAndTheAdjustmentRangeGoesToTheLog)
   EXPECT_EQ(LogModel(QStringLiteral("读取AD模拟量输入值失败！")), QStringLiteral("QMR-3578F"));
   SetSilent(kOneType, false);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！（连续3次）")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogCount(QStringLiteral("模块恢复正常应答（读取AD模拟量输入值失败！，连续3次）")), 1) << LogTexts().join('|').toStdString();
   ASSERT_TRUE(kiv::test::click(page, tc::kStop));
 }
 

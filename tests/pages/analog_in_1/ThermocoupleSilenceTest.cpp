@@ -59,8 +59,11 @@ TEST_F(Thermocouple, WhileItsModuleIsSilentNoValueIsShownOrRecordedAndTheRunIsOn
       return ShownValues(page, c.channels) == c.channels;
     }));
     ASSERT_GT(LogTexts().size(), onset.size());
-    EXPECT_TRUE(LogTexts()[onset.size()].startsWith(onset.join(QStringLiteral("；")) + QStringLiteral("（连续")))
-        << LogTexts().join('|').toStdString();  // the run's end
+    // The run's end: the module's return, or its row when the first pass back failed a read once more.
+    const QString end = LogTexts()[onset.size()], texts = onset.join(QStringLiteral("；"));
+    EXPECT_TRUE(end.startsWith(QStringLiteral("模块恢复正常应答（%1，连续").arg(texts)) ||
+                end.startsWith(texts + QStringLiteral("（连续")))
+        << LogTexts().join('|').toStdString();
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     ClosePage(page);
   }

@@ -107,7 +107,7 @@ TEST_F(TimerAI, AReadThatFailsIsOneRowForItsRunAndTheValuesAreNotRead) {
   SetSilent(addr::k3374, false);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
-  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！（连续3次）")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("模块恢复正常应答（读取AD模拟量输入值失败！，连续3次）")), 1);
   SetSilent(addr::k3374, true);
   // A failed type change: one row per channel; the page keeps the type the module holds, and its
   // list shows it again.
@@ -147,7 +147,7 @@ TEST_F(TimerAI, EveryTimerPageLogsARunOfFailedReadsAsOneRowAndItsEnd) {
     EXPECT_EQ(Text(page, c.valueId), QString());
     SetSilent(c.address, false);
     ASSERT_TRUE(Tick(page));
-    EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！（连续3次）")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("模块恢复正常应答（读取AD模拟量输入值失败！，连续3次）")), 1);
     EXPECT_EQ(Text(page, c.valueId), shown);
     ClosePage(page);
   }

@@ -249,10 +249,10 @@ TEST_F(AveragingAI, AFailedReadIsLoggedOncePerRunAndAgainWhenTheModuleIsBack) {
     EXPECT_EQ(LogTexts().mid(0, first->size()), *first);
     SetSilent(address, false);
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0; }));
-    // The run's end is a row (the first read after the silence may fail once more, a run of its own).
+    // The return is a row (the first read after the silence may fail once more, a run of its own).
     const QStringList rows = LogTexts();
     EXPECT_LE(rows.size(), 2 * first->size() + 1) << "not a row a cycle: " << rows.join('|').toStdString();
-    EXPECT_TRUE(rows.last().contains(QStringLiteral("（连续"))) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.last().startsWith(QStringLiteral("模块恢复正常应答"))) << rows.join('|').toStdString();
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
     ClearLog();
     ClosePage(page);

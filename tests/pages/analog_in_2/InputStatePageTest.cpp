@@ -47,7 +47,8 @@ TEST_F(InputState, ReadsInputZeroWhileSwitchedOnAndEmptiesOnAFailedRead) {
   ASSERT_TRUE(kiv::test::click(page, CQMR3349::kRead));
   EXPECT_EQ(kiv::itemText(page, CQMR3349::kRead), QStringLiteral("开始读取"));
   EXPECT_TRUE(State(page).isEmpty());
-  for (const QString& row : LogTexts()) EXPECT_TRUE(row.contains(QStringLiteral("获取DI状态失败"))) << row.toStdString();
+  for (const QString& row : LogTexts())
+    EXPECT_TRUE(row.contains(QStringLiteral("获取DI状态失败")) || row.startsWith(QStringLiteral("模块恢复正常应答"))) << row.toStdString();
   page->DestroyWindow();
   EXPECT_FALSE(page->hasTimer(CQMR3349::kReadTimer));
 }

@@ -301,7 +301,7 @@ TEST_F(OneTemplate, AFailedReadingLogsTheModelsTextAndKeepsReading) {
     const QStringList rows = LogTexts();
     ASSERT_EQ(rows.size(), 2) << rows.join('|').toStdString();
     EXPECT_EQ(rows[0], QString::fromUtf8(c.text));
-    EXPECT_TRUE(rows[1].startsWith(QString::fromUtf8(c.text) + QStringLiteral("（连续"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("模块恢复正常应答（") + QString::fromUtf8(c.text) + QStringLiteral("，连续"))) << rows[1].toStdString();
     EXPECT_TRUE(page->IsRunning());
     ClosePage(page);
     ClearLog();

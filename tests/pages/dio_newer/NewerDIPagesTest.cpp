@@ -158,11 +158,11 @@ TEST_F(NewerDI, CutRepliesShowNoValueAndReadWidthsShowUnsigned) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(sub, di::kMode)), 0);
   EXPECT_EQ(kiv::itemText(sub, di::kLowWidth), "4294967295");
   EXPECT_EQ(kiv::itemText(sub, di::kHighWidth), "") << "a failed read shows no 0";
-  // Each failed read is a row; the page asks once more at the next poll (counted once it has: the
-  // poll may come before the first pass is seen, or after).
+  // A failed read is a row; the page asks once more at the next poll (counted once it has: the
+  // poll may come before the first pass is seen, or after), and the same failure again adds none.
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamPasses() == 2; }));
   EXPECT_EQ(kiv::itemText(sub, di::kHighWidth), "");
-  EXPECT_EQ(LogCount(QStringLiteral("获取高电平宽度失败!")), 2);
+  EXPECT_EQ(LogCount(QStringLiteral("获取高电平宽度失败!")), 1);
   ClosePage(p);
 
   WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.shortBy = 2; });

@@ -514,8 +514,8 @@ TEST_F(DoPages, ASilentTrippedModuleIsPolledOffTheUiThreadAndLoggedOncePerRun) {
   EXPECT_EQ(LogTexts(), QStringList{"取得看门狗状态失败"});
   EXPECT_EQ(Text(p, ids::kStatus), "");
   SetSilent(m.address, false);
-  Poll(p);  // the module answers again: the run ends with its count, and the trip is told
-  EXPECT_EQ(LogCount("取得看门狗状态失败（连续3次）"), 1);
+  Poll(p);  // the module answers again: one row says so with the run's count, and the trip is told
+  EXPECT_EQ(LogCount("模块恢复正常应答（取得看门狗状态失败，连续3次）"), 1);
   EXPECT_EQ(LogCount(QString::fromUtf8(kHostLostText)), 1);
   EXPECT_EQ(Text(p, ids::kStatus), "1");
 }

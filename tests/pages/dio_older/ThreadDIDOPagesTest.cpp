@@ -169,7 +169,7 @@ TEST_F(ThreadDIDO, ASilenceWhileReadingIsOneRunOfRowsAndTheReturnOneMore) {
   EXPECT_EQ(LogTexts(), first);
   SetSilent(addr::k3647, false);
   cycle();
-  EXPECT_EQ(LogTexts(), first + QStringList{first.join(QStringLiteral("；")) + QStringLiteral("（连续4次）")});
+  EXPECT_EQ(LogTexts(), first + QStringList{QStringLiteral("模块恢复正常应答（%1，连续4次）").arg(first.join(QStringLiteral("；")))});
   cycle();
   EXPECT_EQ(LogTexts().size(), first.size() + 1);
 }

@@ -637,7 +637,7 @@ TEST_F(TimerPages, RegisterHeartbeatWritesOnlyTheWordAtItsRegister) {
   WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203] = 0; });
   EXPECT_EQ(beat().size(), 1u);
   EXPECT_EQ(WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203]; }), 0x55AAu);
-  EXPECT_EQ(LogTexts(), (QStringList{"发送Host is OK失败", "发送Host is OK失败（连续1次）"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"发送Host is OK失败", "模块恢复正常应答"}));
 }
 
 // The heartbeat at its shortest typed period to a silent module: the tick hands the call to the

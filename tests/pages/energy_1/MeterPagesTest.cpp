@@ -353,7 +353,7 @@ TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
   SetSilent(addr::k3176N, false);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1400), shown);
-  EXPECT_EQ(LogTexts(), (QStringList{"读取数据失败!", "读取数据失败!（连续4次）"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"读取数据失败!", "模块恢复正常应答（读取数据失败!，连续4次）"}));
   EXPECT_EQ(Lines(dir.file("n.csv")).size(), 3);
 }
 

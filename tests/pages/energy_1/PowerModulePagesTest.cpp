@@ -324,7 +324,7 @@ TEST_F(PowerModules, AFailedReadIsNotReadAndPollingReadsOn) {
     const int readings = page->Readings();
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > readings && !Text(page, c.emptied[0]).isEmpty(); }));
     ASSERT_TRUE(kiv::test::click(page, pids::kStop));
-    EXPECT_EQ(LogTexts().filter(QStringLiteral("数据读取失败（连续")).size(), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("模块恢复正常应答（数据读取失败，连续")).size(), 1) << LogTexts().join('|').toStdString();
     ClosePage(page);
   }
 }

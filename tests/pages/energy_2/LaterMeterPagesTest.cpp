@@ -589,7 +589,7 @@ TEST_F(LaterMeters, SilenceWhileAcquiringIsNotReadAndOneRunOfRows) {
     ASSERT_TRUE(Next(page));
     EXPECT_EQ(Text(page, c.edit), shown);
     ASSERT_EQ(LogTexts().size(), 2) << LogTexts().join('|').toStdString();
-    EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("读取数据失败（连续"))) << LogTexts()[1].toStdString();
+    EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("模块恢复正常应答（读取数据失败，连续"))) << LogTexts()[1].toStdString();
     Stop(page);
     ClosePage(page);
   }

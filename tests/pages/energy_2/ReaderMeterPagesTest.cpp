@@ -512,7 +512,7 @@ TEST_F(ReaderMeters, SilenceWhileReadingIsNotReadAndOneRunOfRows) {
   EXPECT_EQ(Text(page, 1401), "50.00 A");
   Stop(page);
   ASSERT_EQ(LogTexts().size(), 2) << LogTexts().join('|').toStdString();
-  EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("读取数据失败（连续")));
+  EXPECT_TRUE(LogTexts()[1].startsWith(QStringLiteral("模块恢复正常应答（读取数据失败，连续")));
   EXPECT_EQ(Lines(path).size(), rows + (page->CyclesShown() - shown)) << "no row while silent, one per cycle back";
 }
 

@@ -323,7 +323,7 @@ TEST_F(CounterPage, ARunOfFailedStartupReadsIsOneRowAndTheReturnAnother) {
     return p->StartupComplete();
   }));
   EXPECT_EQ(LogCount(QStringLiteral("获取计数值失败")), 1);
-  EXPECT_EQ(LogTexts().filter(QStringLiteral("（连续")).size(), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogTexts().filter(QStringLiteral("模块恢复正常应答")).size(), 1) << LogTexts().join('|').toStdString();
   auto* out = kiv::itemAs<kiv::StatePicture>(p, cids::kOutput[0]);
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     tick();

@@ -183,8 +183,9 @@ TEST_F(RelayPage, TheSafeTimeDrivesTheStatusTimer) {
   EXPECT_EQ(p->timerInterval(P::kStatusTimer), int(P::kStatusMs));
 }
 
-// A start the module did not answer shows no watchdog status and no safe time; a status poll that
-// fails is a log row and leaves the edit as it is; the first answered poll shows the status.
+// A start the module did not answer shows no watchdog status and no safe time; status polls that
+// fail alike add no row to the start's and leave the edit as it is; the first answered poll shows
+// the status, and one row says the module answers again.
 TEST_F(RelayPage, AStatusNeverReadShowsNothing) {
   SetScalar(kQuiet, sWdgStatus, 1);
   SetSilent(kQuiet, true);
@@ -197,10 +198,11 @@ TEST_F(RelayPage, AStatusNeverReadShowsNothing) {
   ASSERT_TRUE(kiv::test::click(p, kSetSafeTime));  // refused by the silent module: the polling starts all the same
   ASSERT_TRUE(p->StatusTimerRuns());
   ASSERT_TRUE(WaitForStatusReads(p, 2));
-  EXPECT_GE(LogCount(QStringLiteral("取得看门狗状态失败")), 2);
+  EXPECT_EQ(LogCount(QStringLiteral("取得看门狗状态失败")), 1) << LogTexts().join('|').toStdString();
   EXPECT_EQ(kiv::itemText(p, kStatus), QString());
   SetSilent(kQuiet, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, kStatus) == "1"; }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !LogTexts().filter(QStringLiteral("模块恢复正常应答")).isEmpty(); }));
 }
 
 // A start on a silent module leaves the user stuck nowhere: the first poll the module answers

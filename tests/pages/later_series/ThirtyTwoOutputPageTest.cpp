@@ -111,7 +111,7 @@ TEST_F(ThirtyTwoOutputs, StatesNotReadKeepTheirLampsAndAreNotSwitched) {
   ASSERT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); }));
   EXPECT_EQ(Shown(p, 3), kiv::PictureState::On);
   EXPECT_EQ(Shown(p, 20), kiv::PictureState::Unknown);
-  EXPECT_EQ(LogCount(QStringLiteral("获取上电值失败!")), 2);
+  EXPECT_EQ(LogCount(QStringLiteral("获取上电值失败!")), 1) << "both halves failing are one row";
   Frames();
   ASSERT_TRUE(kiv::test::click(p, kFirstLamp + 20));
   EXPECT_TRUE(Written().empty());

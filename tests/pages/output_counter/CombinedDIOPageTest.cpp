@@ -326,7 +326,7 @@ TEST_F(CombinedPage, ClearingTheOverflowAsksFirstAndBoxesItsFailure) {
   EXPECT_EQ(LogTexts(), QStringList{"DI计数溢出标志清除失败"});  // the box, and its row
 }
 
-// A module that stops answering: one row when the run starts and one with its length when it ends.
+// A module that stops answering: one row when the run starts and one with its length when it is back.
 TEST_F(CombinedPage, AFailingInputPollerLogsItsRunOnce) {
   CQMR3437DIO* dio = OpenDIO();
   ASSERT_NE(dio, nullptr);
@@ -336,7 +336,7 @@ TEST_F(CombinedPage, AFailingInputPollerLogsItsRunOnce) {
   ASSERT_TRUE(NextInputShows(dio, 3));
   SetSilent(kAddr, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] {
-    return LogTexts().filter(QStringLiteral("获取DI状态失败!（连续")).size() == 1;
+    return LogTexts().filter(QStringLiteral("模块恢复正常应答（获取DI状态失败!，连续")).size() == 1;
   }));
   EXPECT_EQ(LogTexts().filter(QStringLiteral("获取DI状态失败!")).size(), 2) << LogTexts().join('|').toStdString();
 }

@@ -164,7 +164,7 @@ TEST_F(FrequencyPage, AFailedFrequencyReadIsNotRead) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
   const QStringList rows = LogTexts().filter(QStringLiteral("读取AI输入频率失败"));
   ASSERT_EQ(rows.size(), 2) << LogTexts().join('|').toStdString();
-  EXPECT_TRUE(rows[1].startsWith(QStringLiteral("读取AI输入频率失败（连续")));
+  EXPECT_TRUE(rows[1].startsWith(QStringLiteral("模块恢复正常应答（读取AI输入频率失败，连续")));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
   SetSilent(addr::kFrequency, true);
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);

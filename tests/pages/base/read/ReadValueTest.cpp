@@ -162,10 +162,11 @@ TEST(ReadForm, ANumberThatIsNoneIsNotRead) {
   }
 }
 
-// A run of failed passes is one row when it begins and one when the module is back; a single
-// failed pass is its row alone; a change of what fails is a new run.
+// A run of failed passes is one row when it begins and one when the module is back (that row says
+// so, with the run's texts and length when it was longer than one pass); a text twice in a pass is
+// one row; a change of what fails is a new run.
 TEST(FailureRun, ARunIsOneRowAtItsStartAndOneAtItsEnd) {
-  const QStringList ok, silent{"读取数据失败"}, refused{"读取数据失败", "读取量程失败"};
+  const QStringList ok, silent{"读取数据失败"}, refused{"读取数据失败", "读取量程失败"}, halves{"读取数据失败", "读取数据失败"};
   struct Case {
     const char* name;
     std::vector<QStringList> passes;
@@ -173,10 +174,11 @@ TEST(FailureRun, ARunIsOneRowAtItsStartAndOneAtItsEnd) {
   };
   const Case cases[] = {
       {"five silent passes, then back", {ok, silent, silent, silent, silent, silent, ok, ok},
-       {"读取数据失败", "读取数据失败（连续5次）"}},
-      {"one failed pass, then back", {silent, ok}, {"读取数据失败", "读取数据失败（连续1次）"}},
+       {"读取数据失败", "模块恢复正常应答（读取数据失败，连续5次）"}},
+      {"one failed pass, then back", {silent, ok}, {"读取数据失败", "模块恢复正常应答"}},
+      {"two reads of a pass failing alike", {halves, halves, ok}, {"读取数据失败", "模块恢复正常应答（读取数据失败，连续2次）"}},
       {"what fails changes", {silent, silent, refused, refused, ok},
-       {"读取数据失败", "读取数据失败（连续2次）", "读取数据失败", "读取量程失败", "读取数据失败；读取量程失败（连续2次）"}},
+       {"读取数据失败", "读取数据失败（连续2次）", "读取数据失败", "读取量程失败", "模块恢复正常应答（读取数据失败；读取量程失败，连续2次）"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +197,52 @@ TEST(FailureRun, ARunIsOneRowAtItsStartAndOneAtItsEnd) {
   // One failed pass and a stop: the module was never seen back, its one row stands alone.
   run.Pass(silent);
   EXPECT_TRUE(run.Close().isEmpty());
+}
+
+// The runs of one page's workers share its book: a text one has logged is not logged again by
+// another reading the same, the first to see the module answer logs the one return row (the runs
+// that began before it say nothing more), and a run ended by a stop while another still fails
+// leaves the row of the return to that one.
+TEST(FailureRun, ThePageWorkersRunsLogATextAndItsReturnOnce) {
+  const QStringList ok, states{"获取DO输出状态失败!"}, both{"获取DO输出状态失败!", "读取安全值失败"};
+  QObject page;
+  kiv::FailureBook* book = kiv::FailureBook::Of(&page);
+  ASSERT_EQ(kiv::FailureBook::Of(&page), book);
+  kiv::FailureRun poll, pass, other;
+  for (kiv::FailureRun* r : {&poll, &pass}) r->SetBook(book);
+  EXPECT_EQ(poll.Pass(states), states);
+  EXPECT_EQ(pass.Pass(both), QStringList{"读取安全值失败"});
+  EXPECT_EQ(poll.Pass(states), QStringList());
+  EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答（获取DO输出状态失败!，连续2次）"});
+  EXPECT_EQ(pass.Pass(ok), QStringList()) << "the module's return was told";
+  EXPECT_EQ(poll.Pass(states), states) << "answered: a new run";
+  EXPECT_EQ(pass.Pass(states), QStringList());
+  EXPECT_EQ(pass.Pass(states), QStringList());
+  EXPECT_EQ(pass.Close(), QStringList()) << "the poll still fails it";
+  EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答"});
+  // A one-off pass that ended failing leaves its text: a new one-off pass (asked again) failing
+  // alike adds a row, a poll failing alike after them adds none (and logs the return); a good
+  // poll forgets it.
+  kiv::FailureRun first, again;
+  for (kiv::FailureRun* r : {&first, &again}) {
+    r->SetBook(book);
+    r->SetOneOff(true);
+  }
+  EXPECT_EQ(first.Pass(states), states);
+  EXPECT_EQ(first.Close(true), QStringList());
+  EXPECT_EQ(again.Pass(states), states);
+  EXPECT_EQ(again.Close(true), QStringList());
+  EXPECT_EQ(poll.Pass(states), QStringList());
+  EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答"});
+  EXPECT_EQ(poll.Pass(states), states);
+  // Left behind, then read well by the poll: a later failure is a row again.
+  EXPECT_EQ(poll.Pass(ok), QStringList{"模块恢复正常应答"});
+  EXPECT_EQ(first.Pass(states), states);
+  EXPECT_EQ(first.Close(true), QStringList());
+  EXPECT_EQ(poll.Pass(ok), QStringList());
+  EXPECT_EQ(poll.Pass(states), states);
+  // A run without the book logs its own rows.
+  EXPECT_EQ(other.Pass(states), states);
 }
 
 }  // namespace

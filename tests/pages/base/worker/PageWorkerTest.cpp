@@ -271,7 +271,7 @@ TEST_F(PageWorkerTest, AFailingStepPausesAndARunIsLoggedOnceWithItsCount) {
   RunTo(4020);   // reading 6 fails
   ASSERT_EQ(m_rows.size(), 7u);
   w->stop();
-  EXPECT_EQ(Log(), (QStringList{"读取失败", "读取失败（连续3次）", "A失败", "B失败", "A失败；B失败（连续2次）"}));
+  EXPECT_EQ(Log(), (QStringList{"读取失败", "模块恢复正常应答（读取失败，连续3次）", "A失败", "B失败", "A失败；B失败（连续2次）"}));
   EXPECT_EQ(m_rows.size(), 7u);
 }
 
@@ -400,7 +400,7 @@ TEST_F(PageWorkerTest, AFailedCycleKeepsTheIntervalByDefault) {
   w->stop();
   EXPECT_EQ(RowTimes(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
   // Each failed cycle is a run of one, and the good cycle after it the module's return.
-  const QStringList run{QStringLiteral("读取报警状态失败"), QStringLiteral("读取报警状态失败（连续1次）")};
+  const QStringList run{QStringLiteral("读取报警状态失败"), QStringLiteral("模块恢复正常应答")};
   EXPECT_EQ(Log(), run + run + QStringList{run[0]});
 }
 
