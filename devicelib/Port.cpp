@@ -22,6 +22,13 @@ int64_t nowNs() {
 
 // Whole milliseconds from now to a time on nowNs's clock, rounded up; 0 once it has passed.
 int msUntil(int64_t ns) { return int(std::max<int64_t>(0, (ns - nowNs() + 999999) / 1000000)); }
+
+// A request as it goes on the line: with its CRC.
+std::vector<uint8_t> framed(const std::vector<uint8_t>& request) {
+  std::vector<uint8_t> frame = request;
+  appendCrc(frame);
+  return frame;
+}
 }  // namespace
 
 namespace {
@@ -41,7 +48,6 @@ Port::Port(int c, std::unique_ptr<Line> line, std::shared_ptr<LineState> state)
       step_(state_->step), serial_(++port_errors::serials) {}
 
 Port::~Port() = default;
-
 
 Error Port::lastError() const {
   const auto& o = port_errors::own;
@@ -392,8 +398,7 @@ Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
 }
 
 Error Port::ask(const std::vector<uint8_t>& request, LineStep::Kind kind, Reading& r) {
-  std::vector<uint8_t> frame = request;
-  appendCrc(frame);
+  const std::vector<uint8_t> frame = framed(request);
   Error e = send(frame.data(), frame.size(), kind == LineStep::Kind::Check);
   if (e != Error::None) return e;
   step_.sent(LineStep::shapeOf(request), kind, sentNs_);
@@ -420,14 +425,12 @@ Error Port::ask(const std::vector<uint8_t>& request, LineStep::Kind kind, Readin
 Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
   const LineStep::Shape shape = LineStep::shapeOf(request);
   if (request[0] == 0) {  // broadcast: nobody answers
-    std::vector<uint8_t> frame = request;
-    appendCrc(frame);
+    const std::vector<uint8_t> frame = framed(request);
     return send(frame.data(), frame.size());
   }
   // A request the line does not send is recorded as held back (the packet monitor leaves it out).
   auto heldBack = [&](Error e) {
-    std::vector<uint8_t> frame = request;
-    appendCrc(frame);
+    const std::vector<uint8_t> frame = framed(request);
     packets.record(3, frame.data(), frame.size());
     noteLate();
     return e;
