@@ -127,9 +127,10 @@ std::vector<uint8_t> LineStep::check(uint8_t address) const {
     uint8_t function;
     uint16_t quantity;
   } whole[] = {{3, kCheckCount}, {4, kCheckCount}, {1, 8 * kCheckCount}, {2, 8 * kCheckCount}};
-  for (const auto& c : whole)
-    if (std::none_of(m->entries.begin(), m->entries.end(), [&](const Entry& e) { return e.shape.function == c.function; }))
-      return checkFrame(address, c.function, c.quantity);
+  for (const auto& c : whole) {
+    std::vector<uint8_t> f = checkFrame(address, c.function, c.quantity);
+    if (inStep(shapeOf(f))) return f;  // nothing pending has its function: any reply proves
+  }
   for (uint8_t function : {3, 4})
     for (uint16_t q = kCheckCount - 1; q >= 1; --q) {
       std::vector<uint8_t> f = checkFrame(address, function, q);
