@@ -150,7 +150,7 @@ void LineStep::sent(const Shape& s, Kind kind, int64_t atNs) {
     m->entries.back().lastSentNs = atNs;
     return;
   }
-  m->entries.push_back({s, kind, 1, atNs, atNs});
+  m->entries.push_back({s, kind, 1, atNs});
   if (m->entries.size() > kMostPending) m->entries.pop_front();
 }
 

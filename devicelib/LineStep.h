@@ -116,9 +116,8 @@ class LineStep {
   struct Entry {
     Shape shape;
     Kind kind;
-    int times;            // the same request sent this many times in a row
-    int64_t firstSentNs;  // the first of them
-    int64_t lastSentNs;   // the last
+    int times;           // the same request sent this many times in a row
+    int64_t lastSentNs;  // the last of them, for a late reply's figure
   };
   struct Module {
     uint8_t address;
